@@ -1,0 +1,155 @@
+#include "platform/cad/dxf/DxfTagReader.h"
+
+#include <bit>
+#include <charconv>
+#include <cstring>
+#include <utility>
+
+namespace dxf {
+
+namespace {
+
+constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Whether the line at pos starts, after at most three blanks, with a digit;
+// such a line cannot be the blank space after the last tag.
+inline bool StartsWithDigit(std::string_view text, std::size_t pos) {
+    for (std::size_t i = pos; i < text.size() && i < pos + 4; ++i) {
+        if (static_cast<unsigned>(text[i] - '0') < 10) return true;
+        if (text[i] != ' ') return false;
+    }
+    return false;
+}
+
+// Offset of the '\n' ending the line that starts at pos, or npos. Most lines
+// of a DXF file are short, so the first eight bytes are looked at in one word
+// before handing the rest to memchr.
+inline std::size_t FindLineEnd(std::string_view text, std::size_t pos) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (text.size() - pos >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + pos, 8);
+            std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0AULL;
+            std::uint64_t zero = (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+            if (zero != 0) return pos + static_cast<std::size_t>(std::countr_zero(zero) / 8);
+            pos += 8;
+        }
+    }
+    const void* p = std::memchr(text.data() + pos, '\n', text.size() - pos);
+    return p ? static_cast<std::size_t>(static_cast<const char*>(p) - text.data()) : std::string_view::npos;
+}
+
+// Parses a trimmed group code; false when it is not an integer.
+inline bool ParseCode(const char* b, const char* e, int& code) {
+    while (b < e && IsBlank(*b)) ++b;
+    while (e > b && IsBlank(e[-1])) --e;
+    if (b < e && *b == '+' && e - b > 1 && b[1] != '-') ++b;
+    if (b == e) return false;
+    auto r = std::from_chars(b, e, code);
+    return r.ec == std::errc() && r.ptr == e;
+}
+
+}  // namespace
+
+TagReader::TagReader(std::string_view text, std::string fileName)
+    : text_(text), fileName_(std::move(fileName)), lineEnd_("\r\n") {
+    if (text_.substr(0, kUtf8Bom.size()) == kUtf8Bom) pos_ = kUtf8Bom.size();
+    if (text_.substr(pos_, kBinarySentinel.size()) == kBinarySentinel) fail(0, "binary DXF is not supported");
+    std::size_t nl = FindLineEnd(text_, pos_);
+    if (nl != std::string_view::npos) lineEnd_ = (nl > pos_ && text_[nl - 1] == '\r') ? "\r\n" : "\n";
+}
+
+void TagReader::fail(std::uint32_t line, const std::string& message) const {
+    throw DxfError(fileName_, line, message);
+}
+
+void TagReader::seek(std::size_t offset, std::uint32_t line) {
+    pos_ = offset < text_.size() ? offset : text_.size();
+    line_ = line;
+    peeked_ = false;
+}
+
+bool TagReader::atEnd() const {
+    for (std::size_t i = pos_; i < text_.size(); ++i) {
+        char c = text_[i];
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\x1A') return false;
+    }
+    return true;
+}
+
+std::size_t TagReader::readAt(Tag& tag) const {
+    const char* base = text_.data();
+    int code = 0;
+    std::size_t codeEnd = FindLineEnd(text_, pos_);
+    std::size_t codeTextEnd = codeEnd == std::string_view::npos ? text_.size() : codeEnd;
+    if (codeTextEnd > pos_ && base[codeTextEnd - 1] == '\r') --codeTextEnd;
+    // Common case first: blanks, an optional minus, up to nine digits, blanks.
+    const char* q = base + pos_;
+    const char* e = base + codeTextEnd;
+    while (q < e && IsBlank(*q)) ++q;
+    bool negative = q < e && *q == '-';
+    if (negative) ++q;
+    const char* digits = q;
+    unsigned v = 0;
+    while (q < e && static_cast<unsigned>(*q - '0') < 10 && q - digits < 9) {
+        v = v * 10 + static_cast<unsigned>(*q - '0');
+        ++q;
+    }
+    if (q > digits) {
+        while (q < e && IsBlank(*q)) ++q;
+    }
+    if (q > digits && q == e) {
+        code = negative ? -static_cast<int>(v) : static_cast<int>(v);
+    } else if (!ParseCode(base + pos_, e, code)) {
+        fail(line_, "bad group code '" + std::string(text_.substr(pos_, codeTextEnd - pos_)) + "'");
+    }
+    if (codeEnd == std::string_view::npos) fail(line_, "missing value after group code " + std::to_string(code));
+    std::size_t valueBegin = codeEnd + 1;
+    if (valueBegin == text_.size()) fail(line_, "missing value after group code " + std::to_string(code));
+    std::size_t valueEnd = FindLineEnd(text_, valueBegin);
+    std::size_t next;
+    if (valueEnd == std::string_view::npos) {
+        // The last value line of a text that does not end with a line end.
+        valueEnd = next = text_.size();
+    } else {
+        next = valueEnd + 1;
+    }
+    if (valueEnd > valueBegin && base[valueEnd - 1] == '\r') --valueEnd;
+    tag.code = code;
+    tag.value = std::string_view(base + valueBegin, valueEnd - valueBegin);
+    tag.line = line_;
+    tag.begin = pos_;
+    tag.end = next;
+    return next;
+}
+
+bool TagReader::peek(Tag& tag) {
+    if (peeked_) {
+        tag = peekedTag_;
+        return true;
+    }
+    if (pos_ >= text_.size() || (!StartsWithDigit(text_, pos_) && atEnd())) return false;
+    peekedNext_ = readAt(peekedTag_);
+    peeked_ = true;
+    tag = peekedTag_;
+    return true;
+}
+
+bool TagReader::next(Tag& tag) {
+    if (peeked_) {
+        tag = peekedTag_;
+        pos_ = peekedNext_;
+        line_ += 2;
+        peeked_ = false;
+        return true;
+    }
+    if (pos_ >= text_.size() || (!StartsWithDigit(text_, pos_) && atEnd())) return false;
+    pos_ = readAt(tag);
+    line_ += 2;
+    return true;
+}
+
+}  // namespace dxf

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "platform/cad/dxf/DxfNumbers.h"
+
+namespace {
+
+using namespace dxf;
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+struct RealCase {
+    double value;
+    const char* text;
+};
+
+TEST(FormatReal, Texts) {
+    const RealCase cases[] = {
+        {0.0, "0.0"},
+        {-0.0, "-0.0"},
+        {10.0, "10.0"},
+        {-3.0, "-3.0"},
+        {0.1, "0.1"},
+        {123456.789, "123456.789"},
+        {0.5, "0.5"},
+        {1e20, "1.0E+20"},
+        {1e-300, "1.0E-300"},
+        {1.5e-7, "1.5E-07"},
+        {2.5e100, "2.5E+100"},
+        {1e15, "1000000000000000.0"},
+        {1e16, "1.0E+16"},
+        {1000000.0, "1000000.0"},
+        {0.0001, "0.0001"},
+        {0.00012, "0.00012"},
+        {0.00001, "1.0E-05"},
+        {-1.25e-5, "-1.25E-05"},
+        {123456789012.0, "123456789012.0"},
+        {0.30000000000000004, "0.30000000000000004"},
+    };
+    for (const RealCase& c : cases) {
+        EXPECT_EQ(FormatReal(c.value), c.text) << c.text;
+    }
+}
+
+TEST(FormatReal, RoundTripsBitForBit) {
+    const double values[] = {0.0,
+                             -0.0,
+                             1e-300,
+                             0.1,
+                             0.2 + 0.1,
+                             1.0 / 3.0,
+                             123456.789,
+                             1e20,
+                             -1e20,
+                             10.0,
+                             1e22,
+                             1e23,
+                             M_PI,
+                             -2.718281828459045,
+                             DBL_MAX,
+                             DBL_MIN,
+                             std::numeric_limits<double>::denorm_min(),
+                             9007199254740993.0,
+                             0.0002,
+                             1234.5678e-10};
+    for (double v : values) {
+        std::string text = FormatReal(v);
+        double back = 12345.0;
+        ASSERT_TRUE(ParseReal(text, back)) << text;
+        EXPECT_TRUE(SameBits(back, v)) << text;
+    }
+}
+
+TEST(FormatReal, EveryResultReadsAsAReal) {
+    // Every text has a decimal point, so no reader takes it for an integer.
+    for (double v : {1.0, 100.0, 1e20, 5e-324, -7.0}) {
+        EXPECT_NE(FormatReal(v).find('.'), std::string::npos) << FormatReal(v);
+    }
+}
+
+TEST(ParseReal, AcceptsAndRejects) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    };
+    const Case cases[] = {
+        {"1.5", true, 1.5},        {"  1.5  ", true, 1.5},  {"\t-2\t", true, -2.0},   {"+3.25", true, 3.25},
+        {"1e3", true, 1000.0},     {"1.0E+20", true, 1e20}, {".5", true, 0.5},        {"5.", true, 5.0},
+        {"-0.0", true, -0.0},      {"", false, 0},          {"   ", false, 0},        {"abc", false, 0},
+        {"1.0x", false, 0},        {"1 2", false, 0},       {"--1", false, 0},        {"+-1", false, 0},
+        {"++1", false, 0},         {"+", false, 0},         {"1,5", false, 0},
+    };
+    for (const Case& c : cases) {
+        double v = 99.0;
+        EXPECT_EQ(ParseReal(c.text, v), c.ok) << '"' << c.text << '"';
+        if (c.ok) {
+            EXPECT_TRUE(SameBits(v, c.value)) << c.text;
+        } else {
+            EXPECT_EQ(v, 99.0) << "changed on failure: " << c.text;
+        }
+    }
+}
+
+TEST(ParseInt, AcceptsAndRejects) {
+    struct Case {
+        const char* text;
+        bool ok;
+        long long value;
+    };
+    const Case cases[] = {
+        {"0", true, 0},
+        {"     1", true, 1},
+        {" -42 ", true, -42},
+        {"+7", true, 7},
+        {"9223372036854775807", true, 9223372036854775807LL},
+        {"-9223372036854775808", true, std::numeric_limits<long long>::min()},
+        {"9223372036854775808", false, 0},
+        {"1.0", false, 0},
+        {"", false, 0},
+        {"12a", false, 0},
+        {"0x1F", false, 0},
+        {"- 1", false, 0},
+    };
+    for (const Case& c : cases) {
+        long long v = 99;
+        EXPECT_EQ(ParseInt(c.text, v), c.ok) << '"' << c.text << '"';
+        EXPECT_EQ(v, c.ok ? c.value : 99) << c.text;
+    }
+}
+
+TEST(GroupCodeValueType, Ranges) {
+    struct Case {
+        int code;
+        int type;
+    };
+    const Case cases[] = {
+        {0, ValueString},     {1, ValueString},    {2, ValueString},     {5, ValueHandle},    {8, ValueString},
+        {9, ValueString},     {10, ValuePoint},    {20, ValuePoint},     {39, ValuePoint},    {40, ValueReal},
+        {50, ValueReal},      {59, ValueReal},     {62, ValueInt16},     {70, ValueInt16},    {79, ValueInt16},
+        {80, ValueUnknown},   {90, ValueInt32},    {99, ValueInt32},     {100, ValueString},  {101, ValueUnknown},
+        {102, ValueString},   {105, ValueHandle},  {110, ValuePoint},    {139, ValuePoint},   {140, ValueReal},
+        {160, ValueInt64},    {170, ValueInt16},   {210, ValuePoint},    {230, ValuePoint},   {270, ValueInt16},
+        {280, ValueInt16},    {290, ValueBool},    {299, ValueBool},     {300, ValueString},  {310, ValueBinary},
+        {320, ValueHandle},   {330, ValueHandle},  {340, ValueHandle},   {360, ValueHandle},  {369, ValueHandle},
+        {370, ValueInt16},    {390, ValueHandle},  {400, ValueInt16},    {410, ValueString},  {420, ValueInt32},
+        {430, ValueString},   {440, ValueInt32},   {450, ValueInt32},    {460, ValueReal},    {470, ValueString},
+        {480, ValueHandle},   {481, ValueHandle},  {482, ValueUnknown},  {999, ValueString},  {1000, ValueString},
+        {1001, ValueString},  {1002, ValueString}, {1003, ValueString},  {1004, ValueBinary}, {1005, ValueHandle},
+        {1010, ValuePoint},   {1030, ValuePoint},  {1040, ValueReal},    {1041, ValueReal},   {1042, ValueReal},
+        {1059, ValueReal},    {1060, ValueInt16},  {1070, ValueInt16},   {1071, ValueInt32},  {1072, ValueUnknown},
+        {-1, ValueUnknown},   {5000, ValueUnknown},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GroupCodeValueType(c.code), c.type) << "code " << c.code;
+    }
+    EXPECT_TRUE(IsRealValueType(GroupCodeValueType(10)));
+    EXPECT_TRUE(IsIntValueType(GroupCodeValueType(290)));
+    EXPECT_FALSE(IsIntValueType(GroupCodeValueType(5)));
+}
+
+}  // namespace
