@@ -4,6 +4,8 @@
 
 #include <vector>
 
+struct XqGeTol;
+
 struct XqGeVector2d {
     double x = 0.0, y = 0.0;
     XqGeVector2d() = default;
@@ -27,6 +29,11 @@ struct XqGePoint2d {
     XqGePoint2d(double x_, double y_) : x(x_), y(y_) {}
     XqGeVector2d operator-(const XqGePoint2d& o) const { return {x - o.x, y - o.y}; }
     XqGePoint2d operator+(const XqGeVector2d& v) const { return {x + v.x, y + v.y}; }
+    double distanceTo(const XqGePoint2d& o) const;
+    // The host's own point comparison: within the default tolerance
+    // (XQRX10_DefaultTolerance), or within the given one.
+    bool isEqualTo(const XqGePoint2d& o) const;
+    bool isEqualTo(const XqGePoint2d& o, const XqGeTol& tol) const;
 };
 
 struct XqGePoint3d {
@@ -36,6 +43,9 @@ struct XqGePoint3d {
     XqGePoint2d to2d() const { return {x, y}; }
     XqGeVector3d operator-(const XqGePoint3d& o) const { return {x - o.x, y - o.y, z - o.z}; }
     XqGePoint3d operator+(const XqGeVector3d& v) const { return {x + v.x, y + v.y, z + v.z}; }
+    double distanceTo(const XqGePoint3d& o) const;
+    bool isEqualTo(const XqGePoint3d& o) const;
+    bool isEqualTo(const XqGePoint3d& o, const XqGeTol& tol) const;
 };
 
 using XqGePoint2dArray = std::vector<XqGePoint2d>;
