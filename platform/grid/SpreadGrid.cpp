@@ -1,0 +1,898 @@
+#include "platform/grid/SpreadGrid.h"
+
+#include "platform/grid/SpreadClipboard.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+// ---------------------------------------------------------------------------
+// UTF-8
+
+std::u32string SpreadUtf8ToU32(const std::string& text) {
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        char32_t cp = c;
+        std::size_t n = 1;
+        if (c >= 0xF0) n = 4, cp = c & 0x07;
+        else if (c >= 0xE0) n = 3, cp = c & 0x0F;
+        else if (c >= 0xC0) n = 2, cp = c & 0x1F;
+        if (i + n > text.size()) n = 1, cp = c;
+        for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        out.push_back(cp);
+        i += n;
+    }
+    return out;
+}
+
+std::string SpreadU32ToUtf8(const std::u32string& text) {
+    std::string out;
+    for (char32_t cp : text) {
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+namespace {
+
+bool ParseInteger(const std::string& text, long& value) {
+    if (text.empty()) return false;
+    std::size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (i == text.size()) return false;
+    for (std::size_t k = i; k < text.size(); ++k)
+        if (text[k] < '0' || text[k] > '9') return false;
+    if (text.size() - i > 12) return false;
+    value = std::strtol(text.c_str(), nullptr, 10);
+    return true;
+}
+
+// Whether a text may stand in a cell of the given type.
+bool AcceptsText(const SpreadCellType& type, const std::string& text) {
+    if (type.Type != kSpreadTypeInteger || text.empty()) return true;
+    long v = 0;
+    if (!ParseInteger(text, v)) return false;
+    if (type.IntMin <= type.IntMax && (v < type.IntMin || v > type.IntMax)) return false;
+    return true;
+}
+
+int FindItem(const SpreadCellType& type, const std::string& text) {
+    for (std::size_t i = 0; i < type.Items.size(); ++i)
+        if (type.Items[i] == text) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Registry
+
+namespace {
+std::map<HWND, std::unique_ptr<SpreadGrid>>& Registry() {
+    static std::map<HWND, std::unique_ptr<SpreadGrid>> grids;
+    return grids;
+}
+}  // namespace
+
+SpreadGrid* SpreadGridFromWindow(HWND grid) {
+    auto& r = Registry();
+    auto it = r.find(grid);
+    return it == r.end() ? nullptr : it->second.get();
+}
+
+SpreadGrid& CreateSpreadGrid(HWND grid) {
+    auto& slot = Registry()[grid];
+    if (!slot) slot = std::make_unique<SpreadGrid>(grid);
+    return *slot;
+}
+
+void DestroySpreadGrid(HWND grid) { Registry().erase(grid); }
+
+// ---------------------------------------------------------------------------
+// Grid
+
+SpreadGrid::SpreadGrid(HWND window) : window_(window) { Reset(); }
+
+LRESULT SpreadGrid::Notify(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (!notify_) return 0;
+    return notify_(window_, msg, wParam, lParam);
+}
+
+LRESULT SpreadGrid::NotifyCell(UINT msg, int col, int row) {
+    SpreadCellCoord coord{col, row};
+    return Notify(msg, static_cast<WPARAM>(controlId_), reinterpret_cast<LPARAM>(&coord));
+}
+
+SpreadSheetData SpreadGrid::NewSheet(int number) const {
+    SpreadSheetData s;
+    s.name = "Sheet" + std::to_string(number);
+    return s;
+}
+
+void SpreadGrid::Reset() {
+    sheets_.clear();
+    sheets_.push_back(NewSheet(1));
+    current_ = active_ = 1;
+    options_.clear();
+    options_[kSpreadOptRowNumbers] = true;
+    options_[kSpreadOptColLetters] = true;
+    options_[kSpreadOptRedraw] = true;
+    lockBack_ = lockFore_ = kSpreadColorKeep;
+    editing_ = false;
+    editText_.clear();
+    comboOpen_ = false;
+}
+
+SpreadSheetData* SpreadGrid::SheetAt(int sheet) {
+    if (sheet < 1 || sheet > SheetCount()) return nullptr;
+    return &sheets_[static_cast<std::size_t>(sheet - 1)];
+}
+
+const SpreadSheetData* SpreadGrid::SheetAt(int sheet) const {
+    if (sheet < 1 || sheet > SheetCount()) return nullptr;
+    return &sheets_[static_cast<std::size_t>(sheet - 1)];
+}
+
+bool SpreadGrid::SetCurrentSheet(int sheet) {
+    if (!SheetAt(sheet)) return false;
+    current_ = sheet;
+    return true;
+}
+
+bool SpreadGrid::SetActiveSheet(int sheet) {
+    if (!SheetAt(sheet)) return false;
+    if (editing_ && sheet != active_) LeaveEdit(true);
+    active_ = sheet;
+    return true;
+}
+
+std::string SpreadGrid::UnusedSheetName() const {
+    for (int n = 1;; ++n) {
+        std::string name = "Sheet" + std::to_string(n);
+        bool used = std::any_of(sheets_.begin(), sheets_.end(), [&](const SpreadSheetData& s) { return s.name == name; });
+        if (!used) return name;
+    }
+}
+
+bool SpreadGrid::InsertSheets(int position, int count) {
+    if (count < 1 || position < 1 || position > SheetCount() + 1) return false;
+    if (editing_) LeaveEdit(true);
+    for (int i = 0; i < count; ++i) {
+        SpreadSheetData s = NewSheet(1);
+        s.name = UnusedSheetName();
+        sheets_.insert(sheets_.begin() + (position - 1 + i), std::move(s));
+    }
+    return true;
+}
+
+bool SpreadGrid::DeleteSheets(int position, int count) {
+    if (count < 1 || position < 1 || position + count - 1 > SheetCount() || count >= SheetCount()) return false;
+    if (editing_) LeaveEdit(true);
+    sheets_.erase(sheets_.begin() + (position - 1), sheets_.begin() + (position - 1 + count));
+    current_ = std::min(current_, SheetCount());
+    active_ = std::min(active_, SheetCount());
+    return true;
+}
+
+bool SpreadGrid::Option(int number) const {
+    auto it = options_.find(number);
+    return it != options_.end() && it->second;
+}
+
+bool SpreadGrid::SetOption(int number, bool on) {
+    bool before = Option(number);
+    options_[number] = on;
+    if (number == kSpreadOptRedraw && on && !before) ++repaints_;
+    return before;
+}
+
+bool SpreadGrid::IsCell(int col, int row) const {
+    return col >= 0 && row >= 0 && col <= MaxCols() && row <= MaxRows();
+}
+
+bool SpreadGrid::IsDataCell(int col, int row) const {
+    return col >= 1 && row >= 1 && col <= MaxCols() && row <= MaxRows();
+}
+
+void SpreadGrid::DropOutside() {
+    SpreadSheetData& s = Sheet();
+    for (auto it = s.cells.begin(); it != s.cells.end();) {
+        if (it->first.first > s.maxRows || it->first.second > s.maxCols) it = s.cells.erase(it);
+        else ++it;
+    }
+    auto dropKeys = [](auto& m, int max) {
+        for (auto it = m.begin(); it != m.end();) {
+            if (it->first > max) it = m.erase(it);
+            else ++it;
+        }
+    };
+    dropKeys(s.back.cols, s.maxCols); dropKeys(s.back.rows, s.maxRows);
+    dropKeys(s.fore.cols, s.maxCols); dropKeys(s.fore.rows, s.maxRows);
+    dropKeys(s.type.cols, s.maxCols); dropKeys(s.type.rows, s.maxRows);
+    dropKeys(s.lock.cols, s.maxCols); dropKeys(s.lock.rows, s.maxRows);
+    dropKeys(s.border.cols, s.maxCols); dropKeys(s.border.rows, s.maxRows);
+    dropKeys(s.colWidths, s.maxCols); dropKeys(s.rowHeights, s.maxRows);
+    dropKeys(s.colData, s.maxCols); dropKeys(s.rowData, s.maxRows);
+    for (auto it = s.hiddenCols.begin(); it != s.hiddenCols.end();) it = *it > s.maxCols ? s.hiddenCols.erase(it) : std::next(it);
+    for (auto it = s.hiddenRows.begin(); it != s.hiddenRows.end();) it = *it > s.maxRows ? s.hiddenRows.erase(it) : std::next(it);
+    if (s.active.Col > s.maxCols || s.active.Row > s.maxRows) s.active = {};
+    std::erase_if(s.blocks, [&](const SpreadCellRange& b) {
+        return b.Col > s.maxCols || b.Col2 > s.maxCols || b.Row > s.maxRows || b.Row2 > s.maxRows;
+    });
+    if (editing_ && editSheet_ == current_ && (editCol_ > s.maxCols || editRow_ > s.maxRows)) LeaveEdit(false);
+}
+
+bool SpreadGrid::SetMaxCols(int count) {
+    if (count < 0) return false;
+    Sheet().maxCols = count;
+    DropOutside();
+    return true;
+}
+
+bool SpreadGrid::SetMaxRows(int count) {
+    if (count < 0) return false;
+    Sheet().maxRows = count;
+    DropOutside();
+    return true;
+}
+
+SpreadCell* SpreadGrid::FindCell(int col, int row) {
+    auto it = Sheet().cells.find({row, col});
+    return it == Sheet().cells.end() ? nullptr : &it->second;
+}
+
+const SpreadCell* SpreadGrid::FindCell(int col, int row) const {
+    auto it = Sheet().cells.find({row, col});
+    return it == Sheet().cells.end() ? nullptr : &it->second;
+}
+
+SpreadCell& SpreadGrid::CellAt(int col, int row) { return Sheet().cells[{row, col}]; }
+
+void SpreadGrid::DropCellIfEmpty(int col, int row) {
+    auto it = Sheet().cells.find({row, col});
+    if (it != Sheet().cells.end() && it->second.Empty()) Sheet().cells.erase(it);
+}
+
+template <class T>
+std::optional<SpreadStamped<T>> SpreadGrid::Resolve(const SpreadLayered<T>& layers,
+                                                    const std::optional<SpreadStamped<T>>& cell, int col,
+                                                    int row) const {
+    std::optional<SpreadStamped<T>> best = layers.all;
+    auto consider = [&](const SpreadStamped<T>& v) {
+        if (!best || v.stamp > best->stamp) best = v;
+    };
+    if (auto it = layers.cols.find(col); it != layers.cols.end()) consider(it->second);
+    if (auto it = layers.rows.find(row); it != layers.rows.end()) consider(it->second);
+    if (cell) consider(*cell);
+    return best;
+}
+
+SpreadCellFormat SpreadGrid::Format(int col, int row) const {
+    const SpreadSheetData& s = Sheet();
+    const SpreadCell* c = FindCell(col, row);
+    static const SpreadCell empty;
+    const SpreadCell& cell = c ? *c : empty;
+    SpreadCellFormat f;
+    if (auto v = Resolve(s.back, cell.back, col, row); v && v->value != kSpreadColorKeep) f.back = v->value;
+    if (auto v = Resolve(s.fore, cell.fore, col, row); v && v->value != kSpreadColorKeep) f.fore = v->value;
+    if (auto v = Resolve(s.type, cell.type, col, row)) f.type = v->value;
+    if (auto v = Resolve(s.lock, cell.lock, col, row)) f.locked = v->value;
+    if (auto v = Resolve(s.border, cell.border, col, row)) f.border = v->value;
+    return f;
+}
+
+template <class T, class CellMember>
+bool SpreadGrid::SetLayered(SpreadLayered<T>& layers, CellMember member, int col, int row, const T& value) {
+    if (col < -1 || row < -1 || col > MaxCols() || row > MaxRows()) return false;
+    SpreadStamped<T> v{value, NextStamp()};
+    if (col == -1 && row == -1) layers.all = v;
+    else if (row == -1) layers.cols[col] = v;
+    else if (col == -1) layers.rows[row] = v;
+    else CellAt(col, row).*member = v;
+    return true;
+}
+
+bool SpreadGrid::SetColor(int col, int row, COLORREF back, COLORREF fore) {
+    if (col < -1 || row < -1 || col > MaxCols() || row > MaxRows()) return false;
+    if (back != kSpreadColorKeep) SetLayered(Sheet().back, &SpreadCell::back, col, row, back);
+    if (fore != kSpreadColorKeep) SetLayered(Sheet().fore, &SpreadCell::fore, col, row, fore);
+    return true;
+}
+
+bool SpreadGrid::SetLock(int col, int row, bool lock) {
+    return SetLayered(Sheet().lock, &SpreadCell::lock, col, row, lock);
+}
+
+bool SpreadGrid::SetBorder(int col, int row, const SpreadBorder& border) {
+    return SetLayered(Sheet().border, &SpreadCell::border, col, row, border);
+}
+
+bool SpreadGrid::SetCellType(int col, int row, const SpreadCellType& type) {
+    if (!SetLayered(Sheet().type, &SpreadCell::type, col, row, type)) return false;
+    // Combo cells follow their text; other cells drop a selection.
+    for (auto& [key, cell] : Sheet().cells) {
+        const int r = key.first, c = key.second;
+        if ((col != -1 && c != col) || (row != -1 && r != row)) continue;
+        SpreadCellType t = Format(c, r).type;
+        cell.comboIndex = t.Type == kSpreadTypeComboBox ? FindItem(t, cell.text) : -1;
+    }
+    return true;
+}
+
+std::pair<COLORREF, COLORREF> SpreadGrid::ShownColors(int col, int row) const {
+    SpreadCellFormat f = Format(col, row);
+    if (f.locked) {
+        if (lockBack_ != kSpreadColorKeep) f.back = lockBack_;
+        if (lockFore_ != kSpreadColorKeep) f.fore = lockFore_;
+    }
+    return {f.back, f.fore};
+}
+
+std::string SpreadGrid::Text(int col, int row) const {
+    const SpreadCell* c = FindCell(col, row);
+    return c ? c->text : std::string();
+}
+
+std::string SpreadGrid::DisplayText(int col, int row) const {
+    SpreadCellType t = Format(col, row).type;
+    std::string text = Text(col, row);
+    if (t.Type == kSpreadTypeButton && text.empty()) return t.Caption;
+    return text;
+}
+
+bool SpreadGrid::SetText(int col, int row, const std::string& text) {
+    if (!IsCell(col, row)) return false;
+    SpreadCellType t = Format(col, row).type;
+    if (!AcceptsText(t, text)) return false;
+    SpreadCell& c = CellAt(col, row);
+    c.text = text;
+    c.comboIndex = t.Type == kSpreadTypeComboBox ? FindItem(t, text) : -1;
+    DropCellIfEmpty(col, row);
+    return true;
+}
+
+bool SpreadGrid::ClearCell(int col, int row) {
+    if (!IsCell(col, row)) return false;
+    if (SpreadCell* c = FindCell(col, row)) {
+        c->text.clear();
+        c->comboIndex = -1;
+        DropCellIfEmpty(col, row);
+    }
+    return true;
+}
+
+int SpreadGrid::ComboIndex(int col, int row) const {
+    const SpreadCell* c = FindCell(col, row);
+    return c ? c->comboIndex : -1;
+}
+
+bool SpreadGrid::SetComboIndex(int col, int row, int index) {
+    if (!IsCell(col, row)) return false;
+    SpreadCellType t = Format(col, row).type;
+    if (t.Type != kSpreadTypeComboBox) return false;
+    if (index < -1 || index >= static_cast<int>(t.Items.size())) return false;
+    SpreadCell& c = CellAt(col, row);
+    c.comboIndex = index;
+    c.text = index < 0 ? std::string() : t.Items[static_cast<std::size_t>(index)];
+    DropCellIfEmpty(col, row);
+    return true;
+}
+
+std::string SpreadGrid::Tag(int col, int row) const {
+    const SpreadCell* c = FindCell(col, row);
+    return c ? c->tag : std::string();
+}
+
+bool SpreadGrid::SetTag(int col, int row, const std::string& tag) {
+    if (!IsCell(col, row)) return false;
+    CellAt(col, row).tag = tag;
+    DropCellIfEmpty(col, row);
+    return true;
+}
+
+bool SpreadGrid::ShowCol(int col, bool show) {
+    if (col == -1) {
+        for (int c = 1; c <= MaxCols(); ++c) ShowCol(c, show);
+        return true;
+    }
+    if (col < 1 || col > MaxCols()) return false;
+    if (show) Sheet().hiddenCols.erase(col);
+    else Sheet().hiddenCols.insert(col);
+    return true;
+}
+
+bool SpreadGrid::ShowRow(int row, bool show) {
+    if (row == -1) {
+        for (int r = 1; r <= MaxRows(); ++r) ShowRow(r, show);
+        return true;
+    }
+    if (row < 1 || row > MaxRows()) return false;
+    if (show) Sheet().hiddenRows.erase(row);
+    else Sheet().hiddenRows.insert(row);
+    return true;
+}
+
+int SpreadGrid::ColWidth(int col) const {
+    auto it = Sheet().colWidths.find(col);
+    return it == Sheet().colWidths.end() ? kSpreadDefaultColWidth : it->second;
+}
+
+int SpreadGrid::RowHeight(int row) const {
+    auto it = Sheet().rowHeights.find(row);
+    return it == Sheet().rowHeights.end() ? kSpreadDefaultRowHeight : it->second;
+}
+
+bool SpreadGrid::SetColWidth(int col, int pixels) {
+    if (pixels < 0) return false;
+    if (col == -1) {
+        for (int c = 0; c <= MaxCols(); ++c) Sheet().colWidths[c] = pixels;
+        return true;
+    }
+    if (col < 0 || col > MaxCols()) return false;
+    Sheet().colWidths[col] = pixels;
+    return true;
+}
+
+bool SpreadGrid::SetRowHeight(int row, int pixels) {
+    if (pixels < 0) return false;
+    if (row == -1) {
+        for (int r = 0; r <= MaxRows(); ++r) Sheet().rowHeights[r] = pixels;
+        return true;
+    }
+    if (row < 0 || row > MaxRows()) return false;
+    Sheet().rowHeights[row] = pixels;
+    return true;
+}
+
+std::intptr_t SpreadGrid::ColData(int col) const {
+    auto it = Sheet().colData.find(col);
+    return it == Sheet().colData.end() ? 0 : it->second;
+}
+
+std::intptr_t SpreadGrid::RowData(int row) const {
+    auto it = Sheet().rowData.find(row);
+    return it == Sheet().rowData.end() ? 0 : it->second;
+}
+
+bool SpreadGrid::SetColData(int col, std::intptr_t value) {
+    if (col < 0 || col > MaxCols()) return false;
+    Sheet().colData[col] = value;
+    return true;
+}
+
+bool SpreadGrid::SetRowData(int row, std::intptr_t value) {
+    if (row < 0 || row > MaxRows()) return false;
+    Sheet().rowData[row] = value;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Active cell and selection
+
+bool SpreadGrid::SetActive(int col, int row) {
+    if (!IsDataCell(col, row)) return false;
+    if (editing_ && (editSheet_ != current_ || editCol_ != col || editRow_ != row)) LeaveEdit(true);
+    Sheet().active = {col, row};
+    return true;
+}
+
+bool SpreadGrid::SetSelectBlock(const SpreadCellRange& block) {
+    if (block.Col < -1 || block.Row < -1 || block.Col2 < -1 || block.Row2 < -1) return false;
+    Sheet().blocks.assign(1, block);
+    return true;
+}
+
+bool SpreadGrid::AddSelectBlock(const SpreadCellRange& block) {
+    if (block.Col < -1 || block.Row < -1 || block.Col2 < -1 || block.Row2 < -1) return false;
+    Sheet().blocks.push_back(block);
+    return true;
+}
+
+bool SpreadGrid::NormaliseBlock(const SpreadCellRange& in, SpreadCellRange& out) const {
+    int c1 = in.Col, c2 = in.Col2, r1 = in.Row, r2 = in.Row2;
+    if (c1 == -1 || c2 == -1) c1 = 1, c2 = MaxCols();
+    if (r1 == -1 || r2 == -1) r1 = 1, r2 = MaxRows();
+    if (c1 > c2) std::swap(c1, c2);
+    if (r1 > r2) std::swap(r1, r2);
+    c1 = std::max(c1, 1); r1 = std::max(r1, 1);
+    c2 = std::min(c2, MaxCols()); r2 = std::min(r2, MaxRows());
+    if (c1 > c2 || r1 > r2) return false;
+    out = {c1, r1, c2, r2};
+    return true;
+}
+
+bool SpreadGrid::TargetBlock(SpreadCellRange& out) const {
+    const SpreadSheetData& s = Sheet();
+    if (!s.blocks.empty()) return NormaliseBlock(s.blocks.back(), out);
+    if (s.active.Col < 1) return false;
+    return NormaliseBlock({s.active.Col, s.active.Row, s.active.Col, s.active.Row}, out);
+}
+
+// ---------------------------------------------------------------------------
+// Edit mode
+
+bool SpreadGrid::CanEdit(int col, int row) const {
+    if (!IsDataCell(col, row)) return false;
+    SpreadCellFormat f = Format(col, row);
+    return !f.locked && (f.type.Type == kSpreadTypeEdit || f.type.Type == kSpreadTypeInteger);
+}
+
+bool SpreadGrid::EnterEdit() {
+    if (editing_) return true;
+    SpreadCellCoord a = Active();
+    if (!CanEdit(a.Col, a.Row)) return false;
+    editing_ = true;
+    editSheet_ = current_;
+    editCol_ = a.Col;
+    editRow_ = a.Row;
+    editOriginal_ = Text(a.Col, a.Row);
+    editText_ = SpreadUtf8ToU32(editOriginal_);
+    selStart_ = 0;
+    selEnd_ = static_cast<int>(editText_.size());
+    Notify(kSpreadNotifyEditOn, static_cast<WPARAM>(controlId_), 0);
+    return true;
+}
+
+bool SpreadGrid::LeaveEdit(bool commit) {
+    if (!editing_) return false;
+    editing_ = false;
+    const int keepSheet = current_;
+    current_ = editSheet_;
+    std::string text = SpreadU32ToUtf8(editText_);
+    bool changed = commit && text != editOriginal_ && SetText(editCol_, editRow_, text);
+    current_ = keepSheet;
+    Notify(kSpreadNotifyEditOff, static_cast<WPARAM>(controlId_), 0);
+    if (changed) {
+        NotifyCell(kSpreadNotifyDataChange, editCol_, editRow_);
+        NotifyCell(kSpreadNotifyEdited, editCol_, editRow_);
+    }
+    return true;
+}
+
+std::string SpreadGrid::EditText() const { return editing_ ? SpreadU32ToUtf8(editText_) : std::string(); }
+
+bool SpreadGrid::SetEditSelection(int start, int end) {
+    if (!editing_) return false;
+    const int n = static_cast<int>(editText_.size());
+    if (start < 0 || start > n) start = n;
+    if (end < 0 || end > n) end = n;
+    selStart_ = std::min(start, end);
+    selEnd_ = std::max(start, end);
+    return true;
+}
+
+std::string SpreadGrid::EditSelectedText() const {
+    if (!editing_) return {};
+    return SpreadU32ToUtf8(editText_.substr(static_cast<std::size_t>(selStart_),
+                                            static_cast<std::size_t>(selEnd_ - selStart_)));
+}
+
+bool SpreadGrid::ReplaceEditSelection(const std::string& text) {
+    if (!editing_) return false;
+    std::u32string insert = SpreadUtf8ToU32(text);
+    const int keepSheet = current_;
+    current_ = editSheet_;
+    const SpreadCellType t = Format(editCol_, editRow_).type;
+    current_ = keepSheet;
+    if (t.Type == kSpreadTypeEdit && t.MaxLength > 0) {
+        const int room = t.MaxLength - (static_cast<int>(editText_.size()) - (selEnd_ - selStart_));
+        if (room < static_cast<int>(insert.size())) insert.resize(static_cast<std::size_t>(std::max(room, 0)));
+    }
+    editText_.replace(static_cast<std::size_t>(selStart_), static_cast<std::size_t>(selEnd_ - selStart_), insert);
+    selStart_ = selEnd_ = selStart_ + static_cast<int>(insert.size());
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Clipboard
+
+std::string SpreadGrid::BlockText(const SpreadCellRange& b) const {
+    std::string out;
+    for (int r = b.Row; r <= b.Row2; ++r) {
+        for (int c = b.Col; c <= b.Col2; ++c) {
+            if (c > b.Col) out += '\t';
+            out += Text(c, r);
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool SpreadGrid::CopyToClipboard() {
+    if (editing_) return SpreadClipboardSetText(EditSelectedText());
+    SpreadCellRange b;
+    if (!TargetBlock(b)) return false;
+    return SpreadClipboardSetText(BlockText(b));
+}
+
+bool SpreadGrid::CutToClipboard() {
+    if (editing_) {
+        if (!SpreadClipboardSetText(EditSelectedText())) return false;
+        return ReplaceEditSelection("");
+    }
+    SpreadCellRange b;
+    if (!TargetBlock(b)) return false;
+    if (!SpreadClipboardSetText(BlockText(b))) return false;
+    for (int r = b.Row; r <= b.Row2; ++r)
+        for (int c = b.Col; c <= b.Col2; ++c) {
+            if (Format(c, r).locked || Text(c, r).empty()) continue;
+            ClearCell(c, r);
+            NotifyCell(kSpreadNotifyDataChange, c, r);
+        }
+    return true;
+}
+
+namespace {
+// Lines of TAB-separated values; a CR before a line feed is dropped; a last
+// line without a line feed counts.
+std::vector<std::vector<std::string>> SplitClipText(const std::string& text) {
+    std::vector<std::vector<std::string>> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> values;
+        std::size_t p = 0;
+        for (;;) {
+            std::size_t t = line.find('\t', p);
+            values.push_back(line.substr(p, t == std::string::npos ? std::string::npos : t - p));
+            if (t == std::string::npos) break;
+            p = t + 1;
+        }
+        lines.push_back(std::move(values));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+}  // namespace
+
+int SpreadGrid::PasteText(int col, int row, const std::string& text) {
+    int written = 0;
+    auto lines = SplitClipText(text);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        for (std::size_t j = 0; j < lines[i].size(); ++j) {
+            const int c = col + static_cast<int>(j), r = row + static_cast<int>(i);
+            if (!IsDataCell(c, r) || Format(c, r).locked) continue;
+            if (Text(c, r) == lines[i][j]) continue;
+            if (!SetText(c, r, lines[i][j])) continue;
+            ++written;
+            NotifyCell(kSpreadNotifyDataChange, c, r);
+        }
+    return written;
+}
+
+bool SpreadGrid::PasteFromClipboard() {
+    std::string text;
+    if (!SpreadClipboardGetText(text)) return false;
+    if (editing_) {
+        std::size_t cut = text.find_first_of("\r\n");
+        return ReplaceEditSelection(text.substr(0, cut));
+    }
+    SpreadCellRange b;
+    if (!TargetBlock(b)) return false;
+    auto lines = SplitClipText(text);
+    if (lines.empty()) return true;
+    std::size_t w = 0;
+    for (const auto& l : lines) w = std::max(w, l.size());
+    const int h = static_cast<int>(lines.size());
+    const int bw = b.Col2 - b.Col + 1, bh = b.Row2 - b.Row + 1;
+    if (bw % static_cast<int>(w) == 0 && bh % h == 0 && (bw > static_cast<int>(w) || bh > h)) {
+        // The block is a whole multiple of the clipboard: tile it.
+        for (int r = b.Row; r < b.Row + bh; r += h)
+            for (int c = b.Col; c < b.Col + bw; c += static_cast<int>(w)) PasteText(c, r, text);
+    } else {
+        PasteText(b.Col, b.Row, text);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Ranges
+
+SpreadCell SpreadGrid::Snapshot(int col, int row) const {
+    SpreadCell cell;
+    if (const SpreadCell* c = FindCell(col, row)) cell = *c;
+    SpreadCellFormat f = Format(col, row);
+    cell.back = SpreadStamped<COLORREF>{f.back, NextStamp()};
+    cell.fore = SpreadStamped<COLORREF>{f.fore, NextStamp()};
+    cell.type = SpreadStamped<SpreadCellType>{f.type, NextStamp()};
+    cell.lock = SpreadStamped<bool>{f.locked, NextStamp()};
+    cell.border = SpreadStamped<SpreadBorder>{f.border, NextStamp()};
+    return cell;
+}
+
+void SpreadGrid::Place(int col, int row, const SpreadCell& cell) {
+    if (!IsDataCell(col, row)) return;
+    Sheet().cells[{row, col}] = cell;
+}
+
+bool SpreadGrid::CopyRange(const SpreadCellRange& from, int destCol, int destRow, bool move) {
+    SpreadCellRange b;
+    if (!NormaliseBlock(from, b) || destCol < 1 || destRow < 1) return false;
+    std::vector<std::pair<SpreadCellCoord, SpreadCell>> taken;
+    for (int r = b.Row; r <= b.Row2; ++r)
+        for (int c = b.Col; c <= b.Col2; ++c) taken.push_back({{c, r}, Snapshot(c, r)});
+    if (move)
+        for (auto& [at, cell] : taken) Sheet().cells.erase({at.Row, at.Col});
+    for (auto& [at, cell] : taken) Place(destCol + (at.Col - b.Col), destRow + (at.Row - b.Row), cell);
+    return true;
+}
+
+bool SpreadGrid::SwapRange(const SpreadCellRange& from, int destCol, int destRow) {
+    SpreadCellRange b;
+    if (!NormaliseBlock(from, b) || destCol < 1 || destRow < 1) return false;
+    const int w = b.Col2 - b.Col, h = b.Row2 - b.Row;
+    if (!IsDataCell(destCol + w, destRow + h)) return false;
+    std::vector<std::tuple<int, int, SpreadCell, SpreadCell>> pairs;
+    for (int r = 0; r <= h; ++r)
+        for (int c = 0; c <= w; ++c)
+            pairs.emplace_back(c, r, Snapshot(b.Col + c, b.Row + r), Snapshot(destCol + c, destRow + r));
+    for (auto& [c, r, a, d] : pairs) {
+        Place(destCol + c, destRow + r, a);
+        Place(b.Col + c, b.Row + r, d);
+    }
+    return true;
+}
+
+bool SpreadGrid::InsertRows(const SpreadCellRange& block) {
+    SpreadCellRange b;
+    if (!NormaliseBlock(block, b)) return false;
+    const int n = b.Row2 - b.Row + 1;
+    for (int c = b.Col; c <= b.Col2; ++c) {
+        for (int r = MaxRows(); r >= b.Row + n; --r) Place(c, r, Snapshot(c, r - n));
+        for (int r = b.Row; r <= b.Row2; ++r) Sheet().cells.erase({r, c});
+    }
+    return true;
+}
+
+bool SpreadGrid::DeleteRows(const SpreadCellRange& block) {
+    SpreadCellRange b;
+    if (!NormaliseBlock(block, b)) return false;
+    const int n = b.Row2 - b.Row + 1;
+    for (int c = b.Col; c <= b.Col2; ++c) {
+        for (int r = b.Row; r + n <= MaxRows(); ++r) Place(c, r, Snapshot(c, r + n));
+        for (int r = MaxRows() - n + 1; r <= MaxRows(); ++r) Sheet().cells.erase({r, c});
+    }
+    return true;
+}
+
+bool SpreadGrid::InsertCols(const SpreadCellRange& block) {
+    SpreadCellRange b;
+    if (!NormaliseBlock(block, b)) return false;
+    const int n = b.Col2 - b.Col + 1;
+    for (int r = b.Row; r <= b.Row2; ++r) {
+        for (int c = MaxCols(); c >= b.Col + n; --c) Place(c, r, Snapshot(c - n, r));
+        for (int c = b.Col; c <= b.Col2; ++c) Sheet().cells.erase({r, c});
+    }
+    return true;
+}
+
+bool SpreadGrid::DeleteCols(const SpreadCellRange& block) {
+    SpreadCellRange b;
+    if (!NormaliseBlock(block, b)) return false;
+    const int n = b.Col2 - b.Col + 1;
+    for (int r = b.Row; r <= b.Row2; ++r) {
+        for (int c = b.Col; c + n <= MaxCols(); ++c) Place(c, r, Snapshot(c + n, r));
+        for (int c = MaxCols() - n + 1; c <= MaxCols(); ++c) Sheet().cells.erase({r, c});
+    }
+    return true;
+}
+
+bool SpreadGrid::ClearRange(const SpreadCellRange& block) {
+    SpreadCellRange b;
+    if (!NormaliseBlock(block, b)) return false;
+    for (int r = b.Row; r <= b.Row2; ++r)
+        for (int c = b.Col; c <= b.Col2; ++c) ClearCell(c, r);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// User actions
+
+void SpreadGrid::Click(int col, int row) {
+    if (!SetActive(col, row)) return;
+    ClearSelection();
+    SpreadCellFormat f = Format(col, row);
+    if (f.type.Type == kSpreadTypeButton) {
+        NotifyCell(kSpreadNotifyButtonClick, col, row);
+    } else if (f.type.Type == kSpreadTypeCheckBox && !f.locked) {
+        SetText(col, row, Text(col, row) == "1" ? "0" : "1");
+        NotifyCell(kSpreadNotifyDataChange, col, row);
+    }
+}
+
+void SpreadGrid::DoubleClick(int col, int row) {
+    Click(col, row);
+    if (!IsDataCell(col, row)) return;
+    NotifyCell(kSpreadNotifyDoubleClick, col, row);
+    if (CanEdit(col, row)) EnterEdit();
+}
+
+void SpreadGrid::RightClick(int col, int row) {
+    if (!IsDataCell(col, row)) return;
+    bool inside = false;
+    for (const auto& blk : Sheet().blocks) {
+        SpreadCellRange b;
+        if (NormaliseBlock(blk, b) && col >= b.Col && col <= b.Col2 && row >= b.Row && row <= b.Row2) inside = true;
+    }
+    if (!inside) {
+        SetActive(col, row);
+        ClearSelection();
+    }
+    NotifyCell(kSpreadNotifyRightClick, col, row);
+}
+
+void SpreadGrid::KeyDown(int virtualKey, bool shift, bool ctrl) {
+    LPARAM lp = (virtualKey & 0xFFFF) | (shift ? kSpreadKeyShift : 0) | (ctrl ? kSpreadKeyCtrl : 0);
+    Notify(kSpreadNotifyKeyDown, static_cast<WPARAM>(controlId_), lp);
+    if (ctrl && Option(kSpreadOptAutoClipboard)) {
+        if (virtualKey == 0x43) CopyToClipboard();
+        else if (virtualKey == 0x58) CutToClipboard();
+        else if (virtualKey == 0x56) PasteFromClipboard();
+        return;
+    }
+    if (editing_) {
+        if (virtualKey == 0x0D) LeaveEdit(true);
+        else if (virtualKey == 0x1B) LeaveEdit(false);
+        return;
+    }
+    SpreadCellCoord a = Active();
+    if (a.Col < 1) return;
+    int dc = 0, dr = 0;
+    switch (virtualKey) {
+        case 0x25: dc = -1; break;   // left
+        case 0x26: dr = -1; break;   // up
+        case 0x27: dc = 1; break;    // right
+        case 0x28: dr = 1; break;    // down
+        default: return;
+    }
+    int c = a.Col + dc, r = a.Row + dr;
+    while (IsDataCell(c, r) && (IsColHidden(c) || IsRowHidden(r))) c += dc, r += dr;
+    if (IsDataCell(c, r)) {
+        SetActive(c, r);
+        ClearSelection();
+    }
+}
+
+bool SpreadGrid::OpenComboList() {
+    SpreadCellCoord a = Active();
+    if (!IsDataCell(a.Col, a.Row)) return false;
+    SpreadCellFormat f = Format(a.Col, a.Row);
+    if (f.type.Type != kSpreadTypeComboBox || f.locked) return false;
+    comboOpen_ = true;
+    NotifyCell(kSpreadNotifyComboOpen, a.Col, a.Row);
+    return true;
+}
+
+bool SpreadGrid::CloseComboList(int chosenIndex) {
+    if (!comboOpen_) return false;
+    comboOpen_ = false;
+    SpreadCellCoord a = Active();
+    const int before = ComboIndex(a.Col, a.Row);
+    bool changed = chosenIndex >= 0 && chosenIndex != before && SetComboIndex(a.Col, a.Row, chosenIndex);
+    NotifyCell(kSpreadNotifyComboClose, a.Col, a.Row);
+    if (changed) NotifyCell(kSpreadNotifyDataChange, a.Col, a.Row);
+    return true;
+}
+
+bool SpreadGrid::UserResizeColumn(int col, int pixels) {
+    if (col < 1 || !SetColWidth(col, pixels)) return false;
+    Notify(kSpreadNotifyColWidth, static_cast<WPARAM>(controlId_), static_cast<LPARAM>(col));
+    return true;
+}

@@ -1,0 +1,363 @@
+#pragma once
+// In-memory model of one "Spread" grid control window (window class
+// "fpUSpread80"): sheets of cells with texts, cell types, colours, locks,
+// tags, visibility, sizes, selection, active cell and edit mode.
+//
+// The model lives without a screen: the registry below keys one model per
+// window handle, so the grid works with or without the GUI stand-in (tests
+// may use fake handles). The SS* functions of Spread.h drive it.
+//
+// Addressing: columns and rows are 1-based; row 0 is the header row and
+// column 0 the header column. -1 as a column or row means "every column" or
+// "every row" wherever a call accepts it.
+
+#include "platform/gui/WinTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Cell type codes (the first member of a cell-type record).
+constexpr int kSpreadTypeStaticText = 1;
+constexpr int kSpreadTypeEdit = 2;        // every cell is an edit cell until typed otherwise
+constexpr int kSpreadTypeInteger = 3;
+constexpr int kSpreadTypeCheckBox = 8;
+constexpr int kSpreadTypeButton = 10;
+constexpr int kSpreadTypeComboBox = 11;
+
+// Boolean option numbers (SSGetBool / SSSetBool). See docs/grid-stand-in.md.
+constexpr int kSpreadOptRowNumbers = 3;     // header column shows row numbers when its text is empty
+constexpr int kSpreadOptColLetters = 4;     // header row shows column letters when its text is empty
+constexpr int kSpreadOptRedraw = 8;         // the grid repaints itself
+constexpr int kSpreadOptMultiBlocks = 15;   // the user may select several blocks (kept, no effect here)
+constexpr int kSpreadOptProcessTab = 21;    // Tab moves inside the grid (kept, no effect here)
+constexpr int kSpreadOptAutoClipboard = 25; // the grid handles Ctrl+C / Ctrl+X / Ctrl+V itself
+constexpr int kSpreadOptBlockSetters = 26;  // kept for the wrapper's block setters; no effect inside
+constexpr int kSpreadOptColResize = 32;     // the user may resize columns (kept, no effect here)
+constexpr int kSpreadOptRowResize = 33;     // the user may resize rows (kept, no effect here)
+
+// Notifications the grid sends through its handler.
+constexpr UINT kSpreadNotifyDoubleClick = 0x501;   // lParam: const SpreadCellCoord*
+constexpr UINT kSpreadNotifyEditOn = 0x502;        // a cell went into edit mode
+constexpr UINT kSpreadNotifyEditOff = 0x503;       // edit mode ended
+constexpr UINT kSpreadNotifyDataChange = 0x508;    // lParam: const SpreadCellCoord*
+constexpr UINT kSpreadNotifyButtonClick = 0x50A;   // lParam: const SpreadCellCoord*
+constexpr UINT kSpreadNotifyKeyDown = 0x50B;       // lParam: key | 0x10000 Shift | 0x20000 Ctrl
+constexpr UINT kSpreadNotifyRightClick = 0x50D;    // lParam: const SpreadCellCoord*
+constexpr UINT kSpreadNotifyColWidth = 0x50F;      // lParam: the column
+constexpr UINT kSpreadNotifyComboClose = 0x517;    // lParam: const SpreadCellCoord*
+constexpr UINT kSpreadNotifyComboOpen = 0x518;     // lParam: const SpreadCellCoord*
+constexpr UINT kSpreadNotifyEdited = 0x521;        // lParam: const SpreadCellCoord*
+constexpr LPARAM kSpreadKeyShift = 0x10000;
+constexpr LPARAM kSpreadKeyCtrl = 0x20000;
+
+// Combo-box messages for SSComboBoxSendMessage are the window system's CB_*
+// numbers of platform/gui/WinTypes.h.
+
+// A colour value that leaves the colour as it is (SSSetColor and friends).
+constexpr COLORREF kSpreadColorKeep = 0xFFFFFFFFu;
+constexpr COLORREF kSpreadDefaultBack = 0xFFFFFF;
+constexpr COLORREF kSpreadDefaultFore = 0x000000;
+constexpr int kSpreadDefaultColWidth = 64;
+constexpr int kSpreadDefaultRowHeight = 20;
+constexpr int kSpreadDefaultMaxCols = 10;
+constexpr int kSpreadDefaultMaxRows = 10;
+
+struct SpreadCellCoord {
+    std::int32_t Col = -1;
+    std::int32_t Row = -1;
+};
+
+struct SpreadCellRange {
+    std::int32_t Col = -1, Row = -1, Col2 = -1, Row2 = -1;
+};
+
+// Face colours of a button cell: face, face when pressed, shadow,
+// highlight, text.
+struct SpreadButtonColors {
+    COLORREF Face = 0xC0C0C0;
+    COLORREF FacePressed = 0xC0C0C0;
+    COLORREF Shadow = 0x808080;
+    COLORREF Highlight = 0xFFFFFF;
+    COLORREF Text = 0;
+};
+
+// A cell-type record, filled by the SSSetType* builders. The first member is
+// the type code.
+struct SpreadCellType {
+    int Type = kSpreadTypeEdit;
+    long Style = 0;
+    // edit
+    int MaxLength = 0;          // 0: no limit
+    int CharSet = 0;
+    int CharCase = 0;
+    // integer
+    long IntMin = 0, IntMax = 0;
+    // button and check box
+    std::string Caption;
+    int ButtonType = 0;
+    int ShadowSize = 0;
+    bool HasColors = false;
+    SpreadButtonColors Colors;
+    HBITMAP Pictures[6] = {};
+    int PictureKinds[6] = {};
+    // combo box
+    std::vector<std::string> Items;
+    int VisibleRows = 0;
+    int MaxEditLength = 0;
+    int ListWidth = 0;
+    HWND DropDown = nullptr;
+    bool AutoSearch = false;
+};
+
+using SpreadNotifyHandler = std::function<LRESULT(HWND grid, UINT msg, WPARAM wParam, LPARAM lParam)>;
+
+template <class T>
+struct SpreadStamped {
+    T value{};
+    std::uint64_t stamp = 0;
+};
+
+// A property that can be set on every cell, a column, a row or one cell;
+// the latest setting that covers a cell wins.
+template <class T>
+struct SpreadLayered {
+    std::optional<SpreadStamped<T>> all;
+    std::map<int, SpreadStamped<T>> cols, rows;
+};
+
+struct SpreadBorder {
+    WORD type = 0;      // bits: 1 left, 2 right, 4 top, 8 bottom, 16 outline of the block
+    WORD style = 0;
+    COLORREF color = 0;
+};
+
+struct SpreadCell {
+    std::string text;
+    std::string tag;
+    int comboIndex = -1;
+    std::optional<SpreadStamped<COLORREF>> back, fore;
+    std::optional<SpreadStamped<SpreadCellType>> type;
+    std::optional<SpreadStamped<bool>> lock;
+    std::optional<SpreadStamped<SpreadBorder>> border;
+    bool Empty() const {
+        return text.empty() && tag.empty() && comboIndex < 0 && !back && !fore && !type && !lock && !border;
+    }
+};
+
+// The effective state of one cell, every layer resolved.
+struct SpreadCellFormat {
+    SpreadCellType type;
+    COLORREF back = kSpreadDefaultBack;
+    COLORREF fore = kSpreadDefaultFore;
+    bool locked = false;
+    SpreadBorder border;
+};
+
+struct SpreadSheetData {
+    std::string name;
+    int maxCols = kSpreadDefaultMaxCols;
+    int maxRows = kSpreadDefaultMaxRows;
+    std::map<std::pair<int, int>, SpreadCell> cells;   // key (row, col)
+    SpreadLayered<COLORREF> back, fore;
+    SpreadLayered<SpreadCellType> type;
+    SpreadLayered<bool> lock;
+    SpreadLayered<SpreadBorder> border;
+    std::set<int> hiddenCols, hiddenRows;
+    std::map<int, int> colWidths, rowHeights;
+    std::map<int, std::intptr_t> colData, rowData;
+    SpreadCellCoord active;                  // Col -1: no active cell
+    std::vector<SpreadCellRange> blocks;     // selected blocks, as set
+};
+
+class SpreadGrid {
+public:
+    explicit SpreadGrid(HWND window);
+
+    HWND Window() const { return window_; }
+    void SetControlId(int id) { controlId_ = id; }
+    int ControlId() const { return controlId_; }
+    void SetNotifyHandler(SpreadNotifyHandler handler) { notify_ = std::move(handler); }
+    LRESULT Notify(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT NotifyCell(UINT msg, int col, int row);
+
+    // Back to one empty sheet with the default counts and options; the
+    // handler and control id stay.
+    void Reset();
+
+    // Sheets: numbers are 1-based. The current sheet is the one the calls
+    // address; the active sheet is the one shown. Both are numbers, so an
+    // insertion before them does not change which number they hold.
+    int SheetCount() const { return static_cast<int>(sheets_.size()); }
+    int CurrentSheet() const { return current_; }
+    int ActiveSheet() const { return active_; }
+    bool SetCurrentSheet(int sheet);
+    bool SetActiveSheet(int sheet);
+    bool InsertSheets(int position, int count);
+    bool DeleteSheets(int position, int count);
+    SpreadSheetData& Sheet() { return sheets_[static_cast<std::size_t>(current_ - 1)]; }
+    const SpreadSheetData& Sheet() const { return sheets_[static_cast<std::size_t>(current_ - 1)]; }
+    SpreadSheetData* SheetAt(int sheet);
+    const SpreadSheetData* SheetAt(int sheet) const;
+
+    // Options.
+    bool Option(int number) const;
+    bool SetOption(int number, bool on);     // returns the previous value
+    int RepaintCount() const { return repaints_; }
+
+    // Counts.
+    int MaxCols() const { return Sheet().maxCols; }
+    int MaxRows() const { return Sheet().maxRows; }
+    bool SetMaxCols(int count);
+    bool SetMaxRows(int count);
+    bool IsCell(int col, int row) const;        // header cells included
+    bool IsDataCell(int col, int row) const;
+
+    // Texts.
+    std::string Text(int col, int row) const;   // stored data; a combo's selected item
+    std::string DisplayText(int col, int row) const;  // what the cell shows
+    bool SetText(int col, int row, const std::string& text);   // one cell, no -1
+    bool ClearCell(int col, int row);           // data only
+
+    // Formats.
+    SpreadCellFormat Format(int col, int row) const;
+    bool SetColor(int col, int row, COLORREF back, COLORREF fore);     // -1 allowed
+    bool SetLock(int col, int row, bool lock);                         // -1 allowed
+    bool SetCellType(int col, int row, const SpreadCellType& type);    // -1 allowed
+    bool SetBorder(int col, int row, const SpreadBorder& border);      // -1 allowed
+    void SetLockColor(COLORREF back, COLORREF fore) { lockBack_ = back; lockFore_ = fore; }
+    COLORREF LockBack() const { return lockBack_; }
+    COLORREF LockFore() const { return lockFore_; }
+    // The colours shown: the lock colours for a locked cell when set.
+    std::pair<COLORREF, COLORREF> ShownColors(int col, int row) const;
+
+    // Combo cells.
+    int ComboIndex(int col, int row) const;
+    bool SetComboIndex(int col, int row, int index);
+
+    // Cell tags.
+    std::string Tag(int col, int row) const;
+    bool SetTag(int col, int row, const std::string& tag);
+
+    // Visibility and sizes.
+    bool IsColHidden(int col) const { return Sheet().hiddenCols.count(col) != 0; }
+    bool IsRowHidden(int row) const { return Sheet().hiddenRows.count(row) != 0; }
+    bool ShowCol(int col, bool show);   // -1 allowed
+    bool ShowRow(int row, bool show);   // -1 allowed
+    int ColWidth(int col) const;
+    int RowHeight(int row) const;
+    bool SetColWidth(int col, int pixels);   // -1 allowed
+    bool SetRowHeight(int row, int pixels);  // -1 allowed
+
+    // Active cell and selection.
+    SpreadCellCoord Active() const { return Sheet().active; }
+    bool SetActive(int col, int row);   // data cells only
+    void ClearActive() { Sheet().active = {}; }
+    bool SetSelectBlock(const SpreadCellRange& block);  // replaces the selection
+    bool AddSelectBlock(const SpreadCellRange& block);  // another block (option 15)
+    void ClearSelection() { Sheet().blocks.clear(); }
+    // The block to act on: the last selected block, else the active cell;
+    // -1 corners widened to the counts, corners ordered, clipped to the data
+    // cells. False when there is nothing to act on.
+    bool TargetBlock(SpreadCellRange& out) const;
+    bool NormaliseBlock(const SpreadCellRange& in, SpreadCellRange& out) const;
+
+    // Edit mode.
+    bool Editing() const { return editing_; }
+    bool EnterEdit();                     // the active cell; false when it cannot be edited
+    bool LeaveEdit(bool commit = true);
+    std::string EditText() const;
+    std::pair<int, int> EditSelection() const { return {selStart_, selEnd_}; }   // in characters
+    bool SetEditSelection(int start, int end);
+    std::string EditSelectedText() const;
+    bool ReplaceEditSelection(const std::string& text);
+    bool CanEdit(int col, int row) const;
+
+    // Clipboard (see SpreadClipboard.h for where the text goes).
+    bool CopyToClipboard();
+    bool CutToClipboard();
+    bool PasteFromClipboard();
+    // The block's cells as TAB-separated lines, each ended by CR LF.
+    std::string BlockText(const SpreadCellRange& block) const;
+    // Writes TAB/line-separated text from (col, row) on; a last line without
+    // a line feed is written too; locked cells and cells outside are passed.
+    int PasteText(int col, int row, const std::string& text);
+
+    // Ranges (contents and cell formats).
+    bool CopyRange(const SpreadCellRange& from, int destCol, int destRow, bool move);
+    bool SwapRange(const SpreadCellRange& from, int destCol, int destRow);
+    bool InsertRows(const SpreadCellRange& block);   // shifts cells of the columns down
+    bool DeleteRows(const SpreadCellRange& block);   // shifts cells of the columns up
+    bool InsertCols(const SpreadCellRange& block);
+    bool DeleteCols(const SpreadCellRange& block);
+    bool ClearRange(const SpreadCellRange& block);   // data only
+
+    // What a user does (the GUI calls these; tests too).
+    void Click(int col, int row);
+    void DoubleClick(int col, int row);
+    void RightClick(int col, int row);
+    void KeyDown(int virtualKey, bool shift, bool ctrl);
+    bool OpenComboList();                     // on the active cell
+    bool CloseComboList(int chosenIndex);     // -1: closed without a choice
+    bool UserResizeColumn(int col, int pixels);
+
+    // Column and row user data.
+    std::intptr_t ColData(int col) const;
+    std::intptr_t RowData(int row) const;
+    bool SetColData(int col, std::intptr_t value);
+    bool SetRowData(int row, std::intptr_t value);
+
+    void SetFont(HFONT font) { font_ = font; }
+    HFONT Font() const { return font_; }
+
+private:
+    template <class T>
+    std::optional<SpreadStamped<T>> Resolve(const SpreadLayered<T>& layers,
+                                            const std::optional<SpreadStamped<T>>& cell, int col, int row) const;
+    template <class T, class CellMember>
+    bool SetLayered(SpreadLayered<T>& layers, CellMember member, int col, int row, const T& value);
+    SpreadCell* FindCell(int col, int row);
+    const SpreadCell* FindCell(int col, int row) const;
+    SpreadCell& CellAt(int col, int row);
+    void DropCellIfEmpty(int col, int row);
+    SpreadCell Snapshot(int col, int row) const;   // content with the effective format as cell settings
+    void Place(int col, int row, const SpreadCell& cell);
+    void DropOutside();
+    std::uint64_t NextStamp() const { return ++stamp_; }
+    SpreadSheetData NewSheet(int number) const;
+    std::string UnusedSheetName() const;
+
+    HWND window_;
+    int controlId_ = 0;
+    SpreadNotifyHandler notify_;
+    std::vector<SpreadSheetData> sheets_;
+    int current_ = 1;
+    int active_ = 1;
+    std::map<int, bool> options_;
+    int repaints_ = 0;
+    mutable std::uint64_t stamp_ = 0;
+    COLORREF lockBack_ = kSpreadColorKeep;
+    COLORREF lockFore_ = kSpreadColorKeep;
+    HFONT font_ = nullptr;
+    // edit mode
+    bool editing_ = false;
+    int editSheet_ = 0, editCol_ = 0, editRow_ = 0;
+    std::u32string editText_;
+    std::string editOriginal_;
+    int selStart_ = 0, selEnd_ = 0;
+    bool comboOpen_ = false;
+};
+
+// Registry of grid models by window.
+SpreadGrid* SpreadGridFromWindow(HWND grid);
+SpreadGrid& CreateSpreadGrid(HWND grid);    // an existing model is kept and returned
+void DestroySpreadGrid(HWND grid);
+
+// UTF-8 helpers shared by the grid sources.
+std::u32string SpreadUtf8ToU32(const std::string& text);
+std::string SpreadU32ToUtf8(const std::u32string& text);
