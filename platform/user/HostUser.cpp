@@ -17,6 +17,9 @@ public:
         case UserRequestKind::SaveFileDialog:
             a.code = 2; // IDCANCEL
             break;
+        case UserRequestKind::PopupMenu:
+            a.code = 0; // nothing chosen
+            break;
         default:
             a.code = -5002; // RTCAN
             break;
@@ -42,6 +45,7 @@ const char* UserRequestKindName(UserRequestKind kind) {
     case UserRequestKind::OpenFileDialog: return "open-file";
     case UserRequestKind::SaveFileDialog: return "save-file";
     case UserRequestKind::ModalDialog: return "dialog";
+    case UserRequestKind::PopupMenu: return "popup-menu";
     }
     return "?";
 }

@@ -21,6 +21,8 @@ enum class UserRequestKind {
     OpenFileDialog,  // file-open dialog; the answer's text is the chosen path
     SaveFileDialog,  // file-save dialog; the answer's text is the chosen path
     ModalDialog,     // a modal dialog runs; the user works its controls (subject)
+    PopupMenu,       // a popup menu is tracked (subject: its HMENU, prompt: its items);
+                     // the answer's code is the chosen command id, 0 for none
 };
 
 const char* UserRequestKindName(UserRequestKind kind);
@@ -33,7 +35,9 @@ struct UserRequest {
     std::string filter;       // file dialog filter, selection entity-type filter
     std::string defaultText;  // default extension or initial file name, default answer
     bool allowSpaces = false; // text prompts: spaces belong to the answer
-    void* subject = nullptr;  // the dialog window of a ModalDialog request
+    void* subject = nullptr;  // the dialog (CWnd*) of a ModalDialog request, the HMENU of a PopupMenu
+    std::string folder;       // file dialogs: the initial folder
+    std::string fileName;     // file dialogs: the initial file name
 };
 
 struct UserAnswer {
