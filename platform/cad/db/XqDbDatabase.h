@@ -1,0 +1,147 @@
+#pragma once
+// A drawing database: every object of one drawing, by handle, with its
+// tables, block definitions, model space and dictionaries. It reads and saves
+// ASCII DXF files; a save writes back everything it read, handles unchanged.
+
+#include "platform/cad/db/XqDbObject.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class XqDbBlockTable;
+class XqDbLayerTable;
+class XqDbLinetypeTable;
+class XqDbRegAppTable;
+class XqDbBlockTableRecord;
+class XqDbDictionary;
+struct XqDbFileState; // what the file adapter keeps of the file (sections it does not interpret)
+
+class XqDbDatabase {
+public:
+    // buildDefaultDrawing: make the tables, "*Model_Space", "*Paper_Space", layer
+    // "0", the standard linetypes, the application "ACAD" and the root
+    // dictionary; otherwise the database stays empty until a file is read.
+    // noDocument: the database belongs to no document (read by a command).
+    explicit XqDbDatabase(bool buildDefaultDrawing = true, bool noDocument = false);
+    ~XqDbDatabase();
+    XqDbDatabase(const XqDbDatabase&) = delete;
+    XqDbDatabase& operator=(const XqDbDatabase&) = delete;
+
+    // Reads an ASCII DXF file into an empty database (one made without the
+    // default drawing, or one whose read failed). On failure the database is
+    // left empty and lastError() tells file, line and reason.
+    XqStatus readDxfFile(const std::string& path);
+    // Writes the database to a file through a temporary file and a rename, so
+    // a failed save leaves the old file as it was.
+    XqStatus saveAs(const std::string& path);
+    XqStatus save(); // to fileName()
+    const std::string& lastError() const { return m_lastError; }
+    void setLastError(std::string message) { m_lastError = std::move(message); }
+
+    const std::string& fileName() const { return m_fileName; }
+    void setFileName(const std::string& path) { m_fileName = path; }
+    bool hasDocument() const { return !m_noDocument; }
+    void setHasDocument(bool on) { m_noDocument = !on; }
+
+    // ---- objects ----
+    // The object with that handle, null id when none (or erased: still found).
+    XqDbObjectId idFromHandle(XqDbHandle handle) const;
+    XqDbObject* objectFromHandle(XqDbHandle handle) const;
+    // Takes ownership of a new object, gives it the next free handle (or the
+    // handle it came with from a file, when given and free) and its owner.
+    XqDbObjectId addObject(std::unique_ptr<XqDbObject> object, XqDbObjectId owner,
+                           XqDbHandle handle = XqDbHandle());
+    // The next handle a new object gets ($HANDSEED).
+    XqDbHandle handseed() const { return XqDbHandle(m_nextHandle); }
+    std::size_t objectCount() const { return m_objects.size(); }
+    // Every object in the order it was added.
+    const std::deque<std::unique_ptr<XqDbObject>>& objects() const { return m_objects; }
+
+    // ---- tables, spaces and dictionaries ----
+    XqDbObjectId blockTableId() const { return m_blockTable; }
+    XqDbObjectId layerTableId() const { return m_layerTable; }
+    XqDbObjectId linetypeTableId() const { return m_linetypeTable; }
+    XqDbObjectId regAppTableId() const { return m_regAppTable; }
+    XqDbObjectId modelSpaceId() const { return m_modelSpace; }
+    XqDbObjectId paperSpaceId() const { return m_paperSpace; }
+    XqDbObjectId namedObjectsDictionaryId() const { return m_namedObjects; }
+    // The group dictionary ("ACAD_GROUP" of the named-objects dictionary),
+    // made when asked for and missing.
+    XqDbObjectId groupDictionaryId(bool create = true);
+
+    XqDbBlockTable* blockTable() const;
+    XqDbLayerTable* layerTable() const;
+    XqDbLinetypeTable* linetypeTable() const;
+    XqDbRegAppTable* regAppTable() const;
+    XqDbBlockTableRecord* modelSpace() const;
+
+    // ---- header values ----
+    const std::string& version() const { return m_version; }           // $ACADVER, e.g. "AC1024"
+    void setVersion(const std::string& v) { m_version = v; }
+    const std::string& codePage() const { return m_codePage; }         // $DWGCODEPAGE
+    void setCodePage(const std::string& cp) { m_codePage = cp; }
+    XqGePoint3d limitsMin() const { return m_limMin; }                 // $LIMMIN
+    XqGePoint3d limitsMax() const { return m_limMax; }                 // $LIMMAX
+    void setLimits(const XqGePoint3d& min, const XqGePoint3d& max) { m_limMin = min; m_limMax = max; m_headerModified = true; }
+    XqGePoint3d extentsMin() const { return m_extMin; }                // $EXTMIN
+    XqGePoint3d extentsMax() const { return m_extMax; }                // $EXTMAX
+    void setExtents(const XqGePoint3d& min, const XqGePoint3d& max) { m_extMin = min; m_extMax = max; m_headerModified = true; }
+    double dimScale() const { return m_dimScale; }                     // $DIMSCALE, the drawing's scale value
+    void setDimScale(double s) { m_dimScale = s; m_headerModified = true; }
+    const std::string& currentLayer() const { return m_currentLayer; } // $CLAYER
+    void setCurrentLayer(const std::string& l) { m_currentLayer = l; m_headerModified = true; }
+    bool headerModified() const { return m_headerModified; }
+
+    // ---- for the file adapter ----
+    void setTableIds(XqDbObjectId block, XqDbObjectId layer, XqDbObjectId linetype, XqDbObjectId regApp) {
+        m_blockTable = block; m_layerTable = layer; m_linetypeTable = linetype; m_regAppTable = regApp;
+    }
+    void setSpaceIds(XqDbObjectId model, XqDbObjectId paper) { m_modelSpace = model; m_paperSpace = paper; }
+    void setNamedObjectsDictionaryId(XqDbObjectId id) { m_namedObjects = id; }
+    void setHandseed(std::uint64_t next) { if (next > m_nextHandle) m_nextHandle = next; }
+    void clearHeaderModified() { m_headerModified = false; }
+    XqDbFileState* fileState() const { return m_fileState.get(); }
+    void setFileState(std::shared_ptr<XqDbFileState> state) { m_fileState = std::move(state); }
+    // Drops every object (a failed read).
+    void clear();
+    // The next free handle, taken (for what a save writes beside the objects).
+    XqDbHandle allocateHandle();
+    // Marks a handle used by something that is not an object of the database
+    // (BLOCK/ENDBLK, records of tables kept as read); false when it is taken.
+    bool reserveHandle(std::uint64_t value);
+    // Takes an object read from a file. handle 0: the object came without one
+    // and gets the next free handle at assignPendingHandles(). A handle that is
+    // already taken gives the null id (a duplicate handle).
+    XqDbObjectId addObjectFromFile(std::unique_ptr<XqDbObject> object, XqDbObjectId owner, std::uint64_t handle);
+    // Room for about n objects (a read of a large file).
+    void reserveObjects(std::size_t n) { m_byHandle.reserve(n); }
+    // Gives every object read without a handle its handle; the number given.
+    std::size_t assignPendingHandles();
+
+private:
+    void buildDefaultDrawing();
+
+    std::deque<std::unique_ptr<XqDbObject>> m_objects;
+    std::unordered_map<std::uint64_t, XqDbObject*> m_byHandle;
+    std::uint64_t m_nextHandle = 1;
+    std::vector<XqDbObject*> m_pendingHandles;
+
+    XqDbObjectId m_blockTable, m_layerTable, m_linetypeTable, m_regAppTable;
+    XqDbObjectId m_modelSpace, m_paperSpace, m_namedObjects;
+
+    std::string m_version = "AC1024";
+    std::string m_codePage = "ANSI_1252";
+    XqGePoint3d m_limMin{0, 0, 0}, m_limMax{420, 297, 0};
+    XqGePoint3d m_extMin{0, 0, 0}, m_extMax{0, 0, 0};
+    double m_dimScale = 1.0;
+    std::string m_currentLayer = "0";
+    bool m_headerModified = false;
+
+    std::string m_fileName;
+    std::string m_lastError;
+    bool m_noDocument = false;
+    std::shared_ptr<XqDbFileState> m_fileState;
+};

@@ -1,0 +1,87 @@
+#pragma once
+// Small helpers shared by the DXF reader and writer of the drawing database.
+
+#include "platform/cad/core/XqCoreTypes.h"
+#include "platform/cad/dxf/DxfTextCodec.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class XqDbDatabase;
+
+// Reads a DXF text (the whole file) into the database; fileName names it in
+// error messages. On failure the database is left empty and its lastError() set.
+XqStatus XqDbReadDxfText(XqDbDatabase& db, std::shared_ptr<const std::string> text, const std::string& fileName);
+
+// The DXF text of the database (what saveAs writes).
+std::string XqDbWriteDxfText(XqDbDatabase& db);
+
+namespace xqdxf {
+
+inline std::string_view Trim(std::string_view v) {
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+    return v;
+}
+
+inline std::string Lower(std::string_view v) {
+    std::string out(v);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+inline bool ParseHandle(std::string_view v, std::uint64_t& h) {
+    v = Trim(v);
+    if (v.empty() || v.size() > 16) return false;
+    std::uint64_t x = 0;
+    for (char c : v) {
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else return false;
+        x = (x << 4) | static_cast<std::uint64_t>(d);
+    }
+    h = x;
+    return true;
+}
+
+inline std::string FormatHandle(std::uint64_t h) {
+    static const char digits[] = "0123456789ABCDEF";
+    if (h == 0) return "0";
+    char buf[17];
+    int n = 0;
+    while (h) {
+        buf[n++] = digits[h & 15];
+        h >>= 4;
+    }
+    std::string out;
+    out.reserve(static_cast<std::size_t>(n));
+    while (n) out += buf[--n];
+    return out;
+}
+
+// "AC1015" >= "AC1012" and so on (same length, compared as text).
+inline bool VersionAtLeast(std::string_view version, std::string_view least) {
+    return version.size() == least.size() ? version >= least : version.size() > least.size();
+}
+
+inline bool PlainAscii(std::string_view v) {
+    for (char c : v)
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\\') return false;
+    return true;
+}
+
+inline std::string DecodeText(const dxf::TextCodec& codec, std::string_view v) {
+    return PlainAscii(v) ? std::string(v) : codec.decode(v);
+}
+
+inline std::string EncodeText(const dxf::TextCodec& codec, std::string_view v) {
+    return PlainAscii(v) ? std::string(v) : codec.encode(v);
+}
+
+} // namespace xqdxf

@@ -1,0 +1,996 @@
+// Reading an ASCII DXF file into a drawing database.
+//
+// The tag reader gives group-code/value pairs; this file turns the records the
+// model interprets into objects and keeps, for every object, where its tags
+// stand in the file text (the writer copies or patches them). Everything the
+// model does not interpret stays in the file text, reached through the file
+// state. Values are parsed only for the codes the model holds.
+
+#include "platform/cad/db/XqDbDatabase.h"
+#include "platform/cad/db/XqDbDictionary.h"
+#include "platform/cad/db/XqDbDxfCommon.h"
+#include "platform/cad/db/XqDbEntities.h"
+#include "platform/cad/db/XqDbFileState.h"
+#include "platform/cad/db/XqDbSymbolTables.h"
+#include "platform/cad/dxf/DxfFile.h"
+#include "platform/cad/dxf/DxfNumbers.h"
+#include "platform/cad/dxf/DxfTagReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <unordered_map>
+
+using namespace xqdxf;
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180.0;
+
+class Reader {
+public:
+    Reader(XqDbDatabase& db, std::shared_ptr<const std::string> text, std::string fileName)
+        : db_(db), text_(std::move(text)), r_(*text_, fileName), fileName_(std::move(fileName)) {
+        state_ = std::make_shared<XqDbFileState>();
+        state_->text = text_;
+        state_->lineEnd = std::string(r_.lineEnd());
+    }
+
+    void run();
+
+private:
+    // ---- tags: one tag of look-ahead kept here, so no tag is read twice ----
+    bool get(dxf::Tag& t) {
+        if (hasPending_) {
+            t = pending_;
+            hasPending_ = false;
+            return true;
+        }
+        return r_.next(t);
+    }
+    void unget(const dxf::Tag& t) {
+        pending_ = t;
+        hasPending_ = true;
+    }
+    bool peekTag(dxf::Tag& t) {
+        if (!get(t)) return false;
+        unget(t);
+        return true;
+    }
+    // Offset of the next tag.
+    std::size_t pos() const { return hasPending_ ? pending_.begin : r_.position(); }
+    std::uint32_t lineNo() const { return hasPending_ ? pending_.line : r_.lineNumber(); }
+
+    // ---- small helpers ----
+    [[noreturn]] void fail(std::uint32_t line, const std::string& message) const { r_.fail(line, message); }
+    double real(const dxf::Tag& t) const {
+        double v = 0.0;
+        if (!dxf::ParseReal(t.value, v)) fail(t.line, "bad value '" + std::string(t.value) + "' for group code " + std::to_string(t.code));
+        return v;
+    }
+    int integer(const dxf::Tag& t) const {
+        long long v = 0;
+        if (!dxf::ParseInt(t.value, v)) fail(t.line, "bad value '" + std::string(t.value) + "' for group code " + std::to_string(t.code));
+        return static_cast<int>(v);
+    }
+    std::uint64_t handle(const dxf::Tag& t) const {
+        std::uint64_t h = 0;
+        if (!ParseHandle(t.value, h)) fail(t.line, "bad handle '" + std::string(t.value) + "'");
+        return h;
+    }
+    std::string text(std::string_view v) const { return DecodeText(state_->codec, v); }
+
+    // Reads the tags of the record that starts with first (a code 0 tag) up
+    // to the next code 0 tag. Handles (5), owners (330 outside 102 groups) and
+    // extended data are taken here; every other tag goes to field().
+    struct Record {
+        std::size_t begin = 0, end = 0;
+        std::uint32_t line = 0;
+        std::uint64_t handle = 0;
+        std::uint64_t owner = 0;
+        std::vector<XqXDataItem> xdata;
+    };
+    template <class Field>
+    void readRecord(const dxf::Tag& first, Record& rec, Field&& field) {
+        rec.begin = first.begin;
+        rec.line = first.line;
+        bool inGroup = false, inXData = false, ownerSeen = false;
+        dxf::Tag t;
+        while (get(t)) {
+            if (t.code == 0) {
+                unget(t);
+                break;
+            }
+            if (inXData || t.code == 1001) {
+                inXData = true;
+                if (t.code < 1000) fail(t.line, "group code " + std::to_string(t.code) + " inside extended data");
+                bool isText = t.code == 1000 || t.code == 1001 || t.code == 1003;
+                rec.xdata.push_back({t.code, isText ? text(t.value) : std::string(t.value)});
+                continue;
+            }
+            if (t.code == 102) {
+                inGroup = !t.value.empty() && t.value.front() == '{';
+                continue;
+            }
+            if (inGroup) continue;
+            if (t.code == 5) {
+                rec.handle = handle(t);
+                continue;
+            }
+            if (t.code == 330 && !ownerSeen) {
+                ownerSeen = true;
+                rec.owner = handle(t);
+                continue;
+            }
+            field(t);
+        }
+        rec.end = pos();
+    }
+
+    XqDbObjectId adopt(std::unique_ptr<XqDbObject> object, XqDbObjectId owner, Record& rec) {
+        XqDbObject* raw = object.get();
+        raw->setRaw({text_, rec.begin, rec.end, rec.line});
+        if (!rec.xdata.empty()) raw->setXDataFromFile(std::move(rec.xdata));
+        XqDbObjectId id = db_.addObjectFromFile(std::move(object), owner, rec.handle);
+        if (id.isNull()) fail(rec.line, "duplicate handle " + FormatHandle(rec.handle));
+        if (rec.owner && owner.isNull()) pendingOwners_.emplace_back(raw, rec.owner);
+        return id;
+    }
+    void reserve(std::uint64_t h, std::uint32_t line) {
+        if (h && !db_.reserveHandle(h)) fail(line, "duplicate handle " + FormatHandle(h));
+    }
+
+    // ---- sections ----
+    void header(XqDbSection& s);
+    void tables(XqDbSection& s);
+    void keptTable(XqDbTablePiece& piece, const dxf::Tag& first, bool dimstyle);
+    void interpretedTable(XqDbTablePiece& piece, const dxf::Tag& first, const dxf::Tag& nameTag);
+    void blocks(XqDbSection& s);
+    void entities(XqDbSection& s);
+    void objects(XqDbSection& s);
+    void kept(XqDbSection& s);
+    // Reads the section's records up to ENDSEC; entity(first) for each.
+    template <class Each>
+    void records(XqDbSection& s, std::uint32_t sectionLine, Each&& each);
+    void endSection(XqDbSection& s, const dxf::Tag& endsec);
+
+    // ---- entities ----
+    // Reads the entity that starts with first into block (ATTRIBs and the SEQEND
+    // of an INSERT, VERTEXes and the SEQEND of a POLYLINE with it).
+    XqDbObjectId entity(const dxf::Tag& first, XqDbBlockTableRecord* block, XqDbObjectId ownerId);
+    bool commonField(XqDbEntity& e, const dxf::Tag& t);
+    bool textField(XqDbText& e, const dxf::Tag& t);
+
+    void ensureTables();
+    XqDbBlockTableRecord* layoutBlock(bool paper);
+    void finish();
+    void setCodec();
+
+    XqDbDatabase& db_;
+    std::shared_ptr<const std::string> text_;
+    dxf::TagReader r_;
+    std::string fileName_;
+    std::shared_ptr<XqDbFileState> state_;
+    dxf::Tag pending_;
+    bool hasPending_ = false;
+
+    std::string version_ = "AC1009";
+    std::string codePage_;
+    std::uint64_t handseed_ = 0;
+    bool sawHeader_ = false, sawTables_ = false;
+    std::unordered_map<std::string, XqDbBlockTableRecord*> blocksByName_; // lower-case names
+    std::vector<std::pair<XqDbObject*, std::uint64_t>> pendingOwners_;
+    std::vector<std::pair<XqDbDictionary*, std::vector<std::pair<std::string, std::uint64_t>>>> pendingEntries_;
+    std::vector<std::pair<XqDbGroup*, std::vector<std::uint64_t>>> pendingGroups_;
+    std::vector<XqDbBlockReference*> inserts_;
+};
+
+void Reader::setCodec() {
+    bool utf8 = VersionAtLeast(version_, "AC1021");
+    state_->codec = utf8 ? dxf::TextCodec::utf8() : dxf::TextCodec::forCodePage(codePage_);
+}
+
+void Reader::run() {
+    // A symbol drawing has an object for every 150 to 250 bytes.
+    db_.reserveObjects(text_->size() / 160);
+    dxf::Tag t;
+    for (;;) {
+        if (!get(t)) fail(lineNo() > 1 ? lineNo() - 1 : 1, "missing EOF");
+        if (t.code == 999) {
+            // A comment between sections (some writers start the file with one): kept in its place.
+            XqDbSection c;
+            c.kind = XqDbSection::Kept;
+            c.whole = {t.begin, t.end};
+            state_->sections.push_back(std::move(c));
+            continue;
+        }
+        if (t.code != 0) fail(t.line, "expected group code 0, found " + std::to_string(t.code));
+        std::string_view v = Trim(t.value);
+        if (v == "EOF") {
+            state_->eof = {t.begin, text_->size()};
+            break;
+        }
+        if (v != "SECTION") fail(t.line, "expected SECTION, found '" + std::string(v) + "'");
+        dxf::Tag name;
+        if (!get(name) || name.code != 2) fail(t.line, "SECTION without a name");
+        XqDbSection s;
+        s.name = std::string(Trim(name.value));
+        s.head = {t.begin, name.end};
+        s.whole.begin = t.begin;
+        std::size_t index = state_->sections.size();
+        for (const XqDbSection& other : state_->sections)
+            if (other.name == s.name && !s.name.empty() && s.name != "ACDSDATA") fail(t.line, "second " + s.name + " section");
+        state_->sections.push_back(std::move(s));
+        XqDbSection& sec = state_->sections[index];
+        sec.whole.begin = t.begin;
+        if (sec.name == "HEADER") {
+            sec.kind = XqDbSection::Header;
+            header(sec);
+        } else if (sec.name == "TABLES") {
+            sec.kind = XqDbSection::Tables;
+            setCodec();
+            tables(sec);
+        } else if (sec.name == "BLOCKS") {
+            sec.kind = XqDbSection::Blocks;
+            setCodec();
+            blocks(sec);
+        } else if (sec.name == "ENTITIES") {
+            sec.kind = XqDbSection::Entities;
+            setCodec();
+            entities(sec);
+        } else if (sec.name == "OBJECTS") {
+            sec.kind = XqDbSection::Objects;
+            setCodec();
+            objects(sec);
+        } else {
+            sec.kind = XqDbSection::Kept;
+            kept(sec);
+        }
+    }
+    finish();
+}
+
+void Reader::endSection(XqDbSection& s, const dxf::Tag& endsec) {
+    s.tail = {endsec.begin, endsec.end};
+    s.whole.end = endsec.end;
+}
+
+// Reads code-0 records up to ENDSEC, giving each record's first tag to each().
+// each() consumes the record's tags.
+template <class Each>
+void Reader::records(XqDbSection& s, std::uint32_t sectionLine, Each&& each) {
+    dxf::Tag t;
+    for (;;) {
+        if (!get(t)) fail(sectionLine, "missing ENDSEC of section " + s.name);
+        if (t.code != 0) fail(t.line, "expected group code 0, found " + std::to_string(t.code));
+        std::string_view v = Trim(t.value);
+        if (v == "ENDSEC") {
+            endSection(s, t);
+            return;
+        }
+        if (v == "SECTION") fail(t.line, "SECTION inside section " + s.name);
+        if (v == "EOF") fail(t.line, "missing ENDSEC of section " + s.name);
+        each(t);
+    }
+}
+
+void Reader::header(XqDbSection& s) {
+    sawHeader_ = true;
+    std::uint32_t sectionLine = lineNo() - 4;
+    dxf::Tag t;
+    XqDbHeaderVariable* var = nullptr;
+    std::string clayer;
+    bool clayerSeen = false;
+    auto point = [&](const dxf::Tag& tag, XqGePoint3d& p) {
+        if (tag.code == 10) p.x = real(tag);
+        else if (tag.code == 20) p.y = real(tag);
+        else if (tag.code == 30) p.z = real(tag);
+    };
+    XqGePoint3d limMin = db_.limitsMin(), limMax = db_.limitsMax(), extMin = db_.extentsMin(), extMax = db_.extentsMax();
+    double dimScale = db_.dimScale();
+    for (;;) {
+        if (!get(t)) fail(sectionLine, "missing ENDSEC of section HEADER");
+        if (t.code == 0 || t.code == 9) {
+            if (var) var->slice.end = t.begin;
+            var = nullptr;
+        }
+        if (t.code == 0) {
+            std::string_view v = Trim(t.value);
+            if (v == "ENDSEC") {
+                endSection(s, t);
+                break;
+            }
+            if (v == "SECTION") fail(t.line, "SECTION inside section HEADER");
+            fail(t.line, "missing ENDSEC of section HEADER");
+        }
+        if (t.code == 9) {
+            s.variables.push_back({std::string(Trim(t.value)), {t.begin, t.end}});
+            var = &s.variables.back();
+            continue;
+        }
+        if (!var) {
+            if (t.code != 999) fail(t.line, "header value without a variable name");
+            // A comment before the first variable is kept with it.
+            s.variables.push_back({std::string(), {t.begin, t.end}});
+            var = &s.variables.back();
+            continue;
+        }
+        const std::string& n = var->name;
+        if (n == "$ACADVER" && t.code == 1) version_ = std::string(Trim(t.value));
+        else if (n == "$DWGCODEPAGE" && t.code == 3) codePage_ = std::string(Trim(t.value));
+        else if (n == "$HANDSEED" && t.code == 5) handseed_ = handle(t);
+        else if (n == "$LIMMIN") point(t, limMin);
+        else if (n == "$LIMMAX") point(t, limMax);
+        else if (n == "$EXTMIN") point(t, extMin);
+        else if (n == "$EXTMAX") point(t, extMax);
+        else if (n == "$DIMSCALE" && t.code == 40) dimScale = real(t);
+        else if (n == "$CLAYER" && t.code == 8) {
+            clayer = std::string(t.value);
+            clayerSeen = true;
+        }
+    }
+    if (version_.size() != 6 || version_.compare(0, 2, "AC") != 0 || !VersionAtLeast(version_, "AC1009") ||
+        VersionAtLeast(version_, "AC1033"))
+        fail(sectionLine, "unsupported DXF version '" + version_ + "' (R12 to R2018 are read)");
+    setCodec();
+    db_.setLimits(limMin, limMax);
+    db_.setExtents(extMin, extMax);
+    db_.setDimScale(dimScale);
+    if (clayerSeen) db_.setCurrentLayer(text(clayer));
+}
+
+void Reader::kept(XqDbSection& s) {
+    std::uint32_t sectionLine = lineNo() - 4;
+    dxf::Tag t;
+    for (;;) {
+        if (!get(t)) fail(sectionLine, "missing ENDSEC of section " + s.name);
+        if (t.code != 0) continue;
+        std::string_view v = Trim(t.value);
+        if (v == "ENDSEC") {
+            endSection(s, t);
+            return;
+        }
+        if (v == "SECTION") fail(t.line, "SECTION inside section " + s.name);
+        if (v == "EOF") fail(t.line, "missing ENDSEC of section " + s.name);
+    }
+}
+
+void Reader::ensureTables() {
+    auto make = [&](XqDbObjectId current, auto proto) {
+        if (!current.isNull()) return current;
+        using T = typename decltype(proto)::element_type;
+        auto t = std::make_unique<T>();
+        XqDbObject* raw = t.get();
+        XqDbObjectId id = db_.addObjectFromFile(std::move(t), XqDbObjectId(), 0);
+        state_->implicit.insert(raw);
+        return id;
+    };
+    db_.setTableIds(make(db_.blockTableId(), std::unique_ptr<XqDbBlockTable>()),
+                    make(db_.layerTableId(), std::unique_ptr<XqDbLayerTable>()),
+                    make(db_.linetypeTableId(), std::unique_ptr<XqDbLinetypeTable>()),
+                    make(db_.regAppTableId(), std::unique_ptr<XqDbRegAppTable>()));
+}
+
+void Reader::tables(XqDbSection& s) {
+    sawTables_ = true;
+    std::uint32_t sectionLine = lineNo() - 4;
+    records(s, sectionLine, [&](const dxf::Tag& first) {
+        if (Trim(first.value) != "TABLE") fail(first.line, "expected TABLE, found '" + std::string(Trim(first.value)) + "'");
+        dxf::Tag nameTag;
+        if (!peekTag(nameTag) || nameTag.code != 2) fail(first.line, "TABLE without a name");
+        std::string name(Trim(nameTag.value));
+        s.tables.emplace_back();
+        XqDbTablePiece& piece = s.tables.back();
+        piece.name = name;
+        if (name == "LAYER" || name == "LTYPE" || name == "APPID" || name == "BLOCK_RECORD")
+            interpretedTable(piece, first, nameTag);
+        else
+            keptTable(piece, first, name == "DIMSTYLE");
+    });
+}
+
+void Reader::keptTable(XqDbTablePiece& piece, const dxf::Tag& first, bool dimstyle) {
+    dxf::Tag t;
+    bool inRecord = false; // a DIMSTYLE record's handle is 105 (its 5 is a block name)
+    for (;;) {
+        if (!get(t)) fail(first.line, "missing ENDTAB of table " + piece.name);
+        if ((t.code == 5 && !(dimstyle && inRecord)) || (dimstyle && inRecord && t.code == 105)) reserve(handle(t), t.line);
+        if (t.code != 0) continue;
+        inRecord = true;
+        std::string_view v = Trim(t.value);
+        if (v == "ENDTAB") break;
+        if (v == "TABLE" || v == "ENDSEC" || v == "SECTION" || v == "EOF")
+            fail(t.line, "missing ENDTAB of table " + piece.name);
+    }
+    // ENDTAB may carry tags of its own.
+    dxf::Tag u;
+    while (get(u)) {
+        if (u.code == 0) {
+            unget(u);
+            break;
+        }
+    }
+    piece.whole = {first.begin, pos()};
+}
+
+void Reader::interpretedTable(XqDbTablePiece& piece, const dxf::Tag& first, const dxf::Tag& nameTag) {
+    (void)nameTag;
+    Record head;
+    readRecord(first, head, [](const dxf::Tag&) {});
+    const std::string& name = piece.name;
+    std::unique_ptr<XqDbSymbolTable> table;
+    if (name == "LAYER") table = std::make_unique<XqDbLayerTable>();
+    else if (name == "LTYPE") table = std::make_unique<XqDbLinetypeTable>();
+    else if (name == "APPID") table = std::make_unique<XqDbRegAppTable>();
+    else table = std::make_unique<XqDbBlockTable>();
+    XqDbSymbolTable* tab = table.get();
+    XqDbObjectId existing = name == "LAYER" ? db_.layerTableId() : name == "LTYPE" ? db_.linetypeTableId()
+                          : name == "APPID" ? db_.regAppTableId() : db_.blockTableId();
+    if (!existing.isNull()) fail(first.line, "second " + name + " table");
+    head.owner = 0;
+    XqDbObjectId tableId = adopt(std::move(table), XqDbObjectId(), head);
+    piece.table = tableId;
+    if (name == "LAYER") db_.setTableIds(db_.blockTableId(), tableId, db_.linetypeTableId(), db_.regAppTableId());
+    else if (name == "LTYPE") db_.setTableIds(db_.blockTableId(), db_.layerTableId(), tableId, db_.regAppTableId());
+    else if (name == "APPID") db_.setTableIds(db_.blockTableId(), db_.layerTableId(), db_.linetypeTableId(), tableId);
+    else db_.setTableIds(tableId, db_.layerTableId(), db_.linetypeTableId(), db_.regAppTableId());
+
+    const std::string recordType = name;
+    dxf::Tag t;
+    for (;;) {
+        if (!get(t)) fail(first.line, "missing ENDTAB of table " + name);
+        if (t.code != 0) fail(t.line, "expected group code 0, found " + std::to_string(t.code));
+        std::string_view v = Trim(t.value);
+        if (v == "ENDTAB") {
+            std::size_t begin = t.begin;
+            dxf::Tag u;
+            while (get(u)) {
+        if (u.code == 0) {
+            unget(u);
+            break;
+        }
+    }
+            piece.endtab = {begin, pos()};
+            return;
+        }
+        if (v == "TABLE" || v == "ENDSEC" || v == "SECTION" || v == "EOF")
+            fail(t.line, "missing ENDTAB of table " + name);
+        if (v != recordType) fail(t.line, "a " + std::string(v) + " record in the " + name + " table");
+        Record rec;
+        std::unique_ptr<XqDbSymbolTableRecord> record;
+        if (name == "LAYER") {
+            auto layer = std::make_unique<XqDbLayerTableRecord>();
+            XqDbLayerTableRecord* l = layer.get();
+            readRecord(t, rec, [&](const dxf::Tag& f) {
+                switch (f.code) {
+                case 2: l->setName(text(f.value)); break;
+                case 70: l->setFlags(integer(f)); break;
+                case 62: {
+                    int c = integer(f);
+                    l->setIsOff(c < 0);
+                    l->setColorIndex(c < 0 ? -c : c);
+                    break;
+                }
+                case 6: l->setLinetypeName(text(f.value)); break;
+                case 290: l->setIsPlottable(integer(f) != 0); break;
+                default: break;
+                }
+            });
+            record = std::move(layer);
+        } else if (name == "LTYPE") {
+            auto lt = std::make_unique<XqDbLinetypeTableRecord>();
+            XqDbLinetypeTableRecord* l = lt.get();
+            double total = 0.0;
+            std::vector<double> dashes;
+            readRecord(t, rec, [&](const dxf::Tag& f) {
+                switch (f.code) {
+                case 2: l->setName(text(f.value)); break;
+                case 70: l->setFlags(integer(f)); break;
+                case 3: l->setDescription(text(f.value)); break;
+                case 40: total = real(f); break;
+                case 49: dashes.push_back(real(f)); break;
+                default: break;
+                }
+            });
+            l->setPattern(total, std::move(dashes));
+            record = std::move(lt);
+        } else if (name == "APPID") {
+            auto app = std::make_unique<XqDbRegAppTableRecord>();
+            XqDbRegAppTableRecord* a = app.get();
+            readRecord(t, rec, [&](const dxf::Tag& f) {
+                if (f.code == 2) a->setName(text(f.value));
+                else if (f.code == 70) a->setFlags(integer(f));
+            });
+            record = std::move(app);
+        } else {
+            auto block = std::make_unique<XqDbBlockTableRecord>();
+            XqDbBlockTableRecord* b = block.get();
+            readRecord(t, rec, [&](const dxf::Tag& f) {
+                if (f.code == 2) b->setName(text(f.value));
+            });
+            blocksByName_.emplace(Lower(b->getName()), b);
+            record = std::move(block);
+        }
+        if (record->getName().empty()) fail(t.line, "a " + name + " record without a name");
+        XqDbObjectId id = adopt(std::move(record), tableId, rec);
+        tab->recordIdsForFile().push_back(id);
+    }
+}
+
+XqDbBlockTableRecord* Reader::layoutBlock(bool paper) {
+    XqDbObjectId id = paper ? db_.paperSpaceId() : db_.modelSpaceId();
+    if (auto* b = XqDbBlockTableRecord::cast(id.object())) return b;
+    // R12 names them "$MODEL_SPACE" and "$PAPER_SPACE".
+    static const char* const kPaperNames[] = {"*paper_space", "$paper_space"};
+    static const char* const kModelNames[] = {"*model_space", "$model_space"};
+    for (const char* n : paper ? kPaperNames : kModelNames) {
+        auto it = blocksByName_.find(n);
+        if (it != blocksByName_.end()) {
+            if (paper) db_.setSpaceIds(db_.modelSpaceId(), it->second->objectId());
+            else db_.setSpaceIds(it->second->objectId(), db_.paperSpaceId());
+            return it->second;
+        }
+    }
+    ensureTables();
+    auto block = std::make_unique<XqDbBlockTableRecord>();
+    block->setName(paper ? kPaperSpace : kModelSpace);
+    XqDbBlockTableRecord* b = block.get();
+    XqDbObjectId bid = db_.addObjectFromFile(std::move(block), db_.blockTableId(), 0);
+    db_.blockTable()->recordIdsForFile().push_back(bid);
+    state_->implicit.insert(b);
+    blocksByName_.emplace(Lower(b->getName()), b);
+    if (paper) db_.setSpaceIds(db_.modelSpaceId(), bid);
+    else db_.setSpaceIds(bid, db_.paperSpaceId());
+    return b;
+}
+
+void Reader::blocks(XqDbSection& s) {
+    std::uint32_t sectionLine = lineNo() - 4;
+    ensureTables();
+    bool r12 = !VersionAtLeast(version_, "AC1012");
+    records(s, sectionLine, [&](const dxf::Tag& first) {
+        std::string_view v = Trim(first.value);
+        if (v != "BLOCK") fail(first.line, "expected BLOCK, found '" + std::string(v) + "'");
+        Record rec;
+        std::string name;
+        XqGePoint3d origin;
+        int flags = 0;
+        readRecord(first, rec, [&](const dxf::Tag& f) {
+            switch (f.code) {
+            case 2: name = text(f.value); break;
+            case 70: flags = integer(f); break;
+            case 10: origin.x = real(f); break;
+            case 20: origin.y = real(f); break;
+            case 30: origin.z = real(f); break;
+            default: break;
+            }
+        });
+        if (name.empty()) fail(first.line, "BLOCK without a name");
+        reserve(rec.handle, rec.line);
+        XqDbBlockTableRecord* block = nullptr;
+        auto it = blocksByName_.find(Lower(name));
+        if (it != blocksByName_.end()) {
+            block = it->second;
+            if (!block->blockBeginRaw().empty()) fail(first.line, "second definition of block " + name);
+        } else {
+            auto made = std::make_unique<XqDbBlockTableRecord>();
+            made->setName(name);
+            block = made.get();
+            XqDbObjectId id = db_.addObjectFromFile(std::move(made), db_.blockTableId(), 0);
+            db_.blockTable()->recordIdsForFile().push_back(id);
+            // R12 has no BLOCK_RECORD table: its records are the model's own.
+            if (r12) state_->implicit.insert(block);
+            blocksByName_.emplace(Lower(name), block);
+        }
+        block->setOrigin(origin);
+        block->setFlags(flags);
+        block->blockBeginRaw() = {text_, rec.begin, rec.end, rec.line};
+        block->blockBeginHandle() = XqDbHandle(rec.handle);
+        s.blocks.push_back({block->objectId(), {}});
+        std::size_t pieceIndex = s.blocks.size() - 1;
+        dxf::Tag t;
+        for (;;) {
+            if (!get(t)) fail(first.line, "missing ENDBLK of block " + name);
+            if (t.code != 0) fail(t.line, "expected group code 0, found " + std::to_string(t.code));
+            std::string_view e = Trim(t.value);
+            if (e == "ENDBLK") {
+                Record end;
+                readRecord(t, end, [](const dxf::Tag&) {});
+                reserve(end.handle, end.line);
+                block->blockEndRaw() = {text_, end.begin, end.end, end.line};
+                block->blockEndHandle() = XqDbHandle(end.handle);
+                break;
+            }
+            if (e == "BLOCK") fail(t.line, "BLOCK inside block " + name);
+            if (e == "ENDSEC" || e == "SECTION" || e == "EOF") fail(t.line, "missing ENDBLK of block " + name);
+            XqDbObjectId id = entity(t, block, block->objectId());
+            s.blocks[pieceIndex].entities.push_back(id);
+        }
+    });
+}
+
+void Reader::entities(XqDbSection& s) {
+    std::uint32_t sectionLine = lineNo() - 4;
+    ensureTables();
+    XqDbBlockTableRecord* model = layoutBlock(false);
+    XqDbBlockTableRecord* paper = layoutBlock(true);
+    XqDbObjectId modelId = model->objectId(), paperId = paper->objectId();
+    records(s, sectionLine, [&](const dxf::Tag& first) {
+        XqDbObjectId id = entity(first, model, modelId);
+        XqDbEntity* e = static_cast<XqDbEntity*>(id.object());
+        if (e->inPaperSpace()) {
+            // Moved from model space to paper space.
+            model->entityIdsForFile().pop_back();
+            paper->entityIdsForFile().push_back(id);
+            e->setOwnerFromFile(paperId);
+        }
+        s.objects.push_back(id);
+    });
+}
+
+bool Reader::commonField(XqDbEntity& e, const dxf::Tag& t) {
+    switch (t.code) {
+    case 8: e.setLayer(text(t.value)); return true;
+    case 62: e.setColorIndex(integer(t)); return true;
+    case 6: e.setLinetype(text(t.value)); return true;
+    case 67: e.setInPaperSpace(integer(t) != 0); return true;
+    default: return false;
+    }
+}
+
+bool Reader::textField(XqDbText& e, const dxf::Tag& t) {
+    switch (t.code) {
+    case 10: { auto p = e.position(); p.x = real(t); e.setPosition(p); return true; }
+    case 20: { auto p = e.position(); p.y = real(t); e.setPosition(p); return true; }
+    case 30: { auto p = e.position(); p.z = real(t); e.setPosition(p); return true; }
+    case 11: { auto p = e.alignmentPoint(); p.x = real(t); e.setAlignmentPoint(p); return true; }
+    case 21: { auto p = e.alignmentPoint(); p.y = real(t); e.setAlignmentPoint(p); return true; }
+    case 31: { auto p = e.alignmentPoint(); p.z = real(t); e.setAlignmentPoint(p); return true; }
+    case 40: e.setHeight(real(t)); return true;
+    case 1: e.setTextString(text(t.value)); return true;
+    case 50: e.setRotation(real(t) * kDegree); return true;
+    case 41: e.setWidthFactor(real(t)); return true;
+    case 7: e.setTextStyle(text(t.value)); return true;
+    case 72: e.setHorizontalMode(integer(t)); return true;
+    case 210: { auto n = e.normal(); n.x = real(t); e.setNormal(n); return true; }
+    case 220: { auto n = e.normal(); n.y = real(t); e.setNormal(n); return true; }
+    case 230: { auto n = e.normal(); n.z = real(t); e.setNormal(n); return true; }
+    default: return false;
+    }
+}
+
+XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, XqDbObjectId ownerId) {
+    std::string_view type = Trim(first.value);
+    Record rec;
+    std::unique_ptr<XqDbEntity> made;
+    auto place = [&](std::unique_ptr<XqDbEntity> e) {
+        XqDbObjectId id = adopt(std::move(e), ownerId, rec);
+        block->entityIdsForFile().push_back(id);
+        return id;
+    };
+    if (type == "LINE") {
+        auto e = std::make_unique<XqDbLine>();
+        XqGePoint3d a, b;
+        readRecord(first, rec, [&](const dxf::Tag& t) {
+            switch (t.code) {
+            case 10: a.x = real(t); break;
+            case 20: a.y = real(t); break;
+            case 30: a.z = real(t); break;
+            case 11: b.x = real(t); break;
+            case 21: b.y = real(t); break;
+            case 31: b.z = real(t); break;
+            default: commonField(*e, t); break;
+            }
+        });
+        e->setStartPoint(a);
+        e->setEndPoint(b);
+        return place(std::move(e));
+    }
+    if (type == "POINT") {
+        auto e = std::make_unique<XqDbPoint>();
+        XqGePoint3d a;
+        readRecord(first, rec, [&](const dxf::Tag& t) {
+            switch (t.code) {
+            case 10: a.x = real(t); break;
+            case 20: a.y = real(t); break;
+            case 30: a.z = real(t); break;
+            default: commonField(*e, t); break;
+            }
+        });
+        e->setPosition(a);
+        return place(std::move(e));
+    }
+    if (type == "LWPOLYLINE") {
+        auto e = std::make_unique<XqDbPolyline>();
+        auto& v = e->verticesForFile();
+        readRecord(first, rec, [&](const dxf::Tag& t) {
+            switch (t.code) {
+            case 10: v.emplace_back(); v.back().point.x = real(t); break;
+            case 20: if (!v.empty()) v.back().point.y = real(t); break;
+            case 40: if (!v.empty()) v.back().startWidth = real(t); break;
+            case 41: if (!v.empty()) v.back().endWidth = real(t); break;
+            case 42: if (!v.empty()) v.back().bulge = real(t); break;
+            case 70: e->setClosed((integer(t) & 1) != 0); break;
+            case 43: e->setConstantWidth(real(t)); break;
+            case 38: e->setElevation(real(t)); break;
+            default: commonField(*e, t); break;
+            }
+        });
+        return place(std::move(e));
+    }
+    if (type == "TEXT") {
+        auto e = std::make_unique<XqDbText>();
+        readRecord(first, rec, [&](const dxf::Tag& t) {
+            if (t.code == 73) e->setVerticalMode(integer(t));
+            else if (!textField(*e, t)) commonField(*e, t);
+        });
+        return place(std::move(e));
+    }
+    if (type == "ATTDEF") {
+        auto e = std::make_unique<XqDbAttributeDefinition>();
+        bool embedded = false;
+        readRecord(first, rec, [&](const dxf::Tag& t) {
+            if (t.code == 101) embedded = true;
+            if (embedded) return;
+            switch (t.code) {
+            case 2: e->setTag(text(t.value)); break;
+            case 3: e->setPrompt(text(t.value)); break;
+            case 70: e->setFlags(integer(t)); break;
+            case 74: e->setVerticalMode(integer(t)); break;
+            default: if (!textField(*e, t)) commonField(*e, t); break;
+            }
+        });
+        return place(std::move(e));
+    }
+    if (type == "MTEXT") {
+        auto e = std::make_unique<XqDbMText>();
+        std::string contents;
+        bool embedded = false;
+        bool fillOn = false;
+        double fillScale = 1.5;
+        int fillColor = 0;
+        XqGePoint3d loc;
+        readRecord(first, rec, [&](const dxf::Tag& t) {
+            if (t.code == 101) embedded = true;
+            if (embedded) return;
+            switch (t.code) {
+            case 10: loc.x = real(t); break;
+            case 20: loc.y = real(t); break;
+            case 30: loc.z = real(t); break;
+            case 40: e->setTextHeight(real(t)); break;
+            case 41: e->setWidth(real(t)); break;
+            case 71: e->setAttachment(integer(t)); break;
+            case 1: case 3: contents.append(t.value); break;
+            case 7: e->setTextStyle(text(t.value)); break;
+            case 50: e->setRotation(real(t) * kDegree); break;
+            case 90: fillOn = (integer(t) & 1) != 0; break;
+            case 63: fillColor = integer(t); break;
+            case 45: fillScale = real(t); break;
+            default: commonField(*e, t); break;
+            }
+        });
+        e->setLocation(loc);
+        e->setContents(text(contents));
+        e->setBackgroundFill(fillOn, fillScale, fillColor);
+        return place(std::move(e));
+    }
+    if (type == "INSERT") {
+        auto e = std::make_unique<XqDbBlockReference>();
+        bool follow = false;
+        XqGePoint3d p;
+        XqGeVector3d scale{1, 1, 1}, normal{0, 0, 1};
+        readRecord(first, rec, [&](const dxf::Tag& t) {
+            switch (t.code) {
+            case 66: follow = integer(t) != 0; break;
+            case 2: e->setBlockName(text(t.value)); break;
+            case 10: p.x = real(t); break;
+            case 20: p.y = real(t); break;
+            case 30: p.z = real(t); break;
+            case 41: scale.x = real(t); break;
+            case 42: scale.y = real(t); break;
+            case 43: scale.z = real(t); break;
+            case 50: e->setRotation(real(t) * kDegree); break;
+            case 210: normal.x = real(t); break;
+            case 220: normal.y = real(t); break;
+            case 230: normal.z = real(t); break;
+            default: commonField(*e, t); break;
+            }
+        });
+        e->setPosition(p);
+        e->setScaleFactors(scale);
+        e->setNormal(normal);
+        XqDbBlockReference* ref = e.get();
+        XqDbObjectId id = place(std::move(e));
+        inserts_.push_back(ref);
+        if (follow) {
+            dxf::Tag t;
+            for (;;) {
+                if (!peekTag(t) || t.code != 0) fail(first.line, "attributes of the INSERT end without SEQEND");
+                std::string_view v = Trim(t.value);
+                if (v == "SEQEND") {
+                    get(t);
+                    Record end;
+                    auto seqend = std::make_unique<XqDbSequenceEnd>();
+                    readRecord(t, end, [&](const dxf::Tag& f) { commonField(*seqend, f); });
+                    XqDbObjectId sid = adopt(std::move(seqend), id, end);
+                    ref->setSequenceEndForFile(sid);
+                    break;
+                }
+                if (v != "ATTRIB") fail(t.line, "attributes of the INSERT at line " + std::to_string(first.line) + " end without SEQEND");
+                get(t);
+                Record arec;
+                auto a = std::make_unique<XqDbAttribute>();
+                bool embedded = false;
+                readRecord(t, arec, [&](const dxf::Tag& f) {
+                    if (f.code == 101) embedded = true;
+                    if (embedded) return;
+                    switch (f.code) {
+                    case 2: a->setTag(text(f.value)); break;
+                    case 70: a->setFlags(integer(f)); break;
+                    case 74: a->setVerticalMode(integer(f)); break;
+                    default: if (!textField(*a, f)) commonField(*a, f); break;
+                    }
+                });
+                XqDbObjectId aid = adopt(std::move(a), id, arec);
+                ref->attributeIdsForFile().push_back(aid);
+            }
+        }
+        return id;
+    }
+    if (type == "ATTRIB") fail(first.line, "ATTRIB outside a block reference");
+    if (type == "SEQEND" || type == "VERTEX") fail(first.line, std::string(type) + " without a POLYLINE or INSERT before it");
+    // Any other entity is kept as read; a POLYLINE with its VERTEXes and SEQEND.
+    auto e = std::make_unique<XqDbUnknownEntity>(std::string(type));
+    readRecord(first, rec, [&](const dxf::Tag& t) { commonField(*e, t); });
+    if (type == "POLYLINE") {
+        dxf::Tag t;
+        for (;;) {
+            if (!peekTag(t) || t.code != 0) fail(first.line, "vertices of the POLYLINE end without SEQEND");
+            std::string_view v = Trim(t.value);
+            if (v != "VERTEX" && v != "SEQEND")
+                fail(t.line, "vertices of the POLYLINE at line " + std::to_string(first.line) + " end without SEQEND");
+            get(t);
+            Record sub;
+            readRecord(t, sub, [](const dxf::Tag&) {});
+            reserve(sub.handle, sub.line);
+            if (v == "SEQEND") break;
+        }
+        rec.end = pos();
+    }
+    return place(std::move(e));
+}
+
+void Reader::objects(XqDbSection& s) {
+    std::uint32_t sectionLine = lineNo() - 4;
+    records(s, sectionLine, [&](const dxf::Tag& first) {
+        std::string_view type = Trim(first.value);
+        Record rec;
+        XqDbObjectId id;
+        if (type == "DICTIONARY") {
+            auto d = std::make_unique<XqDbDictionary>();
+            std::vector<std::pair<std::string, std::uint64_t>> entries;
+            std::string key;
+            readRecord(first, rec, [&](const dxf::Tag& t) {
+                if (t.code == 3) key = text(t.value);
+                else if (t.code == 350 || t.code == 360) entries.emplace_back(key, handle(t));
+            });
+            XqDbDictionary* dict = d.get();
+            id = adopt(std::move(d), XqDbObjectId(), rec);
+            pendingEntries_.emplace_back(dict, std::move(entries));
+            if (db_.namedObjectsDictionaryId().isNull()) db_.setNamedObjectsDictionaryId(id);
+        } else if (type == "GROUP") {
+            auto g = std::make_unique<XqDbGroup>();
+            std::vector<std::uint64_t> members;
+            readRecord(first, rec, [&](const dxf::Tag& t) {
+                switch (t.code) {
+                case 300: g->setDescription(text(t.value)); break;
+                case 70: g->setAnonymous(integer(t) != 0); break;
+                case 71: g->setSelectable(integer(t) != 0); break;
+                case 340: members.push_back(handle(t)); break;
+                default: break;
+                }
+            });
+            XqDbGroup* group = g.get();
+            id = adopt(std::move(g), XqDbObjectId(), rec);
+            pendingGroups_.emplace_back(group, std::move(members));
+        } else {
+            auto o = std::make_unique<XqDbUnknownObject>(std::string(type));
+            readRecord(first, rec, [](const dxf::Tag&) {});
+            id = adopt(std::move(o), XqDbObjectId(), rec);
+        }
+        s.objects.push_back(id);
+    });
+}
+
+void Reader::finish() {
+    ensureTables();
+    layoutBlock(false);
+    layoutBlock(true);
+    XqDbObjectId id;
+    if (!db_.layerTable()->has("0")) {
+        auto zero = std::make_unique<XqDbLayerTableRecord>();
+        zero->setName("0");
+        zero->setLinetypeName("CONTINUOUS");
+        XqDbObject* raw = zero.get();
+        id = db_.addObjectFromFile(std::move(zero), db_.layerTableId(), 0);
+        db_.layerTable()->recordIdsForFile().push_back(id);
+        state_->implicit.insert(raw);
+    }
+    if (db_.namedObjectsDictionaryId().isNull()) {
+        auto root = std::make_unique<XqDbDictionary>();
+        XqDbObject* raw = root.get();
+        db_.setNamedObjectsDictionaryId(db_.addObjectFromFile(std::move(root), XqDbObjectId(), 0));
+        state_->implicit.insert(raw);
+    }
+    // References by handle.
+    for (auto& [object, owner] : pendingOwners_) object->setOwnerFromFile(db_.idFromHandle(XqDbHandle(owner)));
+    for (auto& [dict, entries] : pendingEntries_) {
+        auto& out = dict->entriesForFile();
+        for (auto& [key, h] : entries) {
+            XqDbObjectId target = db_.idFromHandle(XqDbHandle(h));
+            if (!target.isNull()) out.emplace_back(std::move(key), target);
+        }
+    }
+    for (auto& [group, members] : pendingGroups_) {
+        auto& out = group->entityIdsForFile();
+        for (std::uint64_t h : members) {
+            XqDbObjectId target = db_.idFromHandle(XqDbHandle(h));
+            if (!target.isNull()) out.push_back(target);
+        }
+    }
+    for (XqDbBlockReference* ref : inserts_) {
+        auto it = blocksByName_.find(Lower(ref->blockName()));
+        if (it != blocksByName_.end()) ref->setBlockTableRecord(it->second->objectId());
+    }
+    // Objects that came without handles (R12 with $HANDLING 0) get handles,
+    // which the next save writes.
+    // (Table heads of R12 files have none and get one only in memory.)
+    state_->handseed = std::max(handseed_, db_.handseed().value());
+    for (const auto& object : db_.objects()) {
+        if (object->handle().isNull() && !state_->implicit.count(object.get()) && !XqDbSymbolTable::cast(object.get())) {
+            state_->handlesAdded = true;
+            state_->handled.insert(object.get());
+        }
+    }
+    db_.assignPendingHandles();
+    if (handseed_) db_.setHandseed(handseed_);
+    db_.setVersion(version_);
+    db_.setCodePage(codePage_.empty() ? std::string("ANSI_1252") : codePage_);
+    state_->version = version_;
+    state_->codePage = codePage_;
+    for (const auto& object : db_.objects()) object->clearModified();
+    db_.clearHeaderModified();
+    db_.setFileState(state_);
+}
+
+} // namespace
+
+XqStatus XqDbReadDxfText(XqDbDatabase& db, std::shared_ptr<const std::string> text, const std::string& fileName) {
+    db.clear();
+    try {
+        Reader reader(db, std::move(text), fileName);
+        reader.run();
+    } catch (const dxf::DxfError& e) {
+        db.clear();
+        db.setLastError(e.what());
+        return eBadDxfFile;
+    }
+    db.setLastError("");
+    return eOk;
+}
+
+XqStatus XqDbDatabase::readDxfFile(const std::string& path) {
+    std::shared_ptr<const std::string> text;
+    try {
+        text = std::make_shared<const std::string>(dxf::ReadWholeFile(path));
+    } catch (const dxf::DxfError& e) {
+        clear();
+        m_lastError = e.what();
+        std::error_code ec;
+        return std::filesystem::exists(path, ec) ? eFileAccessErr : eFileNotFound;
+    }
+    XqStatus status = XqDbReadDxfText(*this, std::move(text), path);
+    if (status == eOk) m_fileName = path;
+    return status;
+}

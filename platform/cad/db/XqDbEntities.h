@@ -1,0 +1,236 @@
+#pragma once
+// The entities the drawing database interprets. Any other entity is kept as
+// an XqDbUnknownEntity: its tags are written back as they came.
+
+#include "platform/cad/db/XqDbObject.h"
+
+#include <string>
+#include <vector>
+
+class XqDbLine : public XqDbEntity {
+    XQ_DECLARE_MEMBERS(XqDbLine)
+public:
+    XqGePoint3d startPoint() const { return m_start; }
+    XqGePoint3d endPoint() const { return m_end; }
+    void setStartPoint(const XqGePoint3d& p) { m_start = p; markModified(); }
+    void setEndPoint(const XqGePoint3d& p) { m_end = p; markModified(); }
+    bool getGeomExtents(XqDbExtents& extents) const override;
+private:
+    XqGePoint3d m_start, m_end;
+};
+
+// A point entity (POINT).
+class XqDbPoint : public XqDbEntity {
+    XQ_DECLARE_MEMBERS(XqDbPoint)
+public:
+    XqGePoint3d position() const { return m_position; }
+    void setPosition(const XqGePoint3d& p) { m_position = p; markModified(); }
+    bool getGeomExtents(XqDbExtents& extents) const override;
+private:
+    XqGePoint3d m_position;
+};
+
+// Lightweight polyline (LWPOLYLINE).
+class XqDbPolyline : public XqDbEntity {
+    XQ_DECLARE_MEMBERS(XqDbPolyline)
+public:
+    struct Vertex {
+        XqGePoint2d point;
+        double bulge = 0.0;
+        double startWidth = 0.0;
+        double endWidth = 0.0;
+    };
+    unsigned numVerts() const { return static_cast<unsigned>(m_vertices.size()); }
+    const std::vector<Vertex>& vertices() const { return m_vertices; }
+    XqGePoint2d pointAt(unsigned index) const { return m_vertices.at(index).point; }
+    // Inserts before index (index == numVerts() appends).
+    void addVertexAt(unsigned index, const XqGePoint2d& point, double bulge = 0.0,
+                     double startWidth = 0.0, double endWidth = 0.0);
+    void setWidthsAt(unsigned index, double startWidth, double endWidth);
+    void removeVertexAt(unsigned index);
+    bool isClosed() const { return m_closed; }
+    void setClosed(bool closed) { m_closed = closed; markModified(); }
+    // Constant width (group 43); negative when not set.
+    double constantWidth() const { return m_constantWidth; }
+    void setConstantWidth(double width) { m_constantWidth = width; markModified(); }
+    double elevation() const { return m_elevation; }
+    void setElevation(double z) { m_elevation = z; markModified(); }
+    bool getGeomExtents(XqDbExtents& extents) const override;
+    // for the file adapter
+    std::vector<Vertex>& verticesForFile() { return m_vertices; }
+private:
+    std::vector<Vertex> m_vertices;
+    bool m_closed = false;
+    double m_constantWidth = -1.0;
+    double m_elevation = 0.0;
+};
+
+// Single-line text (TEXT); also the base of attributes and attribute definitions.
+class XqDbText : public XqDbEntity {
+    XQ_DECLARE_MEMBERS(XqDbText)
+public:
+    XqGePoint3d position() const { return m_position; }
+    void setPosition(const XqGePoint3d& p) { m_position = p; markModified(); }
+    XqGePoint3d alignmentPoint() const { return m_alignment; }
+    void setAlignmentPoint(const XqGePoint3d& p) { m_alignment = p; markModified(); }
+    double height() const { return m_height; }
+    void setHeight(double h) { m_height = h; markModified(); }
+    double rotation() const { return m_rotation; }
+    void setRotation(double r) { m_rotation = r; markModified(); }
+    double widthFactor() const { return m_widthFactor; }
+    void setWidthFactor(double w) { m_widthFactor = w; markModified(); }
+    const std::string& textString() const { return m_text; }
+    void setTextString(const std::string& text) { m_text = text; markModified(); }
+    const std::string& textStyle() const { return m_style; }
+    void setTextStyle(const std::string& style) { m_style = style; markModified(); }
+    int horizontalMode() const { return m_hmode; }   // group 72
+    void setHorizontalMode(int m) { m_hmode = m; markModified(); }
+    int verticalMode() const { return m_vmode; }     // group 73 (TEXT) / 74 (ATTRIB, ATTDEF)
+    void setVerticalMode(int m) { m_vmode = m; markModified(); }
+    XqGeVector3d normal() const { return m_normal; }
+    void setNormal(const XqGeVector3d& n) { m_normal = n; markModified(); }
+    bool getGeomExtents(XqDbExtents& extents) const override;
+private:
+    XqGePoint3d m_position, m_alignment;
+    double m_height = 1.0;
+    double m_rotation = 0.0;
+    double m_widthFactor = 1.0;
+    std::string m_text;
+    std::string m_style = "Standard";
+    int m_hmode = 0, m_vmode = 0;
+    XqGeVector3d m_normal{0, 0, 1};
+};
+
+class XqDbAttributeDefinition : public XqDbText {
+    XQ_DECLARE_MEMBERS(XqDbAttributeDefinition)
+public:
+    const std::string& tag() const { return m_tag; }
+    void setTag(const std::string& tag) { m_tag = tag; markModified(); }
+    const std::string& prompt() const { return m_prompt; }
+    void setPrompt(const std::string& prompt) { m_prompt = prompt; markModified(); }
+    // Group 70 flags: 1 invisible, 2 constant, 4 verify, 8 preset.
+    int flags() const { return m_flags; }
+    void setFlags(int flags) { m_flags = flags; markModified(); }
+    bool isInvisible() const { return (m_flags & 1) != 0; }
+    void setInvisible(bool on) { m_flags = on ? (m_flags | 1) : (m_flags & ~1); markModified(); }
+    bool isConstant() const { return (m_flags & 2) != 0; }
+private:
+    std::string m_tag;
+    std::string m_prompt;
+    int m_flags = 0;
+};
+
+class XqDbAttribute : public XqDbText {
+    XQ_DECLARE_MEMBERS(XqDbAttribute)
+public:
+    const std::string& tag() const { return m_tag; }
+    void setTag(const std::string& tag) { m_tag = tag; markModified(); }
+    int flags() const { return m_flags; }
+    void setFlags(int flags) { m_flags = flags; markModified(); }
+    bool isInvisible() const { return (m_flags & 1) != 0; }
+    void setInvisible(bool on) { m_flags = on ? (m_flags | 1) : (m_flags & ~1); markModified(); }
+private:
+    std::string m_tag;
+    int m_flags = 0;
+};
+
+class XqDbMText : public XqDbEntity {
+    XQ_DECLARE_MEMBERS(XqDbMText)
+public:
+    XqGePoint3d location() const { return m_location; }
+    void setLocation(const XqGePoint3d& p) { m_location = p; markModified(); }
+    double textHeight() const { return m_height; }
+    void setTextHeight(double h) { m_height = h; markModified(); }
+    double width() const { return m_width; }          // reference rectangle width (group 41)
+    void setWidth(double w) { m_width = w; markModified(); }
+    int attachment() const { return m_attachment; }   // group 71: 1 top left ... 9 bottom right
+    void setAttachment(int a) { m_attachment = a; markModified(); }
+    double rotation() const { return m_rotation; }
+    void setRotation(double r) { m_rotation = r; markModified(); }
+    // Contents with the text's own format codes (\P paragraph, {\C1;...}).
+    const std::string& contents() const { return m_contents; }
+    void setContents(const std::string& text) { m_contents = text; markModified(); }
+    const std::string& textStyle() const { return m_style; }
+    void setTextStyle(const std::string& style) { m_style = style; markModified(); }
+    // Background fill (group 90 bit 1, 45 scale, 63 colour index).
+    bool backgroundFillOn() const { return m_fillOn; }
+    double backgroundScaleFactor() const { return m_fillScale; }
+    int backgroundFillColorIndex() const { return m_fillColor; }
+    void setBackgroundFill(bool on, double scale, int colorIndex) {
+        m_fillOn = on; m_fillScale = scale; m_fillColor = colorIndex; markModified();
+    }
+    bool getGeomExtents(XqDbExtents& extents) const override;
+private:
+    XqGePoint3d m_location;
+    double m_height = 2.5;
+    double m_width = 0.0;
+    int m_attachment = 1;
+    double m_rotation = 0.0;
+    std::string m_contents;
+    std::string m_style = "Standard";
+    bool m_fillOn = false;
+    double m_fillScale = 1.5;
+    int m_fillColor = 0;
+};
+
+class XqDbBlockTableRecord;
+
+// Block reference (INSERT) with its attributes (ATTRIB ... SEQEND).
+class XqDbBlockReference : public XqDbEntity {
+    XQ_DECLARE_MEMBERS(XqDbBlockReference)
+public:
+    XqDbObjectId blockTableRecord() const { return m_block; }
+    void setBlockTableRecord(XqDbObjectId block) { m_block = block; markModified(); }
+    // The definition's name (kept even when no definition is found).
+    const std::string& blockName() const { return m_blockName; }
+    void setBlockName(const std::string& name) { m_blockName = name; markModified(); }
+    XqGePoint3d position() const { return m_position; }
+    void setPosition(const XqGePoint3d& p) { m_position = p; markModified(); }
+    XqGeVector3d scaleFactors() const { return m_scale; }
+    void setScaleFactors(const XqGeVector3d& s) { m_scale = s; markModified(); }
+    double rotation() const { return m_rotation; }
+    void setRotation(double r) { m_rotation = r; markModified(); }
+    XqGeVector3d normal() const { return m_normal; }
+    void setNormal(const XqGeVector3d& n) { m_normal = n; markModified(); }
+    // Attributes in order (erased ones included; callers skip them).
+    const std::vector<XqDbObjectId>& attributeIds() const { return m_attributes; }
+    // Takes the attribute into the reference's database, owned by the
+    // reference, after its last attribute. Fails when the reference is not in
+    // a database or the attribute already is.
+    XqStatus appendAttribute(XqDbAttribute* attribute, XqDbObjectId& id);
+    // The SEQEND that ends the attributes (null before any attribute).
+    XqDbObjectId sequenceEnd() const { return m_seqend; }
+    // A point in the block's coordinates placed in the world (scale, rotation, position).
+    XqGePoint3d blockToWorld(const XqGePoint3d& blockPoint, const XqGePoint3d& basePoint) const;
+    bool getGeomExtents(XqDbExtents& extents) const override;
+
+    // for the file adapter
+    std::vector<XqDbObjectId>& attributeIdsForFile() { return m_attributes; }
+    void setSequenceEndForFile(XqDbObjectId seqend) { m_seqend = seqend; }
+private:
+    bool extentsOf(XqDbExtents& extents, int depth) const;
+
+    XqDbObjectId m_block;
+    std::string m_blockName;
+    XqGePoint3d m_position;
+    XqGeVector3d m_scale{1, 1, 1};
+    double m_rotation = 0.0;
+    XqGeVector3d m_normal{0, 0, 1};
+    std::vector<XqDbObjectId> m_attributes;
+    XqDbObjectId m_seqend;
+};
+
+// SEQEND after the attributes of a block reference.
+class XqDbSequenceEnd : public XqDbEntity {
+    XQ_DECLARE_MEMBERS(XqDbSequenceEnd)
+};
+
+// An entity the database does not interpret; its tags are kept as read.
+class XqDbUnknownEntity : public XqDbEntity {
+    XQ_DECLARE_MEMBERS(XqDbUnknownEntity)
+public:
+    explicit XqDbUnknownEntity(std::string dxfName = "") : m_dxfName(std::move(dxfName)) {}
+    std::string dxfName() const override { return m_dxfName; }
+private:
+    std::string m_dxfName;
+};

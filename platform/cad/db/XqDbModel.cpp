@@ -1,0 +1,612 @@
+// The objects of a drawing database: class descriptors, ids, extended data,
+// geometry, the tables, dictionaries and the database's own bookkeeping.
+
+#include "platform/cad/db/XqDbDatabase.h"
+#include "platform/cad/db/XqDbDictionary.h"
+#include "platform/cad/db/XqDbDxfCommon.h"
+#include "platform/cad/db/XqDbEntities.h"
+#include "platform/cad/db/XqDbFileState.h"
+#include "platform/cad/db/XqDbSymbolTables.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+} // namespace
+
+// ---- class descriptors ----------------------------------------------------
+
+#define XQ_DEFINE_DESC(Class, Parent, DxfName)              \
+    const XqRxClass* Class::desc() {                        \
+        static const XqRxClass c(#Class, Parent, DxfName);  \
+        return &c;                                          \
+    }
+
+const XqRxClass* XqDbObject::desc() {
+    static const XqRxClass c("XqDbObject", nullptr, "");
+    return &c;
+}
+XQ_DEFINE_DESC(XqDbEntity, XqDbObject::desc(), "")
+XQ_DEFINE_DESC(XqDbLine, XqDbEntity::desc(), "LINE")
+XQ_DEFINE_DESC(XqDbPoint, XqDbEntity::desc(), "POINT")
+XQ_DEFINE_DESC(XqDbPolyline, XqDbEntity::desc(), "LWPOLYLINE")
+XQ_DEFINE_DESC(XqDbText, XqDbEntity::desc(), "TEXT")
+XQ_DEFINE_DESC(XqDbAttributeDefinition, XqDbText::desc(), "ATTDEF")
+XQ_DEFINE_DESC(XqDbAttribute, XqDbText::desc(), "ATTRIB")
+XQ_DEFINE_DESC(XqDbMText, XqDbEntity::desc(), "MTEXT")
+XQ_DEFINE_DESC(XqDbBlockReference, XqDbEntity::desc(), "INSERT")
+XQ_DEFINE_DESC(XqDbSequenceEnd, XqDbEntity::desc(), "SEQEND")
+XQ_DEFINE_DESC(XqDbUnknownEntity, XqDbEntity::desc(), "")
+XQ_DEFINE_DESC(XqDbSymbolTableRecord, XqDbObject::desc(), "")
+XQ_DEFINE_DESC(XqDbSymbolTable, XqDbObject::desc(), "TABLE")
+XQ_DEFINE_DESC(XqDbLayerTableRecord, XqDbSymbolTableRecord::desc(), "LAYER")
+XQ_DEFINE_DESC(XqDbLinetypeTableRecord, XqDbSymbolTableRecord::desc(), "LTYPE")
+XQ_DEFINE_DESC(XqDbRegAppTableRecord, XqDbSymbolTableRecord::desc(), "APPID")
+XQ_DEFINE_DESC(XqDbBlockTableRecord, XqDbSymbolTableRecord::desc(), "BLOCK_RECORD")
+XQ_DEFINE_DESC(XqDbBlockTable, XqDbSymbolTable::desc(), "TABLE")
+XQ_DEFINE_DESC(XqDbLayerTable, XqDbSymbolTable::desc(), "TABLE")
+XQ_DEFINE_DESC(XqDbLinetypeTable, XqDbSymbolTable::desc(), "TABLE")
+XQ_DEFINE_DESC(XqDbRegAppTable, XqDbSymbolTable::desc(), "TABLE")
+XQ_DEFINE_DESC(XqDbDictionary, XqDbObject::desc(), "DICTIONARY")
+XQ_DEFINE_DESC(XqDbGroup, XqDbObject::desc(), "GROUP")
+XQ_DEFINE_DESC(XqDbUnknownObject, XqDbObject::desc(), "")
+
+// ---- ids ----------------------------------------------------------------
+
+const XqDbObjectId XqDbObjectId::kNull;
+
+bool XqDbObjectId::isValid() const { return m_object && m_object->database() != nullptr; }
+bool XqDbObjectId::isErased() const { return m_object && m_object->isErased(); }
+XqDbDatabase* XqDbObjectId::database() const { return m_object ? m_object->database() : nullptr; }
+XqDbHandle XqDbObjectId::handle() const { return m_object ? m_object->handle() : XqDbHandle(); }
+
+// ---- extended data ------------------------------------------------------
+
+std::vector<XqXDataItem> XqDbObject::xdataOf(const std::string& application) const {
+    std::vector<XqXDataItem> out;
+    bool in = false;
+    for (const XqXDataItem& item : m_xdata) {
+        if (item.code == 1001) {
+            if (in) break;
+            in = EqualNoCase(item.value, application);
+            continue;
+        }
+        if (in) out.push_back(item);
+    }
+    return out;
+}
+
+bool XqDbObject::hasXData(const std::string& application) const {
+    return std::any_of(m_xdata.begin(), m_xdata.end(), [&](const XqXDataItem& item) {
+        return item.code == 1001 && EqualNoCase(item.value, application);
+    });
+}
+
+void XqDbObject::setXDataOf(const std::string& application, const std::vector<XqXDataItem>& items) {
+    std::vector<XqXDataItem> out;
+    out.reserve(m_xdata.size() + items.size() + 1);
+    bool skipping = false;
+    bool placed = false;
+    auto place = [&] {
+        if (placed || items.empty()) return;
+        out.push_back({1001, application});
+        out.insert(out.end(), items.begin(), items.end());
+        placed = true;
+    };
+    for (const XqXDataItem& item : m_xdata) {
+        if (item.code == 1001) {
+            skipping = EqualNoCase(item.value, application);
+            if (skipping) {
+                place(); // the new run takes the old run's place
+                continue;
+            }
+        }
+        if (!skipping) out.push_back(item);
+    }
+    place();
+    m_xdata = std::move(out);
+    markModified();
+}
+
+// ---- entities -----------------------------------------------------------
+
+void XqDbEntity::setDatabaseDefaults(const XqDbDatabase* database) {
+    m_layer = database && !database->currentLayer().empty() ? database->currentLayer() : "0";
+    m_colorIndex = kColorByLayer;
+    m_linetype = "BYLAYER";
+    markModified();
+}
+
+bool XqDbLine::getGeomExtents(XqDbExtents& extents) const {
+    extents = XqDbExtents();
+    extents.addPoint(m_start);
+    extents.addPoint(m_end);
+    return true;
+}
+
+bool XqDbPoint::getGeomExtents(XqDbExtents& extents) const {
+    extents = XqDbExtents();
+    extents.addPoint(m_position);
+    return true;
+}
+
+void XqDbPolyline::addVertexAt(unsigned index, const XqGePoint2d& point, double bulge, double startWidth,
+                               double endWidth) {
+    // The host's default width (-1) means "no width of its own".
+    Vertex v{point, bulge, startWidth < 0.0 ? 0.0 : startWidth, endWidth < 0.0 ? 0.0 : endWidth};
+    if (index >= m_vertices.size())
+        m_vertices.push_back(v);
+    else
+        m_vertices.insert(m_vertices.begin() + index, v);
+    markModified();
+}
+
+void XqDbPolyline::setWidthsAt(unsigned index, double startWidth, double endWidth) {
+    Vertex& v = m_vertices.at(index);
+    v.startWidth = startWidth < 0.0 ? 0.0 : startWidth;
+    v.endWidth = endWidth < 0.0 ? 0.0 : endWidth;
+    markModified();
+}
+
+void XqDbPolyline::removeVertexAt(unsigned index) {
+    if (index >= m_vertices.size()) return;
+    m_vertices.erase(m_vertices.begin() + index);
+    markModified();
+}
+
+bool XqDbPolyline::getGeomExtents(XqDbExtents& extents) const {
+    extents = XqDbExtents();
+    if (m_vertices.empty()) return false;
+    for (std::size_t i = 0; i < m_vertices.size(); ++i) {
+        const Vertex& v = m_vertices[i];
+        extents.addPoint({v.point.x, v.point.y, m_elevation});
+        // An arc segment bulges out by its sagitta; the box of the chord
+        // grown by it contains the arc.
+        if (v.bulge != 0.0 && (i + 1 < m_vertices.size() || m_closed)) {
+            const Vertex& w = m_vertices[(i + 1) % m_vertices.size()];
+            double chord = v.point.distanceTo(w.point);
+            double sagitta = std::abs(v.bulge) * chord / 2.0;
+            double radius = (chord * chord / 4.0 + sagitta * sagitta) / (2.0 * sagitta);
+            double grow = std::abs(v.bulge) > 1.0 ? radius : sagitta;
+            extents.addPoint({std::min(v.point.x, w.point.x) - grow, std::min(v.point.y, w.point.y) - grow, m_elevation});
+            extents.addPoint({std::max(v.point.x, w.point.x) + grow, std::max(v.point.y, w.point.y) + grow, m_elevation});
+        }
+        double half = std::max(v.startWidth, v.endWidth) / 2.0;
+        if (m_constantWidth > 0.0) half = std::max(half, m_constantWidth / 2.0);
+        if (half > 0.0) {
+            extents.addPoint({v.point.x - half, v.point.y - half, m_elevation});
+            extents.addPoint({v.point.x + half, v.point.y + half, m_elevation});
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The box of a text run of width w and height h whose lower left corner is at
+// base, turned by angle around base.
+void AddTextBox(XqDbExtents& e, const XqGePoint3d& base, double w, double h, double angle) {
+    double c = std::cos(angle), s = std::sin(angle);
+    const double xs[4] = {0, w, w, 0}, ys[4] = {0, 0, h, h};
+    for (int i = 0; i < 4; ++i)
+        e.addPoint({base.x + xs[i] * c - ys[i] * s, base.y + xs[i] * s + ys[i] * c, base.z});
+}
+
+} // namespace
+
+bool XqDbText::getGeomExtents(XqDbExtents& extents) const {
+    extents = XqDbExtents();
+    // Characters are taken as 0.6 of the height wide (wide characters twice).
+    double units = 0.0;
+    for (std::size_t i = 0; i < m_text.size();) {
+        unsigned char c = static_cast<unsigned char>(m_text[i]);
+        std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        units += n >= 3 ? 1.2 : 0.6;
+        i += n;
+    }
+    double w = units * m_height * m_widthFactor;
+    XqGePoint3d base = m_position;
+    if ((m_hmode != 0 || m_vmode != 0) && !(m_hmode == 3 || m_hmode == 5)) {
+        // Aligned by the alignment point: the run ends there (right), is
+        // centred on it (centre, middle) and stands on it or under it (vmode).
+        double c = std::cos(m_rotation), s = std::sin(m_rotation);
+        double dx = m_hmode == 1 || m_hmode == 4 ? -w / 2.0 : m_hmode == 2 ? -w : 0.0;
+        double dy = m_vmode == 3 ? -m_height : m_vmode == 2 ? -m_height / 2.0 : 0.0;
+        if (m_hmode == 4) dy = -m_height / 2.0;
+        base = {m_alignment.x + dx * c - dy * s, m_alignment.y + dx * s + dy * c, m_alignment.z};
+    }
+    AddTextBox(extents, base, w, m_height, m_rotation);
+    return true;
+}
+
+bool XqDbMText::getGeomExtents(XqDbExtents& extents) const {
+    extents = XqDbExtents();
+    // Lines are split at "\P"; format codes are counted as characters, which
+    // only makes the box larger.
+    std::size_t lines = 1, longest = 0, current = 0;
+    for (std::size_t i = 0; i < m_contents.size(); ++i) {
+        if (m_contents[i] == '\\' && i + 1 < m_contents.size() && m_contents[i + 1] == 'P') {
+            ++lines;
+            longest = std::max(longest, current);
+            current = 0;
+            ++i;
+            continue;
+        }
+        if ((static_cast<unsigned char>(m_contents[i]) & 0xC0) != 0x80) ++current;
+    }
+    longest = std::max(longest, current);
+    double w = m_width > 0.0 ? m_width : static_cast<double>(longest) * 0.6 * m_height;
+    double h = m_height * (static_cast<double>(lines) * 1.6667 - 0.6667);
+    int col = (m_attachment - 1) % 3, row = (m_attachment - 1) / 3;
+    double dx = col == 0 ? 0.0 : col == 1 ? -w / 2.0 : -w;
+    double dy = row == 0 ? -h : row == 1 ? -h / 2.0 : 0.0;
+    double c = std::cos(m_rotation), s = std::sin(m_rotation);
+    XqGePoint3d base{m_location.x + dx * c - dy * s, m_location.y + dx * s + dy * c, m_location.z};
+    AddTextBox(extents, base, w, h, m_rotation);
+    return true;
+}
+
+XqStatus XqDbBlockReference::appendAttribute(XqDbAttribute* attribute, XqDbObjectId& id) {
+    if (!attribute) return eNullObjectPointer;
+    XqDbDatabase* db = database();
+    if (!db) return eNotInDatabase;
+    if (attribute->database()) return eAlreadyInDb;
+    id = db->addObject(std::unique_ptr<XqDbObject>(attribute), objectId());
+    m_attributes.push_back(id);
+    if (m_seqend.isNull()) {
+        auto seqend = std::make_unique<XqDbSequenceEnd>();
+        seqend->setLayer(layer());
+        m_seqend = db->addObject(std::move(seqend), objectId());
+    }
+    markModified();
+    return eOk;
+}
+
+XqGePoint3d XqDbBlockReference::blockToWorld(const XqGePoint3d& blockPoint, const XqGePoint3d& basePoint) const {
+    double x = (blockPoint.x - basePoint.x) * m_scale.x;
+    double y = (blockPoint.y - basePoint.y) * m_scale.y;
+    double z = (blockPoint.z - basePoint.z) * m_scale.z;
+    double c = std::cos(m_rotation), s = std::sin(m_rotation);
+    return {m_position.x + x * c - y * s, m_position.y + x * s + y * c, m_position.z + z};
+}
+
+bool XqDbBlockReference::extentsOf(XqDbExtents& extents, int depth) const {
+    extents = XqDbExtents();
+    const XqDbBlockTableRecord* block = XqDbBlockTableRecord::cast(m_block.object());
+    if (block && depth < 16) {
+        for (const XqDbObjectId& eid : block->entityIds()) {
+            const XqDbEntity* e = XqDbEntity::cast(eid.object());
+            if (!e || e->isErased() || XqDbAttributeDefinition::cast(e)) continue;
+            XqDbExtents local;
+            bool ok;
+            if (const XqDbBlockReference* nested = XqDbBlockReference::cast(e))
+                ok = nested->extentsOf(local, depth + 1);
+            else
+                ok = e->getGeomExtents(local);
+            if (!ok || local.isEmpty()) continue;
+            const XqGePoint3d& a = local.minPoint;
+            const XqGePoint3d& b = local.maxPoint;
+            const XqGePoint3d corners[4] = {{a.x, a.y, a.z}, {b.x, a.y, a.z}, {b.x, b.y, b.z}, {a.x, b.y, b.z}};
+            for (const XqGePoint3d& p : corners) extents.addPoint(blockToWorld(p, block->origin()));
+        }
+    }
+    for (const XqDbObjectId& aid : m_attributes) {
+        const XqDbAttribute* a = XqDbAttribute::cast(aid.object());
+        if (!a || a->isErased() || a->isInvisible()) continue;
+        XqDbExtents local;
+        if (a->getGeomExtents(local)) extents.addExtents(local);
+    }
+    if (extents.isEmpty()) extents.addPoint(m_position);
+    return true;
+}
+
+bool XqDbBlockReference::getGeomExtents(XqDbExtents& extents) const { return extentsOf(extents, 0); }
+
+// ---- symbol tables ------------------------------------------------------
+
+bool XqDbSymbolTable::has(const std::string& name) const {
+    XqDbObjectId id;
+    return getIdAt(name, id);
+}
+
+bool XqDbSymbolTable::getIdAt(const std::string& name, XqDbObjectId& id) const {
+    for (const XqDbObjectId& rid : m_records) {
+        const XqDbSymbolTableRecord* r = XqDbSymbolTableRecord::cast(rid.object());
+        if (r && !r->isErased() && EqualNoCase(r->getName(), name)) {
+            id = rid;
+            return true;
+        }
+    }
+    // R12 files name the layouts "$MODEL_SPACE" and "$PAPER_SPACE".
+    if (!name.empty() && name[0] == '*' && (EqualNoCase(name, kModelSpace) || EqualNoCase(name, kPaperSpace)))
+        return getIdAt("$" + name.substr(1), id);
+    return false;
+}
+
+XqStatus XqDbSymbolTable::add(XqDbSymbolTableRecord* record, XqDbObjectId& id) {
+    if (!record) return eNullObjectPointer;
+    if (!record->isA()->isDerivedFrom(recordClass()) || record->getName().empty()) return eInvalidInput;
+    XqDbDatabase* db = database();
+    if (!db) return eNotInDatabase;
+    if (record->database()) return eAlreadyInDb;
+    if (has(record->getName())) return eDuplicateKey;
+    id = db->addObject(std::unique_ptr<XqDbObject>(record), objectId());
+    m_records.push_back(id);
+    if (XqDbBlockTableRecord* block = XqDbBlockTableRecord::cast(record)) {
+        if (block->blockBeginHandle().isNull()) block->blockBeginHandle() = db->allocateHandle();
+        if (block->blockEndHandle().isNull()) block->blockEndHandle() = db->allocateHandle();
+    }
+    markModified();
+    return eOk;
+}
+
+bool XqDbBlockTableRecord::isLayout() const {
+    const std::string& n = getName();
+    if (n.empty() || (n[0] != '*' && n[0] != '$')) return false;
+    std::string_view rest = std::string_view(n).substr(1);
+    return EqualNoCase(rest, "Model_Space") || StartsWithNoCase(rest, "Paper_Space");
+}
+
+XqStatus XqDbBlockTableRecord::appendEntity(XqDbEntity* entity, XqDbObjectId& id) {
+    if (!entity) return eNullObjectPointer;
+    XqDbDatabase* db = database();
+    if (!db) return eNotInDatabase;
+    if (entity->database()) return eAlreadyInDb;
+    if (isLayout() && StartsWithNoCase(std::string_view(getName()).substr(1), "Paper_Space")) entity->setInPaperSpace(true);
+    id = db->addObject(std::unique_ptr<XqDbObject>(entity), objectId());
+    m_entities.push_back(id);
+    return eOk;
+}
+
+std::vector<XqDbObjectId> XqDbBlockTableRecord::attributeDefinitionIds() const {
+    std::vector<XqDbObjectId> out;
+    for (const XqDbObjectId& id : m_entities) {
+        const XqDbObject* o = id.object();
+        if (o && !o->isErased() && XqDbAttributeDefinition::cast(o)) out.push_back(id);
+    }
+    return out;
+}
+
+// ---- dictionaries and groups ---------------------------------------------
+
+bool XqDbDictionary::has(const std::string& name) const {
+    XqDbObjectId id;
+    return getAt(name, id);
+}
+
+bool XqDbDictionary::getAt(const std::string& name, XqDbObjectId& id) const {
+    for (const auto& [key, value] : m_entries) {
+        if (EqualNoCase(key, name) && !value.isErased()) {
+            id = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+XqStatus XqDbDictionary::setAt(std::string& name, XqDbObject* object, XqDbObjectId& id) {
+    if (!object) return eNullObjectPointer;
+    if (name.empty()) return eInvalidInput;
+    XqDbDatabase* db = database();
+    if (!db) return eNotInDatabase;
+    if (object->database()) return eAlreadyInDb;
+    bool groupDictionary = db->groupDictionaryId(false) == objectId();
+    bool anonymous = StartsWithNoCase(name, "*U") || (groupDictionary && StartsWithNoCase(name, "*A"));
+    if (anonymous) {
+        // One past the highest number already used by "*U<n>"/"*A<n>".
+        std::string prefix = name.substr(0, 2);
+        long long highest = 0;
+        for (const auto& entry : m_entries) {
+            const std::string& key = entry.first;
+            if (!StartsWithNoCase(key, prefix) || key.size() == 2) continue;
+            long long n = 0;
+            bool digits = true;
+            for (std::size_t i = 2; i < key.size() && digits; ++i) {
+                if (!std::isdigit(static_cast<unsigned char>(key[i]))) digits = false;
+                else n = n * 10 + (key[i] - '0');
+            }
+            if (digits) highest = std::max(highest, n);
+        }
+        name = prefix + std::to_string(highest + 1);
+        if (XqDbGroup* group = XqDbGroup::cast(object)) group->setAnonymous(true);
+    } else {
+        for (const auto& entry : m_entries)
+            if (EqualNoCase(entry.first, name) && !entry.second.isErased()) return eDuplicateKey;
+    }
+    id = db->addObject(std::unique_ptr<XqDbObject>(object), objectId());
+    m_entries.emplace_back(name, id);
+    markModified();
+    return eOk;
+}
+
+XqStatus XqDbDictionary::remove(const std::string& name) {
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (EqualNoCase(it->first, name)) {
+            m_entries.erase(it);
+            markModified();
+            return eOk;
+        }
+    }
+    return eKeyNotFound;
+}
+
+void XqDbGroup::remove(XqDbObjectId id) {
+    auto it = std::remove(m_entities.begin(), m_entities.end(), id);
+    if (it == m_entities.end()) return;
+    m_entities.erase(it, m_entities.end());
+    markModified();
+}
+
+// ---- database -----------------------------------------------------------
+
+XqDbDatabase::XqDbDatabase(bool buildDefault, bool noDocument) : m_noDocument(noDocument) {
+    if (buildDefault) buildDefaultDrawing();
+}
+
+XqDbDatabase::~XqDbDatabase() = default;
+
+XqDbHandle XqDbDatabase::allocateHandle() {
+    while (m_byHandle.count(m_nextHandle)) ++m_nextHandle;
+    return XqDbHandle(m_nextHandle++);
+}
+
+bool XqDbDatabase::reserveHandle(std::uint64_t value) {
+    if (value == 0 || !m_byHandle.emplace(value, nullptr).second) return false;
+    if (value >= m_nextHandle) m_nextHandle = value + 1;
+    return true;
+}
+
+XqDbObjectId XqDbDatabase::addObject(std::unique_ptr<XqDbObject> object, XqDbObjectId owner, XqDbHandle handle) {
+    if (!object) return XqDbObjectId();
+    if (handle.isNull() || m_byHandle.count(handle.value())) handle = allocateHandle();
+    if (handle.value() >= m_nextHandle) m_nextHandle = handle.value() + 1;
+    XqDbObject* raw = object.get();
+    raw->attachToDatabase(this, handle);
+    raw->setOwnerFromFile(owner);
+    m_byHandle[handle.value()] = raw;
+    m_objects.push_back(std::move(object));
+    return XqDbObjectId(raw);
+}
+
+XqDbObjectId XqDbDatabase::addObjectFromFile(std::unique_ptr<XqDbObject> object, XqDbObjectId owner,
+                                             std::uint64_t handle) {
+    XqDbObject* raw = object.get();
+    if (handle != 0) {
+        auto [it, fresh] = m_byHandle.emplace(handle, raw);
+        if (!fresh) return XqDbObjectId();
+        if (handle >= m_nextHandle) m_nextHandle = handle + 1;
+    } else {
+        m_pendingHandles.push_back(raw);
+    }
+    raw->attachToDatabase(this, XqDbHandle(handle));
+    raw->setOwnerFromFile(owner);
+    m_objects.push_back(std::move(object));
+    return XqDbObjectId(raw);
+}
+
+std::size_t XqDbDatabase::assignPendingHandles() {
+    std::size_t n = m_pendingHandles.size();
+    for (XqDbObject* o : m_pendingHandles) {
+        XqDbHandle h = allocateHandle();
+        o->attachToDatabase(this, h);
+        m_byHandle[h.value()] = o;
+    }
+    m_pendingHandles.clear();
+    return n;
+}
+
+XqDbObjectId XqDbDatabase::idFromHandle(XqDbHandle handle) const {
+    return XqDbObjectId(objectFromHandle(handle));
+}
+
+XqDbObject* XqDbDatabase::objectFromHandle(XqDbHandle handle) const {
+    auto it = m_byHandle.find(handle.value());
+    return it == m_byHandle.end() ? nullptr : it->second;
+}
+
+void XqDbDatabase::clear() {
+    m_objects.clear();
+    m_byHandle.clear();
+    m_pendingHandles.clear();
+    m_nextHandle = 1;
+    m_blockTable = m_layerTable = m_linetypeTable = m_regAppTable = XqDbObjectId();
+    m_modelSpace = m_paperSpace = m_namedObjects = XqDbObjectId();
+    m_version = "AC1024";
+    m_codePage = "ANSI_1252";
+    m_limMin = {0, 0, 0};
+    m_limMax = {420, 297, 0};
+    m_extMin = m_extMax = {0, 0, 0};
+    m_dimScale = 1.0;
+    m_currentLayer = "0";
+    m_headerModified = false;
+    m_fileState.reset();
+}
+
+XqDbObjectId XqDbDatabase::groupDictionaryId(bool create) {
+    XqDbDictionary* root = XqDbDictionary::cast(m_namedObjects.object());
+    if (!root) return XqDbObjectId();
+    XqDbObjectId id;
+    if (root->getAt("ACAD_GROUP", id)) return id;
+    if (!create) return XqDbObjectId();
+    std::string name = "ACAD_GROUP";
+    if (root->setAt(name, new XqDbDictionary, id) != eOk) return XqDbObjectId();
+    return id;
+}
+
+XqDbBlockTable* XqDbDatabase::blockTable() const { return XqDbBlockTable::cast(m_blockTable.object()); }
+XqDbLayerTable* XqDbDatabase::layerTable() const { return XqDbLayerTable::cast(m_layerTable.object()); }
+XqDbLinetypeTable* XqDbDatabase::linetypeTable() const { return XqDbLinetypeTable::cast(m_linetypeTable.object()); }
+XqDbRegAppTable* XqDbDatabase::regAppTable() const { return XqDbRegAppTable::cast(m_regAppTable.object()); }
+XqDbBlockTableRecord* XqDbDatabase::modelSpace() const {
+    return XqDbBlockTableRecord::cast(m_modelSpace.object());
+}
+
+namespace {
+
+// The default drawing as objects: tables, the two layouts, layer "0", the
+// standard linetypes, the application "ACAD", the root and group dictionaries.
+void BuildDefaultObjects(XqDbDatabase& db) {
+    auto table = [&](std::unique_ptr<XqDbSymbolTable> t) { return db.addObject(std::move(t), XqDbObjectId()); };
+    XqDbObjectId block = table(std::make_unique<XqDbBlockTable>());
+    XqDbObjectId layer = table(std::make_unique<XqDbLayerTable>());
+    XqDbObjectId linetype = table(std::make_unique<XqDbLinetypeTable>());
+    XqDbObjectId regApp = table(std::make_unique<XqDbRegAppTable>());
+    db.setTableIds(block, layer, linetype, regApp);
+    XqDbObjectId id, model, paper;
+    auto* modelRecord = new XqDbBlockTableRecord;
+    modelRecord->setName(kModelSpace);
+    db.blockTable()->add(modelRecord, model);
+    auto* paperRecord = new XqDbBlockTableRecord;
+    paperRecord->setName(kPaperSpace);
+    db.blockTable()->add(paperRecord, paper);
+    db.setSpaceIds(model, paper);
+    for (const char* name : {"ByBlock", "ByLayer", "Continuous"}) {
+        auto* lt = new XqDbLinetypeTableRecord;
+        lt->setName(name);
+        if (std::string_view(name) == "Continuous") lt->setDescription("Solid line");
+        db.linetypeTable()->add(lt, id);
+    }
+    auto* zero = new XqDbLayerTableRecord;
+    zero->setName("0");
+    zero->setColorIndex(7);
+    zero->setLinetypeName("Continuous");
+    db.layerTable()->add(zero, id);
+    auto* acad = new XqDbRegAppTableRecord;
+    acad->setName("ACAD");
+    db.regAppTable()->add(acad, id);
+    db.setNamedObjectsDictionaryId(db.addObject(std::make_unique<XqDbDictionary>(), XqDbObjectId()));
+    db.groupDictionaryId(true);
+}
+
+} // namespace
+
+void XqDbDatabase::buildDefaultDrawing() {
+    // The default drawing is read from the text of the objects above, so that
+    // it has every table and object a reader of the saved file expects, with
+    // handles that stay the same from one save to the next.
+    static const std::shared_ptr<const std::string> kTemplate = [] {
+        XqDbDatabase made(false);
+        BuildDefaultObjects(made);
+        return std::make_shared<const std::string>(XqDbWriteDxfText(made));
+    }();
+    if (XqDbReadDxfText(*this, kTemplate, "(default drawing)") != eOk) {
+        clear();
+        BuildDefaultObjects(*this);
+    }
+}

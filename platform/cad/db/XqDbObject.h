@@ -1,0 +1,132 @@
+#pragma once
+// The base of every object of a drawing database, and of every entity.
+//
+// An object read from a file keeps the place of its tags in the file text
+// (XqDbRawRecord). Until it is modified, a save writes those bytes back as
+// they came; once modified, the save writes the tags it read with the values
+// it interprets replaced and every other tag kept in place.
+
+#include "platform/cad/core/XqCoreTypes.h"
+#include "platform/cad/core/XqGeometry.h"
+#include "platform/cad/db/XqRxClass.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Where an object's tags stand in the text of the file it was read from.
+struct XqDbRawRecord {
+    std::shared_ptr<const std::string> source; // the whole file text (shared by all objects of a read)
+    std::size_t begin = 0;                     // offset of the object's "0" tag
+    std::size_t end = 0;                       // offset just past its last tag
+    std::uint32_t line = 0;                    // line of the "0" tag, for messages
+    bool empty() const { return !source || end <= begin; }
+    std::string_view text() const {
+        return empty() ? std::string_view() : std::string_view(*source).substr(begin, end - begin);
+    }
+};
+
+// One value of extended data, as its group code and text (numbers in the
+// text form of the file). Points are three items 1010/1020/1030 (or 1011...).
+struct XqXDataItem {
+    int code = 1000;
+    std::string value;
+    bool operator==(const XqXDataItem&) const = default;
+};
+
+class XqDbObject {
+public:
+    XqDbObject() = default;
+    virtual ~XqDbObject() = default;
+    XqDbObject(const XqDbObject&) = delete;
+    XqDbObject& operator=(const XqDbObject&) = delete;
+
+    static const XqRxClass* desc();
+    virtual const XqRxClass* isA() const { return desc(); }
+    // The DXF name of the object ("LINE", "INSERT", "LAYER", "DICTIONARY"...).
+    virtual std::string dxfName() const { return isA()->dxfName(); }
+
+    // Identity. An object belongs to a database once it has been added to it.
+    XqDbObjectId objectId() const { return m_database ? XqDbObjectId(const_cast<XqDbObject*>(this)) : XqDbObjectId(); }
+    XqDbHandle handle() const { return m_handle; }
+    XqDbDatabase* database() const { return m_database; }
+    XqDbObjectId ownerId() const { return m_ownerId; }
+    void setOwnerId(XqDbObjectId owner) { m_ownerId = owner; markModified(); }
+
+    bool isErased() const { return m_erased; }
+    // Erasing keeps the object in memory (ids stay valid); a save leaves it out.
+    void setErased(bool erased) { m_erased = erased; markModified(); }
+
+    // Open state: any number of readers or one writer.
+    int readCount() const { return m_readCount; }
+    bool isWriteEnabled() const { return m_writeOpen; }
+    bool isReadEnabled() const { return m_readCount > 0 || m_writeOpen; }
+    bool isOpen() const { return isReadEnabled(); }
+
+    // Extended data of every application, in file order: each application's
+    // run starts with its 1001 item.
+    const std::vector<XqXDataItem>& xdata() const { return m_xdata; }
+    // The items of one application without its 1001 item; empty when none.
+    std::vector<XqXDataItem> xdataOf(const std::string& application) const;
+    bool hasXData(const std::string& application) const;
+    // Replaces the run of one application (adds it at the end when new);
+    // an empty list removes the application's data.
+    void setXDataOf(const std::string& application, const std::vector<XqXDataItem>& items);
+    void setAllXData(std::vector<XqXDataItem> items) { m_xdata = std::move(items); markModified(); }
+
+    bool isModified() const { return m_modified; }
+    void markModified() { m_modified = true; }
+
+    const XqDbRawRecord& raw() const { return m_raw; }
+
+    // ---- for the database and the file adapter ----
+    void attachToDatabase(XqDbDatabase* database, XqDbHandle handle) { m_database = database; m_handle = handle; }
+    void setRaw(XqDbRawRecord raw) { m_raw = std::move(raw); }
+    void clearModified() { m_modified = false; }
+    void setXDataFromFile(std::vector<XqXDataItem> items) { m_xdata = std::move(items); }
+    void setOwnerFromFile(XqDbObjectId owner) { m_ownerId = owner; }
+    void beginRead() { ++m_readCount; }
+    void endRead() { if (m_readCount > 0) --m_readCount; }
+    void beginWrite() { m_writeOpen = true; }
+    void endWrite() { m_writeOpen = false; }
+
+private:
+    XqDbDatabase* m_database = nullptr;
+    XqDbHandle m_handle;
+    XqDbObjectId m_ownerId;
+    bool m_erased = false;
+    bool m_modified = true; // new objects are written from their fields
+    bool m_writeOpen = false;
+    int m_readCount = 0;
+    std::vector<XqXDataItem> m_xdata;
+    XqDbRawRecord m_raw;
+};
+
+// Colour indices of the host: 0 BYBLOCK, 1..255 colours, 256 BYLAYER.
+constexpr int kColorByBlock = 0;
+constexpr int kColorByLayer = 256;
+
+class XqDbEntity : public XqDbObject {
+    XQ_DECLARE_MEMBERS(XqDbEntity)
+public:
+    const std::string& layer() const { return m_layer; }
+    void setLayer(const std::string& layer) { m_layer = layer; markModified(); }
+    int colorIndex() const { return m_colorIndex; }
+    void setColorIndex(int index) { m_colorIndex = index; markModified(); }
+    const std::string& linetype() const { return m_linetype; }
+    void setLinetype(const std::string& linetype) { m_linetype = linetype; markModified(); }
+    // Paper-space entities (group 67 = 1) are not part of model space.
+    bool inPaperSpace() const { return m_paperSpace; }
+    void setInPaperSpace(bool paper) { m_paperSpace = paper; }
+    // Layer "0", colour BYLAYER, linetype BYLAYER, or the database's current ones.
+    void setDatabaseDefaults(const XqDbDatabase* database);
+    // Geometric extents in world coordinates; false when unknown.
+    virtual bool getGeomExtents(XqDbExtents& extents) const { (void)extents; return false; }
+
+private:
+    std::string m_layer = "0";
+    int m_colorIndex = kColorByLayer;
+    std::string m_linetype = "BYLAYER";
+    bool m_paperSpace = false;
+};

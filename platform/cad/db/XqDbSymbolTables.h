@@ -1,0 +1,141 @@
+#pragma once
+// Symbol tables (block, layer, linetype, registered applications) and their
+// records. Names are compared ignoring case, as the host does.
+
+#include "platform/cad/db/XqDbObject.h"
+
+#include <string>
+#include <vector>
+
+class XqDbEntity;
+
+class XqDbSymbolTableRecord : public XqDbObject {
+    XQ_DECLARE_MEMBERS(XqDbSymbolTableRecord)
+public:
+    const std::string& getName() const { return m_name; }
+    void setName(const std::string& name) { m_name = name; markModified(); }
+    // Group 70 flags as read (the bits the record does not interpret are kept).
+    int flags() const { return m_flags; }
+    void setFlags(int flags) { m_flags = flags; markModified(); }
+private:
+    std::string m_name;
+    int m_flags = 0;
+};
+
+class XqDbSymbolTable : public XqDbObject {
+    XQ_DECLARE_MEMBERS(XqDbSymbolTable)
+public:
+    // Records in table order (erased ones included; lookups skip them).
+    const std::vector<XqDbObjectId>& recordIds() const { return m_records; }
+    bool has(const std::string& name) const;
+    // The record of that name (ignoring case); false when none.
+    bool getIdAt(const std::string& name, XqDbObjectId& id) const;
+    // Takes a new record into the table's database. eDuplicateKey when the
+    // name is taken, eInvalidInput for an empty name or a record of the wrong class.
+    XqStatus add(XqDbSymbolTableRecord* record, XqDbObjectId& id);
+    // The record class this table holds.
+    virtual const XqRxClass* recordClass() const { return XqDbSymbolTableRecord::desc(); }
+
+    // for the file adapter
+    std::vector<XqDbObjectId>& recordIdsForFile() { return m_records; }
+private:
+    std::vector<XqDbObjectId> m_records;
+};
+
+class XqDbLayerTableRecord : public XqDbSymbolTableRecord {
+    XQ_DECLARE_MEMBERS(XqDbLayerTableRecord)
+public:
+    int colorIndex() const { return m_colorIndex; } // 1..255, always positive
+    void setColorIndex(int index) { m_colorIndex = index; markModified(); }
+    bool isOff() const { return m_off; }             // stored as a negative colour
+    void setIsOff(bool off) { m_off = off; markModified(); }
+    bool isFrozen() const { return (flags() & 1) != 0; }
+    void setIsFrozen(bool on) { setFlags(on ? (flags() | 1) : (flags() & ~1)); }
+    bool isLocked() const { return (flags() & 4) != 0; }
+    void setIsLocked(bool on) { setFlags(on ? (flags() | 4) : (flags() & ~4)); }
+    const std::string& linetypeName() const { return m_linetype; }
+    void setLinetypeName(const std::string& name) { m_linetype = name; markModified(); }
+    bool isPlottable() const { return m_plot; }
+    void setIsPlottable(bool on) { m_plot = on; markModified(); }
+private:
+    int m_colorIndex = 7;
+    bool m_off = false;
+    std::string m_linetype = "CONTINUOUS";
+    bool m_plot = true;
+};
+
+class XqDbLinetypeTableRecord : public XqDbSymbolTableRecord {
+    XQ_DECLARE_MEMBERS(XqDbLinetypeTableRecord)
+public:
+    const std::string& description() const { return m_description; }
+    void setDescription(const std::string& d) { m_description = d; markModified(); }
+    // Pattern: total length and dash lengths (positive dash, negative gap, 0 dot).
+    double patternLength() const { return m_patternLength; }
+    const std::vector<double>& dashes() const { return m_dashes; }
+    void setPattern(double length, std::vector<double> dashes) {
+        m_patternLength = length; m_dashes = std::move(dashes); markModified();
+    }
+private:
+    std::string m_description;
+    double m_patternLength = 0.0;
+    std::vector<double> m_dashes;
+};
+
+class XqDbRegAppTableRecord : public XqDbSymbolTableRecord {
+    XQ_DECLARE_MEMBERS(XqDbRegAppTableRecord)
+};
+
+// A block definition: BLOCK_RECORD entry plus the BLOCK ... ENDBLK of the
+// BLOCKS section with its entities. "*Model_Space" holds the drawing's
+// model-space entities (the ENTITIES section).
+class XqDbBlockTableRecord : public XqDbSymbolTableRecord {
+    XQ_DECLARE_MEMBERS(XqDbBlockTableRecord)
+public:
+    XqGePoint3d origin() const { return m_origin; }
+    void setOrigin(const XqGePoint3d& p) { m_origin = p; markModified(); }
+    bool isLayout() const; // "*Model_Space" or a "*Paper_Space..."
+    // Entities in drawing order (erased ones included; iterators skip them).
+    const std::vector<XqDbObjectId>& entityIds() const { return m_entities; }
+    // Takes a new entity into the block's database, owned by this block,
+    // after its last entity. Fails when the block is not in a database or the
+    // entity already is.
+    XqStatus appendEntity(XqDbEntity* entity, XqDbObjectId& id);
+    // The block's attribute definitions in order.
+    std::vector<XqDbObjectId> attributeDefinitionIds() const;
+
+    // for the file adapter: the BLOCK and ENDBLK entities as read
+    std::vector<XqDbObjectId>& entityIdsForFile() { return m_entities; }
+    XqDbRawRecord& blockBeginRaw() { return m_blockBegin; }
+    XqDbRawRecord& blockEndRaw() { return m_blockEnd; }
+    XqDbHandle& blockBeginHandle() { return m_blockBeginHandle; }
+    XqDbHandle& blockEndHandle() { return m_blockEndHandle; }
+private:
+    XqGePoint3d m_origin;
+    std::vector<XqDbObjectId> m_entities;
+    XqDbRawRecord m_blockBegin, m_blockEnd;
+    XqDbHandle m_blockBeginHandle, m_blockEndHandle;
+};
+
+class XqDbBlockTable : public XqDbSymbolTable {
+    XQ_DECLARE_MEMBERS(XqDbBlockTable)
+public:
+    const XqRxClass* recordClass() const override { return XqDbBlockTableRecord::desc(); }
+};
+class XqDbLayerTable : public XqDbSymbolTable {
+    XQ_DECLARE_MEMBERS(XqDbLayerTable)
+public:
+    const XqRxClass* recordClass() const override { return XqDbLayerTableRecord::desc(); }
+};
+class XqDbLinetypeTable : public XqDbSymbolTable {
+    XQ_DECLARE_MEMBERS(XqDbLinetypeTable)
+public:
+    const XqRxClass* recordClass() const override { return XqDbLinetypeTableRecord::desc(); }
+};
+class XqDbRegAppTable : public XqDbSymbolTable {
+    XQ_DECLARE_MEMBERS(XqDbRegAppTable)
+public:
+    const XqRxClass* recordClass() const override { return XqDbRegAppTableRecord::desc(); }
+};
+
+constexpr const char* kModelSpace = "*Model_Space";
+constexpr const char* kPaperSpace = "*Paper_Space";

@@ -1,0 +1,704 @@
+// The host's object API over small drawings built in code: open rules,
+// writes, erase during walks, layers, attributes, extended data, groups,
+// handles and runtime classes.
+
+#include "api_test_support.h"
+
+#include "platform/cad/core/XqResultList.h"
+#include "platform/cad/db/XqDbApi.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace apitest;
+
+namespace {
+
+class ApiTest : public ::testing::Test {
+protected:
+    XqDbDatabase db{true, true};
+};
+
+// ---- open rules -----------------------------------------------------------
+
+enum class Op { Read, Write, ReadErased, WriteOnLocked, Close, Upgrade, Downgrade, Erase, SetStart, SetXData };
+
+struct Step {
+    Op op;
+    XqStatus expected;
+};
+
+struct OpenCase {
+    const char* name;
+    bool onLockedLayer;
+    std::vector<Step> steps;
+};
+
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+
+class OpenRules : public ApiTest, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenRules, StatusOfEachStep) {
+    const OpenCase& c = GetParam();
+    if (c.onLockedLayer) addLayer(db, "LOCKED", false, false, true);
+    ASSERT_EQ(XQRX10_RegisterApplication(&db, "APP"), eOk);
+    const XqDbObjectId id = addLine(db, c.onLockedLayer ? "LOCKED" : "0");
+    XqDbObject* opened = nullptr;
+    XqResultListPtr xdata(XQCORE10_BuildResultList({{1001, "APP"}, {1000, "x"}}));
+    int index = 0;
+    for (const Step& step : c.steps) {
+        XqStatus got = eOk;
+        XqDbObject* object = nullptr;
+        switch (step.op) {
+        case Op::Read: got = XQRX10_OpenObject(id, XQCORE10_OpenForRead, object); break;
+        case Op::Write: got = XQRX10_OpenObject(id, XQCORE10_OpenForWrite, object); break;
+        case Op::ReadErased: got = XQRX10_OpenObject(id, XQCORE10_OpenForRead, object, true); break;
+        case Op::WriteOnLocked: got = XQRX10_OpenObject(id, XQCORE10_OpenForWrite, object, false, true); break;
+        case Op::Close: got = XQRX10_CloseObject(id.object()); break;
+        case Op::Upgrade: got = XQRX10_UpgradeOpen(id.object()); break;
+        case Op::Downgrade: got = XQRX10_DowngradeOpen(id.object()); break;
+        case Op::Erase: got = XQRX10_EraseObject(id.object()); break;
+        case Op::SetStart: got = XQRX10_LineSetStart(XQRX10_CastLine(id.object()), XqGePoint3d(1, 1, 0)); break;
+        case Op::SetXData: got = XQRX10_ObjectSetExtendedData(id.object(), xdata.get()); break;
+        }
+        EXPECT_EQ(got, step.expected) << c.name << ", step " << index << ": got " << XqStatusText(got);
+        if (object) {
+            EXPECT_EQ(got, eOk);
+            opened = object;
+        }
+        ++index;
+    }
+    if (opened) {
+        EXPECT_EQ(opened, id.object());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Api, OpenRules,
+    ::testing::Values(
+        OpenCase{"many readers, then no writer until all closed", false,
+                 {{Op::Read, eOk}, {Op::Read, eOk}, {Op::Write, eWasOpenForRead}, {Op::Close, eOk},
+                  {Op::Write, eWasOpenForRead}, {Op::Close, eOk}, {Op::Write, eOk}}},
+        OpenCase{"one writer shuts everybody out", false,
+                 {{Op::Write, eOk}, {Op::Read, eWasOpenForWrite}, {Op::Write, eWasOpenForWrite}, {Op::Close, eOk},
+                  {Op::Read, eOk}}},
+        OpenCase{"closing what is not open", false, {{Op::Close, eWasNotOpen}, {Op::Read, eOk}, {Op::Close, eOk},
+                                                     {Op::Close, eWasNotOpen}}},
+        OpenCase{"upgrade of the only reader", false,
+                 {{Op::Upgrade, eWasNotOpen}, {Op::Read, eOk}, {Op::Upgrade, eOk}, {Op::Read, eWasOpenForWrite},
+                  {Op::SetStart, eOk}, {Op::Downgrade, eOk}, {Op::Read, eOk}, {Op::Close, eOk}, {Op::Close, eOk},
+                  {Op::Close, eWasNotOpen}}},
+        OpenCase{"upgrade while another reads", false,
+                 {{Op::Read, eOk}, {Op::Read, eOk}, {Op::Upgrade, eWasOpenForRead}}},
+        OpenCase{"writes need a write open", false,
+                 {{Op::SetStart, eNotOpenForWrite}, {Op::Read, eOk}, {Op::SetStart, eNotOpenForWrite},
+                  {Op::Erase, eNotOpenForWrite}, {Op::SetXData, eNotOpenForWrite}, {Op::Upgrade, eOk},
+                  {Op::SetStart, eOk}, {Op::SetXData, eOk}, {Op::Erase, eOk}}},
+        OpenCase{"erased objects open only when asked", false,
+                 {{Op::Write, eOk}, {Op::Erase, eOk}, {Op::Erase, eWasErased}, {Op::Close, eOk},
+                  {Op::Read, eWasErased}, {Op::Write, eWasErased}, {Op::ReadErased, eOk}}},
+        OpenCase{"an entity on a locked layer reads but does not write", true,
+                 {{Op::Write, eLockViolation}, {Op::Read, eOk}, {Op::Upgrade, eLockViolation}, {Op::Close, eOk},
+                  {Op::WriteOnLocked, eOk}, {Op::SetStart, eOk}}}),
+    [](const ::testing::TestParamInfo<OpenCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(ApiTest, OpenRefusesNullIdsFreeObjectsAndWrongClasses) {
+    XqDbObject* object = reinterpret_cast<XqDbObject*>(1);
+    EXPECT_EQ(XQRX10_OpenObject(XqDbObjectId(), XQCORE10_OpenForRead, object), eNullObjectId);
+    EXPECT_EQ(object, nullptr);
+
+    XqDbLine* free = XQRX10_LineConstruct();
+    EXPECT_EQ(XQRX10_OpenObject(XqDbObjectId(free), XQCORE10_OpenForRead, object), eNotInDatabase);
+    EXPECT_EQ(XQRX10_DeleteObject(free), eOk);
+
+    // A layer record is no entity: it is not left open by the refusal.
+    const XqDbObjectId layer = addLayer(db, "L1");
+    XqDbEntity* entity = nullptr;
+    EXPECT_EQ(XQRX10_OpenEntity(layer, XQCORE10_OpenForRead, entity), eNotThatKindOfClass);
+    EXPECT_EQ(entity, nullptr);
+    EXPECT_TRUE(isClosed(layer));
+    XqDbAttribute* attribute = nullptr;
+    EXPECT_EQ(XQRX10_OpenAttribute(addLine(db), XQCORE10_OpenForRead, attribute), eNotThatKindOfClass);
+    EXPECT_EQ(XQRX10_OpenObject(layer, XQCORE10_OpenForWrite, object), eOk);
+    EXPECT_NE(XQRX10_CastLayerRecord(object), nullptr);
+    EXPECT_EQ(XQRX10_CastBlockReference(object), nullptr);
+    XQRX10_CloseObject(object);
+}
+
+TEST_F(ApiTest, AppendLeavesTheNewObjectOpenForWriteAndOnlyFreeObjectsAreDeleted) {
+    XqDbBlockTable* blocks = nullptr;
+    ASSERT_EQ(XQRX10_BlockTable(&db, XQCORE10_OpenForRead, blocks), eOk);
+    XqDbBlockTableRecord* space = nullptr;
+    ASSERT_EQ(XQRX10_SymbolTableOpenRecord(blocks, "*MODEL_SPACE", XQCORE10_OpenForRead, space), eOk);
+    XQRX10_CloseObject(blocks);
+
+    XqDbLine* line = XQRX10_LineConstruct();
+    XqDbObjectId id;
+    EXPECT_EQ(XQRX10_AppendEntityToBlock(space, line, id), eNotOpenForWrite);
+    EXPECT_TRUE(id.isNull());
+    ASSERT_EQ(XQRX10_UpgradeOpen(space), eOk);
+    ASSERT_EQ(XQRX10_AppendEntityToBlock(space, line, id), eOk);
+    EXPECT_TRUE(XQRX10_IdIsValid(id));
+    EXPECT_TRUE(XQRX10_ObjectIsWriteEnabled(line));
+    EXPECT_EQ(XQRX10_LineSetEnd(line, XqGePoint3d(3, 4, 0)), eOk);
+    XqDbObjectId again;
+    EXPECT_EQ(XQRX10_AppendEntityToBlock(space, line, again), eAlreadyInDb);
+    EXPECT_TRUE(again.isNull());
+    EXPECT_EQ(XQRX10_DeleteObject(line), eAlreadyInDb);
+    EXPECT_EQ(XQRX10_CloseObject(line), eOk);
+    EXPECT_EQ(XQRX10_CloseObject(space), eOk);
+
+    XqDbEntity* entity = nullptr;
+    ASSERT_EQ(XQRX10_OpenEntity(id, XQCORE10_OpenForRead, entity), eOk);
+    EXPECT_EQ(XQRX10_LineEnd(XQRX10_CastLine(entity)).x, 3.0);
+    EXPECT_EQ(XQRX10_ObjectDatabase(entity), &db);
+    XQRX10_CloseObject(entity);
+}
+
+// ---- walks that erase ------------------------------------------------------
+
+struct EraseWalkCase {
+    const char* name;
+    int eraseOffset; // 0: the entity stood on, 1: the next one
+    int expectedVisits;
+};
+
+void PrintTo(const EraseWalkCase& c, std::ostream* os) { *os << c.name; }
+
+class EraseWhileWalking : public ApiTest, public ::testing::WithParamInterface<EraseWalkCase> {};
+
+TEST_P(EraseWhileWalking, VisitsWhatIsLeft) {
+    std::vector<XqDbObjectId> lines;
+    for (int i = 0; i < 5; ++i) lines.push_back(addLine(db, "0", i));
+    XqDbBlockTableRecord* space = nullptr;
+    XqDbBlockTable* blocks = nullptr;
+    ASSERT_EQ(XQRX10_BlockTable(&db, XQCORE10_OpenForRead, blocks), eOk);
+    ASSERT_EQ(XQRX10_SymbolTableOpenRecord(blocks, kModelSpace, XQCORE10_OpenForRead, space), eOk);
+    XQRX10_CloseObject(blocks);
+    XqDbBlockIterator* it = XQRX10_NewBlockEntityIterator(space);
+    ASSERT_NE(it, nullptr);
+    std::vector<XqDbObjectId> visited;
+    for (; !XQRX10_ObjectIteratorDone(it); XQRX10_ObjectIteratorStep(it)) {
+        XqDbEntity* entity = nullptr;
+        ASSERT_EQ(XQRX10_ObjectIteratorOpenEntity(it, XQCORE10_OpenForRead, entity), eOk);
+        visited.push_back(XQRX10_ObjectId(entity));
+        XQRX10_CloseObject(entity);
+        auto at = std::find(lines.begin(), lines.end(), visited.back());
+        const std::size_t target = static_cast<std::size_t>(at - lines.begin()) + GetParam().eraseOffset;
+        if (target < lines.size()) eraseObject(lines[target]);
+    }
+    XQRX10_DeleteObject(it);
+    EXPECT_EQ(static_cast<int>(visited.size()), GetParam().expectedVisits) << GetParam().name;
+    EXPECT_EQ(visited.front(), lines[0]);
+
+    // A new walk sees no erased entity.
+    XqDbBlockIterator* again = XQRX10_NewBlockEntityIterator(space);
+    for (; !XQRX10_ObjectIteratorDone(again); XQRX10_ObjectIteratorStep(again))
+        EXPECT_FALSE(XQRX10_IdIsErased(XQRX10_ObjectIteratorObjectId(again)));
+    XQRX10_DeleteObject(again);
+    XQRX10_CloseObject(space);
+}
+
+INSTANTIATE_TEST_SUITE_P(Api, EraseWhileWalking,
+                         ::testing::Values(EraseWalkCase{"erase the entity stood on", 0, 5},
+                                           EraseWalkCase{"erase the next entity", 1, 3}));
+
+// ---- layers ------------------------------------------------------------------
+
+TEST_F(ApiTest, LayerStatesAreSnapshotAndRestoredThroughTheTableWalk) {
+    addLayer(db, "FROZEN", true, false, false);
+    addLayer(db, "OFFLOCKED", false, true, true);
+    const XqDbObjectId gone = addLayer(db, "GONE");
+    eraseObject(gone);
+
+    XqDbLayerTable* table = nullptr;
+    ASSERT_EQ(XQRX10_LayerTable(&db, XQCORE10_OpenForRead, table), eOk);
+    XqDbSymbolTableIterator* it = XQRX10_NewSymbolTableIterator(table, 1, 1);
+    XQRX10_CloseObject(table); // the walk goes on after the table is closed
+    struct State { std::string name; bool off, frozen, locked; XqDbObjectId id; };
+    std::vector<State> states;
+    for (; !XQRX10_TableIteratorDone(it); XQRX10_TableIteratorStep(it, 1, 1)) {
+        XqDbObject* object = nullptr;
+        const XqDbObjectId id = XQRX10_TableIteratorRecordId(it);
+        ASSERT_EQ(XQRX10_OpenObject(id, XQCORE10_OpenForRead, object), eOk);
+        XqDbLayerTableRecord* layer = XQRX10_CastLayerRecord(object);
+        ASSERT_NE(layer, nullptr);
+        states.push_back({XQRX10_RecordGetName(layer), XQRX10_LayerIsOff(layer), XQRX10_LayerIsFrozen(layer),
+                          XQRX10_LayerIsLocked(layer), id});
+        EXPECT_EQ(XQRX10_LayerSetLocked(layer, false), eNotOpenForWrite);
+        XQRX10_CloseObject(object);
+    }
+    XQRX10_DeleteObject(it);
+    ASSERT_EQ(states.size(), 3u);
+    EXPECT_EQ(states[0].name, "0");
+    EXPECT_EQ(states[1].name, "FROZEN");
+    EXPECT_TRUE(states[1].frozen && !states[1].off && !states[1].locked);
+    EXPECT_EQ(states[2].name, "OFFLOCKED");
+    EXPECT_TRUE(!states[2].frozen && states[2].off && states[2].locked);
+
+    // Unlock, thaw and switch on every layer, then put the states back.
+    for (const State& s : states) {
+        XqDbObject* object = nullptr;
+        ASSERT_EQ(XQRX10_OpenObject(s.id, XQCORE10_OpenForWrite, object), eOk);
+        XqDbLayerTableRecord* layer = XQRX10_CastLayerRecord(object);
+        EXPECT_EQ(XQRX10_LayerSetLocked(layer, false), eOk);
+        EXPECT_EQ(XQRX10_LayerSetFrozen(layer, false), eOk);
+        EXPECT_EQ(XQRX10_LayerSetOff(layer, false), eOk);
+        XQRX10_CloseObject(object);
+    }
+    EXPECT_FALSE(XQRX10_LayerIsLocked(XQRX10_CastLayerRecord(states[2].id.object())));
+    for (const State& s : states) {
+        XqDbObject* object = nullptr;
+        ASSERT_EQ(XQRX10_OpenObject(s.id, XQCORE10_OpenForWrite, object), eOk);
+        XqDbLayerTableRecord* layer = XQRX10_CastLayerRecord(object);
+        XQRX10_LayerSetOff(layer, s.off);
+        XQRX10_LayerSetFrozen(layer, s.frozen);
+        XQRX10_LayerSetLocked(layer, s.locked);
+        XQRX10_CloseObject(object);
+    }
+    const XqDbLayerTableRecord* restored = XQRX10_CastLayerRecord(states[2].id.object());
+    EXPECT_TRUE(XQRX10_LayerIsOff(restored) && XQRX10_LayerIsLocked(restored) && !XQRX10_LayerIsFrozen(restored));
+
+    // The erased record shows when erased records are asked for.
+    ASSERT_EQ(XQRX10_LayerTable(&db, XQCORE10_OpenForRead, table), eOk);
+    XqDbSymbolTableIterator* all = XQRX10_NewSymbolTableIterator(table, 1, 0);
+    int count = 0;
+    bool sawGone = false;
+    for (; !XQRX10_TableIteratorDone(all); XQRX10_TableIteratorStep(all, 1, 0)) {
+        ++count;
+        sawGone |= XQRX10_TableIteratorRecordId(all) == gone;
+    }
+    XQRX10_DeleteObject(all);
+    EXPECT_EQ(count, 4);
+    EXPECT_TRUE(sawGone);
+    EXPECT_FALSE(XQRX10_SymbolTableHas(table, "GONE"));
+    EXPECT_TRUE(XQRX10_SymbolTableHas(table, "frozen"));
+    XQRX10_CloseObject(table);
+}
+
+TEST_F(ApiTest, TableWalkFromTheEnd) {
+    addLayer(db, "A");
+    addLayer(db, "B");
+    XqDbLayerTable* table = nullptr;
+    ASSERT_EQ(XQRX10_LayerTable(&db, XQCORE10_OpenForRead, table), eOk);
+    std::vector<std::string> names;
+    XqDbSymbolTableIterator* it = XQRX10_NewSymbolTableIterator(table, 0, 1);
+    for (; !XQRX10_TableIteratorDone(it); XQRX10_TableIteratorStep(it, 0, 1))
+        names.push_back(XQRX10_RecordGetName(XQRX10_CastLayerRecord(XQRX10_TableIteratorRecordId(it).object())));
+    XQRX10_DeleteObject(it);
+    XQRX10_CloseObject(table);
+    EXPECT_EQ(names, (std::vector<std::string>{"B", "A", "0"}));
+}
+
+TEST_F(ApiTest, NewLayerWithColourAndDuplicateName) {
+    XqCmColor color;
+    EXPECT_EQ(XQRX10_ColorSetIndex(color, 300), eOutOfRange);
+    ASSERT_EQ(XQRX10_ColorSetIndex(color, 5), eOk);
+    XqDbLayerTableRecord* layer = XQRX10_LayerRecordConstruct();
+    XQRX10_RecordSetName(layer, "PIN_THRU");
+    EXPECT_EQ(XQRX10_LayerSetColor(layer, color), eOk);
+    XqCmColor byLayer;
+    XQRX10_ColorSetIndex(byLayer, 256);
+    EXPECT_EQ(XQRX10_LayerSetColor(layer, byLayer), eOutOfRange);
+    XqDbLayerTable* table = nullptr;
+    ASSERT_EQ(XQRX10_LayerTable(&db, XQCORE10_OpenForRead, table), eOk);
+    XqDbObjectId id;
+    EXPECT_EQ(XQRX10_LayerTableAddGetId(table, layer, id), eNotOpenForWrite);
+    ASSERT_EQ(XQRX10_UpgradeOpen(table), eOk);
+    ASSERT_EQ(XQRX10_LayerTableAddGetId(table, layer, id), eOk);
+    XQRX10_CloseObject(layer);
+    EXPECT_EQ(XQRX10_LayerColorIndex(XQRX10_CastLayerRecord(id.object())), 5);
+
+    XqDbLayerTableRecord* twin = XQRX10_LayerRecordConstruct();
+    XQRX10_RecordSetName(twin, "pin_thru");
+    XqDbObjectId twinId;
+    EXPECT_EQ(XQRX10_LayerTableAddGetId(table, twin, twinId), eDuplicateKey);
+    EXPECT_EQ(XQRX10_DeleteObject(twin), eOk);
+    XqDbObjectId found;
+    EXPECT_EQ(XQRX10_SymbolTableIdByName(table, "Pin_Thru", found), eOk);
+    EXPECT_EQ(found, id);
+    EXPECT_EQ(XQRX10_SymbolTableIdByName(table, "NONE", found), eKeyNotFound);
+    EXPECT_TRUE(found.isNull());
+    XQRX10_CloseObject(table);
+
+    // An entity of the database takes only layers of its table.
+    XqDbLine* line = XQRX10_LineConstruct();
+    EXPECT_EQ(XQRX10_EntitySetLayer(line, "NOWHERE"), eOk); // no database yet: any name
+    XQRX10_EntitySetLayer(line, "0");
+    const XqDbObjectId lineId = appendToModelSpace(db, line);
+    XqDbEntity* entity = nullptr;
+    ASSERT_EQ(XQRX10_OpenEntity(lineId, XQCORE10_OpenForWrite, entity), eOk);
+    EXPECT_EQ(XQRX10_EntitySetLayer(entity, "NOWHERE"), eKeyNotFound);
+    EXPECT_EQ(XQRX10_EntitySetLayer(entity, "pin_thru"), eOk);
+    EXPECT_EQ(XQRX10_EntitySetColorIndex(entity, 257), eOutOfRange);
+    EXPECT_EQ(XQRX10_EntitySetColorIndex(entity, 6), eOk);
+    EXPECT_EQ(XQRX10_EntitySetLinetype(entity, "HIDDEN"), eKeyNotFound);
+    EXPECT_EQ(XQRX10_EntitySetLinetype(entity, "Continuous"), eOk);
+    XQRX10_CloseObject(entity);
+    EXPECT_EQ(XQRX10_EntityColorIndex(XQRX10_CastToEntityClass(lineId.object())), 6);
+}
+
+// ---- attributes --------------------------------------------------------------
+
+TEST_F(ApiTest, AttributesAreAppendedToAReferenceOpenForWriteAndWalkedInOrder) {
+    const XqDbObjectId refId = addBlockReference(db, "SYM", XqGePoint3d(10, 20, 0));
+    XqDbEntity* entity = nullptr;
+    ASSERT_EQ(XQRX10_OpenEntity(refId, XQCORE10_OpenForRead, entity), eOk);
+    XqDbBlockReference* reference = XQRX10_CastBlockReference(entity);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(XQRX10_BlockRefName(reference), "SYM");
+
+    auto makeAttribute = [&](const std::string& tag, const std::string& text) {
+        XqDbAttribute* attribute = XQRX10_AttributeConstruct();
+        EXPECT_EQ(XQRX10_EntitySetDatabaseDefaults(attribute, XQRX10_ObjectDatabase(reference)), eOk);
+        EXPECT_EQ(XQRX10_TextSetString(attribute, text), eOk);
+        EXPECT_EQ(XQRX10_AttributeSetTag(attribute, tag), eOk);
+        EXPECT_EQ(XQRX10_TextSetHeight(attribute, 0.0), eInvalidInput);
+        EXPECT_EQ(XQRX10_TextSetHeight(attribute, 1.0), eOk);
+        EXPECT_EQ(XQRX10_TextSetNormal(attribute, XQRX10_BlockRefVectorValue(reference)), eOk);
+        EXPECT_EQ(XQRX10_TextSetPosition(attribute, XQRX10_BlockRefPosition(reference)), eOk);
+        return attribute;
+    };
+    XqDbAttribute* first = makeAttribute("PIN_THRU", "1:2");
+    XqDbObjectId firstId;
+    EXPECT_EQ(XQRX10_BlockRefAppendAttribute(reference, first, firstId), eNotOpenForWrite);
+    ASSERT_EQ(XQRX10_UpgradeOpen(reference), eOk);
+    ASSERT_EQ(XQRX10_BlockRefAppendAttribute(reference, first, firstId), eOk);
+    EXPECT_TRUE(XQRX10_ObjectIsWriteEnabled(first));
+    XQRX10_CloseObject(first);
+    XqDbAttribute* second = makeAttribute("PS2", "S1");
+    XqDbObjectId secondId;
+    ASSERT_EQ(XQRX10_BlockRefAppendAttribute(reference, second, secondId), eOk);
+    XQRX10_CloseObject(second);
+    XQRX10_CloseObject(reference);
+
+    ASSERT_EQ(XQRX10_OpenEntity(refId, XQCORE10_OpenForRead, entity), eOk);
+    reference = XQRX10_CastBlockReference(entity);
+    std::vector<std::string> seen;
+    XqDbAttributeIterator* it = XQRX10_BlockRefAttributeIterator(reference);
+    for (; !XQRX10_ObjectIteratorDone(it); XQRX10_ObjectIteratorStep(it)) {
+        XqDbAttribute* attribute = nullptr;
+        ASSERT_EQ(XQRX10_OpenAttribute(XQRX10_ObjectIteratorObjectId(it), XQCORE10_OpenForRead, attribute), eOk);
+        seen.push_back(XQRX10_AttributeTag(attribute) + "=" + XQRX10_TextString(attribute));
+        EXPECT_EQ(XQRX10_TextPosition(attribute).y, 20.0);
+        EXPECT_EQ(XQRX10_TextHeight(attribute), 1.0);
+        // The attribute read during the walk is upgraded to get its value.
+        if (XQRX10_AttributeTag(attribute) == "PS2") {
+            ASSERT_EQ(XQRX10_UpgradeOpen(attribute), eOk);
+            EXPECT_EQ(XQRX10_TextSetString(attribute, "S2"), eOk);
+        }
+        XQRX10_CloseObject(attribute);
+    }
+    XQRX10_DeleteObject(it);
+    EXPECT_EQ(seen, (std::vector<std::string>{"PIN_THRU=1:2", "PS2=S1"}));
+    std::string value;
+    EXPECT_TRUE(XQRX10_BlockRefAttributeValue(reference, "ps2", value));
+    EXPECT_EQ(value, "S2");
+    EXPECT_FALSE(XQRX10_BlockRefAttributeValue(reference, "NAME", value));
+    XQRX10_CloseObject(reference);
+
+    // Erasing the reference takes its attributes along.
+    eraseObject(refId);
+    EXPECT_TRUE(XQRX10_IdIsErased(firstId));
+    EXPECT_TRUE(XQRX10_IdIsErased(secondId));
+}
+
+TEST_F(ApiTest, BlockReferenceScaleFactorsAndDefinition) {
+    const XqDbObjectId refId = addBlockReference(db, "LAMP_ON", XqGePoint3d(1, 2, 0));
+    XqDbObject* object = nullptr;
+    ASSERT_EQ(XQRX10_OpenObject(refId, XQCORE10_OpenForWrite, object), eOk);
+    XqDbBlockReference* reference = XQRX10_CastBlockReference(object);
+    EXPECT_EQ(XQRX10_BlockRefSetScaleFactors(reference, XqGeVector3d(2, 2, 0)), eInvalidInput);
+    EXPECT_EQ(XQRX10_BlockRefSetScaleFactors(reference, XqGeVector3d(2.5, 2.5, 1)), eOk);
+    EXPECT_EQ(XQRX10_BlockRefScaleFactors(reference).x, 2.5);
+    EXPECT_EQ(XQRX10_BlockRefSetDefinitionId(reference, addLayer(db, "X")), eNotThatKindOfClass);
+    XqDbObject* block = nullptr;
+    ASSERT_EQ(XQRX10_OpenObject(XQRX10_BlockRefDefinitionId(reference), XQCORE10_OpenForRead, block), eOk);
+    ASSERT_NE(XQRX10_CastBlockRecord(block), nullptr);
+    EXPECT_EQ(XQRX10_RecordGetName(XQRX10_CastBlockRecord(block)), "LAMP_ON");
+    XQRX10_CloseObject(block);
+    XQRX10_CloseObject(object);
+}
+
+// ---- extended data ---------------------------------------------------------
+
+struct XDataCase {
+    const char* name;
+    bool registerApp;
+    bool inDatabase;
+    std::vector<XqTypedValue> values;
+    XqStatus expected;
+};
+
+void PrintTo(const XDataCase& c, std::ostream* os) { *os << c.name; }
+
+class ExtendedData : public ApiTest, public ::testing::WithParamInterface<XDataCase> {};
+
+XqResultBuffer* buildList(const std::vector<XqTypedValue>& values) {
+    XqResultBuffer* head = nullptr;
+    XqResultBuffer* tail = nullptr;
+    for (const XqTypedValue& v : values) {
+        XqResultBuffer* record = XqNewResultBuffer(v);
+        (tail ? tail->next : head) = record;
+        tail = record;
+    }
+    return head;
+}
+
+TEST_P(ExtendedData, SetAndReadBack) {
+    const XDataCase& c = GetParam();
+    if (c.registerApp) {
+        ASSERT_EQ(XQRX10_RegisterApplication(&db, "DWG_CHECK"), eOk);
+    }
+    XqResultListPtr list(buildList(c.values));
+    XqDbLine* free = nullptr;
+    XqDbObject* object = nullptr;
+    if (c.inDatabase) {
+        ASSERT_EQ(XQRX10_OpenObject(addLine(db), XQCORE10_OpenForWrite, object), eOk);
+    } else {
+        free = XQRX10_LineConstruct();
+        object = free;
+    }
+    EXPECT_EQ(XQRX10_ObjectSetExtendedData(object, list.get()), c.expected) << c.name;
+    XqResultListPtr back(XQRX10_ObjectGetExtendedData(object, "DWG_CHECK"));
+    if (c.expected == eOk) {
+        EXPECT_TRUE(XqResultListsEqual(back.get(), list.get()))
+            << c.name << ": " << XqResultListText(back.get()) << " vs " << XqResultListText(list.get());
+        EXPECT_TRUE(XQRX10_ObjectHasExtendedData(object, "dwg_check"));
+    } else {
+        EXPECT_EQ(back.get(), nullptr) << c.name;
+        EXPECT_FALSE(XQRX10_ObjectHasExtendedData(object, "*"));
+    }
+    if (free) XQRX10_DeleteObject(free);
+    else XQRX10_CloseObject(object);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Api, ExtendedData,
+    ::testing::Values(
+        XDataCase{"marker data of a registered application", true, true, {{1001, "DWG_CHECK"}, {1000, ""}}, eOk},
+        XDataCase{"application not registered", false, true, {{1001, "DWG_CHECK"}, {1000, ""}}, eKeyNotFound},
+        XDataCase{"no application name first", true, true, {{1000, "x"}, {1001, "DWG_CHECK"}}, eInvalidInput},
+        XDataCase{"every kind of value",
+                  true,
+                  true,
+                  {{1001, "DWG_CHECK"}, {1000, "text"}, {1070, 5}, {1071, 70000}, {1040, 2.5},
+                   {1010, XqGePoint3d(1, 2, 3)}, {1005, "1F"}},
+                  eOk},
+        XDataCase{"a code extended data cannot hold", true, true, {{1001, "DWG_CHECK"}, {40, 1.0}}, eInvalidInput},
+        XDataCase{"an object of no database needs no registration", false, false, {{1001, "DWG_CHECK"}, {1000, "a"}},
+                  eOk}));
+
+TEST_F(ApiTest, ExtendedDataRunsReplaceAndRemoveOneApplication) {
+    XQRX10_RegisterApplication(&db, "A1");
+    XQRX10_RegisterApplication(&db, "A2");
+    XqDbObject* object = nullptr;
+    ASSERT_EQ(XQRX10_OpenObject(addLine(db), XQCORE10_OpenForWrite, object), eOk);
+    XqResultListPtr both(XQCORE10_BuildResultList({{1001, "A1"}, {1000, "one"}, {1001, "A2"}, {1070, 2}}));
+    ASSERT_EQ(XQRX10_ObjectSetExtendedData(object, both.get()), eOk);
+    XqResultListPtr replace(XQCORE10_BuildResultList({{1001, "A1"}, {1000, "uno"}}));
+    ASSERT_EQ(XQRX10_ObjectSetExtendedData(object, replace.get()), eOk);
+    XqResultListPtr all(XQRX10_ObjectGetExtendedData(object, nullptr));
+    XqResultListPtr expected(XQCORE10_BuildResultList({{1001, "A1"}, {1000, "uno"}, {1001, "A2"}, {1070, 2}}));
+    EXPECT_TRUE(XqResultListsEqual(all.get(), expected.get())) << XqResultListText(all.get());
+    XqResultListPtr removeA2(XQCORE10_BuildResultList({{1001, "A2"}}));
+    ASSERT_EQ(XQRX10_ObjectSetExtendedData(object, removeA2.get()), eOk);
+    EXPECT_FALSE(XQRX10_ObjectHasExtendedData(object, "A2"));
+    EXPECT_TRUE(XQRX10_ObjectHasExtendedData(object, "A1"));
+    XQRX10_CloseObject(object);
+}
+
+// ---- groups ---------------------------------------------------------------
+
+TEST_F(ApiTest, AnonymousGroupsInTheGroupDictionary) {
+    const XqDbObjectId text = addLine(db);
+    const XqDbObjectId arrow = addLine(db);
+    XqDbDictionary* dictionary = nullptr;
+    ASSERT_EQ(XQRX10_GroupDictionary(&db, XQCORE10_OpenForRead, dictionary), eOk);
+    XqDbGroup* group = XQRX10_GroupConstruct("", true);
+    std::string name = "*U";
+    XqDbObjectId groupId;
+    EXPECT_EQ(XQRX10_DictionarySetAt(dictionary, name, group, groupId), eNotOpenForWrite);
+    ASSERT_EQ(XQRX10_UpgradeOpen(dictionary), eOk);
+    ASSERT_EQ(XQRX10_DictionarySetAt(dictionary, name, group, groupId), eOk);
+    EXPECT_EQ(name.rfind("*U", 0), 0u);
+    EXPECT_GT(name.size(), 2u);
+    EXPECT_TRUE(group->isAnonymous());
+    EXPECT_TRUE(group->isSelectable());
+    EXPECT_EQ(XQRX10_GroupAppend(group, text), eOk);
+    EXPECT_EQ(XQRX10_GroupAppend(group, arrow), eOk);
+    EXPECT_EQ(XQRX10_GroupAppend(group, arrow), eDuplicateKey);
+    EXPECT_EQ(XQRX10_GroupAppend(group, XqDbObjectId()), eNullObjectId);
+    EXPECT_EQ(XQRX10_GroupAppend(group, db.layerTableId()), eNotThatKindOfClass);
+    XqDbDatabase other(true, true);
+    EXPECT_EQ(XQRX10_GroupAppend(group, addLine(other)), eWrongDatabase);
+    XQRX10_CloseObject(group);
+    EXPECT_EQ(XQRX10_GroupAppend(group, text), eNotOpenForWrite);
+
+    XqDbGroup* second = XQRX10_GroupConstruct("", true);
+    std::string secondName = "*U";
+    XqDbObjectId secondId;
+    ASSERT_EQ(XQRX10_DictionarySetAt(dictionary, secondName, second, secondId), eOk);
+    EXPECT_NE(secondName, name);
+    XQRX10_CloseObject(second);
+    XqDbObjectId found;
+    EXPECT_EQ(XQRX10_DictionaryGetAt(dictionary, name, found), eOk);
+    EXPECT_EQ(found, groupId);
+    XQRX10_CloseObject(dictionary);
+    EXPECT_EQ(XQRX10_GroupEntityIds(XQRX10_CastGroup(groupId.object())), (std::vector<XqDbObjectId>{text, arrow}));
+}
+
+TEST_F(ApiTest, MultiLineTextBackgroundFill) {
+    XqDbMText* text = XQRX10_MTextConstruct();
+    XQRX10_EntitySetDatabaseDefaults(text, &db);
+    XQRX10_MTextSetContents(text, "注記");
+    const XqDbObjectId id = appendToModelSpace(db, text);
+    XqDbObject* object = nullptr;
+    ASSERT_EQ(XQRX10_OpenObject(id, XQCORE10_OpenForWrite, object), eOk);
+    XqDbMText* mtext = XQRX10_CastMText(object);
+    ASSERT_NE(mtext, nullptr);
+    EXPECT_EQ(XQRX10_MTextSetBackgroundFill(mtext, true), eOk);
+    EXPECT_EQ(XQRX10_MTextSetBackgroundScaleFactor(mtext, 0.5), eOutOfRange);
+    EXPECT_EQ(XQRX10_MTextSetBackgroundScaleFactor(mtext, 1.5), eOk);
+    EXPECT_EQ(XQRX10_MTextSetBackgroundFillColor(mtext, 2), eOk);
+    XQRX10_CloseObject(object);
+    EXPECT_TRUE(mtext->backgroundFillOn());
+    EXPECT_EQ(mtext->backgroundScaleFactor(), 1.5);
+    EXPECT_EQ(mtext->backgroundFillColorIndex(), 2);
+    EXPECT_EQ(XQRX10_MTextContents(mtext), "注記");
+    EXPECT_EQ(XQRX10_MTextSetBackgroundFill(mtext, false), eNotOpenForWrite);
+}
+
+TEST_F(ApiTest, PolylineVerticesAndWidths) {
+    XqDbPolyline* polyline = XQRX10_PolylineConstruct();
+    EXPECT_EQ(XQRX10_PolylineAddVertexAt(polyline, 1, XqGePoint2d(0, 0)), eOutOfRange);
+    EXPECT_EQ(XQRX10_PolylineAddVertexAt(polyline, 0, XqGePoint2d(0, 0), 0.0, -1.0, -1.0), eOk);
+    EXPECT_EQ(XQRX10_PolylineAddVertexAt(polyline, 1, XqGePoint2d(5, 0), 0.0, -1.0, -1.0), eOk);
+    EXPECT_EQ(XQRX10_PolylineSetWidthsAt(polyline, 0, 1.0, 1.0), eOk);
+    EXPECT_EQ(XQRX10_PolylineSetWidthsAt(polyline, 2, 1.0, 1.0), eOutOfRange);
+    EXPECT_EQ(XQRX10_PolylineNumVerts(polyline), 2u);
+    EXPECT_EQ(polyline->vertices()[0].startWidth, 1.0);
+    EXPECT_EQ(polyline->vertices()[1].startWidth, 0.0);
+    EXPECT_EQ(XQRX10_DeleteObject(polyline), eOk);
+}
+
+// ---- handles, ids, classes -----------------------------------------------
+
+TEST_F(ApiTest, HandleTextAndIdsGoBothWays) {
+    const XqDbObjectId id = addLine(db);
+    const std::string text = XQRX10_IdHandleText(id);
+    ASSERT_FALSE(text.empty());
+    for (char c : text) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) << text;
+
+    struct Case { std::string text; XqStatus expected; };
+    std::string lower = text;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::vector<Case> cases = {{text, eOk}, {lower, eOk}, {"", eInvalidHandle}, {"XYZ", eInvalidHandle},
+                                     {"FFFFFF", eKeyNotFound}};
+    for (const Case& c : cases) {
+        XqDbObjectId found;
+        EXPECT_EQ(XQRX10_IdFromHandleText(&db, c.text, found), c.expected) << c.text;
+        if (c.expected == eOk) {
+            EXPECT_EQ(found, id) << c.text;
+        } else {
+            EXPECT_TRUE(found.isNull()) << c.text;
+        }
+    }
+    XqDbHandle handle;
+    EXPECT_TRUE(XQCORE10_HandleFromText(text.c_str(), handle));
+    EXPECT_EQ(handle, XQRX10_ObjectHandle(id.object()));
+    EXPECT_FALSE(XQCORE10_HandleFromText("G1", handle));
+    XqDbObjectId found;
+    EXPECT_EQ(XQRX10_IdFromHandle(&db, XqDbHandle(), found), eInvalidHandle);
+
+    // Erased objects keep their handle and are still found by it.
+    eraseObject(id);
+    EXPECT_EQ(XQRX10_IdFromHandleText(&db, text, found), eOk);
+    EXPECT_TRUE(XQRX10_IdIsErased(found));
+    XqDbLine* free = XQRX10_LineConstruct();
+    EXPECT_EQ(XQRX10_ObjectHandleText(free), "");
+    XQRX10_DeleteObject(free);
+}
+
+TEST_F(ApiTest, ClassDescriptorsAndDerivation) {
+    const XqDbObjectId ref = addBlockReference(db, "SYM", XqGePoint3d());
+    const XqDbObjectId line = addLine(db);
+    XqDbAttributeDefinition* definition = XQRX10_AttributeDefinitionConstruct();
+    EXPECT_TRUE(XQRX10_IsDerivedFrom(XQRX10_ObjectClass(ref.object()), XQRX10_BlockReferenceClassDesc()));
+    EXPECT_TRUE(XQRX10_IsDerivedFrom(XQRX10_ObjectClass(ref.object()), XQRX10_EntityClassDesc()));
+    EXPECT_FALSE(XQRX10_IsDerivedFrom(XQRX10_ObjectClass(line.object()), XQRX10_BlockReferenceClassDesc()));
+    EXPECT_FALSE(XQRX10_IsDerivedFrom(XQRX10_ObjectClass(nullptr), XQRX10_BlockReferenceClassDesc()));
+    EXPECT_TRUE(XQRX10_IsKindOf(definition, XQRX10_SearchedKindClassDesc()));
+    EXPECT_TRUE(XQRX10_IsKindOf(definition, XQRX10_TextClassDesc()));
+    EXPECT_FALSE(XQRX10_IsKindOf(definition, XQRX10_AttributeClassDesc()));
+    EXPECT_NE(XQRX10_CastAttributeDefinition(definition), nullptr);
+    EXPECT_EQ(XQRX10_CastAttribute(definition), nullptr);
+    EXPECT_EQ(XQRX10_CastMText(line.object()), nullptr);
+    EXPECT_EQ(XQRX10_CastToEntityClass(db.layerTableId().object()), nullptr);
+    XQRX10_DeleteObject(definition);
+}
+
+TEST_F(ApiTest, PickedIdSkipTestFindsEarlierPicks) {
+    const XqDbObjectId a = addLine(db);
+    const XqDbObjectId b = addLine(db);
+    XqObjectIdArray picked{a};
+    EXPECT_TRUE(XQRX10_PickedIdSkipTest(a, picked));
+    EXPECT_FALSE(XQRX10_PickedIdSkipTest(b, picked));
+    EXPECT_FALSE(XQRX10_PickedIdSkipTest(a, {}));
+}
+
+TEST_F(ApiTest, DatabaseValuesAndEntityExtents) {
+    db.setDimScale(2.5);
+    EXPECT_EQ(XQRX10_DatabaseScaleValue(&db), 2.5);
+    EXPECT_EQ(XQRX10_DatabaseMaxPointB(&db).x, db.limitsMax().x);
+    EXPECT_EQ(XQRX10_DatabaseMinPointB(nullptr).x, 0.0);
+    const XqDbObjectId line = addLine(db, "0", 3.0);
+    XqGePoint3d low, high;
+    ASSERT_EQ(XQRX10_DatabaseMinPointA(&db, line, low), eOk);
+    ASSERT_EQ(XQRX10_DatabaseMaxPointA(&db, line, high), eOk);
+    EXPECT_EQ(low.x, 0.0);
+    EXPECT_EQ(high.x, 10.0);
+    EXPECT_EQ(high.y, 3.0);
+    XqDbDatabase other(true, true);
+    EXPECT_EQ(XQRX10_DatabaseMinPointA(&other, line, low), eWrongDatabase);
+    EXPECT_EQ(XQRX10_DatabaseMinPointA(&db, db.layerTableId(), low), eNotThatKindOfClass);
+}
+
+// ---- reading a drawing file ----------------------------------------------
+
+TEST(ApiFile, ReadDrawingFileIntoANewDatabase) {
+    XqDbDatabase* db = XQRX10_DatabaseConstruct(0, 1);
+    ASSERT_EQ(XQRX10_ReadDrawingFile(db, fixturePath("api_small.dxf").c_str(), 3, ""), eOk)
+        << XQRX10_DatabaseLastError(db);
+    XqDbObjectId ref;
+    ASSERT_EQ(XQRX10_IdFromHandleText(db, "36", ref), eOk);
+    XqDbEntity* entity = nullptr;
+    ASSERT_EQ(XQRX10_OpenEntity(ref, XQCORE10_OpenForRead, entity), eOk);
+    std::string name;
+    EXPECT_TRUE(XQRX10_BlockRefAttributeValue(XQRX10_CastBlockReference(entity), "NAME", name));
+    EXPECT_EQ(name, "K1");
+    XQRX10_CloseObject(entity);
+    // The line on the locked layer of the file does not open for write.
+    XqDbObjectId locked;
+    ASSERT_EQ(XQRX10_IdFromHandleText(db, "3A", locked), eOk);
+    EXPECT_EQ(XQRX10_OpenEntity(locked, XQCORE10_OpenForWrite, entity), eLockViolation);
+    EXPECT_EQ(XQRX10_DeleteObject(db), eOk);
+}
+
+TEST(ApiFile, AFailedReadNamesFileAndLine) {
+    XqDbDatabase* db = XQRX10_DatabaseConstruct(0, 1);
+    EXPECT_NE(XQRX10_ReadDrawingFile(db, fixturePath("api_broken.dxf").c_str(), 3, ""), eOk);
+    EXPECT_NE(XQRX10_DatabaseLastError(db).find("api_broken.dxf"), std::string::npos) << XQRX10_DatabaseLastError(db);
+    EXPECT_NE(XQRX10_DatabaseLastError(db).find("41"), std::string::npos) << XQRX10_DatabaseLastError(db);
+    EXPECT_EQ(XQRX10_DeleteObject(db), eOk);
+    XqDbDatabase* missing = XQRX10_DatabaseConstruct(0, 1);
+    EXPECT_NE(XQRX10_ReadDrawingFile(missing, fixturePath("api_none.dxf").c_str(), 3, ""), eOk);
+    XQRX10_DeleteObject(missing);
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+// Malformed files are refused with the file, line and reason, and nothing of
+// them is loaded; a failed save leaves the old file as it was.
+
+#include "dxf_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace dxftest;
+
+namespace {
+
+struct BadFile {
+    const char* name;
+    const char* text;
+    int line;
+    const char* message;
+};
+
+// A file that would be good: a block reference with one attribute.
+#define HEAD "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
+#define ENTS "  0\nSECTION\n  2\nENTITIES\n"
+
+const BadFile kBadFiles[] = {
+    {"bad_group_code", HEAD ENTS "  0\nLINE\nxx\n0\n  0\nENDSEC\n  0\nEOF\n", 17, "bad group code 'xx'"},
+    {"missing_eof", HEAD ENTS "  0\nENDSEC\n", 16, "missing EOF"},
+    {"missing_endsec", HEAD ENTS "  0\nLINE\n  8\n0\n  0\nEOF\n", 19, "missing ENDSEC of section ENTITIES"},
+    {"missing_endsec_at_end", HEAD ENTS "  0\nLINE\n  8\n0\n", 11, "missing ENDSEC of section ENTITIES"},
+    {"section_in_section", HEAD ENTS "  0\nSECTION\n  2\nBLOCKS\n  0\nENDSEC\n  0\nEOF\n", 15, "SECTION inside section ENTITIES"},
+    {"attributes_without_seqend",
+     HEAD ENTS "  0\nINSERT\n  5\n20\n 66\n1\n  2\nCOIL\n  0\nATTRIB\n  5\n21\n  2\nNAME\n  1\nK1\n  0\nLINE\n  5\n22\n  0\nENDSEC\n  0\nEOF\n",
+     31, "attributes of the INSERT at line 15 end without SEQEND"},
+    {"attributes_cut_by_endsec",
+     HEAD ENTS "  0\nINSERT\n 66\n1\n  2\nCOIL\n  0\nATTRIB\n  2\nNAME\n  0\nENDSEC\n  0\nEOF\n", 25,
+     "attributes of the INSERT at line 15 end without SEQEND"},
+    {"duplicate_handle", HEAD ENTS "  0\nLINE\n  5\nA1\n  0\nPOINT\n  5\na1\n  0\nENDSEC\n  0\nEOF\n", 19, "duplicate handle A1"},
+    {"bad_handle", HEAD ENTS "  0\nLINE\n  5\nZZ\n  0\nENDSEC\n  0\nEOF\n", 17, "bad handle 'ZZ'"},
+    {"bad_number", HEAD ENTS "  0\nLINE\n 10\n1.5x\n  0\nENDSEC\n  0\nEOF\n", 17, "bad value '1.5x' for group code 10"},
+    {"missing_value", HEAD ENTS "  0\nLINE\n  8\n", 17, "missing value after group code 8"},
+    {"not_a_section", "  0\nLINE\n  0\nEOF\n", 1, "expected SECTION, found 'LINE'"},
+    {"unsupported_version", "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1006\n  0\nENDSEC\n  0\nEOF\n", 1,
+     "unsupported DXF version 'AC1006' (R12 to R2018 are read)"},
+    {"missing_endtab",
+     HEAD "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n  0\nLAYER\n  2\nX\n  0\nENDSEC\n  0\nEOF\n", 23,
+     "missing ENDTAB of table LAYER"},
+    {"missing_endblk",
+     HEAD "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\nCOIL\n  0\nLINE\n  8\n0\n  0\nENDSEC\n  0\nEOF\n", 23,
+     "missing ENDBLK of block COIL"},
+    {"attrib_alone", HEAD ENTS "  0\nATTRIB\n  2\nNAME\n  0\nENDSEC\n  0\nEOF\n", 15, "ATTRIB outside a block reference"},
+    {"polyline_without_seqend",
+     HEAD ENTS "  0\nPOLYLINE\n 66\n1\n  0\nVERTEX\n 10\n0\n  0\nLINE\n  8\n0\n  0\nENDSEC\n  0\nEOF\n", 23,
+     "vertices of the POLYLINE at line 15 end without SEQEND"},
+    {"duplicate_layer_handle",
+     HEAD "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n  5\n2\n  0\nLAYER\n  5\n2\n  2\nX\n  0\nENDTAB\n  0\nENDSEC\n  0\nEOF\n",
+     21, "duplicate handle 2"},
+};
+
+class Malformed : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(Malformed, IsRefusedWithFileLineAndReasonAndNothingLoaded) {
+    ScratchDir dir;
+    std::string path = dir.file(std::string(GetParam().name) + ".dxf");
+    Spit(path, GetParam().text);
+    XqDbDatabase db; // holds the default drawing until the read
+    EXPECT_EQ(db.readDxfFile(path), eBadDxfFile);
+    EXPECT_EQ(db.lastError(), path + ":" + std::to_string(GetParam().line) + ": " + GetParam().message);
+    EXPECT_EQ(db.objectCount(), 0u);
+    EXPECT_EQ(db.fileState(), nullptr);
+    EXPECT_TRUE(db.modelSpaceId().isNull());
+    // The database can read a good file afterwards.
+    EXPECT_EQ(db.readDxfFile(Fixture("ezdxf_r2000.dxf")), eOk) << db.lastError();
+    EXPECT_NE(db.modelSpace(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Malformed, ::testing::ValuesIn(kBadFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DxfSave, FailedSaveLeavesTheOldFileAndReportsTheReason) {
+    ScratchDir dir;
+    XqDbDatabase db(false);
+    ASSERT_EQ(db.readDxfFile(Fixture("ezdxf_r2018.dxf")), eOk);
+    FindAttribute(db, "NAME", "K1")->setTextString("CHANGED");
+
+    // Into a folder that does not exist.
+    std::string missing = dir.file("no/such/folder/out.dxf");
+    EXPECT_EQ(db.saveAs(missing), eFileWriteError);
+    EXPECT_NE(db.lastError().find(missing), std::string::npos) << db.lastError();
+    EXPECT_NE(db.lastError().find("cannot write"), std::string::npos) << db.lastError();
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(db.fileName(), Fixture("ezdxf_r2018.dxf")); // the drawing keeps its file
+
+    // Over a directory: the directory stays and no temporary file is left.
+    std::string folder = dir.file("drawing.dxf");
+    std::filesystem::create_directory(folder);
+    Spit(folder + "/inside.txt", "keep");
+    EXPECT_EQ(db.saveAs(folder), eFileWriteError);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(Slurp(folder + "/inside.txt"), "keep");
+    std::size_t entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
+
+    // A good save replaces an old file whole; save() writes to the file last saved.
+    std::string good = dir.file("good.dxf");
+    Spit(good, "old contents");
+    ASSERT_EQ(db.saveAs(good), eOk) << db.lastError();
+    EXPECT_TRUE(db.lastError().empty());
+    EXPECT_NE(Slurp(good).find("CHANGED"), std::string::npos);
+    FindAttribute(db, "NAME", "CHANGED")->setTextString("AGAIN");
+    ASSERT_EQ(db.save(), eOk);
+    EXPECT_NE(Slurp(good).find("AGAIN"), std::string::npos);
+
+    XqDbDatabase unnamed(false);
+    EXPECT_EQ(unnamed.save(), eFileWriteError);
+}
+
+} // namespace
