@@ -1,0 +1,216 @@
+#include "platform/gui/Resource.h"
+#include "platform/gui/Afx.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace xq::gui {
+
+const char* ControlKindName(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::Button: return "button";
+    case ControlKind::DefaultButton: return "default-button";
+    case ControlKind::CheckBox: return "check";
+    case ControlKind::Radio: return "radio";
+    case ControlKind::GroupBox: return "group";
+    case ControlKind::Edit: return "edit";
+    case ControlKind::Static: return "static";
+    case ControlKind::ComboDropDown: return "combo-dropdown";
+    case ControlKind::ComboDropList: return "combo-droplist";
+    case ControlKind::ListBox: return "list";
+    case ControlKind::ListBoxMultiple: return "list-multi";
+    case ControlKind::CheckListBox: return "checklist";
+    case ControlKind::Tab: return "tab";
+    case ControlKind::Progress: return "progress";
+    case ControlKind::Custom: return "custom";
+    }
+    return "?";
+}
+
+DialogTemplate& DialogTemplate::add(int cid, ControlKind kind, const std::string& text, RECT rect, DWORD extra) {
+    DialogControl c;
+    c.id = cid;
+    c.kind = kind;
+    c.caption = text;
+    c.rect = rect;
+    c.style = extra;
+    controls.push_back(c);
+    return *this;
+}
+
+MenuTemplateItem MenuItem(UINT id, const std::string& caption, UINT flags) {
+    MenuTemplateItem item;
+    item.id = id;
+    item.caption = caption;
+    item.flags = flags;
+    return item;
+}
+
+MenuTemplateItem MenuSeparator() {
+    MenuTemplateItem item;
+    item.flags = MF_SEPARATOR;
+    return item;
+}
+
+MenuTemplateItem MenuPopup(const std::string& caption, std::vector<MenuTemplateItem> items) {
+    MenuTemplateItem item;
+    item.caption = caption;
+    item.flags = MF_POPUP;
+    item.popup = std::move(items);
+    return item;
+}
+
+namespace {
+std::map<std::string, std::unique_ptr<XqModule>>& modules() {
+    static std::map<std::string, std::unique_ptr<XqModule>> all;
+    return all;
+}
+HINSTANCE g_current = nullptr;
+} // namespace
+
+HINSTANCE ResourceModuleNamed(const std::string& name) {
+    auto& all = modules();
+    auto it = all.find(name);
+    if (it == all.end()) {
+        auto m = std::make_unique<XqModule>();
+        m->name = name;
+        it = all.emplace(name, std::move(m)).first;
+    }
+    return it->second.get();
+}
+
+HINSTANCE FindResourceModule(const std::string& name) {
+    auto it = modules().find(name);
+    return it == modules().end() ? nullptr : it->second.get();
+}
+
+HINSTANCE ProductResourceModule() { return ResourceModuleNamed("WELKORES"); }
+HINSTANCE ApplicationResourceModule() { return ResourceModuleNamed("application"); }
+
+void ClearResourceModule(HINSTANCE module) {
+    if (!module) return;
+    std::string name = module->name;
+    *module = XqModule{};
+    module->name = name;
+}
+
+const DialogTemplate* FindDialogTemplate(HINSTANCE module, UINT id) {
+    if (!module) return nullptr;
+    auto it = module->dialogs.find(id);
+    return it == module->dialogs.end() ? nullptr : &it->second;
+}
+
+const MenuTemplate* FindMenuTemplate(HINSTANCE module, UINT id) {
+    if (!module) return nullptr;
+    auto it = module->menus.find(id);
+    return it == module->menus.end() ? nullptr : &it->second;
+}
+
+} // namespace xq::gui
+
+const std::string* FindResourceString(HINSTANCE module, UINT id) {
+    if (!module) return nullptr;
+    auto it = module->strings.find(id);
+    return it == module->strings.end() ? nullptr : &it->second;
+}
+
+HINSTANCE AfxGetResourceHandle() {
+    if (!xq::gui::g_current) xq::gui::g_current = xq::gui::ApplicationResourceModule();
+    return xq::gui::g_current;
+}
+
+void AfxSetResourceHandle(HINSTANCE module) { xq::gui::g_current = module; }
+
+HINSTANCE AfxGetInstanceHandle() { return xq::gui::ApplicationResourceModule(); }
+
+int LoadString(HINSTANCE module, UINT id, char* buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    const std::string* text = FindResourceString(module ? module : AfxGetResourceHandle(), id);
+    std::string s = text ? *text : std::string();
+    size_t n = std::min(s.size(), static_cast<size_t>(size - 1));
+    // Do not cut a multi-byte character in two.
+    while (n > 0 && n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    std::memcpy(buffer, s.data(), n);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
+}
+
+std::string AfxLoadString(UINT id) {
+    const std::string* text = FindResourceString(AfxGetResourceHandle(), id);
+    return text ? *text : std::string();
+}
+
+HBITMAP LoadBitmap(HINSTANCE module, UINT id) {
+    if (!module) module = AfxGetResourceHandle();
+    auto it = module->bitmaps.find(id);
+    if (it == module->bitmaps.end()) return nullptr;
+    return new XqBitmap{module, id, it->second.width, it->second.height};
+}
+
+HICON LoadIcon(HINSTANCE module, UINT id) {
+    if (!module) module = AfxGetResourceHandle();
+    auto it = module->icons.find(id);
+    if (it == module->icons.end()) return nullptr;
+    return new XqIcon{module, id, it->second.width, it->second.height};
+}
+
+HANDLE LoadImage(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT) {
+    if (!IS_INTRESOURCE(name)) return nullptr;
+    UINT id = static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name));
+    if (type == IMAGE_BITMAP) {
+        HBITMAP b = LoadBitmap(module, id);
+        if (b && cx > 0) b->width = cx;
+        if (b && cy > 0) b->height = cy;
+        return b;
+    }
+    if (type == IMAGE_ICON) {
+        HICON i = LoadIcon(module, id);
+        if (i && cx > 0) i->width = cx;
+        if (i && cy > 0) i->height = cy;
+        return i;
+    }
+    return nullptr;
+}
+
+BOOL DeleteObject(HBITMAP bitmap) {
+    delete bitmap;
+    return TRUE;
+}
+
+BOOL DestroyIcon(HICON icon) {
+    delete icon;
+    return TRUE;
+}
+
+namespace {
+bool g_extensionInitFails = false;
+std::vector<CDynLinkLibrary*>& libraries() {
+    static std::vector<CDynLinkLibrary*> all;
+    return all;
+}
+} // namespace
+
+BOOL AfxInitExtensionModule(AFX_EXTENSION_MODULE& state, HINSTANCE module) {
+    if (g_extensionInitFails) return FALSE;
+    state.bInitialized = true;
+    state.hModule = module;
+    state.hResource = module;
+    return TRUE;
+}
+
+void AfxTermExtensionModule(AFX_EXTENSION_MODULE& state) { state.bInitialized = false; }
+
+CDynLinkLibrary::CDynLinkLibrary(AFX_EXTENSION_MODULE& state) : m_hModule(state.hModule), m_hResource(state.hResource) {
+    libraries().push_back(this);
+}
+
+CDynLinkLibrary::~CDynLinkLibrary() {
+    auto& all = libraries();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+namespace xq::gui {
+void SetExtensionModuleInitFails(bool fails) { g_extensionInitFails = fails; }
+std::vector<CDynLinkLibrary*> DynLinkLibraries() { return libraries(); }
+}
