@@ -1,0 +1,72 @@
+#include "platform/product/symbols/KarvoAccess.h"
+
+#include "platform/cad/db/XqDbApi.h"
+#include "platform/os/FileSystem.h"
+#include "platform/product/symbols/ProductPaths.h"
+
+#include <cstdio>
+
+EntityRefArray KARVOACS_EntityRefArrayConstruct() { return EntityRefArray(); }
+
+void KARVOACS_EntityRefArrayAppend(EntityRefArray& array, const EntityRef& ref) { array.append(ref); }
+
+bool KARVOACS_EntityRefArrayContains(const EntityRefArray& array, const EntityRef& ref) {
+    return array.contains(ref);
+}
+
+bool KARVOACS_EntityRefIsNull(const EntityRef& ref) { return ref.isNull(); }
+
+void KARVOACS_EntityRefRelease(EntityRef& ref) { ref = EntityRef(); }
+
+EntityRef KARVOACS_EntityRefFromEntity(const XqDbEntity* entity) {
+    if (!entity || !entity->database()) return EntityRef();
+    const std::string& path = entity->database()->fileName();
+    if (path.empty() || entity->handle().isNull()) return EntityRef();
+    return EntityRef(path, entity->handle());
+}
+
+EntityRef KARVOACS_EntityRefFromId(XqDbObjectId id) {
+    if (!XQRX10_IdIsValid(id)) return EntityRef();
+    const XqDbEntity* entity = XqDbEntity::cast(id.object());
+    return KARVOACS_EntityRefFromEntity(entity);
+}
+
+EntityRef KARVOACS_EntityRefFromPathHandle(const std::string& drawingPath, XqDbHandle handle) {
+    if (drawingPath.empty() || handle.isNull()) return EntityRef();
+    std::string path = ProductDrawingPath(drawingPath);
+    XqApDocument* doc = XqApDocManager::instance().findDocument(path);
+    if (!doc && path != drawingPath) doc = XqApDocManager::instance().findDocument(drawingPath);
+    if (doc) {
+        const XqDbObject* object = doc->database() ? doc->database()->objectFromHandle(handle) : nullptr;
+        if (!object || object->isErased()) return EntityRef();
+        return EntityRef(doc->fileName(), handle);
+    }
+    if (!PathFileExistsW(path.c_str()) || PathIsDirectoryW(path.c_str())) return EntityRef();
+    return EntityRef(path, handle);
+}
+
+std::string KARVOACS_EntityRefDrawingPath(const EntityRef& ref) { return ref.drawingPath(); }
+
+XqDbHandle KARVOACS_EntityRefHandle(const EntityRef& ref) { return ref.handle(); }
+
+bool KARVOACS_EntityRefLess(const EntityRef& a, const EntityRef& b) { return a < b; }
+
+std::string KARVOACS_HandleToText(XqDbHandle handle) {
+    char buffer[17];
+    std::snprintf(buffer, sizeof buffer, "%016llX", static_cast<unsigned long long>(handle.value()));
+    return buffer;
+}
+
+XqDbHandle KARVOACS_HandleFromText(const std::string& text) {
+    if (text.empty() || text.size() > 16) return XqDbHandle();
+    std::uint64_t value = 0;
+    for (char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else return XqDbHandle();
+        value = value * 16 + static_cast<std::uint64_t>(digit);
+    }
+    return XqDbHandle(value);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The product's reference library: references to drawing objects (drawing
+// path + handle), lists of them, and handles written as text.
+
+#include "platform/cad/core/XqCoreTypes.h"
+#include "platform/product/symbols/EntityRef.h"
+
+#include <string>
+
+class XqDbEntity;
+
+// ---- lists ----
+EntityRefArray KARVOACS_EntityRefArrayConstruct();
+void KARVOACS_EntityRefArrayAppend(EntityRefArray& array, const EntityRef& ref);
+bool KARVOACS_EntityRefArrayContains(const EntityRefArray& array, const EntityRef& ref);
+
+// ---- references ----
+bool KARVOACS_EntityRefIsNull(const EntityRef& ref);
+// Makes the reference null (the reference no longer names anything).
+void KARVOACS_EntityRefRelease(EntityRef& ref);
+// The reference of an entity of a database: the database's drawing path and
+// the entity's handle; null when the entity is null, belongs to no database
+// or its database has no file name.
+EntityRef KARVOACS_EntityRefFromEntity(const XqDbEntity* entity);
+// The same for an object id; null for a null or invalid id.
+EntityRef KARVOACS_EntityRefFromId(XqDbObjectId id);
+// A reference from a drawing path and a handle. The path is taken as the
+// drawing file it names (".dwg" -> ".dxf"). Null when the handle is null,
+// the path is empty, or no drawing of that path is open in the host and no
+// file of that path exists; when the drawing is open, also when the handle
+// names no live object of it.
+EntityRef KARVOACS_EntityRefFromPathHandle(const std::string& drawingPath, XqDbHandle handle);
+std::string KARVOACS_EntityRefDrawingPath(const EntityRef& ref);
+XqDbHandle KARVOACS_EntityRefHandle(const EntityRef& ref);
+// Strict order: drawing path (ignoring case, ".dwg" = ".dxf"), then handle.
+bool KARVOACS_EntityRefLess(const EntityRef& a, const EntityRef& b);
+
+// ---- handles as text ----
+// 16 upper-case hexadecimal digits with leading zeros ("000000000000014A").
+std::string KARVOACS_HandleToText(XqDbHandle handle);
+// 1 to 16 hexadecimal digits of either case ("14a", "014A" and
+// "000000000000014A" are the same handle); anything else gives the null handle.
+XqDbHandle KARVOACS_HandleFromText(const std::string& text);

@@ -1,0 +1,118 @@
+#include "platform/product/symbols/KarvoQuery.h"
+
+#include "platform/cad/core/XqWildcard.h"
+#include "platform/product/symbols/KarvoAccess.h"
+#include "platform/product/symbols/SymbolLibrary.h"
+
+namespace {
+
+const XqDbBlockReference* SymbolOf(const KarvoQueryItem& item) {
+    const XqDbBlockReference* ref = item.blockRef();
+    return SymIsSymbol(ref) ? ref : nullptr;
+}
+
+} // namespace
+
+bool KARVOCMG_QuerySymbols(WelkoProject* project, int mode, const std::string& drawingPath,
+                           const std::string& kindPattern, const std::string& namePattern,
+                           KarvoQueryResultList& result) {
+    (void)project; // the drawing is found by its path, in the project or not
+    result.clear();
+    if (mode != kKarvoQueryDrawingSymbols) return false;
+    SymDrawing drawing = SymOpenDrawing(drawingPath);
+    if (!drawing || !drawing->database) return false;
+    const XqDbBlockTableRecord* modelSpace = drawing->database->modelSpace();
+    if (!modelSpace) return false;
+    const WelkoSymbolLibrary* library = WELKOSM_OpenLibrary();
+    for (const XqDbObjectId& id : modelSpace->entityIds()) {
+        const XqDbBlockReference* ref = XqDbBlockReference::cast(id.object());
+        if (!SymIsSymbol(ref)) continue;
+        if (!XQCORE10_WildcardMatch(ref->blockName(), namePattern, true)) continue;
+        const WelkoSymbolItem* definition = library ? library->definitionOfBlock(ref->blockName()) : nullptr;
+        std::string kind = WELKOSM_SymbolKindText(definition);
+        if (!XQCORE10_WildcardMatch(kind, kindPattern, true)) continue;
+        result.emplace_back(drawing, id);
+    }
+    return true;
+}
+
+const KarvoQueryItem* KARVOCMG_QueryListItem(const KarvoQueryResultList& list, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return nullptr;
+    return &list[static_cast<std::size_t>(index)];
+}
+
+bool KARVOCMG_QueryItemWrapBlockRef(const KarvoQueryItem* resultItem, KarvoQueryItem& item) {
+    if (!resultItem || !SymbolOf(*resultItem)) return false;
+    item = *resultItem;
+    return true;
+}
+
+bool KARVOCMG_ItemOpenSymbol(const EntityRefArray& refs, KarvoQueryResultList& result) {
+    result.clear();
+    if (refs.empty()) return false;
+    KarvoQueryResultList items;
+    for (const EntityRef& ref : refs) {
+        if (ref.isNull()) return false;
+        SymDrawing drawing = SymOpenDrawing(ref.drawingPath());
+        if (!drawing || !drawing->database) return false;
+        XqDbObjectId id = drawing->database->idFromHandle(ref.handle());
+        KarvoQueryItem item(drawing, id);
+        if (!SymbolOf(item)) return false;
+        items.push_back(item);
+    }
+    result = std::move(items);
+    return true;
+}
+
+bool KARVOCMG_ItemAttributeByTag(const KarvoQueryItem& item, const std::string& tag, std::string& value) {
+    return SymAttributeText(SymbolOf(item), tag, value);
+}
+
+bool KARVOCMG_ItemBlockName(const KarvoQueryItem& item, std::string& name) {
+    const XqDbBlockReference* ref = SymbolOf(item);
+    if (!ref) return false;
+    name = ref->blockName();
+    return true;
+}
+
+bool KARVOCMG_ItemSymbolName(const KarvoQueryItem& item, std::string& name) { return KARVOCMG_ItemBlockName(item, name); }
+
+bool KARVOCMG_ItemDeviceName(const KarvoQueryItem& item, std::string& name) {
+    return SymAttributeText(SymbolOf(item), "NAME", name);
+}
+
+bool KARVOCMG_ItemPanelNumber(const KarvoQueryItem& item, std::string& text) {
+    return SymAttributeText(SymbolOf(item), "BAN_NO", text);
+}
+
+bool KARVOCMG_ItemUnitNumber(const KarvoQueryItem& item, std::string& text) {
+    return SymAttributeText(SymbolOf(item), "UNIT_NO", text);
+}
+
+bool KARVOCMG_ItemFurtherText(const KarvoQueryItem& item, std::string& text) {
+    const XqDbBlockReference* ref = SymbolOf(item);
+    std::string ident;
+    if (!SymAttributeText(ref, "IDENT", ident) || !SymEqualIgnoringCase(ident, "LNO")) return false;
+    return SymAttributeText(ref, "NAME", text);
+}
+
+bool KARVOCMG_ItemEntityRef(const KarvoQueryItem& item, EntityRef& ref) {
+    const XqDbBlockReference* block = SymbolOf(item);
+    if (!block || !item.drawing()) return false;
+    ref = EntityRef(item.drawing()->path, block->handle());
+    return !ref.isNull();
+}
+
+bool KARVOCMG_ItemInsertionPoint(const KarvoQueryItem& item, XqGePoint3d& point) {
+    const XqDbBlockReference* ref = SymbolOf(item);
+    if (!ref) return false;
+    point = SymbolBlockToWorld(ref, XqGePoint3d(), XqGePoint3d());
+    return true;
+}
+
+bool KARVOCMG_SymbolPinPositions(const KarvoQueryItem& item, KarvoPinPositionList& pins) {
+    pins.clear();
+    return SymbolPinPositions(SymbolOf(item), pins);
+}
+
+int KARVOCMG_PinListCount(const KarvoPinPositionList& pins) { return static_cast<int>(pins.size()); }

@@ -1,0 +1,52 @@
+#pragma once
+// How the product's symbol services reach a drawing and read a symbol in it
+// (docs/drawing-conventions.md, docs/product-symbols.md): a drawing is taken
+// from its open document, else from the project library, else read from its
+// file into a database that lives as long as something uses it.
+
+#include "platform/cad/db/XqDbApi.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A drawing held for the symbol services.
+struct SymDrawingHold {
+    XqDbDatabase* database = nullptr;
+    std::string path;     // the drawing path reported (the real file's path)
+    bool ownsDatabase = false; // read from the file for the symbol services
+    bool releaseThroughProject = false; // lent by the project library
+    ~SymDrawingHold();
+};
+using SymDrawing = std::shared_ptr<SymDrawingHold>;
+
+// The drawing of a path (".dwg" names the ".dxf"); null when it cannot be
+// had. A file read is shared by every caller while one of them holds it (the
+// last few files read stay loaded), and read again when the file has
+// changed on disk. error (may be null) gets the reader's
+// "file:line: reason" on failure.
+SymDrawing SymOpenDrawing(const std::string& drawingPath, std::string* error = nullptr);
+// A drawing read from its file was saved by the symbol services: the file
+// read is still the drawing's.
+void SymNoteDrawingSaved(const SymDrawing& drawing);
+// Drops the drawings kept loaded (tests; a host that closes a project).
+void SymForgetReadDrawings();
+// The drawing that holds a database (its document's path or file name).
+SymDrawing SymDrawingOfDatabase(XqDbDatabase* database);
+
+// ---- symbols ----
+// A live (not erased) model-space block reference, or null.
+const XqDbBlockReference* SymBlockRef(XqDbObjectId id);
+// A symbol: a model-space INSERT of a named (not anonymous) block that
+// carries an IDENT attribute.
+bool SymIsSymbol(const XqDbBlockReference* ref);
+// The first live ATTRIB whose tag equals the tag ignoring case.
+const XqDbAttribute* SymFindAttribute(const XqDbBlockReference* ref, const std::string& tag);
+bool SymAttributeText(const XqDbBlockReference* ref, const std::string& tag, std::string& text);
+// The live ATTRIBs in file order.
+std::vector<const XqDbAttribute*> SymAttributes(const XqDbBlockReference* ref);
+// The device key of a symbol: NAME formatted with BAN_NO and UNIT_NO
+// ("CP1/K1", "CP1/U2/K1", "/U2/K1", "K1").
+std::string SymFormatDeviceKey(const std::string& device, const std::string& panel, const std::string& unit);
+
+bool SymEqualIgnoringCase(const std::string& a, const std::string& b);

@@ -1,0 +1,80 @@
+#include "platform/product/symbols/SymbolPins.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+
+namespace {
+
+XqGeVector3d Cross(const XqGeVector3d& a, const XqGeVector3d& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+XqGeVector3d Unit(const XqGeVector3d& v) {
+    double len = v.length();
+    if (len <= 0.0) return {0, 0, 1};
+    return {v.x / len, v.y / len, v.z / len};
+}
+
+// The pin number of a tag "P<n>" (ignoring case), 0 when the tag is no pin.
+int PinNumberOfTag(const std::string& tag) {
+    if (tag.size() < 2 || (tag[0] != 'P' && tag[0] != 'p')) return 0;
+    int n = 0;
+    for (std::size_t i = 1; i < tag.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(tag[i]))) return 0;
+        n = n * 10 + (tag[i] - '0');
+        if (n > 100000) return 0;
+    }
+    return n;
+}
+
+} // namespace
+
+XqGePoint3d SymbolBlockToWorld(const XqDbBlockReference* ref, const XqGePoint3d& blockPoint,
+                               const XqGePoint3d& basePoint) {
+    XqGeVector3d scale = ref->scaleFactors();
+    double x = (blockPoint.x - basePoint.x) * scale.x;
+    double y = (blockPoint.y - basePoint.y) * scale.y;
+    double z = (blockPoint.z - basePoint.z) * scale.z;
+    double c = std::cos(ref->rotation()), s = std::sin(ref->rotation());
+    // In the reference's object coordinate system (its insertion point is given there).
+    XqGePoint3d at = ref->position();
+    double ox = at.x + x * c - y * s;
+    double oy = at.y + x * s + y * c;
+    double oz = at.z + z;
+    // The arbitrary axis rule of the host: object x and y axes of the extrusion.
+    XqGeVector3d n = Unit(ref->normal());
+    if (n.x == 0.0 && n.y == 0.0 && n.z == 1.0) return {ox, oy, oz};
+    const double limit = 1.0 / 64.0;
+    XqGeVector3d ax = (std::fabs(n.x) < limit && std::fabs(n.y) < limit) ? Cross({0, 1, 0}, n) : Cross({0, 0, 1}, n);
+    ax = Unit(ax);
+    XqGeVector3d ay = Unit(Cross(n, ax));
+    return {ax.x * ox + ay.x * oy + n.x * oz, ax.y * ox + ay.y * oy + n.y * oz, ax.z * ox + ay.z * oy + n.z * oz};
+}
+
+bool SymbolPinPositions(const XqDbBlockReference* ref, std::vector<SymbolPin>& pins) {
+    pins.clear();
+    if (!ref) return false;
+    const XqDbBlockTableRecord* block = XqDbBlockTableRecord::cast(ref->blockTableRecord().object());
+    if (!block && ref->database()) {
+        XqDbBlockTable* table = ref->database()->blockTable();
+        XqDbObjectId id;
+        if (table && table->getIdAt(ref->blockName(), id)) block = XqDbBlockTableRecord::cast(id.object());
+    }
+    if (!block || block->isErased()) return false;
+    std::map<int, SymbolPin> byNumber;
+    for (const XqDbObjectId& id : block->entityIds()) {
+        const XqDbAttributeDefinition* def = XqDbAttributeDefinition::cast(id.object());
+        if (!def || def->isErased() || !def->isConstant()) continue;
+        int n = PinNumberOfTag(def->tag());
+        if (n <= 0 || byNumber.count(n)) continue;
+        SymbolPin pin;
+        pin.number = n;
+        pin.name = "P" + std::to_string(n);
+        pin.point = SymbolBlockToWorld(ref, def->position(), block->origin());
+        byNumber.emplace(n, pin);
+    }
+    for (auto& [n, pin] : byNumber) pins.push_back(pin);
+    return true;
+}

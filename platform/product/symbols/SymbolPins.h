@@ -1,0 +1,25 @@
+#pragma once
+// The pins of a symbol: constant ATTDEFs (flag 2; invisible as drawn) tagged "P<n>" in the block
+// definition, placed into the drawing by the block reference's transform
+// (base point, scale, rotation, insertion point, extrusion).
+
+#include "platform/cad/db/XqDbApi.h"
+
+#include <string>
+#include <vector>
+
+struct SymbolPin {
+    int number = 0;        // n of "P<n>", from 1
+    std::string name;      // "P1", "P2", ... as the block names it (upper case)
+    XqGePoint3d point;     // world position
+};
+
+// The pins of a block reference in pin-number order (one per number; the
+// first ATTDEF of a number counts). False when the reference is null or its
+// block definition cannot be found; a block without pin ATTDEFs gives true
+// and an empty list.
+bool SymbolPinPositions(const XqDbBlockReference* ref, std::vector<SymbolPin>& pins);
+
+// A point of the block's coordinates placed in the world by the reference.
+XqGePoint3d SymbolBlockToWorld(const XqDbBlockReference* ref, const XqGePoint3d& blockPoint,
+                               const XqGePoint3d& basePoint);

@@ -1,0 +1,117 @@
+// The string table of the product's resource module. Add a string by adding
+// one line {number, text} in the block of its area; the numbers must stay
+// unique (the table test checks it). Texts with "%s" are formatted by their
+// callers with the inserts named in the comment.
+
+#include "platform/product/ui/WelkoResources.h"
+
+#include <iterator>
+#include <vector>
+
+namespace xq::product::res {
+
+namespace {
+
+struct StringEntry {
+    UINT id;
+    const char* text;
+};
+
+const StringEntry kStrings[] = {
+    // --- general
+    {189, "No project is open."},
+
+    // --- drawing checks: registration titles
+    {7886, "Relay sequence simulator"},                       // group of every check item
+    {7887, "Selector-switch contact positions"},               // check 7001
+    {7891, "Touching wiring of different power sources"},      // check 7002
+    {7893, "Three-pin symbols on power-source wiring"},        // check 7003
+    {8025, "Timer settings of coils and contacts"},            // check 7004
+
+    // --- drawing checks: fault messages
+    {7888, "A selector-switch contact has no NAME."},
+    {7889, "%s %s: selector-switch contact %s has no position (OPTION1)."},             // sheet, zone, NAME
+    {7890, "%s %s: selector-switch contact %s: position %s is not one of its switch's positions."}, // sheet, zone, NAME, OPTION1
+    {7892, "Terminal %s joins wiring of different power sources."},                     // terminal text
+    {7895, "Wiring %s touches wiring of another power source."},                       // group text
+    {8022, "A timer contact has an unusable delay setting (SETTING1)."},
+    {8023, "A timer contact has no delay (SETTING1 is empty or 0)."},
+    {8024, "A timer contact has no delay setting and no coil of the same device and NAME."},
+    {8093, "%s %s: %s (%s) has three pins but is neither a changeover contact nor a terminal."}, // sheet, zone, NAME, kind
+    {8265, "%s: wiring joins both buses of a power source without a sequence symbol."},     // source key
+    {7904, "Two poles of a power source are joined directly."},
+
+    // --- drawing checks: the run started by the check command
+    {7918, "Relay sequence simulator: drawing checks"},        // title of the result list
+    {7919, "Checks of the control circuit"},                   // subtitle
+    {7920, "Checks the simulator's symbol settings and the wiring of the power sources in the chosen drawings."},
+
+    // --- symbol kinds as shown to the user
+    {7952, "Make contact"},
+    {7953, "Break contact"},
+    {7954, "Changeover contact"},
+    {7955, "On-delay timer make contact"},
+    {7956, "On-delay timer break contact"},
+    {7957, "On-delay timer changeover contact"},
+    {7958, "Off-delay timer make contact"},
+    {7959, "Off-delay timer break contact"},
+    {7960, "Off-delay timer changeover contact"},
+    {7961, "On/off-delay timer make contact"},
+    {7962, "On/off-delay timer break contact"},
+    {7963, "On/off-delay timer changeover contact"},
+    {7964, "Keep relay make contact"},
+    {7965, "Keep relay break contact"},
+    {7966, "Keep relay changeover contact"},
+    {7967, "Breaker auxiliary make contact"},
+    {7968, "Breaker auxiliary break contact"},
+    {7969, "Breaker auxiliary changeover contact"},
+    {7970, "Breaker alarm make contact"},
+    {7971, "Breaker alarm break contact"},
+    {7972, "Breaker alarm changeover contact"},
+    {7973, "Main make contact"},
+    {7974, "Main break contact"},
+    {7975, "Two-pole main make contact"},
+    {7976, "Two-pole main break contact"},
+    {7977, "Three-pole main make contact"},
+    {7978, "Three-pole main break contact"},
+    {7979, "Four-pole main make contact"},
+    {7980, "Selector switch make contact"},
+    {7981, "Selector switch break contact"},
+    {7982, "Selector switch changeover contact"},
+    {7983, "Selector switch (multi-position)"},
+    {7984, "Cam switch"},
+    {7985, "Cam switch (momentary)"},
+    {7986, "Cam switch (alternate)"},
+    {8039, "Coil"},
+    {7941, "Liquid-level relay"},
+    {8042, "Push button make"},
+    {8043, "Push button break"},
+    {8044, "Limit switch make"},
+    {8045, "Limit switch break"},
+    {8047, "Push button with contacts"},
+
+    // --- option pages
+    {7935, "Colour code"},                                     // lamp grid column 1
+    {7936, "Description"},                                     // lamp grid column 2
+    {7937, "Colour number"},                                   // lamp grid column 3
+    {8001, "Give the colour number as a whole number from 1 to 255."},
+    {8073, "The lamp colour code is empty."},
+    {8074, "The lamp colour [%s] is given more than once."},   // code of the first row
+    {5447, "Symbols"},                                         // short-check tab 0
+    {5527, "Device names"},                                    // short-check tab 1
+};
+
+} // namespace
+
+void AddStrings(XqModule& module) {
+    for (const StringEntry& e : kStrings) module.strings.emplace(e.id, e.text);
+}
+
+std::vector<UINT> StringTableIds() {
+    std::vector<UINT> ids;
+    ids.reserve(std::size(kStrings));
+    for (const StringEntry& e : kStrings) ids.push_back(e.id);
+    return ids;
+}
+
+} // namespace xq::product::res
