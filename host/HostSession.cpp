@@ -1,0 +1,300 @@
+#include "host/HostSession.h"
+#include "host/DrawingListing.h"
+
+#include "platform/cad/core/XqCommandLine.h"
+#include "platform/cad/core/XqCommandStack.h"
+#include "platform/cad/db/XqApDocManager.h"
+#include "platform/product/project/WelkoProject.h"
+#include "platform/user/ScriptedUser.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace host {
+
+namespace fs = std::filesystem;
+
+void SessionOutput::write(std::string_view text) {
+    if (text.empty()) return;
+    m_out << text;
+    m_atLineStart = text.back() == '\n';
+}
+
+void SessionOutput::startLine() {
+    if (!m_atLineStart) {
+        m_out << '\n';
+        m_atLineStart = true;
+    }
+}
+
+namespace {
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+bool IsDrawingFile(const fs::path& p) { return Lower(p.extension().string()) == ".dxf"; }
+
+std::string Title(const XqApDocument* doc) { return doc ? doc->title() : std::string(); }
+
+} // namespace
+
+HostSession::HostSession(SessionOutput& out, SessionUser& user) : m_out(out), m_user(user) {
+    m_builtins = {
+        {"open", {&HostSession::cmdOpen, "open PATH...", "open drawings, or every drawing of a folder"}},
+        {"close", {&HostSession::cmdClose, "close [DRAWING]", "close a drawing (the current one by default)"}},
+        {"current", {&HostSession::cmdCurrent, "current DRAWING", "make a drawing the current one"}},
+        {"drawings", {&HostSession::cmdDrawings, "drawings", "list the open drawings; * marks the current one"}},
+        {"list", {&HostSession::cmdList, "list [DRAWING] [layers|blocks|entities]...", "show what a drawing holds"}},
+        {"save", {&HostSession::cmdSave, "save [DRAWING]", "save a drawing to its file"}},
+        {"save-as", {&HostSession::cmdSaveAs, "save-as PATH", "save the current drawing under another name"}},
+        {"answer", {&HostSession::cmdAnswer, "answer KIND [VALUE...]", "give the answer to the next request of that kind"}},
+        {"echo", {&HostSession::cmdEcho, "echo TEXT", "print a text"}},
+        {"help", {&HostSession::cmdHelp, "help", "list the host's own commands"}},
+    };
+    XqSetCommandLineSink([this](std::string_view text) { m_out.write(text); });
+}
+
+HostSession::~HostSession() {
+    XqSetCommandLineSink(XqCommandLineSink());
+}
+
+bool HostSession::run(const ScriptLine& line) {
+    if (line.empty()) return true;
+    const std::string name = Lower(line.words[0]);
+    if (name == "quit" || name == "exit") return false;
+    m_out.startLine();
+    m_out.write("Command: " + line.rest(0) + "\n");
+    auto it = m_builtins.find(name);
+    try {
+        if (it != m_builtins.end()) {
+            (this->*(it->second.handler))(line);
+        } else {
+            runHostCommand(line);
+        }
+    } catch (const UnansweredRequest& e) {
+        throw ScriptError(e.what());
+    } catch (const xq::UnexpectedInteraction& e) {
+        throw ScriptError(e.what());
+    }
+    m_out.startLine();
+    return true;
+}
+
+bool HostSession::runScript(const std::string& path, std::ostream& err, bool& quit) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        err << path << ": error: cannot read the script\n";
+        return false;
+    }
+    quit = false;
+    std::string text;
+    int number = 0;
+    while (std::getline(in, text)) {
+        ++number;
+        ScriptLine line;
+        try {
+            line = ParseScriptLine(path, number, text);
+            if (!run(line)) {
+                quit = true;
+                break;
+            }
+        } catch (const ScriptError& e) {
+            m_out.startLine();
+            err << path << ":" << number << ": error: " << e.what() << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+void HostSession::runInteractive(std::istream& in, std::ostream& err) {
+    std::string text;
+    int number = 0;
+    for (;;) {
+        m_out.startLine();
+        m_out.stream() << "Command> " << std::flush;
+        if (!std::getline(in, text)) break;
+        ++number;
+        try {
+            ScriptLine line = ParseScriptLine("<terminal>", number, text);
+            if (!run(line)) break;
+        } catch (const ScriptError& e) {
+            m_out.startLine();
+            err << "error: " << e.what() << "\n";
+        }
+    }
+    m_out.startLine();
+}
+
+void HostSession::finish() {
+    if (m_user.pending() > 0) {
+        std::string where = m_user.firstPendingPlace();
+        m_user.dropPending();
+        throw ScriptError("the answer given at " + where + " was never asked for");
+    }
+}
+
+void HostSession::open(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_directory(path, ec)) {
+        openFile(path);
+        return;
+    }
+    // A project folder opens as the current project, with its drawings in
+    // project order; any other folder opens its drawings in name order. The
+    // first drawing of the folder is the current one afterwards.
+    std::vector<std::string> files;
+    if (fs::exists(fs::path(path) / "project.tvkprj", ec)) {
+        std::string error;
+        if (!QBPRJ_OpenProject(path, &error)) throw ScriptError(error.empty() ? "cannot open project " + path : error);
+        WelkoProject* project = KARVOPJT_CurrentProject();
+        m_out.write("Opened project " + project->name() + "\n");
+        for (const auto& drawing : project->drawings()) files.push_back(drawing->path());
+    } else {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(path, ec))
+            if (entry.is_regular_file() && IsDrawingFile(entry.path())) found.push_back(entry.path());
+        std::sort(found.begin(), found.end());
+        for (const auto& f : found) files.push_back(f.string());
+    }
+    if (files.empty()) throw ScriptError("no drawings in folder " + path);
+    XqApDocument* first = nullptr;
+    for (const auto& f : files) {
+        openFile(f);
+        if (!first) first = XqApDocManager::instance().curDocument();
+    }
+    if (first) XqApDocManager::instance().setCurDocument(first, true);
+}
+
+void HostSession::openFile(const std::string& path) {
+    XqApDocument* doc = nullptr;
+    XqStatus st = XqApDocManager::instance().openDocument(path, doc);
+    if (st != eOk || !doc) {
+        std::string why = XqApDocManager::instance().lastError();
+        throw ScriptError(why.empty() ? path + ": cannot open the drawing (" + XqStatusText(st) + ")" : why);
+    }
+    m_out.write("Opened " + doc->title() + "\n");
+}
+
+XqApDocument* HostSession::findDocument(const std::string& name) const {
+    XqApDocManager& dm = XqApDocManager::instance();
+    if (XqApDocument* doc = dm.findDocument(name)) return doc;
+    const std::string want = Lower(name);
+    for (XqApDocument* doc : dm.documents()) {
+        if (Lower(doc->title()) == want) return doc;
+        if (Lower(fs::path(doc->title()).stem().string()) == want) return doc;
+    }
+    return nullptr;
+}
+
+XqApDocument* HostSession::documentArgument(const ScriptLine& line, std::size_t index) const {
+    if (index < line.words.size()) {
+        XqApDocument* doc = findDocument(line.words[index]);
+        if (!doc) throw ScriptError("no open drawing '" + line.words[index] + "'");
+        return doc;
+    }
+    XqApDocument* doc = XqApDocManager::instance().curDocument();
+    if (!doc) throw ScriptError("no drawing is open");
+    return doc;
+}
+
+void HostSession::cmdOpen(const ScriptLine& line) {
+    if (line.words.size() < 2) throw ScriptError("usage: open PATH...");
+    for (std::size_t i = 1; i < line.words.size(); ++i) open(line.words[i]);
+}
+
+void HostSession::cmdClose(const ScriptLine& line) {
+    XqApDocument* doc = documentArgument(line, 1);
+    std::string title = Title(doc);
+    XqApDocManager::instance().closeDocument(doc);
+    m_out.write("Closed " + title + "\n");
+}
+
+void HostSession::cmdCurrent(const ScriptLine& line) {
+    if (line.words.size() != 2) throw ScriptError("usage: current DRAWING");
+    XqApDocument* doc = documentArgument(line, 1);
+    XqApDocManager::instance().setCurDocument(doc, true);
+    m_out.write("Current drawing: " + Title(doc) + "\n");
+}
+
+void HostSession::cmdDrawings(const ScriptLine&) {
+    XqApDocManager& dm = XqApDocManager::instance();
+    for (XqApDocument* doc : dm.documents())
+        m_out.write(std::string(doc == dm.curDocument() ? "* " : "  ") + doc->title() + "\n");
+}
+
+void HostSession::cmdList(const ScriptLine& line) {
+    std::size_t i = 1;
+    XqApDocument* doc = nullptr;
+    unsigned parts = 0;
+    for (; i < line.words.size(); ++i) {
+        std::string w = Lower(line.words[i]);
+        if (w == "layers") parts |= kListLayers;
+        else if (w == "blocks") parts |= kListBlocks;
+        else if (w == "entities") parts |= kListEntities;
+        else if (!doc && i == 1) doc = documentArgument(line, 1);
+        else throw ScriptError("usage: list [DRAWING] [layers|blocks|entities]...");
+    }
+    if (!doc) doc = documentArgument(line, line.words.size());
+    if (parts == 0) parts = kListAll;
+    std::ostringstream text;
+    ListDrawing(text, *doc->database(), doc->title(), parts);
+    m_out.write(text.str());
+}
+
+void HostSession::cmdSave(const ScriptLine& line) {
+    XqApDocument* doc = documentArgument(line, 1);
+    XqStatus st = XqApDocManager::instance().saveDocument(doc);
+    if (st != eOk) {
+        std::string why = XqApDocManager::instance().lastError();
+        throw ScriptError(why.empty() ? std::string("cannot save ") + doc->title() : why);
+    }
+    m_out.write("Saved " + doc->title() + "\n");
+}
+
+void HostSession::cmdSaveAs(const ScriptLine& line) {
+    if (line.words.size() != 2) throw ScriptError("usage: save-as PATH");
+    XqApDocument* doc = documentArgument(line, 2);
+    XqStatus st = XqApDocManager::instance().saveDocumentAs(doc, line.words[1]);
+    if (st != eOk) {
+        std::string why = XqApDocManager::instance().lastError();
+        throw ScriptError(why.empty() ? "cannot save " + line.words[1] : why);
+    }
+    m_out.write("Saved " + fs::path(line.words[1]).filename().string() + "\n");
+}
+
+void HostSession::cmdAnswer(const ScriptLine& line) {
+    xq::UserRequestKind kind;
+    xq::UserAnswer answer;
+    ParseAnswerWords(line.words, 1, kind, answer);
+    m_user.give(kind, answer, line.where());
+}
+
+void HostSession::cmdEcho(const ScriptLine& line) { m_out.write(line.rest(1) + "\n"); }
+
+void HostSession::cmdHelp(const ScriptLine&) {
+    for (const auto& [name, b] : m_builtins) m_out.write("  " + std::string(b.usage) + " -- " + b.help + "\n");
+    m_out.write("  quit -- end the session\n");
+    const auto groups = XqHostCommandStack().groups();
+    for (const auto& group : groups) {
+        m_out.write("Commands of " + group + ":\n");
+        for (const XqCommand* c : XqHostCommandStack().commandsOfGroup(group)) m_out.write("  " + c->globalName + "\n");
+    }
+}
+
+void HostSession::runHostCommand(const ScriptLine& line) {
+    if (line.words.size() != 1)
+        throw ScriptError("a host command takes no words after it; give its answers with 'answer' lines first");
+    const std::string& name = line.words[0];
+    if (!XqHostCommandStack().lookup(name)) throw ScriptError("unknown command '" + name + "'");
+    XqRunCommand(name);
+    XqApDocManager::instance().runQueuedCommands();
+}
+
+} // namespace host

@@ -1,0 +1,81 @@
+#pragma once
+// The host program's session: the open drawings, the person answering, and
+// the lines it runs -- its own commands (open, save, list...) and the host
+// commands registered on the command stack.
+
+#include "host/ScriptLine.h"
+#include "host/SessionUser.h"
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+class XqApDocument;
+
+namespace host {
+
+// Where everything the session shows goes; it keeps track of whether the
+// last text ended its line, so that each command starts on a line of its own.
+class SessionOutput {
+public:
+    explicit SessionOutput(std::ostream& out) : m_out(out) {}
+    void write(std::string_view text);
+    void startLine(); // a line feed unless at the start of a line
+    std::ostream& stream() { return m_out; }
+private:
+    std::ostream& m_out;
+    bool m_atLineStart = true;
+};
+
+class HostSession {
+public:
+    HostSession(SessionOutput& out, SessionUser& user);
+    ~HostSession();
+
+    // Runs one line; throws ScriptError when it cannot be carried out.
+    // Returns false when the line ends the session (quit).
+    bool run(const ScriptLine& line);
+    // Runs every line of a script file; false when a line fails (the error is
+    // printed to err as "file:line: error: ...").
+    bool runScript(const std::string& path, std::ostream& err, bool& quit);
+    // Reads lines from a terminal until quit or end of input; errors are
+    // printed and the session goes on.
+    void runInteractive(std::istream& in, std::ostream& err);
+    // The end of a script: answers given but never asked for are an error.
+    void finish();
+
+    // Opens a drawing, or every drawing of a folder in name order.
+    void open(const std::string& path);
+
+private:
+    using Handler = void (HostSession::*)(const ScriptLine&);
+    struct Builtin {
+        Handler handler;
+        const char* usage;
+        const char* help;
+    };
+
+    void cmdOpen(const ScriptLine& line);
+    void cmdClose(const ScriptLine& line);
+    void cmdCurrent(const ScriptLine& line);
+    void cmdDrawings(const ScriptLine& line);
+    void cmdList(const ScriptLine& line);
+    void cmdSave(const ScriptLine& line);
+    void cmdSaveAs(const ScriptLine& line);
+    void cmdAnswer(const ScriptLine& line);
+    void cmdEcho(const ScriptLine& line);
+    void cmdHelp(const ScriptLine& line);
+    void runHostCommand(const ScriptLine& line);
+
+    XqApDocument* findDocument(const std::string& name) const;
+    XqApDocument* documentArgument(const ScriptLine& line, std::size_t index) const;
+    void openFile(const std::string& path);
+
+    SessionOutput& m_out;
+    SessionUser& m_user;
+    std::map<std::string, Builtin> m_builtins;
+};
+
+} // namespace host

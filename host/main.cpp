@@ -1,0 +1,98 @@
+// torvik-host: the stand-in CAD host. It opens drawings or a folder of them,
+// runs commands given on its command line, from a script file or typed at its
+// prompt, and shows what the command line prints.
+
+#include "host/HostSession.h"
+#include "platform/cad/db/XqApDocManager.h"
+
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void Usage(std::ostream& out) {
+    out << "usage: torvik-host [--script FILE]... [-c LINE]... [--interactive] [DRAWING|FOLDER]...\n"
+           "  Opens the drawings (or every drawing of a folder), runs the -c lines and the\n"
+           "  scripts in order, then reads lines at a prompt when no script or line was\n"
+           "  given (or with --interactive). Type 'help' at the prompt for the commands.\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::pair<bool, std::string>> steps; // (is script, text)
+    std::vector<std::string> paths;
+    bool interactive = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if ((a == "--script" || a == "-s") && i + 1 < argc) {
+            steps.emplace_back(true, argv[++i]);
+        } else if (a == "-c" && i + 1 < argc) {
+            steps.emplace_back(false, argv[++i]);
+        } else if (a == "--interactive" || a == "-i") {
+            interactive = true;
+        } else if (a == "--help" || a == "-h") {
+            Usage(std::cout);
+            return 0;
+        } else if (!a.empty() && a[0] == '-') {
+            Usage(std::cerr);
+            return 2;
+        } else {
+            paths.push_back(a);
+        }
+    }
+    if (steps.empty()) interactive = true;
+
+    bool terminal = interactive && isatty(0);
+    host::SessionOutput out(std::cout);
+    host::SessionUser user(interactive, std::cin, std::cout);
+    xq::ScopedHostUser userScope(user);
+    int exitCode = 0;
+    {
+        host::HostSession session(out, user);
+        try {
+            for (const auto& p : paths) session.open(p);
+        } catch (const host::ScriptError& e) {
+            out.startLine();
+            std::cerr << "error: " << e.what() << "\n";
+            return 1;
+        }
+        bool quit = false;
+        int lineNumber = 0;
+        for (const auto& [isScript, text] : steps) {
+            if (isScript) {
+                if (!session.runScript(text, std::cerr, quit)) {
+                    exitCode = 1;
+                    break;
+                }
+                try {
+                    session.finish();
+                } catch (const host::ScriptError& e) {
+                    std::cerr << text << ": error: " << e.what() << "\n";
+                    exitCode = 1;
+                    break;
+                }
+            } else {
+                ++lineNumber;
+                try {
+                    if (!session.run(host::ParseScriptLine("<command line>", lineNumber, text))) quit = true;
+                } catch (const host::ScriptError& e) {
+                    out.startLine();
+                    std::cerr << "<command line>:" << lineNumber << ": error: " << e.what() << "\n";
+                    exitCode = 1;
+                    break;
+                }
+            }
+            if (quit) break;
+        }
+        if (exitCode == 0 && !quit && interactive) {
+            (void)terminal;
+            session.runInteractive(std::cin, std::cerr);
+        }
+    }
+    XqApDocManager::instance().closeAll();
+    return exitCode;
+}

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Runs one end-to-end session of the host program and compares what it
+# prints (and, through the session's .check script, what it writes).
+#
+#   run_session.sh HOST SESSION.tvk SOURCE_DIR
+#
+# The session runs in a fresh work folder holding a copy of examples/ and
+# tests/fixtures/, so it may write freely. Its first lines may say:
+#   # exit: N          the exit code the host must end with (default 0)
+#   # args: ...        arguments given to the host before --script
+# Standard output and standard error, merged, must equal SESSION.out.
+# When SESSION.check exists it runs (bash, in the work folder) afterwards and
+# must succeed. With TORVIK_E2E_UPDATE=1 the expected output is written from
+# what the session printed (review the difference before committing it).
+set -u
+host="$1"; session="$2"; src="$3"
+name="$(basename "$session" .tvk)"
+dir="$(dirname "$session")"
+expected="$dir/$name.out"
+work="$(mktemp -d "${TMPDIR:-/tmp}/torvik-e2e-$name.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+cp -r "$src/examples" "$work/examples"
+[ -d "$src/tests/fixtures" ] && mkdir -p "$work/tests" && cp -r "$src/tests/fixtures" "$work/tests/fixtures"
+cp "$session" "$work/session.tvk"
+
+want_exit=$(sed -n 's/^# exit: *\([0-9]*\).*/\1/p' "$session" | head -n1)
+want_exit=${want_exit:-0}
+args=$(sed -n 's/^# args: *//p' "$session" | head -n1)
+
+cd "$work"
+export TORVIK_USER_SETTINGS="$work/user-settings.ini"
+export TORVIK_MACHINE_SETTINGS="$work/machine.ini"
+# shellcheck disable=SC2086
+"$host" $args --script session.tvk > actual.out 2>&1 </dev/null
+got_exit=$?
+
+status=0
+if [ "$got_exit" != "$want_exit" ]; then
+  echo "exit code $got_exit, expected $want_exit"
+  status=1
+fi
+if [ "${TORVIK_E2E_UPDATE:-0}" = 1 ]; then
+  cp actual.out "$expected"
+fi
+if [ ! -f "$expected" ]; then
+  echo "no expected output $expected; the session printed:"
+  cat actual.out
+  exit 1
+fi
+if ! diff -u "$expected" actual.out; then
+  echo "output differs from $expected"
+  status=1
+fi
+if [ -f "$dir/$name.check" ]; then
+  if ! SOURCE_DIR="$src" bash "$dir/$name.check"; then
+    echo "check $name.check failed"
+    status=1
+  fi
+fi
+exit $status
