@@ -495,22 +495,26 @@ def read_sheet(path):
                           or _seg_dist(c, a, b) <= TOL or _seg_dist(d, a, b) <= TOL):
                 parent[find(i)] = find(j)
 
+    # pins: a pin lying anywhere on a wire (an end, a vertex or inside) is on
+    # its net; a pin on the wires of two nets joins them.  The example wires
+    # every pin, so a pin on no wire is a fault here.
+    pin_wires = []  # (symbol, pin, segments it lies on)
+    for s in symbols:
+        for n, p in s["pins"].items():
+            on = [i for i, (a, b, _h) in enumerate(segments) if _seg_dist(p, a, b) <= TOL]
+            if not on:
+                raise SystemExit("%s: pin %d of %s lies on no wire" % (path, n, s["handle"]))
+            for i in on[1:]:
+                parent[find(i)] = find(on[0])
+            pin_wires.append((s, n, on))
+
     nets = {}
     for i in range(len(segments)):
         nets.setdefault(find(i), {"segments": [], "pins": [], "names": set()})
         nets[find(i)]["segments"].append(i)
 
-    for s in symbols:
-        for n, p in s["pins"].items():
-            hits = {find(i) for i, (a, b, _h) in enumerate(segments)
-                    if _same(p, a) or _same(p, b)}
-            inner = [i for i, (a, b, _h) in enumerate(segments)
-                     if not (_same(p, a) or _same(p, b)) and _seg_dist(p, a, b) <= TOL]
-            if inner:
-                raise SystemExit("%s: pin %d of %s lies inside a wire" % (path, n, s["handle"]))
-            if len(hits) != 1:
-                raise SystemExit("%s: pin %d of %s touches %d nets" % (path, n, s["handle"], len(hits)))
-            nets[hits.pop()]["pins"].append((s, n))
+    for s, n, on in pin_wires:
+        nets[find(on[0])]["pins"].append((s, n))
 
     # every wire end must meet a pin or another wire
     pin_points = [p for s in symbols for p in s["pins"].values()]

@@ -1,0 +1,496 @@
+// The wiring library's calls (KARVONT): opening and releasing networks and
+// reading their items.
+
+#include "platform/cad/core/XqGeometryOps.h"
+#include "platform/cad/db/XqDbApi.h"
+#include "platform/product/project/WelkoProject.h"
+#include "platform/product/project/WelkoServices.h"
+#include "platform/product/symbols/KarvoAccess.h"
+#include "platform/product/symbols/ProductPaths.h"
+#include "platform/product/symbols/SymbolDrawings.h"
+#include "platform/product/wiring/WireNetModel.h"
+#include "platform/product/wiring/WireNetwork.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+
+using wirenet::Anchor;
+using wirenet::Drawing;
+using wirenet::Model;
+using wirenet::Pin;
+using wirenet::Wire;
+
+namespace {
+
+std::map<std::uint64_t, WireNetwork*>& LiveNetworks() {
+    static auto* live = new std::map<std::uint64_t, WireNetwork*>();
+    return *live;
+}
+std::uint64_t g_nextSerial = 0;
+std::string g_lastError;
+
+bool ModeIsKnown(int mode) { return mode == -1 || mode == 7; }
+
+WireNetwork* Build(std::vector<Drawing> drawings, bool project) {
+    auto* network = new WireNetwork();
+    network->serial = ++g_nextSerial;
+    network->project = project;
+    network->tolerance = WELKONTG_PointTolerance();
+    network->drawings = std::move(drawings);
+    network->model = wirenet::BuildModel(network->drawings, network->tolerance, project);
+    LiveNetworks()[network->serial] = network;
+    return network;
+}
+
+bool DrawingOfPath(const std::string& path, Drawing& drawing) {
+    std::string error;
+    SymDrawing hold = SymOpenDrawing(path, &error);
+    if (!hold || !hold->database) {
+        g_lastError = error.empty() ? path + ": the drawing cannot be read" : error;
+        return false;
+    }
+    drawing.path = hold->path;
+    drawing.database = hold->database;
+    drawing.hold = std::move(hold);
+    return true;
+}
+
+const WireNetwork* NetworkOf(const WireNetItem& item) {
+    if (item.isNone()) return nullptr;
+    auto it = LiveNetworks().find(item.networkSerial());
+    return it == LiveNetworks().end() ? nullptr : it->second;
+}
+
+Anchor AnchorOf(const WireNetItem& item) { return {item.drawingIndex(), item.anchorHandle(), item.anchorSub()}; }
+
+// The model index of an item of the kind; -1 when it names nothing.
+int IndexOf(const WireNetItem& item, WireNetItemKind kind, const WireNetwork*& network) {
+    network = nullptr;
+    if (item.kind() != kind) return -1;
+    const WireNetwork* n = NetworkOf(item);
+    if (!n) return -1;
+    const Model& m = n->model;
+    const std::map<Anchor, int>* map = nullptr;
+    switch (kind) {
+    case WireNetItemKind::Group: map = &m.groupByAnchor; break;
+    case WireNetItemKind::Net: map = &m.netByAnchor; break;
+    case WireNetItemKind::Node: map = &m.nodeByAnchor; break;
+    case WireNetItemKind::Wire: map = &m.wireByAnchor; break;
+    case WireNetItemKind::Connection: map = &m.pinByAnchor; break;
+    case WireNetItemKind::None: return -1;
+    }
+    auto it = map->find(AnchorOf(item));
+    if (it == map->end()) return -1;
+    network = n;
+    return it->second;
+}
+
+WireNetItem Item(const WireNetwork* n, WireNetItemKind kind, const Anchor& a) {
+    return WireNetItem(n->serial, kind, std::get<0>(a), std::get<1>(a), std::get<2>(a));
+}
+WireNetItem NetItem(const WireNetwork* n, int net) { return Item(n, WireNetItemKind::Net, n->model.nets[net].anchor); }
+WireNetItem GroupItem(const WireNetwork* n, int group) {
+    return Item(n, WireNetItemKind::Group, n->model.nets[n->model.groups[group].nets.front()].anchor);
+}
+WireNetItem NodeItem(const WireNetwork* n, int node) {
+    const wirenet::Node& s = n->model.nodes[node];
+    return Item(n, WireNetItemKind::Node, {s.drawing, s.handle.value(), 0});
+}
+WireNetItem WireItem(const WireNetwork* n, int wire) {
+    const wirenet::Wire& w = n->model.wires[wire];
+    return Item(n, WireNetItemKind::Wire, {w.drawing, w.handle.value(), w.segment});
+}
+WireNetItem ConnectionItem(const WireNetwork* n, int pin) {
+    const wirenet::Pin& p = n->model.pins[pin];
+    const wirenet::Node& s = n->model.nodes[p.node];
+    return Item(n, WireNetItemKind::Connection, {s.drawing, s.handle.value(), p.number});
+}
+
+// At most max code points of a UTF-8 text.
+std::string CutChars(const std::string& text, std::size_t max) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (chars == max) return text.substr(0, i);
+        ++chars;
+    }
+    return text;
+}
+
+// The symbol (node index) of a connection or node item.
+int SymbolOf(const WireNetItem& item, const WireNetwork*& network) {
+    if (item.kind() == WireNetItemKind::Node) return IndexOf(item, WireNetItemKind::Node, network);
+    int pin = IndexOf(item, WireNetItemKind::Connection, network);
+    return pin < 0 ? -1 : network->model.pins[pin].node;
+}
+
+int DrawingIndexOfPath(const WireNetwork* network, const std::string& path) {
+    for (std::size_t i = 0; i < network->drawings.size(); ++i)
+        if (SameDrawingPath(network->drawings[i].path, path) ||
+            SameDrawingPath(network->drawings[i].path, ProductDrawingPath(path)))
+            return static_cast<int>(i);
+    return -1;
+}
+
+WireNetList PointTest(const WireNetwork* network, const XqGePoint2d& point, int drawing) {
+    WireNetList out;
+    if (!network) return out;
+    const Model& m = network->model;
+    const double tol = network->tolerance;
+    auto inDrawing = [drawing](std::uint32_t d) { return drawing < 0 || d == static_cast<std::uint32_t>(drawing); };
+    std::vector<int> nets;
+    // The point's own cell holds every wire and pin within the tolerance.
+    for (int w : m.wireCells.at(point)) {
+        const Wire& wire = m.wires[w];
+        if (inDrawing(wire.drawing) && XqSegmentDistance(wire.line, point) <= tol) nets.push_back(wire.net);
+    }
+    for (int p : m.pinCells.at(point)) {
+        const Pin& pin = m.pins[p];
+        if (pin.net >= 0 && inDrawing(m.nodes[pin.node].drawing) && pin.point.distanceTo(point) <= tol)
+            nets.push_back(pin.net);
+    }
+    std::sort(nets.begin(), nets.end());
+    nets.erase(std::unique(nets.begin(), nets.end()), nets.end());
+    for (int n : nets) out.append(NetItem(network, n));
+    return out;
+}
+
+} // namespace
+
+std::size_t WireNetItemHash::operator()(const WireNetItem& item) const {
+    std::size_t h = std::hash<std::uint64_t>()(item.networkSerial());
+    auto mix = [&h](std::uint64_t v) { h ^= std::hash<std::uint64_t>()(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    mix(item.anchorHandle());
+    mix(item.drawingIndex());
+    mix(static_cast<std::uint32_t>(item.anchorSub()));
+    mix(static_cast<std::uint64_t>(item.kind()));
+    return h;
+}
+
+// ---------------------------------------------------------------------------
+// Opening, rebuilding, releasing
+// ---------------------------------------------------------------------------
+WireNetwork* KARVONT_OpenDrawingNetwork(const WelkoProjectDrawing* drawing, int mode) {
+    if (!drawing) {
+        g_lastError = "no drawing";
+        return nullptr;
+    }
+    if (!ModeIsKnown(mode)) {
+        g_lastError = "unknown network mode " + std::to_string(mode);
+        return nullptr;
+    }
+    return KARVONT_OpenPathNetwork(drawing->path(), mode);
+}
+
+WireNetwork* KARVONT_OpenPathNetwork(const std::string& drawingPath, int mode) {
+    if (!ModeIsKnown(mode)) {
+        g_lastError = "unknown network mode " + std::to_string(mode);
+        return nullptr;
+    }
+    Drawing d;
+    if (!DrawingOfPath(drawingPath, d)) return nullptr;
+    std::vector<Drawing> drawings;
+    drawings.push_back(std::move(d));
+    return Build(std::move(drawings), false);
+}
+
+WireNetwork* KARVONT_OpenDatabaseNetwork(XqDbDatabase* database, int mode) {
+    if (!database) {
+        g_lastError = "no database";
+        return nullptr;
+    }
+    if (!ModeIsKnown(mode)) {
+        g_lastError = "unknown network mode " + std::to_string(mode);
+        return nullptr;
+    }
+    Drawing d;
+    d.hold = SymDrawingOfDatabase(database);
+    d.path = d.hold ? d.hold->path : database->fileName();
+    d.database = database;
+    d.byDatabase = true;
+    std::vector<Drawing> drawings;
+    drawings.push_back(std::move(d));
+    return Build(std::move(drawings), false);
+}
+
+WireNetwork* KARVONT_OpenNetworkVariant(const WelkoProject* project, int mode) {
+    if (!project) {
+        g_lastError = "no project";
+        return nullptr;
+    }
+    if (!ModeIsKnown(mode)) {
+        g_lastError = "unknown network mode " + std::to_string(mode);
+        return nullptr;
+    }
+    std::vector<Drawing> drawings;
+    for (const auto& drawing : project->drawings()) {
+        if (!drawing->included()) continue;
+        Drawing d;
+        if (!DrawingOfPath(drawing->path(), d)) return nullptr;
+        drawings.push_back(std::move(d));
+    }
+    return Build(std::move(drawings), true);
+}
+
+void KARVONT_ReleaseNetwork(WireNetwork* network) {
+    if (!network) return;
+    LiveNetworks().erase(network->serial);
+    delete network;
+}
+
+const std::string& KARVONT_LastError() { return g_lastError; }
+
+bool KARVONT_RebuildFromWires(const std::string& layerPattern, const std::string& drawingPath, WireNetwork* network) {
+    if (!network || !LiveNetworks().count(network->serial)) {
+        g_lastError = "no network";
+        return false;
+    }
+    int index = DrawingIndexOfPath(network, drawingPath);
+    if (index < 0) {
+        g_lastError = drawingPath + ": no drawing of the network";
+        return false;
+    }
+    std::vector<Drawing> drawings = network->drawings;
+    Drawing& d = drawings[static_cast<std::size_t>(index)];
+    if (!d.byDatabase) {
+        Drawing fresh;
+        if (!DrawingOfPath(d.path, fresh)) return false;
+        fresh.layerPattern = d.layerPattern;
+        d = std::move(fresh);
+    }
+    d.layerPattern = layerPattern;
+    network->tolerance = WELKONTG_PointTolerance();
+    network->model = wirenet::BuildModel(drawings, network->tolerance, network->project);
+    network->drawings = std::move(drawings);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Groups, nets, nodes
+// ---------------------------------------------------------------------------
+bool KARVONT_WireGroups(const WireNetwork* network, WireNetList& groups) {
+    groups.clear();
+    if (!network || !LiveNetworks().count(network->serial)) return false;
+    for (std::size_t g = 0; g < network->model.groups.size(); ++g) groups.append(GroupItem(network, static_cast<int>(g)));
+    return true;
+}
+
+bool KARVONT_GroupName(const WireNetItem& group, std::string& name) {
+    const WireNetwork* n;
+    int g = IndexOf(group, WireNetItemKind::Group, n);
+    if (g < 0) return false;
+    name = n->model.groups[g].name;
+    return true;
+}
+
+bool KARVONT_GroupMembers(const WireNetItem& group, WireNetList& nets) {
+    nets.clear();
+    const WireNetwork* n;
+    int g = IndexOf(group, WireNetItemKind::Group, n);
+    if (g < 0) return false;
+    for (int net : n->model.groups[g].nets) nets.append(NetItem(n, net));
+    return true;
+}
+
+bool KARVONT_Nets(const WireNetwork* network, WireNetList& nets) {
+    nets.clear();
+    if (!network || !LiveNetworks().count(network->serial)) return false;
+    for (std::size_t i = 0; i < network->model.nets.size(); ++i) nets.append(NetItem(network, static_cast<int>(i)));
+    return true;
+}
+
+bool KARVONT_ItemNameText(const WireNetItem& net, std::string& name, std::size_t maxChars) {
+    const WireNetwork* n;
+    int i = IndexOf(net, WireNetItemKind::Net, n);
+    if (i < 0) return false;
+    name = CutChars(n->model.nets[i].name, maxChars);
+    return true;
+}
+
+bool KARVONT_ConnectionPoints(const WireNetItem& net, WireNetList& connections) {
+    connections.clear();
+    const WireNetwork* n;
+    int i = IndexOf(net, WireNetItemKind::Net, n);
+    if (i < 0) return false;
+    for (int p : n->model.nets[i].pins) connections.append(ConnectionItem(n, p));
+    return true;
+}
+
+int KARVONT_ItemWires(const WireNetItem& net, WireNetList& wires) {
+    wires.clear();
+    const WireNetwork* n;
+    int i = IndexOf(net, WireNetItemKind::Net, n);
+    if (i < 0) return 0;
+    for (int w : n->model.nets[i].wires) wires.append(WireItem(n, w));
+    return 1;
+}
+
+bool KARVONT_MemberNodes(const WireNetItem& net, WireNetList& nodes) {
+    std::size_t count = 0;
+    return KARVONT_MemberNodes(net, nodes, count);
+}
+
+bool KARVONT_MemberNodes(const WireNetItem& net, WireNetList& nodes, std::size_t& count) {
+    nodes.clear();
+    count = 0;
+    const WireNetwork* n;
+    int i = IndexOf(net, WireNetItemKind::Net, n);
+    if (i < 0) return false;
+    for (int node : n->model.nets[i].nodes) nodes.append(NodeItem(n, node));
+    count = nodes.count();
+    return true;
+}
+
+WireNetItem KARVONT_ItemForEntry(const WireNetItem& item) {
+    const WireNetwork* n;
+    switch (item.kind()) {
+    case WireNetItemKind::Net:
+        return IndexOf(item, WireNetItemKind::Net, n) < 0 ? WireNetItem() : item;
+    case WireNetItemKind::Wire: {
+        int w = IndexOf(item, WireNetItemKind::Wire, n);
+        return w < 0 ? WireNetItem() : NetItem(n, n->model.wires[w].net);
+    }
+    case WireNetItemKind::Connection: {
+        int p = IndexOf(item, WireNetItemKind::Connection, n);
+        return p < 0 ? WireNetItem() : NetItem(n, n->model.pins[p].net);
+    }
+    default:
+        return WireNetItem();
+    }
+}
+
+WireNetItem KARVONT_SymbolNode(const std::string& drawingPath, const std::string& handleText,
+                               const WireNetwork* network) {
+    if (!network || !LiveNetworks().count(network->serial)) return WireNetItem();
+    XqDbHandle handle = KARVOACS_HandleFromText(handleText);
+    if (handle.isNull()) return WireNetItem();
+    int d = DrawingIndexOfPath(network, drawingPath);
+    if (d < 0) return WireNetItem();
+    auto it = network->model.nodeByAnchor.find({static_cast<std::uint32_t>(d), handle.value(), 0});
+    return it == network->model.nodeByAnchor.end() ? WireNetItem() : NodeItem(network, it->second);
+}
+
+WireNetItem KARVONT_ItemLookup(const WireNetwork* network, XqDbObjectId id) {
+    if (!network || !LiveNetworks().count(network->serial) || !XQRX10_IdIsValid(id)) return WireNetItem();
+    const XqDbDatabase* database = id.database();
+    for (std::size_t d = 0; d < network->drawings.size(); ++d) {
+        if (network->drawings[d].database != database) continue;
+        auto it = network->model.nodeByAnchor.find({static_cast<std::uint32_t>(d), id.handle().value(), 0});
+        if (it != network->model.nodeByAnchor.end()) return NodeItem(network, it->second);
+    }
+    return WireNetItem();
+}
+
+bool KARVONT_NodeSymbolConnections(const WireNetItem& node, WireNetList& connections) {
+    connections.clear();
+    const WireNetwork* n;
+    int i = IndexOf(node, WireNetItemKind::Node, n);
+    if (i < 0) return false;
+    for (int p : n->model.nodes[i].connections) connections.append(ConnectionItem(n, p));
+    return true;
+}
+
+WireNetItem KARVONT_OtherNode(const WireNetItem& connection) {
+    if (connection.kind() != WireNetItemKind::Connection) return WireNetItem();
+    return KARVONT_ItemForEntry(connection);
+}
+
+// ---------------------------------------------------------------------------
+// Connections, points, addresses
+// ---------------------------------------------------------------------------
+bool KARVONT_ConnectionPoint(const WireNetItem& connection, XqGePoint2d& point) {
+    const WireNetwork* n;
+    int p = IndexOf(connection, WireNetItemKind::Connection, n);
+    if (p < 0) return false;
+    point = n->model.pins[p].point;
+    return true;
+}
+
+bool KARVONT_ItemPinOrSide(const WireNetItem& connection, int& pin) {
+    const WireNetwork* n;
+    int p = IndexOf(connection, WireNetItemKind::Connection, n);
+    if (p < 0) return false;
+    pin = n->model.pins[p].number;
+    return true;
+}
+
+bool KARVONT_AttachedSymbolAddress(const WireNetItem& item, std::string& address) {
+    const WireNetwork* n;
+    int node = SymbolOf(item, n);
+    if (node < 0) return false;
+    const wirenet::Node& s = n->model.nodes[node];
+    address = n->drawings[s.drawing].path + "|" + KARVOACS_HandleToText(s.handle);
+    return true;
+}
+
+bool KARVONT_SplitSymbolAddress(const std::string& address, std::string& drawingPath, std::string& handleText) {
+    std::size_t bar = address.rfind('|');
+    if (bar == std::string::npos || bar == 0) return false;
+    std::string hex = address.substr(bar + 1);
+    if (hex.empty() || hex.size() > 16) return false;
+    for (char c : hex)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    XqDbHandle handle = KARVOACS_HandleFromText(hex);
+    if (handle.isNull()) return false;
+    drawingPath = address.substr(0, bar);
+    handleText = KARVOACS_HandleToText(handle);
+    return true;
+}
+
+bool KARVONT_SplitSymbolAddress(const WireNetItem& item, std::string& drawingPath, std::string& handleText) {
+    std::string address;
+    return KARVONT_AttachedSymbolAddress(item, address) && KARVONT_SplitSymbolAddress(address, drawingPath, handleText);
+}
+
+WireNetList KARVONT_PointTestItem(const WireNetwork* network, const XqGePoint2d& point) {
+    if (!network || !LiveNetworks().count(network->serial)) return WireNetList();
+    return PointTest(network, point, -1);
+}
+
+WireNetList KARVONT_PointTestItem(const WireNetwork* network, const XqGePoint2d& point, const std::string& drawingPath) {
+    if (!network || !LiveNetworks().count(network->serial)) return WireNetList();
+    int d = DrawingIndexOfPath(network, drawingPath);
+    if (d < 0) return WireNetList();
+    return PointTest(network, point, d);
+}
+
+// ---------------------------------------------------------------------------
+// Wires, lists, networks
+// ---------------------------------------------------------------------------
+bool KARVONT_WireSegment(const WireNetItem& wire, XqGeLineSeg2d& segment) {
+    const WireNetwork* n;
+    int w = IndexOf(wire, WireNetItemKind::Wire, n);
+    if (w < 0) return false;
+    segment = n->model.wires[w].line;
+    return true;
+}
+
+bool KARVONT_ItemLabel(const WireNetItem& wire, std::string& label, std::size_t maxChars) {
+    const WireNetwork* n;
+    int w = IndexOf(wire, WireNetItemKind::Wire, n);
+    if (w < 0) return false;
+    label = CutChars(n->model.wires[w].layer, maxChars);
+    return true;
+}
+
+bool KARVONT_WireEntity(const WireNetItem& wire, XqDbHandle& handle, int& segmentIndex) {
+    const WireNetwork* n;
+    int w = IndexOf(wire, WireNetItemKind::Wire, n);
+    if (w < 0) return false;
+    handle = n->model.wires[w].handle;
+    segmentIndex = n->model.wires[w].segment;
+    return true;
+}
+
+std::size_t KARVONT_ListCount(const WireNetList& list) { return list.count(); }
+
+std::vector<std::string> KARVONT_NetworkDrawings(const WireNetwork* network) {
+    std::vector<std::string> paths;
+    if (!network || !LiveNetworks().count(network->serial)) return paths;
+    for (const Drawing& d : network->drawings) paths.push_back(d.path);
+    return paths;
+}
+
+double KARVONT_NetworkTolerance(const WireNetwork* network) { return network ? network->tolerance : 0.0; }

@@ -1,0 +1,402 @@
+// Building a wiring network from its drawings: wires, symbol pins and wire
+// names are read from model space, joined into nets through a grid of cells
+// (no comparison of all pairs), named and grouped.
+
+#include "platform/cad/core/XqGeometryOps.h"
+#include "platform/cad/core/XqWildcard.h"
+#include "platform/cad/db/XqDbApi.h"
+#include "platform/product/symbols/ProductPaths.h"
+#include "platform/product/symbols/SymbolDrawings.h"
+#include "platform/product/symbols/SymbolPins.h"
+#include "platform/product/wiring/WireNetModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <set>
+#include <unordered_map>
+
+namespace wirenet {
+namespace {
+
+// A wire name text names the nearest wire no more than this far away (mm).
+constexpr double kWireNameReach = 3.0;
+constexpr const char* kWireNameLayer = "SENBAN";
+// Order of an element in its drawing: the entity's place in model space,
+// then the segment or pin number.
+constexpr int kOrderShift = 20;
+
+struct NameText {
+    std::uint32_t drawing = 0;
+    XqGePoint2d point;
+    std::string text;
+    std::uint64_t order = 0;
+};
+
+class UnionFind {
+public:
+    explicit UnionFind(std::size_t n) : m_parent(n) { std::iota(m_parent.begin(), m_parent.end(), 0); }
+    int find(int i) {
+        while (m_parent[i] != i) {
+            m_parent[i] = m_parent[m_parent[i]];
+            i = m_parent[i];
+        }
+        return i;
+    }
+    void unite(int a, int b) {
+        a = find(a);
+        b = find(b);
+        if (a != b) m_parent[std::max(a, b)] = std::min(a, b);
+    }
+private:
+    std::vector<int> m_parent;
+};
+
+bool IsSourceJump(const std::string& ident) {
+    return SymEqualIgnoringCase(ident, "NXFR") || SymEqualIgnoringCase(ident, "NXFRP");
+}
+bool IsJump(const std::string& ident) { return IsSourceJump(ident) || SymEqualIgnoringCase(ident, "NXTO"); }
+
+void AddWire(Model& m, std::uint32_t drawing, const XqDbEntity* entity, int segment, const XqGePoint2d& a,
+             const XqGePoint2d& b, std::uint64_t entityOrder, double tol) {
+    XqGeLineSeg2d line(a, b);
+    if (line.length() <= tol) return; // a point, no wire
+    Wire w;
+    w.drawing = drawing;
+    w.handle = entity->handle();
+    w.segment = segment;
+    w.line = line;
+    w.layer = entity->layer();
+    w.order = (entityOrder << kOrderShift) | static_cast<std::uint64_t>(segment);
+    m.wires.push_back(std::move(w));
+}
+
+void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, std::vector<NameText>& texts) {
+    if (!d.database) return;
+    const XqDbBlockTableRecord* space = d.database->modelSpace();
+    if (!space) return;
+    std::uint64_t entityOrder = 0;
+    for (XqDbObjectId id : space->entityIds()) {
+        ++entityOrder;
+        const XqDbObject* object = id.object();
+        if (!object || object->isErased()) continue;
+        const XqDbEntity* entity = XqDbEntity::cast(object);
+        if (!entity || entity->inPaperSpace()) continue;
+        if (const XqDbLine* line = XqDbLine::cast(entity)) {
+            if (XQCORE10_WildcardMatch(entity->layer(), d.layerPattern, true))
+                AddWire(m, drawing, entity, 0, line->startPoint().to2d(), line->endPoint().to2d(), entityOrder, tol);
+        } else if (const XqDbPolyline* poly = XqDbPolyline::cast(entity)) {
+            if (!XQCORE10_WildcardMatch(entity->layer(), d.layerPattern, true)) continue;
+            const auto& v = poly->vertices();
+            std::size_t n = v.size();
+            std::size_t segments = n < 2 ? 0 : (poly->isClosed() ? n : n - 1);
+            for (std::size_t i = 0; i < segments; ++i) {
+                if (v[i].bulge != 0.0) continue; // an arc is no wire
+                AddWire(m, drawing, entity, static_cast<int>(i), v[i].point, v[(i + 1) % n].point, entityOrder, tol);
+            }
+        } else if (const XqDbBlockReference* ref = XqDbBlockReference::cast(entity)) {
+            if (!SymIsSymbol(ref)) continue;
+            Node node;
+            node.drawing = drawing;
+            node.handle = ref->handle();
+            SymAttributeText(ref, "IDENT", node.ident);
+            SymAttributeText(ref, "NX_REF_CODE", node.refCode);
+            node.order = entityOrder;
+            int nodeIndex = static_cast<int>(m.nodes.size());
+            m.nodes.push_back(std::move(node));
+            std::vector<SymbolPin> pins;
+            if (!SymbolPinPositions(ref, pins)) continue;
+            for (const SymbolPin& sp : pins) {
+                Pin pin;
+                pin.node = nodeIndex;
+                pin.number = sp.number;
+                pin.point = sp.point.to2d();
+                pin.order = (entityOrder << kOrderShift) | static_cast<std::uint64_t>(sp.number);
+                m.pins.push_back(pin);
+            }
+        } else if (entity->isA() == XqDbText::desc()) {
+            if (!SymEqualIgnoringCase(entity->layer(), kWireNameLayer)) continue;
+            const XqDbText* text = XqDbText::cast(entity);
+            if (text->textString().empty()) continue;
+            texts.push_back({drawing, text->position().to2d(), text->textString(), entityOrder});
+        }
+    }
+}
+
+// The cell size: about the mean wire length, never below a few tolerances.
+double CellSize(const Model& m, double tol) {
+    double total = 0.0;
+    for (const Wire& w : m.wires) total += w.line.length();
+    double mean = m.wires.empty() ? 10.0 : total / static_cast<double>(m.wires.size());
+    return std::max({mean, 8.0 * tol, 1e-6});
+}
+
+// The wire that a wire name at p names: the nearest wire of the drawing no
+// more than the reach away (the earlier in the file on a tie); -1 when none.
+int NamedWire(const Model& m, const Grid& grid, const NameText& t) {
+    std::vector<int> candidates;
+    double r = kWireNameReach;
+    if (!grid.inBox(t.point.x - r, t.point.y - r, t.point.x + r, t.point.y + r, candidates)) {
+        candidates.resize(m.wires.size());
+        std::iota(candidates.begin(), candidates.end(), 0);
+    }
+    int best = -1;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (int c : candidates) {
+        const Wire& w = m.wires[c];
+        if (w.drawing != t.drawing) continue;
+        double d = XqSegmentDistance(w.line, t.point);
+        if (d > r) continue;
+        if (d < bestDistance || (d == bestDistance && w.order < m.wires[best].order)) {
+            best = c;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJumps) {
+    Model m;
+    std::vector<NameText> texts;
+    for (std::uint32_t i = 0; i < drawings.size(); ++i) ReadDrawing(m, drawings[i], i, tol, texts);
+
+    const int W = static_cast<int>(m.wires.size());
+    const int P = static_cast<int>(m.pins.size());
+    m.cell = CellSize(m, tol);
+    Grid wireGrid(m.cell), pinGrid(m.cell);
+    for (int w = 0; w < W; ++w) wireGrid.addSegment(w, m.wires[w].line, tol);
+    for (int p = 0; p < P; ++p) {
+        const XqGePoint2d& q = m.pins[p].point;
+        pinGrid.addBox(p, q.x - tol, q.y - tol, q.x + tol, q.y + tol);
+    }
+
+    // Elements: wires 0..W-1, pins W..W+P-1. Wires of different drawings
+    // never meet (each drawing has its own coordinates).
+    UnionFind uf(static_cast<std::size_t>(W + P));
+    for (int w = 0; w < W; ++w) {
+        const Wire& wire = m.wires[w];
+        for (const XqGePoint2d& end : {wire.line.start, wire.line.end})
+            for (int c : wireGrid.at(end)) {
+                if (c == w || m.wires[c].drawing != wire.drawing) continue;
+                if (XqSegmentDistance(m.wires[c].line, end) <= tol) uf.unite(w, c);
+            }
+    }
+    for (int p = 0; p < P; ++p) {
+        const Pin& pin = m.pins[p];
+        std::uint32_t drawing = m.nodes[pin.node].drawing;
+        for (int c : wireGrid.at(pin.point)) {
+            const Wire& wire = m.wires[c];
+            if (wire.drawing != drawing) continue;
+            // A pin anywhere on a wire (end, vertex or inside) is on its net.
+            if (XqSegmentDistance(wire.line, pin.point) <= tol) uf.unite(W + p, c);
+        }
+        for (int q : pinGrid.at(pin.point)) {
+            if (q == p || m.nodes[m.pins[q].node].drawing != drawing) continue;
+            if (m.pins[q].point.distanceTo(pin.point) <= tol) uf.unite(W + p, W + q);
+        }
+    }
+
+    // A piece of wiring is a net when it has a wire or joins two pins.
+    auto validRoots = [&]() {
+        std::vector<int> wiresOf(W + P, 0), pinsOf(W + P, 0);
+        for (int w = 0; w < W; ++w) ++wiresOf[uf.find(w)];
+        for (int p = 0; p < P; ++p) ++pinsOf[uf.find(W + p)];
+        std::vector<char> valid(W + P, 0);
+        for (int e = 0; e < W + P; ++e) valid[e] = wiresOf[e] > 0 || pinsOf[e] > 1;
+        return valid;
+    };
+    std::vector<char> valid = validRoots();
+
+    if (joinJumps) {
+        std::map<std::string, std::vector<int>> jumpPins; // code -> pins of jumps on a net
+        std::set<std::string> sourceCodes;
+        for (int p = 0; p < P; ++p) {
+            const Node& node = m.nodes[m.pins[p].node];
+            if (node.refCode.empty() || !IsJump(node.ident)) continue;
+            if (IsSourceJump(node.ident)) sourceCodes.insert(node.refCode);
+            if (valid[uf.find(W + p)]) jumpPins[node.refCode].push_back(p);
+        }
+        for (const auto& [code, pins] : jumpPins) {
+            if (!sourceCodes.count(code)) continue; // targets without a source stay apart
+            for (std::size_t i = 1; i < pins.size(); ++i) uf.unite(W + pins[0], W + pins[i]);
+        }
+        valid = validRoots();
+    }
+
+    // Nets, one per valid root.
+    std::map<int, int> netOfRoot;
+    auto netOf = [&](int element) -> int {
+        int root = uf.find(element);
+        if (!valid[root]) return -1;
+        auto [it, added] = netOfRoot.emplace(root, static_cast<int>(m.nets.size()));
+        if (added) m.nets.emplace_back();
+        return it->second;
+    };
+    for (int w = 0; w < W; ++w) {
+        int net = netOf(w); // a wire always makes its piece a net
+        m.wires[w].net = net;
+        m.nets[net].wires.push_back(w);
+    }
+    for (int p = 0; p < P; ++p) {
+        int net = netOf(W + p);
+        m.pins[p].net = net;
+        if (net >= 0) m.nets[net].pins.push_back(p);
+    }
+
+    auto pinLess = [&](int a, int b) {
+        const Node& na = m.nodes[m.pins[a].node];
+        const Node& nb = m.nodes[m.pins[b].node];
+        return std::tie(na.drawing, m.pins[a].order) < std::tie(nb.drawing, m.pins[b].order);
+    };
+    auto wireLess = [&](int a, int b) {
+        return std::tie(m.wires[a].drawing, m.wires[a].order) < std::tie(m.wires[b].drawing, m.wires[b].order);
+    };
+    // Home drawing and the first element there, for the order and numbers.
+    struct NetKey {
+        std::uint32_t home;
+        std::uint64_t first;
+    };
+    std::vector<NetKey> keys(m.nets.size());
+    for (std::size_t n = 0; n < m.nets.size(); ++n) {
+        Net& net = m.nets[n];
+        std::sort(net.wires.begin(), net.wires.end(), wireLess);
+        std::sort(net.pins.begin(), net.pins.end(), pinLess);
+        std::set<std::uint32_t> drawingsOfNet;
+        for (int w : net.wires) drawingsOfNet.insert(m.wires[w].drawing);
+        for (int p : net.pins) drawingsOfNet.insert(m.nodes[m.pins[p].node].drawing);
+        std::uint32_t home = *drawingsOfNet.begin();
+        if (drawingsOfNet.size() > 1) {
+            // Joined over sheet jumps: numbered in the drawing of its source side.
+            for (int p : net.pins) {
+                const Node& node = m.nodes[m.pins[p].node];
+                if (IsSourceJump(node.ident)) {
+                    home = node.drawing;
+                    break;
+                }
+            }
+        }
+        std::uint64_t first = std::numeric_limits<std::uint64_t>::max();
+        for (int w : net.wires)
+            if (m.wires[w].drawing == home) first = std::min(first, m.wires[w].order);
+        if (first == std::numeric_limits<std::uint64_t>::max())
+            for (int p : net.pins)
+                if (m.nodes[m.pins[p].node].drawing == home) first = std::min(first, m.pins[p].order);
+        keys[n] = {home, first};
+    }
+    std::vector<int> order(m.nets.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return std::tie(keys[a].home, keys[a].first) < std::tie(keys[b].home, keys[b].first);
+    });
+    {
+        std::vector<Net> sorted;
+        std::vector<int> newIndex(m.nets.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            newIndex[order[i]] = static_cast<int>(i);
+            sorted.push_back(std::move(m.nets[order[i]]));
+            sorted.back().home = keys[order[i]].home;
+        }
+        m.nets = std::move(sorted);
+        for (Wire& w : m.wires) w.net = newIndex[w.net];
+        for (Pin& p : m.pins)
+            if (p.net >= 0) p.net = newIndex[p.net];
+    }
+    std::map<std::uint32_t, int> numbers;
+    for (Net& net : m.nets) {
+        net.number = ++numbers[net.home];
+        // Anchor: the first wire in the home drawing, else the first wire,
+        // else the first pin.
+        int anchorWire = -1;
+        for (int w : net.wires)
+            if (m.wires[w].drawing == net.home) {
+                anchorWire = w;
+                break;
+            }
+        if (anchorWire < 0 && !net.wires.empty()) anchorWire = net.wires.front();
+        if (anchorWire >= 0) {
+            const Wire& w = m.wires[anchorWire];
+            net.anchor = {w.drawing, w.handle.value(), w.segment};
+        } else {
+            const Pin& p = m.pins[net.pins.front()];
+            const Node& node = m.nodes[p.node];
+            net.anchor = {node.drawing, node.handle.value(), -p.number};
+        }
+        std::set<int> seen;
+        for (int p : net.pins)
+            if (seen.insert(m.pins[p].node).second) net.nodes.push_back(m.pins[p].node);
+    }
+
+    // Wire names: the earliest text in the home drawing, else in the first
+    // other drawing that names the net.
+    struct NameChoice {
+        bool set = false;
+        std::tuple<int, std::uint32_t, std::uint64_t> rank;
+    };
+    std::vector<NameChoice> choice(m.nets.size());
+    for (const NameText& t : texts) {
+        int w = NamedWire(m, wireGrid, t);
+        if (w < 0) continue;
+        int n = m.wires[w].net;
+        std::tuple<int, std::uint32_t, std::uint64_t> rank{t.drawing == m.nets[n].home ? 0 : 1, t.drawing, t.order};
+        if (!choice[n].set || rank < choice[n].rank) {
+            choice[n] = {true, rank};
+            m.nets[n].wireName = t.text;
+        }
+    }
+    std::map<std::string, int> carriers;
+    for (const Net& net : m.nets)
+        if (!net.wireName.empty()) ++carriers[net.wireName];
+    for (Net& net : m.nets) {
+        std::string stem = DrawingFileStem(drawings[net.home].path);
+        if (net.wireName.empty())
+            net.name = stem + ":#" + std::to_string(net.number);
+        else if (carriers[net.wireName] == 1)
+            net.name = net.wireName;
+        else
+            net.name = stem + ":" + net.wireName + "#" + std::to_string(net.number);
+    }
+
+    // Groups: one per wire name, one per unnamed net, in net order.
+    std::map<std::string, int> groupOfName;
+    for (std::size_t n = 0; n < m.nets.size(); ++n) {
+        Net& net = m.nets[n];
+        int g;
+        auto it = net.wireName.empty() ? groupOfName.end() : groupOfName.find(net.wireName);
+        if (it != groupOfName.end()) {
+            g = it->second;
+        } else {
+            g = static_cast<int>(m.groups.size());
+            m.groups.push_back({net.wireName, {}});
+            m.groupByAnchor[net.anchor] = g;
+            if (!net.wireName.empty()) groupOfName[net.wireName] = g;
+        }
+        net.group = g;
+        m.groups[g].nets.push_back(static_cast<int>(n));
+        m.netByAnchor[net.anchor] = static_cast<int>(n);
+    }
+
+    // Connections of the nodes, lookups by anchor; the grids stay for the
+    // point test.
+    for (int p = 0; p < P; ++p) {
+        Pin& pin = m.pins[p];
+        Node& node = m.nodes[pin.node];
+        if (pin.net >= 0) {
+            node.connections.push_back(p);
+            m.pinByAnchor[{node.drawing, node.handle.value(), pin.number}] = p;
+        }
+    }
+    for (int n = 0; n < static_cast<int>(m.nodes.size()); ++n)
+        m.nodeByAnchor[{m.nodes[n].drawing, m.nodes[n].handle.value(), 0}] = n;
+    for (int w = 0; w < W; ++w) {
+        const Wire& wire = m.wires[w];
+        m.wireByAnchor[{wire.drawing, wire.handle.value(), wire.segment}] = w;
+    }
+    m.wireCells = std::move(wireGrid);
+    m.pinCells = std::move(pinGrid);
+    return m;
+}
+
+} // namespace wirenet

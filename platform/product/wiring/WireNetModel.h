@@ -1,0 +1,174 @@
+#pragma once
+// Inside the wiring library: what a network holds and how it is built from
+// its drawings.
+
+#include "platform/product/symbols/SymbolDrawings.h"
+#include "platform/product/wiring/WireNetwork.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace wirenet {
+
+// The anchor of an item inside one network: drawing index, handle, sub.
+using Anchor = std::tuple<std::uint32_t, std::uint64_t, std::int32_t>;
+
+struct CellKey {
+    long long x, y;
+    bool operator==(const CellKey&) const = default;
+};
+struct CellKeyHash {
+    std::size_t operator()(const CellKey& k) const {
+        return std::hash<long long>()(k.x * 73856093LL ^ k.y * 19349663LL);
+    }
+};
+
+// A grid of square cells; each cell lists the elements registered in it.
+// A segment is registered in every cell that holds a point within the
+// tolerance of it, so a point finds every segment it lies on in its own cell.
+class Grid {
+public:
+    explicit Grid(double cell) : m_cell(cell) {}
+    long long index(double v) const { return static_cast<long long>(std::floor(v / m_cell)); }
+    // Registers the element in every cell the box touches.
+    void addBox(int element, double x0, double y0, double x1, double y1) {
+        for (long long ix = index(x0); ix <= index(x1); ++ix)
+            for (long long iy = index(y0); iy <= index(y1); ++iy) {
+                std::vector<int>& list = m_cells[{ix, iy}];
+                if (list.empty() || list.back() != element) list.push_back(element);
+            }
+    }
+    // Registers a segment in every cell that holds a point within tol of it.
+    void addSegment(int element, const XqGeLineSeg2d& s, double tol) {
+        double x0 = std::min(s.start.x, s.end.x) - tol, x1 = std::max(s.start.x, s.end.x) + tol;
+        double y0 = std::min(s.start.y, s.end.y) - tol, y1 = std::max(s.start.y, s.end.y) + tol;
+        long long nx = index(x1) - index(x0) + 1, ny = index(y1) - index(y0) + 1;
+        if (nx * ny <= 64) {
+            addBox(element, x0, y0, x1, y1);
+            return;
+        }
+        // A long slanted segment: the cells along it. Samples lie a quarter
+        // cell apart at most from every point of the segment.
+        double length = s.length();
+        double step = m_cell * 0.5;
+        long long n = static_cast<long long>(std::ceil(length / step));
+        double reach = m_cell * 0.25 + tol;
+        for (long long i = 0; i <= n; ++i) {
+            double t = n == 0 ? 0.0 : static_cast<double>(i) / static_cast<double>(n);
+            double x = s.start.x + (s.end.x - s.start.x) * t, y = s.start.y + (s.end.y - s.start.y) * t;
+            addBox(element, x - reach, y - reach, x + reach, y + reach);
+        }
+    }
+    const std::vector<int>& at(const XqGePoint2d& p) const {
+        auto it = m_cells.find({index(p.x), index(p.y)});
+        return it == m_cells.end() ? m_empty : it->second;
+    }
+    // The elements of every cell the box touches (may hold repeats); false
+    // when the box covers too many cells to be worth walking.
+    bool inBox(double x0, double y0, double x1, double y1, std::vector<int>& out) const {
+        long long nx = index(x1) - index(x0) + 1, ny = index(y1) - index(y0) + 1;
+        if (nx * ny > 4096) return false;
+        for (long long ix = index(x0); ix <= index(x1); ++ix)
+            for (long long iy = index(y0); iy <= index(y1); ++iy) {
+                auto it = m_cells.find({ix, iy});
+                if (it != m_cells.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+            }
+        return true;
+    }
+
+private:
+    double m_cell;
+    std::unordered_map<CellKey, std::vector<int>, CellKeyHash> m_cells;
+    std::vector<int> m_empty;
+};
+
+// One drawing of a network.
+struct Drawing {
+    std::string path;           // the drawing path reported (the real file's)
+    SymDrawing hold;            // keeps the database alive
+    XqDbDatabase* database = nullptr;
+    bool byDatabase = false;    // opened from a database: rebuilt from it, not from the file
+    std::string layerPattern = "WIRE*";
+};
+
+struct Wire {
+    std::uint32_t drawing = 0;
+    XqDbHandle handle;          // the LINE or LWPOLYLINE
+    int segment = 0;            // segment index in the entity (0 for a LINE)
+    XqGeLineSeg2d line;
+    std::string layer;
+    std::uint64_t order = 0;    // place in the drawing's file order
+    int net = -1;
+};
+
+struct Node {
+    std::uint32_t drawing = 0;
+    XqDbHandle handle;
+    std::string ident;          // IDENT as written
+    std::string refCode;        // NX_REF_CODE ("" when missing)
+    std::uint64_t order = 0;
+    std::vector<int> connections; // indices into Network::pins of its pins on a net, pin order
+};
+
+// One pin of one symbol. It is a connection when it lies on a net.
+struct Pin {
+    int node = -1;
+    int number = 0;
+    XqGePoint2d point;
+    std::uint64_t order = 0;    // symbol's file order * 1024 + pin number
+    int net = -1;
+};
+
+struct Net {
+    std::vector<int> wires;     // file order
+    std::vector<int> pins;      // drawing, symbol order, pin number
+    std::vector<int> nodes;     // order of first pin
+    std::string wireName;       // "" when unnamed
+    std::string name;           // unique name
+    std::uint32_t home = 0;     // drawing that numbers it
+    int number = 0;             // 1-based number among the nets of its home drawing
+    Anchor anchor;
+    int group = -1;
+};
+
+struct Group {
+    std::string name;
+    std::vector<int> nets;
+};
+
+// The built network: every vector is replaced as a whole by a build.
+struct Model {
+    std::vector<Wire> wires;
+    std::vector<Node> nodes;
+    std::vector<Pin> pins;
+    std::vector<Net> nets;
+    std::vector<Group> groups;
+    std::map<Anchor, int> wireByAnchor, nodeByAnchor, pinByAnchor, netByAnchor, groupByAnchor;
+    // The wires (by index, each in every cell within the tolerance of it)
+    // and the pins (each in the cells within the tolerance of its point), for
+    // the point test.
+    Grid wireCells{1.0}, pinCells{1.0};
+    double cell = 1.0;
+};
+
+// Builds the model of the drawings with the tolerance; joinJumps joins the
+// nets of sheet jumps with the same NX_REF_CODE.
+Model BuildModel(const std::vector<Drawing>& drawings, double tolerance, bool joinJumps);
+
+} // namespace wirenet
+
+class WireNetwork {
+public:
+    std::uint64_t serial = 0;
+    bool project = false;       // joins sheet jumps
+    double tolerance = 0.01;
+    std::vector<wirenet::Drawing> drawings;
+    wirenet::Model model;
+};

@@ -1,0 +1,224 @@
+// The bundled example: its nets per sheet, and joined across the sheet jumps
+// in the project network; sheet jumps built in code.
+
+#include "wiring_test_support.h"
+
+#include "platform/product/project/WelkoProjectFile.h"
+#include "platform/product/symbols/ProductPaths.h"
+#include "support/ProjectBuilder.h"
+
+#include <fstream>
+
+using namespace wiretest;
+
+namespace {
+
+using Pins = std::set<std::string>;
+
+const std::map<std::string, Pins> kSheet1 = {
+    {"P24", {"LNO/P24:1", "PB_B/PB1:1", "NXFR/P24:1"}},
+    {"1", {"PB_B/PB1:2", "PB_A/PB2:1", "CONT_A/K1:1"}},
+    {"2", {"PB_A/PB2:2", "CONT_A/K1:2", "COIL/K1:1"}},
+    {"N24", {"COIL/K1:2", "LNO/N24:1", "NXFR/N24:1"}},
+};
+const std::map<std::string, Pins> kSheet2 = {
+    {"P24", {"NXTO/P24:1", "CONT_A/K1:1", "TON_A/T1:1"}},
+    {"3", {"CONT_A/K1:2", "COIL_TIMER/T1:1"}},
+    {"4", {"TON_A/T1:2", "LAMP/PL1:1"}},
+    {"N24", {"COIL_TIMER/T1:2", "LAMP/PL1:2", "NXTO/N24:1"}},
+};
+
+std::map<std::string, Pins> PinsByName(const WireNetwork* network) {
+    std::map<std::string, Pins> out;
+    for (const auto& [name, view] : NetsByName(network)) out[name] = view.pins;
+    return out;
+}
+
+Pins Joined(const Pins& a, const Pins& b) {
+    Pins out = a;
+    out.insert(b.begin(), b.end());
+    return out;
+}
+
+class ExampleProject : public WiringTest {
+protected:
+    // The example's two sheets in a project folder, both included unless said.
+    void OpenProject(bool sheet2Included = true) {
+        torvik_test::ProjectBuilder p(TempPath("project"));
+        p.drawing("sheet1.dxf").noFile();
+        p.drawing("sheet2.dxf").noFile().included(sheet2Included);
+        p.write();
+        for (int n : {1, 2})
+            std::filesystem::copy_file(ExampleSheet(n), p.path("sheet" + std::to_string(n) + ".dxf"));
+        std::string error;
+        ASSERT_TRUE(QBPRJ_OpenProject(p.folder(), &error)) << error;
+    }
+};
+
+TEST_F(WiringTest, ExampleSheetsGiveTheirNetsAlone) {
+    struct {
+        int sheet;
+        const std::map<std::string, Pins>* nets;
+        std::map<std::string, std::size_t> wires;
+    } sheets[] = {
+        {1, &kSheet1, {{"P24", 3}, {"1", 4}, {"2", 4}, {"N24", 3}}},
+        {2, &kSheet2, {{"P24", 4}, {"3", 1}, {"4", 1}, {"N24", 4}}},
+    };
+    for (const auto& s : sheets) {
+        SCOPED_TRACE("sheet " + std::to_string(s.sheet));
+        WireNetwork* network = Keep(KARVONT_OpenPathNetwork(ExampleSheet(s.sheet), -1));
+        ASSERT_NE(network, nullptr) << KARVONT_LastError();
+        EXPECT_EQ(PinsByName(network), *s.nets);
+        for (const auto& [name, view] : NetsByName(network)) EXPECT_EQ(view.wires, s.wires.at(name)) << name;
+        // Every net is a group of its own name.
+        WireNetList groups;
+        ASSERT_TRUE(KARVONT_WireGroups(network, groups));
+        std::set<std::string> names;
+        for (const WireNetItem& g : groups) {
+            std::string name;
+            WireNetList members;
+            ASSERT_TRUE(KARVONT_GroupName(g, name));
+            ASSERT_TRUE(KARVONT_GroupMembers(g, members));
+            EXPECT_EQ(members.count(), 1u) << name;
+            names.insert(name);
+        }
+        EXPECT_EQ(names.size(), s.nets->size());
+    }
+}
+
+TEST_F(ExampleProject, ProjectNetworkJoinsTheNetsAcrossTheJumps) {
+    OpenProject();
+    WireNetwork* network = Keep(KARVONT_OpenNetworkVariant(KARVOPJT_CurrentProject(), -1));
+    ASSERT_NE(network, nullptr) << KARVONT_LastError();
+    std::map<std::string, Pins> want = {
+        {"P24", Joined(kSheet1.at("P24"), kSheet2.at("P24"))},
+        {"N24", Joined(kSheet1.at("N24"), kSheet2.at("N24"))},
+        {"1", kSheet1.at("1")},
+        {"2", kSheet1.at("2")},
+        {"3", kSheet2.at("3")},
+        {"4", kSheet2.at("4")},
+    };
+    EXPECT_EQ(PinsByName(network), want);
+    std::map<std::string, NetView> nets = NetsByName(network);
+    EXPECT_EQ(nets["P24"].wires, 7u);
+    EXPECT_EQ(nets["N24"].wires, 7u);
+
+    // The nodes of each net are the symbols of its connection points.
+    WireNetList every;
+    ASSERT_TRUE(KARVONT_Nets(network, every));
+    for (const WireNetItem& net : every) {
+        std::set<std::string> fromPins, fromNodes;
+        for (const std::string& pin : ViewOf(net).pins) fromPins.insert(pin.substr(0, pin.rfind(':')));
+        WireNetList nodes;
+        ASSERT_TRUE(KARVONT_MemberNodes(net, nodes));
+        for (const WireNetItem& node : nodes) {
+            std::string path, handle;
+            ASSERT_TRUE(KARVONT_SplitSymbolAddress(node, path, handle));
+            fromNodes.insert(SymbolLabel(path, handle));
+            EXPECT_EQ(KARVONT_SymbolNode(path, handle, network), node);
+        }
+        EXPECT_EQ(fromNodes, fromPins);
+        EXPECT_EQ(nodes.count(), fromPins.size());
+    }
+
+    // The joined net's items come from both drawings, each naming its own.
+    WireNetList all;
+    ASSERT_TRUE(KARVONT_Nets(network, all));
+    for (const WireNetItem& net : all) {
+        std::string name;
+        KARVONT_ItemNameText(net, name);
+        if (name != "P24") continue;
+        WireNetList connections;
+        KARVONT_ConnectionPoints(net, connections);
+        std::set<std::string> stems;
+        for (const WireNetItem& c : connections) {
+            std::string path, handle;
+            ASSERT_TRUE(KARVONT_SplitSymbolAddress(c, path, handle));
+            stems.insert(DrawingFileStem(path));
+        }
+        EXPECT_EQ(stems, (std::set<std::string>{"sheet1", "sheet2"}));
+    }
+}
+
+TEST_F(ExampleProject, DrawingNetworkOfAProjectDrawingDoesNotJoin) {
+    OpenProject();
+    WelkoProject* project = KARVOPJT_CurrentProject();
+    for (int i : {0, 1}) {
+        WireNetwork* network = Keep(KARVONT_OpenDrawingNetwork(KARVOPJT_DrawingAt(project, i), 7));
+        ASSERT_NE(network, nullptr) << KARVONT_LastError();
+        EXPECT_EQ(PinsByName(network), i == 0 ? kSheet1 : kSheet2);
+    }
+}
+
+TEST_F(ExampleProject, ExcludedDrawingTakesNoPartInTheProjectNetwork) {
+    OpenProject(false);
+    WireNetwork* network = Keep(KARVONT_OpenNetworkVariant(KARVOPJT_CurrentProject(), -1));
+    ASSERT_NE(network, nullptr);
+    EXPECT_EQ(PinsByName(network), kSheet1);
+    // The excluded drawing still has a drawing network of its own.
+    WireNetwork* second = Keep(KARVONT_OpenDrawingNetwork(KARVOPJT_DrawingAt(KARVOPJT_CurrentProject(), 1), -1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(PinsByName(second), kSheet2);
+}
+
+TEST_F(ExampleProject, UnreadableIncludedDrawingOpensNoProjectNetwork) {
+    OpenProject();
+    {
+        std::ofstream broken(TempPath("project/sheet2.dxf"), std::ios::trunc);
+        broken << "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot a number\n";
+    }
+    SymForgetReadDrawings();
+    EXPECT_EQ(KARVONT_OpenNetworkVariant(KARVOPJT_CurrentProject(), -1), nullptr);
+    EXPECT_NE(KARVONT_LastError().find("sheet2.dxf"), std::string::npos) << KARVONT_LastError();
+}
+
+// Jumps built in code: one source A feeding two targets; a target B
+// without a source stays apart; nets are numbered in the source's drawing.
+TEST_F(WiringTest, JumpsOfOneCodeMakeOneNetOnlyWithASource) {
+    torvik_test::ProjectBuilder p(TempPath("jumps"));
+    p.drawing("d1.dxf").noFile();
+    p.drawing("d2.dxf").noFile();
+    p.write();
+    SymbolDrawingBuilder d1, d2;
+    DefineBlocks(d1);
+    DefineBlocks(d2);
+    d1.symbol("JUMP", {0, 0}, {{"IDENT", "NXFR"}, {"NAME", "F"}, {"NX_REF_CODE", "A"}});
+    One(d1, "X", {20, 0});
+    d1.wire({0, 0}, {20, 0});
+    d1.symbol("JUMP", {0, -40}, {{"IDENT", "NXTO"}, {"NAME", "T0"}, {"NX_REF_CODE", "A"}});
+    One(d1, "V", {20, -40});
+    d1.wire({0, -40}, {20, -40});
+    d2.symbol("JUMP", {0, 0}, {{"IDENT", "nxto"}, {"NAME", "T1"}, {"NX_REF_CODE", "A"}});
+    One(d2, "Y", {20, 0});
+    d2.wire({0, 0}, {20, 0});
+    d2.symbol("JUMP", {0, -40}, {{"IDENT", "NXTO"}, {"NAME", "T2"}, {"NX_REF_CODE", "A"}});
+    One(d2, "Z", {20, -40});
+    d2.wire({0, -40}, {20, -40});
+    d2.symbol("JUMP", {0, -80}, {{"IDENT", "NXTO"}, {"NAME", "T3"}, {"NX_REF_CODE", "B"}});
+    One(d2, "W", {20, -80});
+    d2.wire({0, -80}, {20, -80});
+    d1.save(p.path("d1.dxf"));
+    d2.save(p.path("d2.dxf"));
+    std::string error;
+    ASSERT_TRUE(QBPRJ_OpenProject(p.folder(), &error)) << error;
+
+    WireNetwork* network = Keep(KARVONT_OpenNetworkVariant(KARVOPJT_CurrentProject(), -1));
+    ASSERT_NE(network, nullptr) << KARVONT_LastError();
+    std::map<std::string, Pins> want = {
+        {"d1:#1", {"JUMP/F:1", "ONE/X:1", "JUMP/T0:1", "ONE/V:1", "JUMP/T1:1", "ONE/Y:1", "JUMP/T2:1", "ONE/Z:1"}},
+        {"d2:#1", {"JUMP/T3:1", "ONE/W:1"}},
+    };
+    EXPECT_EQ(PinsByName(network), want);
+
+    // A drawing network joins no jumps, not even a source and a target of
+    // one drawing.
+    WireNetwork* first = Keep(KARVONT_OpenDrawingNetwork(KARVOPJT_DrawingAt(KARVOPJT_CurrentProject(), 0), -1));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(PinsByName(first), (std::map<std::string, Pins>{{"d1:#1", {"JUMP/F:1", "ONE/X:1"}},
+                                                               {"d1:#2", {"JUMP/T0:1", "ONE/V:1"}}}));
+    WireNetwork* second = Keep(KARVONT_OpenDrawingNetwork(KARVOPJT_DrawingAt(KARVOPJT_CurrentProject(), 1), -1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(PinsByName(second).size(), 3u);
+}
+
+} // namespace

@@ -1,0 +1,481 @@
+// The items of a network: points, wire groups and names, nodes and their
+// connections, identity, rebuild and release.
+
+#include "wiring_test_support.h"
+
+#include "platform/product/symbols/KarvoAccess.h"
+
+#include <unordered_map>
+
+using namespace wiretest;
+
+namespace {
+
+std::string NameOf(const WireNetItem& net) {
+    std::string name;
+    KARVONT_ItemNameText(net, name);
+    return name;
+}
+
+std::vector<std::string> Names(const WireNetList& nets) {
+    std::vector<std::string> out;
+    for (const WireNetItem& n : nets) out.push_back(NameOf(n));
+    return out;
+}
+
+// A crossing, a T-junction and an unwired pin.
+void DrawJunctions(SymbolDrawingBuilder& b) {
+    DefineBlocks(b);
+    One(b, "L", {0, 0});
+    One(b, "R", {80, 0});
+    One(b, "U", {40, 20});
+    One(b, "D", {40, -20});
+    b.wire({0, 0}, {80, 0});    // horizontal, net 1
+    b.wire({40, 20}, {40, -20}); // crosses it at (40, 0), net 2
+    One(b, "S", {60, -20});
+    b.wire({60, -20}, {60, 0}); // T on the horizontal at (60, 0)
+    One(b, "LONE", {200, 200});
+}
+
+TEST_F(WiringTest, ItemsAtAPointAreTheNetsWithAPinOrWireThere) {
+    SymbolDrawingBuilder b;
+    DrawJunctions(b);
+    WireNetwork* network = OpenBuilt(b, "junctions.dxf");
+    ASSERT_NE(network, nullptr);
+    struct {
+        const char* what;
+        XqGePoint2d at;
+        std::size_t nets;
+    } cases[] = {
+        {"pin and wire end", {0, 0}, 1},
+        {"within tolerance", {0.006, -0.007}, 1},
+        {"just beyond tolerance, off the wire's end", {-0.011, 0}, 0},
+        {"crossing of two nets", {40, 0}, 2},
+        {"T-junction", {60, 0}, 1},
+        {"T-junction within tolerance", {60.004, 0.004}, 1},
+        {"inside a wire", {20, 0}, 1},
+        {"beside a wire within tolerance", {20, 0.009}, 1},
+        {"beside a wire beyond tolerance", {20, 0.011}, 0},
+        {"unwired pin", {200, 200}, 0},
+        {"nothing", {500, 500}, 0},
+    };
+    for (const auto& c : cases) {
+        WireNetList items = KARVONT_PointTestItem(network, c.at);
+        EXPECT_EQ(items.count(), c.nets) << c.what;
+        for (const WireNetItem& item : items) {
+            EXPECT_EQ(item.kind(), WireNetItemKind::Net) << c.what;
+            EXPECT_EQ(KARVONT_ItemForEntry(item), item) << c.what;
+        }
+    }
+    // Both ends of the crossing wire lead to its own net, not the horizontal's.
+    WireNetList top = KARVONT_PointTestItem(network, {40, 20});
+    WireNetList left = KARVONT_PointTestItem(network, {0, 0});
+    ASSERT_EQ(top.count(), 1u);
+    ASSERT_EQ(left.count(), 1u);
+    EXPECT_NE(top[0], left[0]);
+    EXPECT_EQ(KARVONT_PointTestItem(network, {80, 0})[0], left[0]);
+    EXPECT_EQ(KARVONT_PointTestItem(network, {60, -20})[0], left[0]);
+    // Inside a wire: that wire's net; at the crossing: both nets, in network order.
+    EXPECT_EQ(KARVONT_PointTestItem(network, {20, 0})[0], left[0]);
+    EXPECT_EQ(KARVONT_PointTestItem(network, {40, 10})[0], top[0]);
+    WireNetList crossing = KARVONT_PointTestItem(network, {40, 0});
+    ASSERT_EQ(crossing.count(), 2u);
+    EXPECT_EQ(crossing[0], left[0]);
+    EXPECT_EQ(crossing[1], top[0]);
+    // The drawing form finds the same; another path finds nothing.
+    EXPECT_EQ(KARVONT_PointTestItem(network, {0, 0}, TempPath("junctions.dwg")).count(), 1u);
+    EXPECT_EQ(KARVONT_PointTestItem(network, {0, 0}, TempPath("other.dxf")).count(), 0u);
+}
+
+// A symbol whose two pins lie inside one wire: both its connections are on
+// that net, and the net has the symbol once among its nodes.
+TEST_F(WiringTest, SymbolWithBothPinsOnOneWireHasOneNetTwice) {
+    SymbolDrawingBuilder b;
+    DefineBlocks(b);
+    XqDbObjectId shorted = Two(b, "S", {20, 0});
+    One(b, "L", {0, 0});
+    b.wire({0, 0}, {60, 0});
+    WireNetwork* network = OpenBuilt(b, "shorted.dxf");
+    ASSERT_NE(network, nullptr);
+    WireNetItem node = KARVONT_ItemLookup(network, shorted);
+    ASSERT_EQ(node.kind(), WireNetItemKind::Node);
+    WireNetList own;
+    ASSERT_TRUE(KARVONT_NodeSymbolConnections(node, own));
+    ASSERT_EQ(own.count(), 2u);
+    WireNetItem net = KARVONT_OtherNode(own[0]);
+    ASSERT_EQ(net.kind(), WireNetItemKind::Net);
+    EXPECT_EQ(KARVONT_OtherNode(own[1]), net);
+    EXPECT_EQ(KARVONT_ItemForEntry(own[1]), net);
+    WireNetList connections, nodes;
+    ASSERT_TRUE(KARVONT_ConnectionPoints(net, connections));
+    EXPECT_EQ(connections.count(), 3u);
+    ASSERT_TRUE(KARVONT_MemberNodes(net, nodes));
+    ASSERT_EQ(nodes.count(), 2u);
+    EXPECT_EQ(nodes[0], node) << "nodes come in the order of their first connection";
+    // The pins' points find the net too.
+    for (XqGePoint2d at : {XqGePoint2d{20, 0}, XqGePoint2d{40, 0}}) {
+        WireNetList here = KARVONT_PointTestItem(network, at);
+        ASSERT_EQ(here.count(), 1u);
+        EXPECT_EQ(here[0], net);
+    }
+}
+
+TEST_F(WiringTest, WireNamesNameNetsAndMakeGroups) {
+    SymbolDrawingBuilder b;
+    DefineBlocks(b);
+    b.wire({0, 0}, {40, 0});
+    b.wire({0, -20}, {40, -20});
+    b.wire({0, -40}, {40, -40});
+    b.wire({0, -60}, {40, -60});
+    b.wire({0, -80}, {40, -80});
+    b.wireName({20, 1}, "L1");      // net 1
+    b.wireName({20, -19}, "L2");    // net 2
+    b.wireName({20, -18.5}, "ZZ");  // net 2 again: the earlier text wins
+    b.wireName({41, -41}, "L1");    // net 3, beside the wire's end
+    b.wireName({20, -70}, "FAR");   // 10 away from net 4 and 5: names nothing
+    b.wireName({20, -82.9}, "");    // empty: names nothing
+    WireNetwork* network = OpenBuilt(b, "names.dxf");
+    ASSERT_NE(network, nullptr);
+
+    WireNetList nets;
+    ASSERT_TRUE(KARVONT_Nets(network, nets));
+    EXPECT_EQ(Names(nets), (std::vector<std::string>{"names:L1#1", "L2", "names:L1#3", "names:#4", "names:#5"}));
+
+    WireNetList groups;
+    ASSERT_TRUE(KARVONT_WireGroups(network, groups));
+    std::vector<std::pair<std::string, std::vector<std::string>>> got;
+    for (const WireNetItem& g : groups) {
+        std::string name;
+        WireNetList members;
+        ASSERT_TRUE(KARVONT_GroupName(g, name));
+        ASSERT_TRUE(KARVONT_GroupMembers(g, members));
+        got.push_back({name, Names(members)});
+    }
+    std::vector<std::pair<std::string, std::vector<std::string>>> want = {
+        {"L1", {"names:L1#1", "names:L1#3"}},
+        {"L2", {"L2"}},
+        {"", {"names:#4"}},
+        {"", {"names:#5"}},
+    };
+    EXPECT_EQ(got, want);
+
+    // Names cut to the caller's length; group calls refuse nets and back.
+    std::string cut;
+    ASSERT_TRUE(KARVONT_ItemNameText(nets[0], cut, 5));
+    EXPECT_EQ(cut, "names");
+    std::string name;
+    EXPECT_FALSE(KARVONT_GroupName(nets[0], name));
+    EXPECT_FALSE(KARVONT_ItemNameText(groups[0], name));
+}
+
+TEST_F(WiringTest, NodeOfASymbolAndItsConnections) {
+    WireNetwork* network = Keep(KARVONT_OpenPathNetwork(ExampleSheet(1), -1));
+    ASSERT_NE(network, nullptr);
+    std::map<std::string, WireNetItem> byName;
+    WireNetList nets;
+    KARVONT_Nets(network, nets);
+    for (const WireNetItem& n : nets) byName[NameOf(n)] = n;
+
+    // The coil K1 is on net "2" (pin 1) and "N24" (pin 2).
+    WireNetItem coil;
+    WireNetList connections;
+    ASSERT_TRUE(KARVONT_ConnectionPoints(byName["2"], connections));
+    std::string path, handle;
+    for (const WireNetItem& c : connections) {
+        if (ConnectionLabel(c) == "COIL/K1:1") {
+            ASSERT_TRUE(KARVONT_SplitSymbolAddress(c, path, handle));
+        }
+    }
+    ASSERT_EQ(handle.size(), 16u);
+    EXPECT_EQ(path, ExampleSheet(1));
+    coil = KARVONT_SymbolNode(path, handle, network);
+    ASSERT_EQ(coil.kind(), WireNetItemKind::Node);
+
+    // The same node by a ".dwg" path and a short lower-case handle.
+    std::string dwg = path.substr(0, path.size() - 4) + ".DWG";
+    std::string shortHandle = handle.substr(handle.find_first_not_of('0'));
+    for (char& ch : shortHandle) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(KARVONT_SymbolNode(dwg, shortHandle, network), coil);
+    EXPECT_TRUE(KARVONT_SymbolNode(path, "FFFF", network).isNone());
+    EXPECT_TRUE(KARVONT_SymbolNode(path, "not hex", network).isNone());
+
+    WireNetList own;
+    ASSERT_TRUE(KARVONT_NodeSymbolConnections(coil, own));
+    ASSERT_EQ(own.count(), 2u);
+    int pin = 0;
+    XqGePoint2d at;
+    ASSERT_TRUE(KARVONT_ItemPinOrSide(own[0], pin));
+    EXPECT_EQ(pin, 1);
+    ASSERT_TRUE(KARVONT_ConnectionPoint(own[0], at));
+    EXPECT_TRUE(at.isEqualTo({270, 230}, XqGeTol(0.01, 1e-9))) << at.x << "," << at.y;
+    ASSERT_TRUE(KARVONT_ItemPinOrSide(own[1], pin));
+    EXPECT_EQ(pin, 2);
+    EXPECT_EQ(KARVONT_OtherNode(own[0]), byName["2"]);
+    EXPECT_EQ(KARVONT_OtherNode(own[1]), byName["N24"]);
+    EXPECT_EQ(KARVONT_ItemForEntry(own[1]), byName["N24"]);
+    EXPECT_TRUE(KARVONT_OtherNode(coil).isNone());
+    // The connection of the node is the connection point of the net.
+    EXPECT_NE(std::find(connections.begin(), connections.end(), own[0]), connections.end());
+
+    // The net's nodes hold the coil; the node by its object id is the same.
+    WireNetList nodes;
+    std::size_t count = 0;
+    ASSERT_TRUE(KARVONT_MemberNodes(byName["N24"], nodes, count));
+    EXPECT_EQ(count, 3u);
+    EXPECT_NE(std::find(nodes.begin(), nodes.end(), coil), nodes.end());
+    SymDrawing drawing = SymOpenDrawing(path);
+    XqDbObjectId id;
+    ASSERT_EQ(XQRX10_IdFromHandleText(drawing->database, handle, id), eOk);
+    EXPECT_EQ(KARVONT_ItemLookup(network, id), coil);
+
+    // Addresses split as the reference library writes handles.
+    std::string address;
+    ASSERT_TRUE(KARVONT_AttachedSymbolAddress(coil, address));
+    std::string p2, h2;
+    ASSERT_TRUE(KARVONT_SplitSymbolAddress(address, p2, h2));
+    EXPECT_EQ(p2, path);
+    EXPECT_EQ(h2, handle);
+    XqDbHandle parsed = KARVOACS_HandleFromText(h2);
+    EXPECT_EQ(KARVOACS_HandleToText(parsed), h2);
+}
+
+TEST_F(WiringTest, EverySymbolHasANodeAndNonSymbolsHaveNone) {
+    SymbolDrawingBuilder b;
+    DrawJunctions(b);
+    XqDbObjectId title = b.title({{"DWG_TITLE", "T"}});
+    WireNetwork* network = OpenBuilt(b, "nodes.dxf");
+    ASSERT_NE(network, nullptr);
+    // The unwired pin: a node without connections.
+    WireNetList connections;
+    XqDbObjectId lone;
+    for (XqDbObjectId id : b.database()->modelSpace()->entityIds()) {
+        const XqDbBlockReference* ref = XqDbBlockReference::cast(id.object());
+        std::string name;
+        if (ref && XQRX10_BlockRefAttributeValue(ref, "NAME", name) && name == "LONE") lone = id;
+    }
+    WireNetItem node = KARVONT_ItemLookup(network, lone);
+    ASSERT_EQ(node.kind(), WireNetItemKind::Node);
+    ASSERT_TRUE(KARVONT_NodeSymbolConnections(node, connections));
+    EXPECT_EQ(connections.count(), 0u);
+    EXPECT_TRUE(KARVONT_ItemLookup(network, title).isNone());
+    EXPECT_TRUE(KARVONT_ItemLookup(network, XqDbObjectId()).isNone());
+}
+
+TEST_F(WiringTest, WiresGiveSegmentsLabelsAndEntities) {
+    SymbolDrawingBuilder b;
+    DefineBlocks(b);
+    XqDbObjectId line = b.wire({40, 0}, {0, 0}, "WIRE_CONTROL");
+    AddPolyline(b, {{40, 0}, {40, -20}, {60, -20}}, "WIRE");
+    WireNetwork* network = OpenBuilt(b, "wires.dxf");
+    ASSERT_NE(network, nullptr);
+    WireNetList nets, wires;
+    ASSERT_TRUE(KARVONT_Nets(network, nets));
+    ASSERT_EQ(nets.count(), 1u);
+    ASSERT_EQ(KARVONT_ItemWires(nets[0], wires), 1);
+    ASSERT_EQ(wires.count(), 3u);
+    XqGeLineSeg2d s;
+    ASSERT_TRUE(KARVONT_WireSegment(wires[0], s));
+    EXPECT_EQ(s.start.x, 40.0); // in the drawing order of its points
+    EXPECT_EQ(s.end.x, 0.0);
+    std::string label;
+    ASSERT_TRUE(KARVONT_ItemLabel(wires[0], label));
+    EXPECT_EQ(label, "WIRE_CONTROL");
+    ASSERT_TRUE(KARVONT_ItemLabel(wires[0], label, 4));
+    EXPECT_EQ(label, "WIRE");
+    XqDbHandle handle;
+    int segment = -1;
+    ASSERT_TRUE(KARVONT_WireEntity(wires[0], handle, segment));
+    EXPECT_EQ(handle, line.handle());
+    EXPECT_EQ(segment, 0);
+    ASSERT_TRUE(KARVONT_WireEntity(wires[2], handle, segment));
+    EXPECT_EQ(segment, 1);
+    EXPECT_EQ(KARVONT_ItemForEntry(wires[2]), nets[0]);
+    // Wire calls refuse other items; net calls refuse wires.
+    EXPECT_FALSE(KARVONT_WireSegment(nets[0], s));
+    WireNetList none;
+    EXPECT_EQ(KARVONT_ItemWires(wires[0], none), 0);
+    EXPECT_FALSE(KARVONT_ConnectionPoints(wires[0], none));
+}
+
+TEST_F(WiringTest, ItemsKeySetsAndMapsAndNoneNamesNothing) {
+    SymbolDrawingBuilder b;
+    DrawJunctions(b);
+    WireNetwork* network = OpenBuilt(b, "keys.dxf");
+    ASSERT_NE(network, nullptr);
+    WireNetList nets;
+    ASSERT_TRUE(KARVONT_Nets(network, nets));
+    ASSERT_EQ(nets.count(), 2u);
+    std::set<WireNetItem> ordered(nets.begin(), nets.end());
+    std::unordered_map<WireNetItem, int> hashed;
+    for (const WireNetItem& n : nets) ++hashed[n];
+    // The same nets come back from another walk as the same keys.
+    WireNetList again;
+    KARVONT_Nets(network, again);
+    for (const WireNetItem& n : again) {
+        EXPECT_TRUE(ordered.count(n));
+        ++hashed[n];
+    }
+    EXPECT_EQ(ordered.size(), 2u);
+    ASSERT_EQ(hashed.size(), 2u);
+    for (const auto& [item, seen] : hashed) EXPECT_EQ(seen, 2);
+
+    WireNetItem none;
+    EXPECT_TRUE(none.isNone());
+    EXPECT_FALSE(static_cast<bool>(none));
+    std::string name;
+    WireNetList list;
+    EXPECT_FALSE(KARVONT_ItemNameText(none, name));
+    EXPECT_FALSE(KARVONT_ConnectionPoints(none, list));
+    EXPECT_TRUE(KARVONT_ItemForEntry(none).isNone());
+    EXPECT_FALSE(ordered.count(none));
+}
+
+TEST_F(WiringTest, RebuildFollowsTheWiresAndKeepsIdentity) {
+    SymbolDrawingBuilder b;
+    DefineBlocks(b);
+    One(b, "A", {0, 0});
+    One(b, "B", {80, 0});
+    b.wire({0, 0}, {40, 0});
+    XqDbObjectId second = b.wire({40, 0}, {80, 0});
+    One(b, "C", {0, -40});
+    One(b, "D", {40, -40});
+    b.wire({0, -40}, {40, -40}, "POWER");
+    WireNetwork* network = OpenBuilt(b, "rebuild.dxf");
+    ASSERT_NE(network, nullptr);
+    WireNetList before;
+    ASSERT_TRUE(KARVONT_Nets(network, before));
+    ASSERT_EQ(before.count(), 1u);
+    WireNetItem net = before[0];
+    EXPECT_EQ(ViewOf(net).pins, (std::set<std::string>{"ONE/A:1", "ONE/B:1"}));
+
+    // The same wiring rebuilt: the same items.
+    ASSERT_TRUE(KARVONT_RebuildFromWires("WIRE*", TempPath("rebuild.dxf"), network));
+    WireNetList same;
+    KARVONT_Nets(network, same);
+    EXPECT_EQ(same.items(), before.items());
+
+    // A wire erased: nothing changes until the rebuild; then B is gone and the
+    // net, anchored at its first wire, keeps its identity.
+    EraseEntity(second);
+    EXPECT_EQ(ViewOf(net).wires, 2u);
+    ASSERT_TRUE(KARVONT_RebuildFromWires("WIRE*", TempPath("rebuild.DWG"), network));
+    EXPECT_EQ(ViewOf(net).pins, (std::set<std::string>{"ONE/A:1"}));
+    EXPECT_EQ(ViewOf(net).wires, 1u);
+
+    // Another layer pattern takes other wires; the old net is gone.
+    ASSERT_TRUE(KARVONT_RebuildFromWires("POWER*", TempPath("rebuild.dxf"), network));
+    EXPECT_EQ(PinSets(network), (std::set<std::set<std::string>>{{"ONE/C:1", "ONE/D:1"}}));
+    std::string name;
+    EXPECT_FALSE(KARVONT_ItemNameText(net, name));
+
+    EXPECT_FALSE(KARVONT_RebuildFromWires("WIRE*", TempPath("other.dxf"), network));
+    EXPECT_FALSE(KARVONT_RebuildFromWires("WIRE*", TempPath("rebuild.dxf"), nullptr));
+}
+
+TEST_F(WiringTest, RebuildOfADrawingFileReadsItAgain) {
+    SymbolDrawingBuilder b;
+    DefineBlocks(b);
+    One(b, "A", {0, 0});
+    One(b, "B", {80, 0});
+    XqDbObjectId w = b.wire({0, 0}, {80, 0});
+    std::string path = TempPath("file.dxf");
+    b.save(path);
+    WireNetwork* network = Keep(KARVONT_OpenPathNetwork(path, -1));
+    ASSERT_NE(network, nullptr);
+    EXPECT_EQ(PinSets(network).size(), 1u);
+    EraseEntity(w);
+    b.save(path);
+    // Keep the file's time apart from the first read's.
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
+    EXPECT_EQ(PinSets(network).size(), 1u);
+    ASSERT_TRUE(KARVONT_RebuildFromWires("WIRE*", path, network));
+    EXPECT_EQ(PinSets(network).size(), 0u);
+}
+
+TEST_F(WiringTest, ReleasedNetworkNamesNothing) {
+    WireNetwork* network = KARVONT_OpenPathNetwork(ExampleSheet(1), 7);
+    ASSERT_NE(network, nullptr);
+    WireNetList nets, groups;
+    ASSERT_TRUE(KARVONT_Nets(network, nets));
+    ASSERT_TRUE(KARVONT_WireGroups(network, groups));
+    ASSERT_FALSE(nets.empty());
+    WireNetList connections, wires;
+    ASSERT_TRUE(KARVONT_ConnectionPoints(nets[0], connections));
+    ASSERT_EQ(KARVONT_ItemWires(nets[0], wires), 1);
+    KARVONT_ReleaseNetwork(network);
+
+    // A network opened afterwards does not answer for the old items.
+    WireNetwork* other = Keep(KARVONT_OpenPathNetwork(ExampleSheet(1), -1));
+    ASSERT_NE(other, nullptr);
+    std::string name;
+    WireNetList list;
+    XqGePoint2d p;
+    XqGeLineSeg2d s;
+    EXPECT_FALSE(KARVONT_ItemNameText(nets[0], name));
+    EXPECT_FALSE(KARVONT_GroupName(groups[0], name));
+    EXPECT_FALSE(KARVONT_ConnectionPoints(nets[0], list));
+    EXPECT_FALSE(KARVONT_ConnectionPoint(connections[0], p));
+    EXPECT_FALSE(KARVONT_WireSegment(wires[0], s));
+    EXPECT_TRUE(KARVONT_ItemForEntry(connections[0]).isNone());
+    WireNetList fresh;
+    ASSERT_TRUE(KARVONT_Nets(other, fresh));
+    EXPECT_NE(fresh[0], nets[0]);
+    KARVONT_ReleaseNetwork(nullptr);
+}
+
+TEST_F(WiringTest, OpeningFailsClearly) {
+    EXPECT_EQ(KARVONT_OpenPathNetwork(ExampleSheet(1), 5), nullptr);
+    EXPECT_EQ(KARVONT_OpenPathNetwork(TempPath("missing.dxf"), -1), nullptr);
+    EXPECT_NE(KARVONT_LastError().find("missing.dxf"), std::string::npos) << KARVONT_LastError();
+    EXPECT_EQ(KARVONT_OpenDrawingNetwork(nullptr, -1), nullptr);
+    EXPECT_EQ(KARVONT_OpenDatabaseNetwork(nullptr, -1), nullptr);
+    EXPECT_EQ(KARVONT_OpenNetworkVariant(nullptr, -1), nullptr);
+    WireNetList groups;
+    EXPECT_FALSE(KARVONT_WireGroups(nullptr, groups));
+    EXPECT_TRUE(KARVONT_PointTestItem(nullptr, {0, 0}).empty());
+}
+
+TEST_F(WiringTest, SplitSymbolAddressTakesOnlyAddresses) {
+    struct {
+        const char* address;
+        bool ok;
+        const char* path;
+        const char* handle;
+    } cases[] = {
+        {"/d/s1.dxf|1F", true, "/d/s1.dxf", "000000000000001F"},
+        {"/d/a|b.dxf|00000000000000a2", true, "/d/a|b.dxf", "00000000000000A2"},
+        {"/d/s1.dxf", false, "", ""},
+        {"|1F", false, "", ""},
+        {"/d/s1.dxf|", false, "", ""},
+        {"/d/s1.dxf|XYZ", false, "", ""},
+        {"/d/s1.dxf|00000000000000001", false, "", ""},
+        {"/d/s1.dxf|0", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string path = "unchanged", handle = "unchanged";
+        EXPECT_EQ(KARVONT_SplitSymbolAddress(std::string(c.address), path, handle), c.ok) << c.address;
+        if (c.ok) {
+            EXPECT_EQ(path, c.path);
+            EXPECT_EQ(handle, c.handle);
+        } else {
+            EXPECT_EQ(path, "unchanged") << c.address;
+        }
+    }
+}
+
+TEST_F(WiringTest, ToleranceComesFromTheProductSettings) {
+    SymbolDrawingBuilder b;
+    DefineBlocks(b);
+    One(b, "A", {0, 0});
+    One(b, "B", {40.05, 0});
+    b.wire({0, 0}, {40, 0});
+    WireNetwork* tight = OpenBuilt(b, "tol.dxf");
+    EXPECT_EQ(PinSets(tight), (std::set<std::set<std::string>>{{"ONE/A:1"}}));
+    WELKONTG_SetPointTolerance(0.1);
+    WireNetwork* loose = Keep(KARVONT_OpenDatabaseNetwork(b.database(), -1));
+    EXPECT_DOUBLE_EQ(KARVONT_NetworkTolerance(loose), 0.1);
+    EXPECT_EQ(PinSets(loose), (std::set<std::set<std::string>>{{"ONE/A:1", "ONE/B:1"}}));
+    EXPECT_EQ(KARVONT_PointTestItem(loose, {40.08, 0}).count(), 1u);
+}
+
+} // namespace

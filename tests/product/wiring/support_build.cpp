@@ -1,0 +1,2 @@
+// The shared test support this test program uses.
+#include "support/SymbolDrawingBuilder.cpp"
