@@ -1,7 +1,6 @@
 #pragma once
-// Where the grid's clipboard text goes. By default an in-process store; the
-// GUI stand-in connects the window system's clipboard with
-// SetSpreadClipboardAccess. Texts are UTF-8.
+// Where the grid's clipboard text goes: the window system's clipboard, unless
+// a test connects other access with SetSpreadClipboardAccess. Texts are UTF-8.
 
 #include <functional>
 #include <string>
@@ -11,9 +10,9 @@ struct SpreadClipboardAccess {
     std::function<bool(const std::string& text)> setText;  // false: the clipboard could not be written
 };
 
-// Empty functions fall back to the in-process store.
+// Empty functions fall back to the window system's clipboard.
 void SetSpreadClipboardAccess(SpreadClipboardAccess access);
 bool SpreadClipboardGetText(std::string& text);
 bool SpreadClipboardSetText(const std::string& text);
-// The in-process store itself (empties it and disconnects any access).
+// Empties the clipboard and disconnects any other access.
 void ResetSpreadClipboard();
