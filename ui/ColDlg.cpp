@@ -2,11 +2,12 @@
 
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/Gdi.h"
+#include "platform/product/ui/WelkoResources.h"
 #include "ui/ColorIndexPalette.h"
 #include "ui/SmallDialogCommon.h"
-#include "ui/SmallDialogTemplates.h"
 
 using namespace torvik::ui;
+namespace res = xq::product::res;
 
 namespace {
 
@@ -33,10 +34,10 @@ IMPLEMENT_DYNAMIC(CColDlg, CDialog)
 BEGIN_MESSAGE_MAP(CColDlg, CDialog)
     ON_WM_PAINT()
     ON_WM_LBUTTONDOWN()
-    ON_BN_CLICKED(IDC_COLOR_BYLAYER, OnByLayer)
+    ON_BN_CLICKED(res::IDC_COLOR_BYLAYER, OnByLayer)
 END_MESSAGE_MAP()
 
-CColDlg::CColDlg(CWnd* parent) : CDialog(IDD_COLOR, parent) { RegisterSmallDialogResources(); }
+CColDlg::CColDlg(CWnd* parent) : CDialog(res::IDD_COLOR, parent) {}
 
 CColDlg::~CColDlg() = default;
 
@@ -59,7 +60,7 @@ std::optional<CRect> CColDlg::CellRect(int index) const {
     int left = 0;
     int right = 0;
     if (index >= 10 && index <= 249) {
-        const CRect f = FrameRect(IDC_COLOR_WHEEL_FRAME);
+        const CRect f = FrameRect(res::IDC_COLOR_WHEEL_FRAME);
         if (f.Width() <= 0 || f.Height() <= 0) return std::nullopt;
         column = (index - 10) / 10;
         const int member = (index - 10) % 10;
@@ -80,7 +81,7 @@ std::optional<CRect> CColDlg::CellRect(int index) const {
         split(halfTop, halfBottom, kWheelRowsPerHalf, row, top, bottom);
         return CRect(left + 1, top + 1, right - 2, bottom - 2);
     }
-    const CRect f = FrameRect(IDC_COLOR_BASIC_FRAME);
+    const CRect f = FrameRect(res::IDC_COLOR_BASIC_FRAME);
     if (f.Width() <= 0 || f.Height() <= 0) return std::nullopt;
     int half = 0;
     if (index <= 9) {
@@ -127,22 +128,22 @@ void CColDlg::MarkSelection(CDC& dc) {
     }
     if (inCellRange(m_colorIndex)) {
         const COLORREF rgb = ColorIndexRgb(m_colorIndex);
-        SetDlgItemText(IDC_COLOR_NUMBER, FormatText("%d", m_colorIndex).c_str());
-        SetDlgItemText(IDC_COLOR_RGB,
+        SetDlgItemText(res::IDC_COLOR_NUMBER, FormatText("%d", m_colorIndex).c_str());
+        SetDlgItemText(res::IDC_COLOR_RGB,
                        FormatText("%d,%d,%d", GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)).c_str());
     }
 }
 
 BOOL CColDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetDlgItemInt(IDC_COLOR_EDIT, static_cast<UINT>(m_colorIndex), TRUE);
+    SetDlgItemInt(res::IDC_COLOR_EDIT, static_cast<UINT>(m_colorIndex), TRUE);
     return TRUE;
 }
 
 void CColDlg::Choose(int index) {
     m_previousIndex = m_colorIndex;
     m_colorIndex = index;
-    SetDlgItemInt(IDC_COLOR_EDIT, static_cast<UINT>(m_colorIndex), TRUE);
+    SetDlgItemInt(res::IDC_COLOR_EDIT, static_cast<UINT>(m_colorIndex), TRUE);
     CClientDC dc(this);
     MarkSelection(dc);
 }
@@ -162,11 +163,11 @@ void CColDlg::OnPaint() {
 
 void CColDlg::OnOK() {
     BOOL translated = FALSE;
-    const int value = static_cast<int>(GetDlgItemInt(IDC_COLOR_EDIT, &translated, TRUE));
+    const int value = static_cast<int>(GetDlgItemInt(res::IDC_COLOR_EDIT, &translated, TRUE));
     if (translated && value >= 1 && value <= kByLayerIndex) {
         m_colorIndex = value;
         EndDialog(IDOK);
         return;
     }
-    MessageBox(LoadResourceText(IDS_COLOR_INVALID, 256).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    MessageBox(LoadResourceText(res::IDS_COLOR_INVALID, 256).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
 }

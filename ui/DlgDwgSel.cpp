@@ -1,10 +1,11 @@
 #include "ui/DlgDwgSel.h"
 
 #include "platform/gui/Controls.h"
+#include "platform/product/ui/WelkoResources.h"
 #include "ui/SmallDialogCommon.h"
-#include "ui/SmallDialogTemplates.h"
 
 using namespace torvik::ui;
+namespace res = xq::product::res;
 
 namespace {
 constexpr const char* kKeyX = "dwgSel_X";
@@ -18,7 +19,7 @@ IMPLEMENT_DYNAMIC(CDlgDwgSel, CWelkoUiDialog)
 BEGIN_MESSAGE_MAP(CDlgDwgSel, CWelkoUiDialog)
 END_MESSAGE_MAP()
 
-CDlgDwgSel::CDlgDwgSel(CWnd* parent) : CWelkoUiDialog(IDD_DWG_SEL, parent) { RegisterSmallDialogResources(); }
+CDlgDwgSel::CDlgDwgSel(CWnd* parent) : CWelkoUiDialog(res::IDD_DWG_SEL, parent) {}
 
 CDlgDwgSel::~CDlgDwgSel() = default;
 
@@ -26,9 +27,9 @@ void CDlgDwgSel::DoDataExchange(CDataExchange* dx) { QBMFC_UiDialogDataExchange(
 
 BOOL CDlgDwgSel::OnInitDialog() {
     CWelkoUiDialog::OnInitDialog();
-    auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_DWG_SEL_COMBO));
+    auto* combo = static_cast<CComboBox*>(GetDlgItem(res::IDC_DWG_SEL_COMBO));
     if (combo) {
-        for (UINT id : {IDS_DWG_SEL_CURRENT, IDS_DWG_SEL_CHOSEN, IDS_DWG_SEL_ALL})
+        for (UINT id : {res::IDS_DWG_SEL_CURRENT, res::IDS_DWG_SEL_CHOSEN, res::IDS_DWG_SEL_ALL})
             combo->AddString(LoadResourceText(id, 128).c_str());
     }
     int chosen = 0;
@@ -42,7 +43,7 @@ BOOL CDlgDwgSel::OnInitDialog() {
 }
 
 void CDlgDwgSel::OnOK() {
-    auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_DWG_SEL_COMBO));
+    auto* combo = static_cast<CComboBox*>(GetDlgItem(res::IDC_DWG_SEL_COMBO));
     m_chosenIndex = combo ? combo->GetCurSel() : 0;
     if (IsWindowRestored(this)) {
         DialogSettings settings;

@@ -1,10 +1,11 @@
 #include "ui/DlgPharse.h"
 
 #include "platform/gui/Controls.h"
+#include "platform/product/ui/WelkoResources.h"
 #include "ui/SmallDialogCommon.h"
-#include "ui/SmallDialogTemplates.h"
 
 using namespace torvik::ui;
+namespace res = xq::product::res;
 
 namespace {
 constexpr const char* kKeyX = "PHARSE_X";
@@ -15,24 +16,24 @@ constexpr const char* kKeyCheck = "Phase_Check";
 IMPLEMENT_DYNAMIC(CDlgPharse, CWelkoUiDialog)
 
 BEGIN_MESSAGE_MAP(CDlgPharse, CWelkoUiDialog)
-    ON_LBN_SELCHANGE(IDC_PHARSE_LIST, OnListSelChange)
-    ON_LBN_DBLCLK(IDC_PHARSE_LIST, OnListDblClk)
+    ON_LBN_SELCHANGE(res::IDC_PHARSE_LIST, OnListSelChange)
+    ON_LBN_DBLCLK(res::IDC_PHARSE_LIST, OnListDblClk)
 END_MESSAGE_MAP()
 
-CDlgPharse::CDlgPharse(CWnd* parent) : CWelkoUiDialog(IDD_PHARSE, parent) { RegisterSmallDialogResources(); }
+CDlgPharse::CDlgPharse(CWnd* parent) : CWelkoUiDialog(res::IDD_PHARSE, parent) {}
 
 CDlgPharse::~CDlgPharse() = default;
 
 void CDlgPharse::DoDataExchange(CDataExchange* dx) { QBMFC_UiDialogDataExchange(this, dx); }
 
 int CDlgPharse::SelectedCount() const {
-    auto* list = static_cast<CListBox*>(GetDlgItem(IDC_PHARSE_LIST));
+    auto* list = static_cast<CListBox*>(GetDlgItem(res::IDC_PHARSE_LIST));
     return list ? list->GetSelCount() : 0;
 }
 
 BOOL CDlgPharse::OnInitDialog() {
     CWelkoUiDialog::OnInitDialog();
-    auto* list = static_cast<CListBox*>(GetDlgItem(IDC_PHARSE_LIST));
+    auto* list = static_cast<CListBox*>(GetDlgItem(res::IDC_PHARSE_LIST));
     if (list) {
         for (INT_PTR i = 0; i < m_inputLines.GetSize(); ++i) {
             int at = list->AddString(m_inputLines[i].GetString());
@@ -47,7 +48,7 @@ BOOL CDlgPharse::OnInitDialog() {
         int stored = 1;
         if (settings.ReadInt(kKeyCheck, stored)) check = stored != 0 ? 1 : 0;
     }
-    CheckDlgButton(IDC_PHARSE_CHECK, check ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::IDC_PHARSE_CHECK, check ? BST_CHECKED : BST_UNCHECKED);
     return TRUE;
 }
 
@@ -63,17 +64,17 @@ void CDlgPharse::SaveSettings() {
     if (!IsWindowRestored(this)) return;
     DialogSettings settings;
     SaveWindowPosition(this, settings, kKeyX, kKeyY);
-    settings.WriteInt(kKeyCheck, IsDlgButtonChecked(IDC_PHARSE_CHECK) == BST_CHECKED ? 1 : 0);
+    settings.WriteInt(kKeyCheck, IsDlgButtonChecked(res::IDC_PHARSE_CHECK) == BST_CHECKED ? 1 : 0);
 }
 
 void CDlgPharse::OnOK() {
     m_chosenIndices.RemoveAll();
-    if (auto* list = static_cast<CListBox*>(GetDlgItem(IDC_PHARSE_LIST))) {
+    if (auto* list = static_cast<CListBox*>(GetDlgItem(res::IDC_PHARSE_LIST))) {
         const int count = list->GetCount();
         for (int i = 0; i < count; ++i)
             if (list->GetSel(i) > 0) m_chosenIndices.Add(static_cast<UINT>(i));
     }
-    m_checkState = IsDlgButtonChecked(IDC_PHARSE_CHECK) == BST_CHECKED ? 1 : 0;
+    m_checkState = IsDlgButtonChecked(res::IDC_PHARSE_CHECK) == BST_CHECKED ? 1 : 0;
     SaveSettings();
     CWelkoUiDialog::OnOK();
 }

@@ -1,9 +1,10 @@
 #include "ui/FilterDlg.h"
 
+#include "platform/product/ui/WelkoResources.h"
 #include "ui/SmallDialogCommon.h"
-#include "ui/SmallDialogTemplates.h"
 
 using namespace torvik::ui;
+namespace res = xq::product::res;
 
 namespace {
 constexpr const char* kKeyX = "FILTER_X";
@@ -16,7 +17,7 @@ IMPLEMENT_DYNAMIC(CFilterDlg, CDialog)
 BEGIN_MESSAGE_MAP(CFilterDlg, CDialog)
 END_MESSAGE_MAP()
 
-CFilterDlg::CFilterDlg(CWnd* parent) : CDialog(IDD_FILTER, parent) { RegisterSmallDialogResources(); }
+CFilterDlg::CFilterDlg(CWnd* parent) : CDialog(res::IDD_FILTER, parent) {}
 
 CFilterDlg::~CFilterDlg() = default;
 
@@ -24,14 +25,14 @@ std::string CFilterDlg::CheckKey(int index) { return FormatText("%s%d", kKeyChec
 
 void CFilterDlg::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
-    DDX_Control(dx, IDC_FILTER_LIST, m_kindList);
+    DDX_Control(dx, res::IDC_FILTER_LIST, m_kindList);
 }
 
 BOOL CFilterDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     if (m_kindList.m_hWnd) {
         for (int i = 0; i < kKindCount; ++i) {
-            int at = m_kindList.AddString(LoadResourceText(IDS_FILTER_KIND_FIRST + static_cast<UINT>(i), 256).c_str());
+            int at = m_kindList.AddString(LoadResourceText(res::IDS_FILTER_KIND_FIRST + static_cast<UINT>(i), 256).c_str());
             if (at >= 0) m_kindList.SetCheck(at, BST_CHECKED);
         }
     }

@@ -1,10 +1,11 @@
 #include "ui/SmallDlg.h"
 
 #include "platform/gui/Gdi.h"
+#include "platform/product/ui/WelkoResources.h"
 #include "ui/SmallDialogCommon.h"
-#include "ui/SmallDialogTemplates.h"
 
 using namespace torvik::ui;
+namespace res = xq::product::res;
 
 namespace {
 constexpr const char* kKeyX = "MAIN_X";
@@ -16,16 +17,14 @@ constexpr const char* kKeyHeight = "MAIN_H";
 IMPLEMENT_DYNAMIC(CSmallDlg, CWelkoUiDialog)
 
 BEGIN_MESSAGE_MAP(CSmallDlg, CWelkoUiDialog)
-    ON_BN_CLICKED(IDC_SMALL_RESTORE, OnRestoreMain)
+    ON_BN_CLICKED(res::IDC_SMALL_RESTORE, OnRestoreMain)
     ON_WM_DESTROY()
     ON_WM_NCHITTEST()
     ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CSmallDlg::CSmallDlg(CWnd* parent, CWnd* mainWindow)
-    : CWelkoUiDialog(IDD_SMALL, parent), m_mainWindow(mainWindow) {
-    RegisterSmallDialogResources();
-}
+    : CWelkoUiDialog(res::IDD_SMALL, parent), m_mainWindow(mainWindow) {}
 
 CSmallDlg::~CSmallDlg() = default;
 

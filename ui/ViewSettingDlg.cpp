@@ -1,8 +1,8 @@
 #include "ui/ViewSettingDlg.h"
 
-#include "ui/SmallDialogTemplates.h"
+#include "platform/product/ui/WelkoResources.h"
 
-using namespace torvik::ui;
+namespace res = xq::product::res;
 
 IMPLEMENT_DYNAMIC(CViewSettingDlg, CWelkoUiDialog)
 
@@ -13,9 +13,7 @@ BEGIN_MESSAGE_MAP(CViewSettingDlg, CWelkoUiDialog)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CViewSettingDlg::CViewSettingDlg(CWnd* parent) : CWelkoUiDialog(IDD_VIEW_SETTING, parent) {
-    RegisterSmallDialogResources();
-}
+CViewSettingDlg::CViewSettingDlg(CWnd* parent) : CWelkoUiDialog(res::IDD_VIEW_SETTING, parent) {}
 
 CViewSettingDlg::~CViewSettingDlg() = default;
 
@@ -23,25 +21,25 @@ void CViewSettingDlg::DoDataExchange(CDataExchange* dx) { QBMFC_UiDialogDataExch
 
 BOOL CViewSettingDlg::OnInitDialog() {
     CWelkoUiDialog::OnInitDialog();
-    CheckRadioButton(IDC_VIEW_MODE_OFF, IDC_VIEW_MODE_BOTH, IDC_VIEW_MODE_OFF);
-    CheckRadioButton(IDC_VIEW_POLARITY_BOTH, IDC_VIEW_POLARITY_ON, IDC_VIEW_POLARITY_BOTH);
+    CheckRadioButton(res::IDC_VIEW_MODE_OFF, res::IDC_VIEW_MODE_BOTH, res::IDC_VIEW_MODE_OFF);
+    CheckRadioButton(res::IDC_VIEW_POLARITY_BOTH, res::IDC_VIEW_POLARITY_ON, res::IDC_VIEW_POLARITY_BOTH);
     return TRUE;
 }
 
 void CViewSettingDlg::OnOK() {
     CString message;
-    GetDlgItemText(IDC_VIEW_MESSAGE, message);
+    GetDlgItemText(res::IDC_VIEW_MESSAGE, message);
     if (message.IsEmpty()) {
-        GotoDlgCtrl(GetDlgItem(IDC_VIEW_MESSAGE));
+        GotoDlgCtrl(GetDlgItem(res::IDC_VIEW_MESSAGE));
         MessageBox("メッセージを入力してください。");
         return;
     }
     m_message = message;
-    if (IsDlgButtonChecked(IDC_VIEW_MODE_OFF) == BST_CHECKED) m_mode = 0;
-    else if (IsDlgButtonChecked(IDC_VIEW_MODE_ON) == BST_CHECKED) m_mode = 1;
+    if (IsDlgButtonChecked(res::IDC_VIEW_MODE_OFF) == BST_CHECKED) m_mode = 0;
+    else if (IsDlgButtonChecked(res::IDC_VIEW_MODE_ON) == BST_CHECKED) m_mode = 1;
     else m_mode = 2;
-    if (IsDlgButtonChecked(IDC_VIEW_POLARITY_BOTH) == BST_CHECKED) m_polarity = 0;
-    else if (IsDlgButtonChecked(IDC_VIEW_POLARITY_OFF) == BST_CHECKED) m_polarity = 1;
+    if (IsDlgButtonChecked(res::IDC_VIEW_POLARITY_BOTH) == BST_CHECKED) m_polarity = 0;
+    else if (IsDlgButtonChecked(res::IDC_VIEW_POLARITY_OFF) == BST_CHECKED) m_polarity = 1;
     else m_polarity = 2;
     CWelkoUiDialog::OnOK();
 }

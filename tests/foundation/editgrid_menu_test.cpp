@@ -13,10 +13,7 @@ protected:
     void SetUp() override {
         GridPageTest<WelkoSpreadSheet>::SetUp();
         // The captions are the product's strings of the command numbers.
-        HINSTANCE product = WELKORES_ResourceModule();
-        const char* fallback[] = {"切り取り(&T)", "コピー(&C)", "貼り付け(&P)"};
-        for (UINT id = 1025; id <= 1027; ++id)
-            if (!FindResourceString(product, id)) product->addString(id, fallback[id - 1025]);
+        ASSERT_FALSE(WELKORES_LoadString(1026).empty());
         Open(4, 4);
         Fill();
         xq::gui::SetMousePosition(POINT{500, 400});

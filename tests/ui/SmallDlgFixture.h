@@ -13,7 +13,6 @@
 #include "platform/product/project/WelkoSettings.h"
 #include "platform/product/ui/WelkoResources.h"
 #include "platform/user/ScriptedUser.h"
-#include "ui/SmallDialogTemplates.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "ui/ColorIndexPalette.h"
 
 using namespace torvik::ui;
+using namespace xq::product::res;
 using xq::UserRequestKind;
 using namespace xq::gui;
 

@@ -2,7 +2,7 @@
 
 #include "ui/FilterDlg.h"
 
-using namespace torvik::ui;
+using namespace xq::product::res;
 using xq::UserRequestKind;
 using namespace xq::gui;
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-using namespace torvik::ui;
+using namespace xq::product::res;
 using namespace xq::gui;
 
 namespace {

@@ -20,6 +20,15 @@ struct StringEntry {
 const StringEntry kStrings[] = {
     // --- general
     {189, "No project is open."},
+    {7916, "Please wait"},                                     // caption of the progress window
+
+    // --- editable grids: context menu
+    {1025, "Cu&t"},
+    {1026, "&Copy"},
+    {1027, "&Paste"},
+
+    // --- power-source choice
+    {1533, "The drawing %1 cannot be used."},                  // FormatMessage insert: drawing name
 
     // --- drawing checks: registration titles
     {7886, "Relay sequence simulator"},                       // group of every check item
@@ -90,11 +99,19 @@ const StringEntry kStrings[] = {
     {8045, "Limit switch break"},
     {8047, "Push button with contacts"},
 
+    // --- small dialogs of the simulator
+    {4972, "Current drawing"},                                 // drawing scope, item 0
+    {4973, "Chosen drawings"},                                 // item 1
+    {4974, "All drawings"},                                    // item 2
+    {7932, "Coils"},                                           // kind filter, item 0
+    {7933, "Contacts"},                                        // item 1
+    {7934, "Other symbols"},                                   // item 2
+
     // --- option pages
     {7935, "Colour code"},                                     // lamp grid column 1
     {7936, "Description"},                                     // lamp grid column 2
     {7937, "Colour number"},                                   // lamp grid column 3
-    {8001, "Give the colour number as a whole number from 1 to 255."},
+    {8001, "Give the colour number as a whole number from 1 to 255 (the colour dialog also takes 256, ByLayer)."},
     {8073, "The lamp colour code is empty."},
     {8074, "The lamp colour [%s] is given more than once."},   // code of the first row
     {5447, "Symbols"},                                         // short-check tab 0

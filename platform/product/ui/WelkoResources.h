@@ -38,6 +38,44 @@ constexpr int IDC_SHORT_GRID = 4761;
 constexpr int IDC_SHORT_TAB = 4782;
 constexpr int IDC_SHORT_LAYERS = 4798;
 
+constexpr UINT IDD_DWG_SEL = 1860;            // drawing scope (CDlgDwgSel)
+constexpr int IDC_DWG_SEL_COMBO = 4789;
+
+constexpr UINT IDD_PHARSE = 1855;             // power sources to simulate (CDlgPharse)
+constexpr int IDC_PHARSE_LIST = 4767;
+constexpr int IDC_PHARSE_CHECK = 4791;
+
+constexpr UINT IDD_FILTER = 1857;             // kinds to find (CFilterDlg)
+constexpr int IDC_FILTER_LIST = 4772;
+
+constexpr UINT IDD_COLOR = 1871;              // colour-index picker (CColDlg)
+constexpr int IDC_COLOR_WHEEL_FRAME = 4818;   // cells of the indices 10-249
+constexpr int IDC_COLOR_BASIC_FRAME = 4819;   // cells of the indices 1-9 and 250-255
+constexpr int IDC_COLOR_EDIT = 4798;
+constexpr int IDC_COLOR_RGB = 4823;
+constexpr int IDC_COLOR_NUMBER = 4824;
+constexpr int IDC_COLOR_BYLAYER = 4825;
+constexpr int IDC_COLOR_BYBLOCK = 4826;
+
+constexpr UINT IDD_SMALL = 1859;              // compact window (CSmallDlg)
+constexpr int IDC_SMALL_RESTORE = 4784;
+
+constexpr UINT IDD_VIEW_SETTING = 1900;       // watch condition (CViewSettingDlg)
+constexpr int IDC_VIEW_MESSAGE = 4884;
+constexpr int IDC_VIEW_MODE_OFF = 4885;
+constexpr int IDC_VIEW_MODE_ON = 4886;
+constexpr int IDC_VIEW_MODE_BOTH = 4887;
+constexpr int IDC_VIEW_POLARITY_BOTH = 4889;
+constexpr int IDC_VIEW_POLARITY_OFF = 4890;
+constexpr int IDC_VIEW_POLARITY_ON = 4891;
+
+// String numbers that code refers to by name.
+constexpr UINT IDS_DWG_SEL_CURRENT = 4972;    // drawing scope items
+constexpr UINT IDS_DWG_SEL_CHOSEN = 4973;
+constexpr UINT IDS_DWG_SEL_ALL = 4974;
+constexpr UINT IDS_FILTER_KIND_FIRST = 7932;  // kind filter items 7932, 7933, 7934
+constexpr UINT IDS_COLOR_INVALID = 8001;      // colour number refused
+
 // Bitmaps.
 constexpr UINT IDB_CHECK_OFF = 1873;
 constexpr UINT IDB_CHECK_ON = 1874;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -127,6 +128,103 @@ TEST_F(ProductResources, OptionPageTemplatesAreChildPagesWithTheirControls) {
     expectControls(xq::gui::FindDialogTemplate(module, 573), {{2063, K::Progress}, {2066, K::Static}});
 }
 
+// The small dialogs of the simulator (drawing scope, power sources, kind
+// filter, colour picker, compact window, watch condition): every control the
+// dialogs address, of the kind they treat it as.
+TEST_F(ProductResources, SmallDialogTemplatesHoldTheControlsTheDialogsAddress) {
+    using K = xq::gui::ControlKind;
+    expectControls(xq::gui::FindDialogTemplate(module, res::IDD_DWG_SEL),
+                   {{res::IDC_DWG_SEL_COMBO, K::ComboDropList}, {IDOK, K::DefaultButton}, {IDCANCEL, K::Button}});
+    expectControls(xq::gui::FindDialogTemplate(module, res::IDD_PHARSE),
+                   {{res::IDC_PHARSE_LIST, K::ListBoxMultiple}, {res::IDC_PHARSE_CHECK, K::CheckBox},
+                    {IDOK, K::DefaultButton}, {IDCANCEL, K::Button}});
+    expectControls(xq::gui::FindDialogTemplate(module, res::IDD_FILTER),
+                   {{res::IDC_FILTER_LIST, K::CheckListBox}, {IDOK, K::DefaultButton}, {IDCANCEL, K::Button}});
+    expectControls(xq::gui::FindDialogTemplate(module, res::IDD_COLOR),
+                   {{res::IDC_COLOR_WHEEL_FRAME, K::Static}, {res::IDC_COLOR_BASIC_FRAME, K::Static},
+                    {res::IDC_COLOR_EDIT, K::Edit}, {res::IDC_COLOR_NUMBER, K::Static}, {res::IDC_COLOR_RGB, K::Static},
+                    {res::IDC_COLOR_BYLAYER, K::Button}, {res::IDC_COLOR_BYBLOCK, K::Button},
+                    {IDOK, K::DefaultButton}, {IDCANCEL, K::Button}});
+    expectControls(xq::gui::FindDialogTemplate(module, res::IDD_SMALL), {{res::IDC_SMALL_RESTORE, K::Button}});
+    expectControls(xq::gui::FindDialogTemplate(module, res::IDD_VIEW_SETTING),
+                   {{res::IDC_VIEW_MESSAGE, K::Edit}, {res::IDC_VIEW_MODE_OFF, K::Radio}, {res::IDC_VIEW_MODE_ON, K::Radio},
+                    {res::IDC_VIEW_MODE_BOTH, K::Radio}, {res::IDC_VIEW_POLARITY_BOTH, K::Radio},
+                    {res::IDC_VIEW_POLARITY_OFF, K::Radio}, {res::IDC_VIEW_POLARITY_ON, K::Radio},
+                    {IDOK, K::DefaultButton}, {IDCANCEL, K::Button}});
+    for (UINT id : {res::IDD_DWG_SEL, res::IDD_PHARSE, res::IDD_FILTER, res::IDD_COLOR, res::IDD_SMALL,
+                    res::IDD_VIEW_SETTING}) {
+        SCOPED_TRACE(id);
+        const xq::gui::DialogTemplate* t = xq::gui::FindDialogTemplate(module, id);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->id, id);
+        EXPECT_FALSE(t->caption.empty());
+        EXPECT_EQ(t->style & WS_CHILD, 0u);  // windows of their own, not pages
+        std::set<int> ids;
+        for (const auto& c : t->controls)
+            if (c.id > 0) {
+                EXPECT_TRUE(ids.insert(c.id).second) << c.id;
+            }
+    }
+    // The colour picker's frames hold their cells: 24 columns of 16 pixels
+    // and two halves of five rows of 16 with 3 pixels either side of the
+    // middle; 9 columns of 24 and two rows of 22.
+    const xq::gui::DialogTemplate* colour = xq::gui::FindDialogTemplate(module, res::IDD_COLOR);
+    for (const auto& c : colour->controls) {
+        if (c.id == res::IDC_COLOR_WHEEL_FRAME) {
+            EXPECT_EQ(c.rect.right - c.rect.left, 24 * 16);
+            EXPECT_EQ(c.rect.bottom - c.rect.top, 2 * 5 * 16 + 2 * 3);
+        }
+        if (c.id == res::IDC_COLOR_BASIC_FRAME) {
+            EXPECT_EQ(c.rect.right - c.rect.left, 9 * 24);
+            EXPECT_EQ(c.rect.bottom - c.rect.top, 2 * 22);
+        }
+    }
+}
+
+// The items of the drawing-scope list and of the kind filter: present, and
+// distinct within their list.
+TEST_F(ProductResources, SmallDialogListTextsArePresentAndDistinct) {
+    const std::vector<std::vector<UINT>> lists = {
+        {res::IDS_DWG_SEL_CURRENT, res::IDS_DWG_SEL_CHOSEN, res::IDS_DWG_SEL_ALL},
+        {res::IDS_FILTER_KIND_FIRST, res::IDS_FILTER_KIND_FIRST + 1, res::IDS_FILTER_KIND_FIRST + 2},
+    };
+    EXPECT_EQ(lists[0], (std::vector<UINT>{4972, 4973, 4974}));
+    EXPECT_EQ(lists[1], (std::vector<UINT>{7932, 7933, 7934}));
+    for (const auto& list : lists) {
+        std::set<std::string> texts;
+        for (UINT id : list) {
+            const std::string t = WELKORES_LoadString(id);
+            EXPECT_FALSE(t.empty()) << id;
+            texts.insert(t);
+        }
+        EXPECT_EQ(texts.size(), list.size());
+    }
+}
+
+// 8001 is shown by the lamp page (which takes 1-255) and by the colour
+// picker (which also takes 256 through its ByLayer button): its wording
+// must hold for both.
+TEST_F(ProductResources, ColourNumberMessageNamesBothRanges) {
+    const std::string text = WELKORES_LoadString(res::IDS_COLOR_INVALID);
+    EXPECT_NE(text.find("1 to 255"), std::string::npos) << text;
+    EXPECT_NE(text.find("256"), std::string::npos) << text;
+    EXPECT_NE(text.find("ByLayer"), std::string::npos) << text;
+}
+
+TEST_F(ProductResources, FillingKeepsSmallDialogEntriesAlreadyThere) {
+    const std::string before = module->strings.at(res::IDS_DWG_SEL_CURRENT);
+    const std::string captionBefore = module->dialogs.at(res::IDD_COLOR).caption;
+    module->strings[res::IDS_DWG_SEL_CURRENT] = "この図面";
+    module->dialogs[res::IDD_COLOR].caption = "色";
+    res::AddStrings(*module);
+    res::AddDialogs(*module);
+    EXPECT_EQ(WELKORES_ResourceModule(), module);
+    EXPECT_EQ(module->strings.at(res::IDS_DWG_SEL_CURRENT), "この図面");
+    EXPECT_EQ(module->dialogs.at(res::IDD_COLOR).caption, "色");
+    module->strings[res::IDS_DWG_SEL_CURRENT] = before;
+    module->dialogs[res::IDD_COLOR].caption = captionBefore;
+}
+
 TEST_F(ProductResources, BitmapsAreThere) {
     EXPECT_NE(LoadBitmap(module, 1873), nullptr);
     EXPECT_NE(LoadBitmap(module, 1874), nullptr);
@@ -142,6 +240,12 @@ TEST_F(ProductResources, OverridesStayAndAnEmptiedModuleIsFilledAgain) {
     EXPECT_EQ(WELKORES_ResourceModule(), module);
     EXPECT_EQ(WELKORES_LoadString(7886), saved);
     EXPECT_NE(xq::gui::FindDialogTemplate(module, 1865), nullptr);
+    // The small dialogs' templates and texts come back with the rest.
+    for (UINT id : {res::IDD_DWG_SEL, res::IDD_PHARSE, res::IDD_FILTER, res::IDD_COLOR, res::IDD_SMALL,
+                    res::IDD_VIEW_SETTING})
+        EXPECT_NE(xq::gui::FindDialogTemplate(module, id), nullptr) << id;
+    for (UINT id : {4972u, 4973u, 4974u, 7932u, 7933u, 7934u, 8001u})
+        EXPECT_FALSE(WELKORES_LoadString(id).empty()) << id;
 }
 
 } // namespace
