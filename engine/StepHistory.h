@@ -1,0 +1,63 @@
+#pragma once
+// Per-step histories of elements and power sources, and the rules shared by
+// every record type:
+// - append at step s: nothing when the history is empty; the last record is
+//   overwritten when its step is s; a record is appended when its step is
+//   smaller; nothing happens when it is larger (a step behind the newest);
+// - value at step s: the record i (i < n - 1) with step(i) <= s < step(i+1),
+//   else the last record;
+// - cut back: only the first record stays.
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+struct StateStepRecord {
+    std::uint8_t state = 0;
+    std::uint32_t step = 0;
+};
+
+struct OpStepRecord {
+    std::uint8_t state = 0;
+    std::uint16_t code = 0; // operation code (coils, buttons) or flag word (contacts)
+    std::uint32_t step = 0;
+};
+
+struct LoadStepRecord {
+    std::uint8_t forced = 0; // 1 while an operation other than restore is in force
+    std::uint8_t on = 0;
+    std::uint16_t mode = 0;
+    std::uint32_t step = 0;
+};
+
+struct PositionStepRecord {
+    double position = 0.0; // a whole number is a position index; 0.5 an in-between moment
+    std::uint32_t step = 0;
+};
+
+// Appends or overwrites by the rule above; `record.step` is the step.
+template <class R>
+void AppendStepRecord(std::vector<R>& history, const R& record) {
+    if (history.empty()) return;
+    R& last = history.back();
+    if (last.step == record.step) last = record;
+    else if (last.step < record.step) history.push_back(record);
+}
+
+// The record in force at the step; null only for an empty history.
+// Steps grow along a history, so the lookup is a binary search.
+template <class R>
+const R* RecordAtStep(const std::vector<R>& history, std::uint32_t step) {
+    if (history.empty()) return nullptr;
+    auto it = std::upper_bound(history.begin(), history.end(), step,
+                               [](std::uint32_t s, const R& r) { return s < r.step; });
+    const std::size_t after = static_cast<std::size_t>(it - history.begin());
+    if (after >= 1 && after - 1 < history.size() - 1) return &history[after - 1];
+    return &history.back();
+}
+
+// Keeps only the first record.
+template <class R>
+void CutBackHistory(std::vector<R>& history) {
+    if (history.size() > 1) history.resize(1);
+}

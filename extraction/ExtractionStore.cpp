@@ -1,0 +1,212 @@
+#include "extraction/ExtractionStore.h"
+
+#include "extraction/AddinSymbolLists.h"
+#include "extraction/SymbolAttributes.h"
+#include "extraction/TextCompare.h"
+#include "foundation/PinThruTable.h"
+#include "foundation/ProjectSettings.h"
+#include "foundation/SequenceSymbolNames.h"
+#include "platform/product/symbols/KarvoAccess.h"
+#include "platform/product/symbols/SheetData.h"
+#include "platform/product/wiring/WireNetwork.h"
+
+#include <cstring>
+
+CCadHelper* g_extractionStore = nullptr;
+
+// ---------------------------------------------------------------------------
+// Pools
+// ---------------------------------------------------------------------------
+const char* InternString(CStringHelper& pool, const std::string& text) {
+    const CString key(text);
+    if (char* pooled = pool.Lookup(key)) return pooled;
+    char* copy = new char[text.size() + 1];
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    pool.Insert(key, copy);
+    return copy;
+}
+
+// ---------------------------------------------------------------------------
+// CHelper
+// ---------------------------------------------------------------------------
+CHelper::CHelper(bool interactiveMode) : interactive(interactiveMode) {
+    ReadIndexSymbolList(indexSymbolNames);
+    ReadTermSymbolList(termSymbolNames);
+    std::vector<std::string> exclusiveLayers; // not kept
+    ReadShortCheckSettings(shortCheckSymbolPatterns, shortCheckNamePatterns, exclusiveLayers);
+    LoadPinThruSymbolMap(pinThruBySymbol);
+    ReadLampSettings(lampSymbolPatterns, lampColourCodes);
+    LoadSequenceSymbolNames(sequenceSymbolNames);
+    JoinUnitNames(unitPatterns, ',');
+}
+
+CHelper::~CHelper() {
+    pathPool.FreeAll();
+    handlePool.FreeAll();
+    namePool.FreeAll();
+    netNamePool.FreeAll();
+    pinNodes.FreeAll();
+    netPins.FreeAll();
+    for (std::vector<RouteElement>* route : routes) delete route;
+    routes.clear();
+    KARVOACS_EntityRefRelease(currentSymbol);
+}
+
+SymKey CHelper::MakeSymKey(const std::string& drawingPath, const std::string& handleText) {
+    return SymKey{InternString(pathPool, drawingPath), InternString(handlePool, handleText)};
+}
+
+SymKey CHelper::SymKeyOfEntity(const EntityRef& ref) {
+    return MakeSymKey(KARVOACS_EntityRefDrawingPath(ref), KARVOACS_HandleToText(KARVOACS_EntityRefHandle(ref)));
+}
+
+void CHelper::RegisterDrawingNames(const std::string& drawingPath) {
+    std::string sheetTitle;
+    std::string drawingTitle;
+    const bool hasDrawingTitle = KARVOZWT_DrawingTitle(drawingPath, drawingTitle);
+    drawingTitle = tvkext::CutUtf8(drawingTitle, 256);
+    if (KARVOZWT_SheetTitle(drawingPath, sheetTitle) && !sheetTitle.empty()) {
+        sheetTitle = tvkext::CutUtf8(sheetTitle, 256);
+        drawingDisplayNames[drawingPath] = sheetTitle;
+        drawingPathsByDisplayName[sheetTitle] = drawingPath;
+    } else if (hasDrawingTitle) {
+        drawingDisplayNames[drawingPath] = drawingTitle;
+        drawingPathsByDisplayName[drawingTitle] = drawingPath;
+    }
+    if (hasDrawingTitle && !drawingTitle.empty()) drawingPathsByTitle[drawingTitle] = drawingPath;
+    std::string bookmark;
+    if (KARVOZWT_DrawingProperty(drawingPath, "BOOKMARK", bookmark))
+        drawingBookmarks[drawingPath] = tvkext::CutUtf8(bookmark, 256);
+}
+
+bool CHelper::AddPinNode(_SymPin* node) {
+    if (!node) return false;
+    return pinNodes.Insert(*node, node);
+}
+
+std::vector<_SymPin*>* CHelper::NodePins(const char* net) const { return netPins.Lookup(net); }
+
+_SymPin* CHelper::PinNode(const SymKey& key, int pin) const {
+    _SymPin probe;
+    probe.key = key;
+    probe.pin = pin;
+    return pinNodes.Lookup(probe);
+}
+
+// ---------------------------------------------------------------------------
+// CCadHelper
+// ---------------------------------------------------------------------------
+CCadHelper::CCadHelper(bool interactiveMode) : CHelper(interactiveMode) {}
+
+CCadHelper::~CCadHelper() {
+    ReleaseWireNetwork();
+    netRepresentative.clear();
+}
+
+void CCadHelper::ReleaseWireNetwork() {
+    if (wireNetwork) KARVONT_ReleaseNetwork(wireNetwork);
+    wireNetwork = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The current store
+// ---------------------------------------------------------------------------
+bool BuildExtractionStore(bool interactive) {
+    // An earlier store goes before the new one takes its place, so that no
+    // store is left behind unreachable.
+    ReleaseExtractionStore();
+    g_extractionStore = new CCadHelper(interactive);
+    g_extractionStore->CollectProjectSymbols();
+    if (SelectPowerSources(*g_extractionStore) != 0) {
+        // Destroying the store releases the wiring network opened for it.
+        delete g_extractionStore;
+        g_extractionStore = nullptr;
+        return false;
+    }
+    BuildNetConnectivity(*g_extractionStore);
+    // The nets are built; a network the net building left open goes now.
+    g_extractionStore->ReleaseWireNetwork();
+    return true;
+}
+
+void ReleaseExtractionStore() {
+    CCadHelper* store = g_extractionStore;
+    g_extractionStore = nullptr;
+    if (!store) return;
+    store->pathPool.FreeAll();
+    store->handlePool.FreeAll();
+    store->namePool.FreeAll();
+    store->netNamePool.FreeAll();
+    store->pinNodes.FreeAll();
+    store->netPins.FreeAll();
+    delete store;
+}
+
+SymKey MakeSymKey(const std::string& drawingPath, const std::string& handleText) {
+    return g_extractionStore ? g_extractionStore->MakeSymKey(drawingPath, handleText) : SymKey();
+}
+
+SymKey SymKeyOfEntity(const EntityRef& ref) {
+    return g_extractionStore ? g_extractionStore->SymKeyOfEntity(ref) : SymKey();
+}
+
+// ---------------------------------------------------------------------------
+// Lookups
+// ---------------------------------------------------------------------------
+std::string DrawingDisplayName(const std::string& drawingPath) {
+    if (!g_extractionStore) return drawingPath;
+    auto it = g_extractionStore->drawingDisplayNames.find(drawingPath);
+    return it == g_extractionStore->drawingDisplayNames.end() ? drawingPath : it->second;
+}
+
+std::string DrawingPathFromName(const std::string& name) {
+    if (!g_extractionStore) return name;
+    for (const auto& [title, path] : g_extractionStore->drawingPathsByTitle)
+        if (tvkext::EqualsNoCase(title, name)) return path;
+    return name;
+}
+
+std::string DrawingBookmark(const std::string& drawingPath) {
+    if (!g_extractionStore) return std::string();
+    auto it = g_extractionStore->drawingBookmarks.find(drawingPath);
+    return it == g_extractionStore->drawingBookmarks.end() ? std::string() : it->second;
+}
+
+namespace {
+const DeviceNameParts* PartsOf(const SymKey& key) {
+    if (!g_extractionStore) return nullptr;
+    auto it = g_extractionStore->deviceNameParts.find(key);
+    return it == g_extractionStore->deviceNameParts.end() ? nullptr : &it->second;
+}
+} // namespace
+
+std::string GetSymbolPanelNo(const SymKey& key) {
+    const DeviceNameParts* parts = PartsOf(key);
+    return parts ? parts->panelNo : std::string();
+}
+
+std::string GetSymbolUnitNo(const SymKey& key) {
+    const DeviceNameParts* parts = PartsOf(key);
+    return parts ? parts->unitNo : std::string();
+}
+
+std::string GetSymbolDeviceNo(const SymKey& key) {
+    const DeviceNameParts* parts = PartsOf(key);
+    return parts ? parts->deviceName : std::string();
+}
+
+int LookupSymbolFilterValue(const SymKey& key) {
+    if (!g_extractionStore) return -1;
+    auto it = g_extractionStore->lampColours.find(key);
+    return it == g_extractionStore->lampColours.end() ? -1 : it->second;
+}
+
+std::vector<_SymPin*>* FindNodePins(const char* net) {
+    return g_extractionStore ? g_extractionStore->NodePins(net) : nullptr;
+}
+
+_SymPin* FindPinNode(const SymKey& key, int pin) {
+    return g_extractionStore ? g_extractionStore->PinNode(key, pin) : nullptr;
+}
+
+bool AddPinNode(_SymPin* node) { return g_extractionStore ? g_extractionStore->AddPinNode(node) : false; }

@@ -1,0 +1,247 @@
+#pragma once
+// The extraction store: the in-memory picture of the chosen drawings from
+// which the simulation engine works. One store at a time is current
+// (g_extractionStore); temporary stores serve the drawing checks and the
+// power-source command.
+//
+// Texts that key the store (drawing paths, handle texts, net names, device
+// keys) are pooled once per store and compared and ordered as pointers; no
+// pooled pointer, SymKey or _SymPin outlives its store.
+
+#include "extraction/AllocHelper.h"
+#include "extraction/SourceTerminalRecords.h"
+#include "extraction/SymKey.h"
+#include "platform/cad/core/XqGeometry.h"
+#include "platform/product/symbols/EntityRef.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class KarvoQueryItem;
+class WireNetwork;
+
+// ---------------------------------------------------------------------------
+// Records
+// ---------------------------------------------------------------------------
+
+// The settings of one operable symbol.
+struct SymbolSetting {
+    std::string option1;
+    std::string option2;
+    std::string setting1;
+    std::string kindLabel;
+    SymKey key;
+    std::string panelNo;
+    std::string deviceName;
+    std::string unitNo;
+    std::uint16_t reserved1 = 0;
+    std::uint16_t reserved2 = 0;
+};
+
+// The symbol conducts between these two pins.
+struct ThroughPinPair {
+    short fromPin = 0;
+    short toPin = 0;
+    friend bool operator==(const ThroughPinPair&, const ThroughPinPair&) = default;
+};
+
+// The two pins of the SET coil of a keep relay.
+struct KeepSetPins {
+    short first = 0;
+    short second = 0;
+    friend bool operator==(const KeepSetPins&, const KeepSetPins&) = default;
+};
+
+struct SymbolTexts {
+    std::string option1;
+    std::string option2;
+    std::string setting1;
+    std::string kindLabel;
+};
+
+// Panel, unit and device texts of a symbol (for a terminal whose IDENT
+// matches "TB*" the device text is device name, "/" and PIN1).
+struct DeviceNameParts {
+    std::string panelNo;
+    std::string unitNo;
+    std::string deviceName;
+    std::string extra; // always empty
+};
+
+// A sheet-jump symbol on a net: its connection point and its partners.
+struct JumpLink {
+    XqGePoint2d point;
+    std::set<SymKey> partners;
+};
+
+// The jumps that carry one NX_REF_CODE.
+struct CrossReferenceEntry {
+    SymKey source;                // IDENT "NXFR" or "NXFRP"
+    std::set<SymKey> targets;     // IDENT "NXTO"
+};
+
+// Maps keyed by pooled texts compare pointers.
+template <class V>
+using PooledTextMap = std::map<const char*, V, std::less<const char*>>;
+
+// ---------------------------------------------------------------------------
+// The drawing-level tables, the store's last member
+// ---------------------------------------------------------------------------
+struct HelperDrawingTables {
+    // net name -> the sheet-jump symbols on the net
+    std::map<std::string, std::map<SymKey, JumpLink>> jumpLinksByNet;
+    // net name -> drawing path -> connection points of the symbols on the net
+    std::map<std::string, std::map<std::string, std::vector<XqGePoint2d>>> pinPointsByNet;
+    // net name -> drawing path -> the net's wires and the bridges through terminals
+    std::map<std::string, std::map<std::string, std::vector<XqGeLineSeg2d>>> wireSegmentsByNet;
+    // symbol -> pin number -> connection point
+    std::map<SymKey, std::map<int, XqGePoint2d>> pinPositions;
+    // NX_REF_CODE -> the jumps that carry it
+    std::map<std::string, CrossReferenceEntry> crossReferences;
+    std::vector<PowerSourceTerminal> ps2Terminals; // in reading order
+    std::vector<PowerSourceTerminal> ps3Terminals;
+    std::set<SymKey> jumpSymbols;                  // IDENT NXFR, NXFRP or NXTO
+    // unit key ("panel/unit/device/") of a unit symbol -> its PIN_THRU text
+    std::map<std::string, std::string> unitPinThru;
+    // terminal key text -> terminal symbol
+    std::map<std::string, SymKey> terminalKeys;
+};
+
+// ---------------------------------------------------------------------------
+// The store
+// ---------------------------------------------------------------------------
+class CHelper {
+public:
+    explicit CHelper(bool interactive);
+    CHelper(const CHelper&) = delete;
+    CHelper& operator=(const CHelper&) = delete;
+    // Frees the pools, the pin nodes, the route lists and every map, and
+    // releases currentSymbol.
+    virtual ~CHelper();
+
+    // ---- keys and names ----
+    // {pooled path, pooled handle} in this store.
+    SymKey MakeSymKey(const std::string& drawingPath, const std::string& handleText);
+    // The key of a reference: its drawing path and its handle as text.
+    SymKey SymKeyOfEntity(const EntityRef& ref);
+    // Files the display name, bookmark and title of one drawing that is read.
+    void RegisterDrawingNames(const std::string& drawingPath);
+
+    // ---- pin nodes ----
+    // Takes the node when no node of the same key and pin is filed; false
+    // (the node stays with the caller) otherwise.
+    bool AddPinNode(_SymPin* node);
+    std::vector<_SymPin*>* NodePins(const char* net) const;
+    _SymPin* PinNode(const SymKey& key, int pin) const;
+
+    // ---- members, in declaration order ----
+    std::vector<std::vector<RouteElement>*> routes; // owned route lists
+    std::map<SymKey, std::set<SymKey>> unitThroughLinks;
+    std::set<SymKey> ioInputs;
+    std::set<SymKey> ioOutputs;
+    std::set<SymKey> ioCommons;
+    std::set<SymKey> bypassSymbols;
+    std::set<SymKey> sequenceSymbols;
+    std::set<SymKey> terminals;
+    std::set<SymKey> unpairedSymbols;
+    std::set<SymKey> convSymbols;
+    std::set<SymKey> convMakeContacts;
+    std::set<SymKey> convOtherContacts;
+    std::map<std::string, std::string> drawingDisplayNames;
+    std::map<std::string, std::string> drawingPathsByDisplayName;
+    std::map<std::string, std::string> drawingBookmarks;
+    std::map<std::string, std::string> drawingPathsByTitle;
+    CStringHelper namePool;
+    CStringHelper netNamePool;
+    CStringHelper pathPool;
+    CStringHelper handlePool;
+    CSymPinHelper pinNodes;
+    CSymPinArrayHelper netPins;
+    std::map<SymKey, std::vector<ThroughPinPair>> throughPinPairs;
+    std::map<SymKey, KeepSetPins> keepSetPins;
+    std::map<SymKey, const char*> displayNames;     // pooled in namePool
+    std::map<SymKey, SymbolTexts> symbolTexts;
+    std::map<SymKey, std::string> relayValues;
+    std::map<SymKey, std::string> identValues;
+    std::map<SymKey, DeviceNameParts> deviceNameParts;
+    std::map<SymKey, int> lampColours;
+    std::vector<PowerSourceDefinition> twoTerminalSources;
+    std::vector<PowerSourceDefinition> threeTerminalSources;
+    std::vector<std::string> indexSymbolNames;
+    std::vector<std::string> shortCheckSymbolPatterns;
+    std::vector<std::string> shortCheckNamePatterns;
+    std::vector<std::string> termSymbolNames;
+    std::map<std::string, std::string> pinThruBySymbol; // upper-case block name -> pin-through text
+    std::map<std::string, int> lampColourCodes;         // upper-case colour code -> colour index
+    std::set<std::string> lampSymbolPatterns;
+    std::set<std::string> sequenceSymbolNames;
+    std::string unitPatterns;                           // "QX7_UNIT" joined with ","
+    int sourceDialogCheck = 0;
+    bool interactive = true;
+    PooledTextMap<SymbolSetting> camSwitches;           // pooled device key -> cam switch
+    PooledTextMap<SymbolSetting> buttonsWithContacts;   // push button / limit switch with contacts
+    PooledTextMap<SymbolSetting> coilSettings;          // coil with two or more pins
+    EntityRef currentSymbol;                            // null between reads
+    HelperDrawingTables drawingTables;
+};
+
+// The store bound to the CAD host.
+class CCadHelper : public CHelper {
+public:
+    explicit CCadHelper(bool interactive);
+    // Releases a wiring network still open, empties netRepresentative, then
+    // the CHelper part goes.
+    ~CCadHelper() override;
+
+    // Reads every symbol of the chosen drawings into the store (symbol
+    // classification).
+    void CollectProjectSymbols();
+    // Releases the wiring network opened for the chosen drawings (when one is
+    // open); wireNetwork is null afterwards.
+    void ReleaseWireNetwork();
+
+    // pooled net name -> the pooled net that represents its joined group
+    PooledTextMap<const char*> netRepresentative;
+    WireNetwork* wireNetwork = nullptr;
+};
+
+// The current store; null when there is none.
+extern CCadHelper* g_extractionStore;
+
+// Makes the current store: reads the symbols, lets the user choose the power
+// sources and builds the nets. A store that was current is released first.
+// False (store freed, g_extractionStore null) when the power-source choice
+// gives anything but 0.
+bool BuildExtractionStore(bool interactive);
+// Frees the current store, when there is one; g_extractionStore is null
+// afterwards in every case.
+void ReleaseExtractionStore();
+
+// ---- the steps of the build that lie beside the store ----
+// The power-source choice: 0 when sources are chosen, -2 scope question
+// cancelled, -3 no power source, 254 source dialog cancelled.
+int SelectPowerSources(CCadHelper& store);
+// The nets and pin nodes of the store's wiring network; releases the network.
+void BuildNetConnectivity(CCadHelper& store);
+// Reads a power-source pole (IDENT "LNO") while symbols are classified.
+void ReadPowerSourceAttribute(CHelper& store, const KarvoQueryItem& item);
+
+// ---- keys in the current store (null keys without a store) ----
+SymKey MakeSymKey(const std::string& drawingPath, const std::string& handleText);
+SymKey SymKeyOfEntity(const EntityRef& ref);
+
+// ---- lookups on the current store; the neutral value without one ----
+std::string DrawingDisplayName(const std::string& drawingPath);  // the path itself
+std::string DrawingPathFromName(const std::string& name);        // the name itself
+std::string DrawingBookmark(const std::string& drawingPath);     // ""
+std::string GetSymbolPanelNo(const SymKey& key);                 // ""
+std::string GetSymbolUnitNo(const SymKey& key);                  // ""
+std::string GetSymbolDeviceNo(const SymKey& key);                // ""
+int LookupSymbolFilterValue(const SymKey& key);                  // -1
+std::vector<_SymPin*>* FindNodePins(const char* net);            // null
+_SymPin* FindPinNode(const SymKey& key, int pin);                // null
+// AddPinNode on the current store; false without one.
+bool AddPinNode(_SymPin* node);

@@ -1,0 +1,330 @@
+#include "extraction/NetConnectivity.h"
+
+#include "platform/cad/core/XqGeometryOps.h"
+#include "platform/product/project/WelkoServices.h"
+#include "platform/product/wiring/WireNetwork.h"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+double g_pointTolerance = 0.0001;
+
+namespace {
+
+// Working data of one build.
+struct NetBuildState {
+    std::set<WireNetItem> visitedMembers;
+    std::set<WireNetItem> visitedNodes;
+    std::set<WireNetItem> visitedConnections;
+    std::set<WireNetItem> visitedWires;
+    std::map<SymKey, const char*> nodeNets; // symbol -> the net it is a node of
+    JumpPartnerMap partners;
+    std::vector<std::string> drawings; // the network's drawing paths, by drawing index
+};
+
+// A member whose connection points all lie on one symbol: a wire whose every
+// end is on the same symbol.
+bool AllOnOneSymbol(const WireNetItem& member) {
+    WireNetList connections;
+    if (!KARVONT_ConnectionPoints(member, connections) || KARVONT_ListCount(connections) <= 1) return false;
+    std::set<std::string> addresses;
+    for (const WireNetItem& c : connections) {
+        std::string address;
+        if (KARVONT_AttachedSymbolAddress(c, address)) addresses.insert(address);
+    }
+    return addresses.size() < 2;
+}
+
+void FileNetPin(CCadHelper& store, _SymPin* node) {
+    if (store.terminals.count(node->key)) {
+        // A terminal reports its pins by side: the same number on another net
+        // is the terminal's next pin.
+        while (_SymPin* filed = store.PinNode(node->key, node->pin)) {
+            if (filed->net == node->net) {
+                delete node;
+                return;
+            }
+            ++node->pin;
+        }
+    }
+    if (!store.AddPinNode(node)) {
+        delete node; // a pin already filed from an earlier net keeps that net
+        return;
+    }
+    std::vector<_SymPin*>* list = store.netPins.Lookup(node->net);
+    if (!list) {
+        list = new std::vector<_SymPin*>();
+        store.netPins.Insert(node->net, list);
+    }
+    list->push_back(node);
+}
+
+void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& member) {
+    std::string name;
+    WireNetList connections, wires;
+    if (!KARVONT_ItemNameText(member, name, 255) || !KARVONT_ConnectionPoints(member, connections) ||
+        !KARVONT_ItemWires(member, wires))
+        return;
+    const char* net = InternString(store.netNamePool, name);
+    HelperDrawingTables& tables = store.drawingTables;
+    std::string lastPath; // the drawing path last split for this member
+
+    WireNetList nodes;
+    if (KARVONT_MemberNodes(member, nodes)) {
+        for (const WireNetItem& node : nodes) {
+            if (!state.visitedNodes.insert(node).second) continue;
+            std::string path, handle;
+            if (!KARVONT_SplitSymbolAddress(node, path, handle)) continue;
+            lastPath = path;
+            state.nodeNets[store.MakeSymKey(path, handle)] = net;
+        }
+    }
+
+    for (const WireNetItem& connection : connections) {
+        if (!state.visitedConnections.insert(connection).second) continue;
+        std::string path, handle;
+        int pin = 0;
+        XqGePoint2d point;
+        if (!KARVONT_SplitSymbolAddress(connection, path, handle)) continue;
+        lastPath = path;
+        if (!KARVONT_ItemPinOrSide(connection, pin) || !KARVONT_ConnectionPoint(connection, point)) continue;
+        const SymKey key = store.MakeSymKey(path, handle);
+        AddNetPinPoint(tables, net, path, point);
+        tables.pinPositions[key][pin] = point;
+        if (tables.jumpSymbols.count(key)) {
+            auto partner = state.partners.find(key);
+            if (partner != state.partners.end()) AddNetLink(tables, net, key, JumpLink{point, partner->second});
+            continue; // a sheet jump gets no pin node
+        }
+        FileNetPin(store, new _SymPin{key, pin, net});
+    }
+
+    for (const WireNetItem& wire : wires) {
+        if (!state.visitedWires.insert(wire).second) continue;
+        XqGeLineSeg2d segment;
+        if (!KARVONT_WireSegment(wire, segment)) continue;
+        // A net joined over sheet jumps has wires in several drawings: each
+        // wire goes under its own drawing; the member's drawing otherwise.
+        const std::size_t drawing = wire.drawingIndex();
+        AddNetSegment(tables, net, drawing < state.drawings.size() ? state.drawings[drawing] : lastPath, segment);
+    }
+}
+
+// Union-find over pooled net names.
+class NetGroups {
+public:
+    const char* find(const char* net) {
+        auto it = m_parent.find(net);
+        if (it == m_parent.end()) return m_parent[net] = net;
+        if (it->second == net) return net;
+        const char* root = find(it->second);
+        m_parent[net] = root;
+        return root;
+    }
+    void unite(const char* a, const char* b) {
+        const char* ra = find(a);
+        const char* rb = find(b);
+        if (ra != rb) m_parent[rb] = ra;
+    }
+    std::vector<const char*> nets() const {
+        std::vector<const char*> out;
+        for (const auto& entry : m_parent) out.push_back(entry.first);
+        return out;
+    }
+
+private:
+    PooledTextMap<const char*> m_parent;
+};
+
+bool NetNameLess(const char* a, const char* b) { return std::strcmp(a, b) < 0; }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Geometry tables
+// ---------------------------------------------------------------------------
+void AddNetPinPoint(HelperDrawingTables& tables, const char* net, const std::string& drawingPath,
+                    const XqGePoint2d& point) {
+    tables.pinPointsByNet[net][drawingPath].push_back(point);
+}
+
+void AddNetSegment(HelperDrawingTables& tables, const char* net, const std::string& drawingPath,
+                   const XqGeLineSeg2d& segment) {
+    tables.wireSegmentsByNet[net][drawingPath].push_back(segment);
+}
+
+void AddNetLink(HelperDrawingTables& tables, const char* net, const SymKey& key, const JumpLink& link) {
+    tables.jumpLinksByNet[net][key] = link;
+}
+
+void MergeLinkedConnectionSets(const HelperDrawingTables& tables, JumpPartnerMap& partners) {
+    for (const auto& [code, entry] : tables.crossReferences) {
+        if (entry.source.isNull() || entry.targets.empty()) continue;
+        partners[entry.source] = entry.targets;
+        for (const SymKey& target : entry.targets) partners[target].insert(entry.source);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Joining nets through terminals
+// ---------------------------------------------------------------------------
+void BridgeNetsThroughTerminals(CCadHelper& store) {
+    HelperDrawingTables& tables = store.drawingTables;
+    NetGroups groups;
+    for (const SymKey& terminal : store.terminals) {
+        _SymPin* first = nullptr;
+        for (int pin = 1; pin <= 3; ++pin) {
+            _SymPin* node = store.PinNode(terminal, pin);
+            if (!node) continue;
+            if (!first) {
+                first = node;
+                continue;
+            }
+            // The highlight runs through the terminal.
+            auto positions = tables.pinPositions.find(terminal);
+            if (positions != tables.pinPositions.end()) {
+                auto from = positions->second.find(first->pin);
+                auto to = positions->second.find(node->pin);
+                if (from != positions->second.end() && to != positions->second.end() &&
+                    XQRX10_PointDistance(from->second, to->second) > kTerminalBridgeMinLength)
+                    AddNetSegment(tables, first->net, terminal.drawingPath,
+                                  XqGeLineSeg2d(from->second, to->second));
+            }
+            groups.unite(first->net, node->net);
+            break; // a third pin is not joined
+        }
+    }
+    // Every net of a group maps to the group's first net in name order.
+    std::map<const char*, const char*> representative; // root -> representative
+    const std::vector<const char*> nets = groups.nets();
+    for (const char* net : nets) {
+        const char* root = groups.find(net);
+        auto it = representative.find(root);
+        if (it == representative.end()) representative[root] = net;
+        else if (NetNameLess(net, it->second)) it->second = net;
+    }
+    for (const char* net : nets) store.netRepresentative[net] = representative[groups.find(net)];
+}
+
+void MergeBridgedNetPins(CCadHelper& store) {
+    for (const auto& [net, rep] : store.netRepresentative) {
+        if (net == rep) continue;
+        std::vector<_SymPin*>* repPins = store.netPins.Lookup(rep);
+        std::vector<_SymPin*>* netPins = store.netPins.Lookup(net);
+        if (!repPins || !netPins) continue;
+        std::vector<_SymPin*> merged;
+        for (_SymPin* p : *repPins)
+            if (!store.terminals.count(p->key)) merged.push_back(p);
+        for (_SymPin* p : *netPins)
+            if (!store.terminals.count(p->key) && std::find(repPins->begin(), repPins->end(), p) == repPins->end())
+                merged.push_back(p);
+        *repPins = merged;
+        *netPins = std::move(merged);
+    }
+}
+
+void MergeNetGeometry(HelperDrawingTables& tables, const PooledTextMap<const char*>& netRepresentative) {
+    const XqGeTol tolerance(g_pointTolerance, g_pointTolerance);
+    for (const auto& [net, rep] : netRepresentative) {
+        if (net == rep) continue;
+        const std::string netName(net), repName(rep);
+
+        auto points = tables.pinPointsByNet.find(netName);
+        if (points != tables.pinPointsByNet.end()) {
+            for (const auto& [path, list] : points->second) {
+                std::vector<XqGePoint2d>& target = tables.pinPointsByNet[repName][path];
+                const std::size_t before = target.size();
+                for (const XqGePoint2d& p : list) {
+                    bool known = false;
+                    for (std::size_t i = 0; i < before && !known; ++i)
+                        known = XQRX10_PointsEqual(target[i], p, tolerance);
+                    if (!known) target.push_back(p);
+                }
+            }
+        }
+
+        auto segments = tables.wireSegmentsByNet.find(netName);
+        if (segments != tables.wireSegmentsByNet.end()) {
+            for (const auto& [path, list] : segments->second) {
+                std::vector<XqGeLineSeg2d>& target = tables.wireSegmentsByNet[repName][path];
+                target.insert(target.end(), list.begin(), list.end());
+            }
+        }
+
+        auto links = tables.jumpLinksByNet.find(netName);
+        if (links != tables.jumpLinksByNet.end()) {
+            for (const auto& [key, link] : links->second) tables.jumpLinksByNet[repName][key] = link;
+        }
+    }
+}
+
+bool CompareNamesNatural(const _SymPin* a, const _SymPin* b) {
+    const int byPath = WELKONUM_NaturalCompare(a->key.drawingPath, b->key.drawingPath);
+    if (byPath != 0) return byPath < 0;
+    return strcasecmp(a->key.handle, b->key.handle) < 0;
+}
+
+// ---------------------------------------------------------------------------
+// The build
+// ---------------------------------------------------------------------------
+void BuildNetConnectivity(CCadHelper& store) {
+    WireNetList groups;
+    if (!store.wireNetwork || !KARVONT_WireGroups(store.wireNetwork, groups)) {
+        // No nets, no pin nodes; the poles keep their empty nets. The network
+        // goes all the same.
+        store.ReleaseWireNetwork();
+        return;
+    }
+
+    NetBuildState state;
+    state.drawings = KARVONT_NetworkDrawings(store.wireNetwork);
+    MergeLinkedConnectionSets(store.drawingTables, state.partners);
+
+    // Pass 1: members that would give no net.
+    for (const WireNetItem& group : groups) {
+        WireNetList members;
+        if (!KARVONT_GroupMembers(group, members)) continue;
+        for (const WireNetItem& member : members)
+            if (AllOnOneSymbol(member)) state.visitedMembers.insert(member);
+    }
+    // Pass 2: the nets.
+    for (const WireNetItem& group : groups) {
+        WireNetList members;
+        if (!KARVONT_GroupMembers(group, members)) continue;
+        for (const WireNetItem& member : members) {
+            if (!state.visitedMembers.insert(member).second) continue;
+            ReadMember(store, state, member);
+        }
+    }
+
+    store.ReleaseWireNetwork();
+
+    if (store.interactive) {
+        BridgeNetsThroughTerminals(store);
+        MergeBridgedNetPins(store);
+        for (auto& entry : store.pinNodes.Items()) {
+            _SymPin* node = entry.second;
+            auto rep = store.netRepresentative.find(node->net);
+            if (rep != store.netRepresentative.end()) node->net = rep->second;
+        }
+        MergeNetGeometry(store.drawingTables, store.netRepresentative);
+    }
+
+    for (auto* sources : {&store.twoTerminalSources, &store.threeTerminalSources}) {
+        for (PowerSourceDefinition& source : *sources) {
+            for (PowerSourceTerminal& pole : source.poles) {
+                auto found = state.nodeNets.find(store.MakeSymKey(pole.drawingPath, pole.handle));
+                const char* net = found == state.nodeNets.end() ? nullptr : found->second;
+                for (auto rep = net ? store.netRepresentative.find(net) : store.netRepresentative.end();
+                     rep != store.netRepresentative.end() && rep->second != net;
+                     rep = store.netRepresentative.find(net))
+                    net = rep->second;
+                pole.net = net;
+            }
+        }
+    }
+
+    for (auto& entry : store.netPins.Items())
+        std::stable_sort(entry.second->begin(), entry.second->end(), CompareNamesNatural);
+}

@@ -1,0 +1,337 @@
+#include "extraction/SymbolAttributes.h"
+
+#include "extraction/TextCompare.h"
+#include "platform/cad/core/XqWildcard.h"
+#include "platform/cad/db/XqApDocManager.h"
+#include "platform/cad/db/XqDbApi.h"
+#include "platform/product/project/WelkoProject.h"
+#include "platform/product/project/WelkoSettings.h"
+#include "platform/product/symbols/KarvoAccess.h"
+#include "platform/product/symbols/KarvoQuery.h"
+#include "platform/product/symbols/SymbolReader.h"
+
+#include <functional>
+
+using tvkext::EqualsNoCase;
+
+namespace {
+
+// Replaces every occurrence of what in text by with.
+void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
+    if (what.empty()) return;
+    std::size_t pos = 0;
+    while ((pos = text.find(what, pos)) != std::string::npos) {
+        text.replace(pos, what.size(), with);
+        pos += with.size();
+    }
+}
+
+std::string PlaceholderOf(const std::string& tag) { return "$" + tag + "$"; }
+
+// The expansion loop shared by the item and the reader forms.
+void ExpandWith(std::string& text, const std::function<std::string(const std::string&)>& lookup) {
+    std::string tag;
+    for (int pass = 0; pass < kMaxPlaceholderExpansions && ExtractBetweenDelimiters(text, '$', tag); ++pass)
+        ReplaceAll(text, PlaceholderOf(tag), lookup(tag));
+}
+
+std::vector<std::string> SplitAt(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t pos = text.find(separator, start);
+        if (pos == std::string::npos) {
+            parts.push_back(text.substr(start));
+            return parts;
+        }
+        parts.push_back(text.substr(start, pos - start));
+        start = pos + 1;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Symbol library and settings lists
+// ---------------------------------------------------------------------------
+bool GetSymbolKindName(const SymbolReader& reader, std::string& kind) {
+    const WelkoSymbolItem* definition = KARVOSYT_LibraryDefinition(reader);
+    if (!definition) return false;
+    kind = WELKOSM_SymbolKindText(definition);
+    return true;
+}
+
+void JoinUnitNames(std::string& text, char separator) {
+    const WelkoSettingList* list = WELKOPSM_NamedList("QX7_UNIT");
+    if (!list) return;
+    const int count = WELKOPSM_ItemCount(list);
+    for (int i = 0; i < count; ++i) {
+        std::string item;
+        WELKOPSM_ItemText(list, i, item, 256);
+        if (i > 0) text += separator;
+        text += item;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Attribute texts of a project-query item
+// ---------------------------------------------------------------------------
+std::string GetAttributeText(const KarvoQueryItem& item, const std::string& tag) {
+    std::string value;
+    if (!KARVOCMG_ItemAttributeByTag(item, tag, value)) return std::string();
+    return value;
+}
+
+std::string GetAttributeTextParts(const KarvoQueryItem& item, const std::string& tag) {
+    std::string text = GetAttributeText(item, tag);
+    ExpandWith(text, [&item](const std::string& t) { return GetAttributeText(item, t); });
+    return text;
+}
+
+std::string GetPanelNoText(const KarvoQueryItem& item) {
+    std::string text;
+    return KARVOCMG_ItemPanelNumber(item, text) ? text : std::string();
+}
+
+std::string GetUnitNoText(const KarvoQueryItem& item) {
+    std::string text;
+    return KARVOCMG_ItemUnitNumber(item, text) ? text : std::string();
+}
+
+std::string GetDeviceNoText(const KarvoQueryItem& item) {
+    std::string text;
+    return KARVOCMG_ItemDeviceName(item, text) ? text : std::string();
+}
+
+std::string GetSymbolNameUpper(const KarvoQueryItem& item) {
+    std::string name;
+    if (!KARVOCMG_ItemSymbolName(item, name)) return std::string();
+    return tvkext::UpperCase(name);
+}
+
+// ---------------------------------------------------------------------------
+// Placeholder expansion
+// ---------------------------------------------------------------------------
+bool ExtractBetweenDelimiters(const std::string& text, char delimiter, std::string& out) {
+    const std::size_t first = text.find(delimiter);
+    if (first == std::string::npos) return false;
+    // The first delimiter is taken out and the next one searched in the rest.
+    std::string shortened = text;
+    shortened.erase(first, 1);
+    const std::size_t next = shortened.find(delimiter, first);
+    if (next == std::string::npos) return false;
+    out = text.substr(first + 1, next - first);
+    return true;
+}
+
+void ExpandAttributeText(std::string& text, const SymbolReader& reader) {
+    ExpandWith(text, [&reader](const std::string& tag) {
+        std::string value;
+        return KARVOSYT_AttributeByTag(reader, tag, value) ? value : std::string();
+    });
+}
+
+void ExpandAttributePlaceholders(std::string& text, const KarvoQueryItem& item) {
+    int budget = kMaxPlaceholderExpansions;
+    for (int i = 0;; ++i) {
+        std::string field;
+        if (!ExtractDelimitedField(",", text, i, field)) return;
+        std::string tag;
+        while (budget > 0 && ExtractBetweenDelimiters(field, '$', tag)) {
+            --budget;
+            ReplaceAll(text, PlaceholderOf(tag), GetAttributeText(item, tag));
+            if (!ExtractDelimitedField(",", text, i, field)) return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Symbol references
+// ---------------------------------------------------------------------------
+bool ResolveSymbolBlockRef(const EntityRef& ref, KarvoQueryItem& item) {
+    if (KARVOACS_EntityRefIsNull(ref)) return false;
+    EntityRefArray refs = KARVOACS_EntityRefArrayConstruct();
+    KARVOACS_EntityRefArrayAppend(refs, ref);
+    KarvoQueryResultList result;
+    if (!KARVOCMG_ItemOpenSymbol(refs, result)) return false;
+    return KARVOCMG_QueryItemWrapBlockRef(KARVOCMG_QueryListItem(result, 0), item);
+}
+
+EntityRef MakeSymbolRef(const SymbolRecord& record) {
+    return KARVOACS_EntityRefFromPathHandle(record.drawingPath, KARVOACS_HandleFromText(record.handle));
+}
+
+bool ResolveRecordBlockRef(const SymbolRecord& record, KarvoQueryItem& item) {
+    return ResolveSymbolBlockRef(MakeSymbolRef(record), item);
+}
+
+bool GetSymbolAttribute(const EntityRef& ref, const std::string& tag, std::string& text) {
+    KarvoQueryItem item;
+    if (!ResolveSymbolBlockRef(ref, item)) return false;
+    std::string value;
+    bool read = false;
+    if (EqualsNoCase(tag, "BAN_NO")) read = KARVOCMG_ItemPanelNumber(item, value) && !value.empty();
+    else if (EqualsNoCase(tag, "NAME")) read = KARVOCMG_ItemDeviceName(item, value) && !value.empty();
+    if (!read) read = KARVOCMG_ItemAttributeByTag(item, tag, value);
+    if (!read) return false;
+    text = value;
+    return true;
+}
+
+bool CollectCrossRefSymbols(const EntityRefArray& refs, EntityRefArray& out) {
+    out.clear();
+    for (const EntityRef& ref : refs) {
+        std::string ident;
+        if (GetSymbolAttribute(ref, "IDENT", ident) && EqualsNoCase(ident, "NXFR")) out.append(ref);
+    }
+    return !out.empty();
+}
+
+// ---------------------------------------------------------------------------
+// Push-button coils
+// ---------------------------------------------------------------------------
+bool IsPushButtonCoil(SymbolReader& reader, std::string& identity, std::string& name) {
+    bool result = false;
+    const std::optional<std::string> relay = KARVOSYT_AttributeByTagVariant(reader, "RELAY");
+    if (relay && EqualsNoCase(*relay, "COIL")) {
+        std::optional<std::string> option1 = KARVOSYT_AttributeByTagVariant(reader, "OPTION1");
+        if (option1) {
+            std::string text = *option1;
+            ExpandAttributeText(text, reader);
+            if (text == "PSW" || text == "LSW") {
+                identity = tvkext::CutUtf8(KARVOSYT_DeviceIdentity(reader), 255);
+                name = tvkext::CutUtf8(KARVOSYT_AttributeByTagOrDefault(reader, "NAME", std::string()), 255);
+                result = true;
+            }
+        }
+    }
+    KARVOSYT_CloseReader(reader);
+    return result;
+}
+
+void ListPushButtonCoils(std::vector<std::string>& out) {
+    auto test = [&out](SymbolReader& reader) {
+        std::string identity, name;
+        if (IsPushButtonCoil(reader, identity, name)) out.push_back(identity + "-" + name);
+    };
+    WelkoProject* project = KARVOPJT_CurrentProject();
+    if (QBPRJ_ProjectIsOpen() && project) {
+        for (int i = 0; i < WELKOPJM_DrawingCount(project); ++i) {
+            WelkoProjectDrawing* drawing = KARVOPJT_DrawingAt(project, i);
+            bool included = false;
+            if (!KARVOPJT_DrawingIncluded(drawing, included) || !included) continue;
+            KarvoQueryResultList result;
+            if (!KARVOCMG_QuerySymbols(project, kKarvoQueryDrawingSymbols, WELKOPJM_DrawingPath(drawing), "*", "*",
+                                       result))
+                return;
+            for (const KarvoQueryItem& item : result) {
+                SymbolReader reader;
+                if (KARVOSYT_BindToQueryItem(reader, item, "*")) test(reader);
+            }
+        }
+        return;
+    }
+    XqDbDatabase* database = XQRX10_WorkingDatabase();
+    if (!database) return;
+    XqDbBlockTable* table = nullptr;
+    if (XQRX10_BlockTable(database, XqOpenMode::kForRead, table) != eOk) return;
+    XqDbBlockTableRecord* model = nullptr;
+    if (XQRX10_SymbolTableOpenRecord(table, "*Model_Space", XqOpenMode::kForRead, model) == eOk) {
+        XqDbBlockIterator* it = XQRX10_NewBlockEntityIterator(model);
+        for (; it && !XQRX10_ObjectIteratorDone(it); XQRX10_ObjectIteratorStep(it)) {
+            SymbolReader reader;
+            if (KARVOSYT_BindToBlockRefId(reader, XQRX10_ObjectIteratorObjectId(it), "*")) test(reader);
+        }
+        if (it) XQRX10_DeleteObject(it);
+        XQRX10_CloseObject(model);
+    }
+    XQRX10_CloseObject(table);
+}
+
+// ---------------------------------------------------------------------------
+// Lamp colour
+// ---------------------------------------------------------------------------
+int MatchSymbolFilter(const KarvoQueryItem& item, const std::set<std::string>& lampSymbolPatterns,
+                      const std::map<std::string, int>& lampColourCodes,
+                      const std::set<std::string>& sequenceSymbolNames) {
+    if (lampSymbolPatterns.empty() || lampColourCodes.empty()) return -1;
+    std::string symbolName;
+    if (!KARVOCMG_ItemSymbolName(item, symbolName) || symbolName.empty()) return -1;
+    if (!MatchesPatternSet(lampSymbolPatterns, symbolName)) return -1;
+    SymbolReader reader;
+    if (!KARVOSYT_BindToQueryItem(reader, item, "*")) return 256;
+    int result = 256;
+    const int count = KARVOSYT_AttributeDefCount(reader);
+    for (int i = 0; i < count; ++i) {
+        const KarvoAttributeDefinition* definition = KARVOSYT_AttributeDefAt(reader, i);
+        if (!definition || KARVOATT_DefinitionIsEmpty(definition)) continue;
+        std::string name, value;
+        if (!KARVOATT_DefinitionName(definition, name)) continue;
+        if (MatchesPatternSet(sequenceSymbolNames, name)) continue;
+        if (!KARVOATT_DefinitionValue(definition, value)) continue;
+        std::string code = tvkext::UpperCase(value);
+        std::size_t first = code.find_first_not_of('(');
+        code = first == std::string::npos ? std::string() : code.substr(first);
+        std::size_t last = code.find_last_not_of(')');
+        code = last == std::string::npos ? std::string() : code.substr(0, last + 1);
+        if (code.empty()) continue;
+        auto it = lampColourCodes.find(code);
+        if (it != lampColourCodes.end()) {
+            result = it->second;
+            break;
+        }
+    }
+    KARVOSYT_CloseReader(reader);
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Text operations
+// ---------------------------------------------------------------------------
+bool ExtractDelimitedField(const std::string& delimiter, const std::string& text, int n, std::string& field) {
+    field.clear();
+    if (n < 0 || delimiter.empty()) return false;
+    std::size_t start = 0;
+    for (int i = 0; i < n; ++i) {
+        std::size_t pos = text.find(delimiter, start);
+        if (pos == std::string::npos) return false;
+        start = pos + delimiter.size();
+    }
+    std::size_t end = text.find(delimiter, start);
+    field = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    return true;
+}
+
+std::uint16_t IndexInDelimitedList(const std::string& list, const std::string& word, char separator) {
+    const std::vector<std::string> items = SplitAt(list, separator);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (EqualsNoCase(items[i], word)) return static_cast<std::uint16_t>(i);
+    return static_cast<std::uint16_t>(items.size() + 1);
+}
+
+bool MatchesAnyPattern(const std::string& name, const std::vector<std::string>& patterns) {
+    for (const std::string& pattern : patterns)
+        if (XQCORE10_WildcardMatch(name, pattern, true)) return true;
+    return false;
+}
+
+bool MatchesPatternSet(const std::set<std::string>& patterns, const std::string& name) {
+    for (const std::string& pattern : patterns)
+        if (XQCORE10_WildcardMatch(name, pattern, true)) return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Project version
+// ---------------------------------------------------------------------------
+bool IsProjectVersion21OrLater() {
+    WelkoProjectManager* manager = WELKOPM_ProjectManagerInstance();
+    if (!WELKOPM_HandleIsValid(manager)) return false;
+    WelkoProject* project = WELKOPM_CurrentProject(manager);
+    if (!WELKOPM_ProjectIsValid(project)) return false;
+    WelkoVersion version;
+    if (!WELKOPM_ProjectVersion(project, version)) return false;
+    WelkoVersion v21;
+    if (!WELKOPM_VersionFromText("21.0", v21)) return false;
+    return !WELKOPM_VersionCompare(version, v21);
+}

@@ -1,0 +1,406 @@
+#include "extraction/SymbolClassification.h"
+
+#include "extraction/SymbolAttributes.h"
+#include "extraction/SymbolKinds.h"
+#include "extraction/TextCompare.h"
+#include "foundation/FeatureFlags.h"
+#include "foundation/StringListUtil.h"
+#include "platform/cad/core/XqWildcard.h"
+#include "platform/cad/db/XqApDocManager.h"
+#include "platform/cad/db/XqDbApi.h"
+#include "platform/product/project/WelkoProject.h"
+#include "platform/product/project/WelkoSettings.h"
+#include "platform/product/symbols/KarvoAccess.h"
+#include "platform/product/symbols/KarvoQuery.h"
+#include "platform/product/symbols/SheetData.h"
+#include "platform/product/symbols/SymbolReader.h"
+#include "platform/product/wiring/WireNetwork.h"
+
+#include <cstdio>
+
+using tvkext::EqualsNoCase;
+
+namespace {
+
+std::string g_ioInputPrefix;
+std::string g_ioOutputPrefix;
+
+std::string ReadPrefix(const char* listName, const char* fallback) {
+    std::string value;
+    const WelkoSettingList* list = WELKOPSM_NamedList(listName);
+    if (list) WELKOPSM_ListValue(list, value, 256);
+    value = tvkext::CutUtf8(value, 255);
+    return value.empty() ? std::string(fallback) : value;
+}
+
+std::string Format3(const char* format, const std::string& a, const std::string& b, const std::string& c) {
+    const int n = std::snprintf(nullptr, 0, format, a.c_str(), b.c_str(), c.c_str());
+    std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    std::snprintf(out.data(), out.size() + 1, format, a.c_str(), b.c_str(), c.c_str());
+    return out;
+}
+
+void ReplaceChar(std::string& text, char from, char to) {
+    for (char& c : text)
+        if (c == from) c = to;
+}
+
+// Through-pin pairs of a symbol with K pins.
+void FileThroughPinPairs(CHelper& store, const KarvoQueryItem& item, const SymKey& key, int pinCount,
+                         const std::string& relay, const SymbolSetting& setting) {
+    if (pinCount == 2) {
+        store.throughPinPairs[key] = {ThroughPinPair{1, 2}};
+        return;
+    }
+    if (pinCount < 2) return;
+    std::string blockName;
+    KARVOCMG_ItemBlockName(item, blockName);
+    // The product's table files its block names in upper case.
+    std::string text;
+    auto it = store.pinThruBySymbol.find(tvkext::UpperCase(blockName));
+    if (it != store.pinThruBySymbol.end()) text = it->second;
+    else text = GetAttributeText(item, "PIN_THRU");
+    std::vector<ThroughPinPair> pairs = ParseThroughPinText(text);
+    if (pinCount == 3 && IsCContactSuffix(relay)) {
+        pairs.push_back(ThroughPinPair{2, 3});
+        pairs.push_back(ThroughPinPair{2, 1});
+    }
+    if (pairs.empty()) {
+        if (!ParseKeepCoilPins(store, key, setting.option1, setting.option2, relay)) store.unpairedSymbols.insert(key);
+    } else {
+        store.throughPinPairs[key] = pairs;
+    }
+}
+
+// The sequence-symbol steps (IDENT "SQ").
+void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const SymKey& key, const std::string& relay,
+                           const std::string& device, const std::string& panel, const std::string& unit) {
+    const char* deviceKey = InternString(store.namePool, FormatDeviceName(device, panel, unit));
+    const char* display = deviceKey;
+
+    KarvoPinPositionList pins;
+    const int pinCount = KARVOCMG_SymbolPinPositions(item, pins) ? KARVOCMG_PinListCount(pins) : 0;
+
+    SymbolSetting s;
+    s.option1 = GetAttributeTextParts(item, "OPTION1");
+    s.option2 = GetAttributeTextParts(item, "OPTION2");
+    s.panelNo = panel;
+    s.deviceName = device;
+    s.unitNo = unit;
+    s.key = key;
+
+    bool pairs = false; // whether the through-pin step runs
+    if (pinCount == 0 && (EqualsNoCase(relay, "coil") || EqualsNoCase(relay, "sw"))) {
+        if (EqualsNoCase(s.option1, "ALT") || EqualsNoCase(s.option1, "MOM") || EqualsNoCase(s.option1, "ALT_MBB")) {
+            ReplaceChar(s.option2, ',', '\t');
+            const int n = std::snprintf(nullptr, 0, kCamSwitchLabelFormat, s.option1.c_str());
+            s.kindLabel.assign(static_cast<std::size_t>(n), '\0');
+            std::snprintf(s.kindLabel.data(), s.kindLabel.size() + 1, kCamSwitchLabelFormat, s.option1.c_str());
+            store.camSwitches[deviceKey] = s;
+        } else if (s.option1.rfind("PSW", 0) == 0 || s.option1.rfind("LSW", 0) == 0) {
+            s.kindLabel = kButtonWithContactsLabel;
+            store.buttonsWithContacts[deviceKey] = s;
+        }
+    } else if (pinCount >= 2 && EqualsNoCase(relay, "coil")) {
+        s.setting1 = GetAttributeTextParts(item, "SETTING1");
+        s.kindLabel = kCoilLabel;
+        store.coilSettings[deviceKey] = s;
+        store.sequenceSymbols.insert(key);
+        pairs = true;
+    } else {
+        std::string blockName;
+        KARVOCMG_ItemBlockName(item, blockName);
+        pairs = true;
+        if (MatchesAnyPattern(blockName, store.termSymbolNames)) {
+            store.terminals.insert(key);
+            store.deviceNameParts[key].deviceName = TerminalDeviceText(item);
+            display = TerminalDisplayKey(store, item);
+        } else if (MatchesAnyPattern(blockName, store.indexSymbolNames)) {
+            store.bypassSymbols.insert(key);
+        } else if (!store.unitPatterns.empty() && XQCORE10_WildcardMatch(blockName, store.unitPatterns, true)) {
+            const std::string pinThru = GetAttributeText(item, "PIN_THRU");
+            if (!pinThru.empty()) store.drawingTables.unitPinThru[Format3("%s/%s/%s/", panel, unit, device)] = pinThru;
+            // A unit symbol gets no through-pin pairs, texts or display name.
+            return;
+        } else {
+            std::string kind;
+            SymbolReader reader;
+            if (KARVOSYT_BindToQueryItem(reader, item, "*")) {
+                if (!GetSymbolKindName(reader, kind)) kind.clear();
+                KARVOSYT_CloseReader(reader);
+            }
+            if (EqualsNoCase(kind, "SEQ")) {
+                const int colour =
+                    MatchSymbolFilter(item, store.lampSymbolPatterns, store.lampColourCodes, store.sequenceSymbolNames);
+                if (colour >= 0) store.lampColours[key] = colour;
+                if (!MatchesAnyPattern(blockName, store.shortCheckSymbolPatterns) &&
+                    !MatchesAnyPattern(device, store.shortCheckNamePatterns))
+                    store.sequenceSymbols.insert(key);
+            } else if (EqualsNoCase(kind, "CONV")) {
+                s.setting1 = GetAttributeTextParts(item, "SETTING1");
+                store.convSymbols.insert(key);
+                if (pinCount == 2) {
+                    if (IsAContactSuffix(relay)) store.convMakeContacts.insert(key);
+                    else store.convOtherContacts.insert(key);
+                }
+            }
+        }
+    }
+    if (pairs) FileThroughPinPairs(store, item, key, pinCount, relay, s);
+    store.symbolTexts[key] = SymbolTexts{s.option1, s.option2, s.setting1, s.kindLabel};
+    store.displayNames[key] = display;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// IO terminal prefixes
+// ---------------------------------------------------------------------------
+void SettleIoTerminalPrefixes() {
+    const bool inForce = IsProjectVersion21OrLater() || ReadFeatureFlag("TvkUseOPC");
+    if (!inForce) {
+        ResetIoTerminalPrefixes();
+        return;
+    }
+    if (!g_ioInputPrefix.empty()) return;
+    g_ioInputPrefix = ReadPrefix("QX7_IOTANSHI_II", "IO_DEFIN");
+    g_ioOutputPrefix = ReadPrefix("QX7_IOTANSHI_IO", "IO_DEFOUT");
+}
+
+const std::string& IoInputPrefix() { return g_ioInputPrefix; }
+const std::string& IoOutputPrefix() { return g_ioOutputPrefix; }
+
+void ResetIoTerminalPrefixes() {
+    g_ioInputPrefix.clear();
+    g_ioOutputPrefix.clear();
+}
+
+// ---------------------------------------------------------------------------
+// The walks
+// ---------------------------------------------------------------------------
+void CCadHelper::CollectProjectSymbols() {
+    SettleIoTerminalPrefixes();
+    WelkoProject* project = nullptr;
+    if (QBPRJ_ProjectIsOpen() && (project = KARVOPJT_CurrentProject()) != nullptr) {
+        for (int i = 0; i < WELKOPJM_DrawingCount(project); ++i) {
+            WelkoProjectDrawing* drawing = KARVOPJT_DrawingAt(project, i);
+            bool included = false;
+            std::string fileName;
+            if (!KARVOPJT_DrawingIncluded(drawing, included) || !included) continue;
+            if (!KARVOZWT_DrawingFileName(drawing, fileName)) continue;
+            const std::string path = WELKOPJM_DrawingPath(drawing);
+            KarvoQueryResultList result;
+            if (!KARVOCMG_QuerySymbols(project, kKarvoQueryDrawingSymbols, path, "*", "*", result)) continue;
+            RegisterDrawingNames(path);
+            for (int k = 0; k < static_cast<int>(result.size()); ++k) {
+                const KarvoQueryItem* resultItem = KARVOCMG_QueryListItem(result, k);
+                KarvoQueryItem item;
+                if (!resultItem || !KARVOCMG_QueryItemWrapBlockRef(resultItem, item)) continue;
+                if (KARVOCMG_ItemEntityRef(item, currentSymbol) && !currentSymbol.isNull())
+                    ExtractSymbol(*this, item);
+                KARVOACS_EntityRefRelease(currentSymbol);
+            }
+        }
+        // A network of an earlier walk is released before the new one is kept.
+        ReleaseWireNetwork();
+        wireNetwork = KARVONT_OpenNetworkVariant(project, -1);
+    } else if (interactive) {
+        CollectCurrentDrawingSymbols(*this);
+    }
+    BuildTerminalConnections(drawingTables, terminals, unitThroughLinks);
+    BuildDisplayNames(*this);
+}
+
+void CollectCurrentDrawingSymbols(CCadHelper& store) {
+    XqDbDatabase* database = XQRX10_WorkingDatabase();
+    if (!database) return;
+    XqDbBlockTable* table = nullptr;
+    if (XQRX10_BlockTable(database, kForRead, table) != eOk) return;
+    XqDbBlockTableRecord* model = nullptr;
+    if (XQRX10_SymbolTableOpenRecord(table, "*Model_Space", kForRead, model) != eOk) {
+        XQRX10_CloseObject(table);
+        return;
+    }
+    XqDbBlockIterator* it = XQRX10_NewBlockEntityIterator(model);
+    for (; it && !XQRX10_ObjectIteratorDone(it); XQRX10_ObjectIteratorStep(it)) {
+        XqDbEntity* entity = nullptr;
+        if (XQRX10_ObjectIteratorOpenEntity(it, kForRead, entity) != eOk || !entity) continue;
+        if (XQRX10_CastBlockReference(entity)) {
+            store.currentSymbol = KARVOACS_EntityRefFromEntity(entity);
+            KarvoQueryItem item;
+            if (ResolveSymbolBlockRef(store.currentSymbol, item)) ExtractSymbol(store, item);
+            KARVOACS_EntityRefRelease(store.currentSymbol);
+        }
+        XQRX10_CloseObject(entity);
+    }
+    if (it) XQRX10_DeleteObject(it);
+    XQRX10_CloseObject(model);
+    XQRX10_CloseObject(table);
+
+    store.ReleaseWireNetwork();
+    store.wireNetwork = KARVONT_OpenDatabaseNetwork(database, -1);
+    store.RegisterDrawingNames(XQRX10_DocumentFileName(XQRX10_CurrentDocument(XQRX10_DocumentManager())));
+}
+
+// ---------------------------------------------------------------------------
+// One symbol
+// ---------------------------------------------------------------------------
+void ExtractSymbol(CHelper& store, const KarvoQueryItem& item) {
+    const SymKey key = store.SymKeyOfEntity(store.currentSymbol);
+    const std::string ident = GetAttributeText(item, "IDENT");
+
+    if (EqualsNoCase(ident, "LNO")) {
+        ReadPowerSourceAttribute(store, item);
+        return;
+    }
+    if (EqualsNoCase(ident, "NXFR") || EqualsNoCase(ident, "NXFRP")) {
+        RecordCrossReferenceCode(store.drawingTables, item, key, true);
+        return;
+    }
+    if (EqualsNoCase(ident, "NXTO")) {
+        RecordCrossReferenceCode(store.drawingTables, item, key, false);
+        return;
+    }
+
+    const std::string relay = GetAttributeText(item, "RELAY");
+    store.identValues[key] = ident;
+    store.relayValues[key] = relay;
+    const std::string device = GetDeviceNoText(item);
+    const std::string panel = GetPanelNoText(item);
+    const std::string unit = GetUnitNoText(item);
+    store.deviceNameParts[key] = DeviceNameParts{panel, unit, device, std::string()};
+
+    if (EqualsNoCase(ident, "IO")) {
+        ClassifyIoTerminal(store, item);
+        store.displayNames[key] = InternString(
+            store.namePool,
+            Format3("%s/%s/%s", GetDeviceNoText(item), GetAttributeText(item, "PIN1"), GetAttributeText(item, "IOADRS")));
+    } else if (XQCORE10_WildcardMatch(ident, "TB*", true)) {
+        store.displayNames[key] = TerminalDisplayKey(store, item);
+        store.terminals.insert(key);
+        AddTerminalKey(store.drawingTables, item, panel, unit, device, key);
+        store.deviceNameParts[key].deviceName = TerminalDeviceText(item);
+    } else if (EqualsNoCase(ident, "SQ")) {
+        ExtractSequenceSymbol(store, item, key, relay, device, panel, unit);
+    }
+}
+
+void RecordCrossReferenceCode(HelperDrawingTables& tables, const KarvoQueryItem& item, const SymKey& key,
+                              bool source) {
+    const std::string code = GetAttributeText(item, "NX_REF_CODE");
+    if (!code.empty()) {
+        if (source) tables.crossReferences[code].source = key;
+        else tables.crossReferences[code].targets.insert(key);
+    }
+    tables.jumpSymbols.insert(key);
+}
+
+void ClassifyIoTerminal(CHelper& store, const KarvoQueryItem& item) {
+    const SymKey key = store.SymKeyOfEntity(store.currentSymbol);
+    std::string blockName;
+    KARVOCMG_ItemBlockName(item, blockName);
+    blockName = tvkext::UpperCase(blockName);
+    if (tvkext::StartsWithNoCase(blockName, g_ioInputPrefix)) store.ioInputs.insert(key);
+    else if (tvkext::StartsWithNoCase(blockName, g_ioOutputPrefix)) store.ioOutputs.insert(key);
+    else store.ioCommons.insert(key);
+}
+
+void AddTerminalKey(HelperDrawingTables& tables, const KarvoQueryItem& item, const std::string& panel,
+                    const std::string& unit, const std::string& device, const SymKey& key) {
+    const std::string pin1 = GetAttributeText(item, "PIN1");
+    if (pin1.empty()) return;
+    const std::string connector = GetAttributeText(item, "CN_NAME");
+    std::string terminalKey = panel + "/" + unit + "/" + device + "/";
+    terminalKey += connector.empty() ? pin1 : connector + "^" + pin1;
+    tables.terminalKeys[terminalKey] = key;
+}
+
+bool ParseKeepCoilPins(CHelper& store, const SymKey& key, const std::string& option1, const std::string& option2,
+                       const std::string& relay) {
+    if (!EqualsNoCase(relay, "COIL")) return false;
+    if (!EqualsNoCase(option1, "KEEP") && !XQCORE10_WildcardMatch(option2, "S(*:*), R(*:*)", true)) return false;
+
+    auto between = [&option2](std::size_t open, std::size_t close) {
+        if (open == std::string::npos || close == std::string::npos || close <= open) return std::string();
+        return option2.substr(open + 1, close - open - 1);
+    };
+    auto splitPins = [](const std::string& text) {
+        const std::size_t colon = text.find(':');
+        const short a = static_cast<short>(tvkext::LeadingInteger(text));
+        const short b = colon == std::string::npos ? 0 : static_cast<short>(tvkext::LeadingInteger(text.substr(colon + 1)));
+        return ThroughPinPair{a, b};
+    };
+    const ThroughPinPair set = splitPins(between(option2.find('('), option2.find(')')));
+    const ThroughPinPair reset = splitPins(between(option2.rfind('('), option2.rfind(')')));
+    store.keepSetPins[key] = KeepSetPins{set.fromPin, set.toPin};
+    store.throughPinPairs[key] = {set, reset};
+    return true;
+}
+
+std::string TerminalDeviceText(const KarvoQueryItem& item) {
+    const std::string device = GetDeviceNoText(item);
+    const std::string pin1 = GetAttributeText(item, "PIN1");
+    return pin1.empty() ? device : device + "/" + pin1;
+}
+
+const char* TerminalDisplayKey(CHelper& store, const KarvoQueryItem& item) {
+    return InternString(store.namePool,
+                        FormatDeviceName(TerminalDeviceText(item), GetPanelNoText(item), GetUnitNoText(item)));
+}
+
+std::vector<ThroughPinPair> ParseThroughPinText(const std::string& text) {
+    std::vector<ThroughPinPair> pairs;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        const std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::size_t colon = piece.find(':');
+        if (colon != std::string::npos) {
+            const short a = static_cast<short>(tvkext::LeadingInteger(piece));
+            const short b = static_cast<short>(tvkext::LeadingInteger(piece.substr(colon + 1)));
+            if (a > 0 && b > 0) pairs.push_back(ThroughPinPair{a, b});
+        }
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return pairs;
+}
+
+void BuildTerminalConnections(HelperDrawingTables& tables, std::set<SymKey>& terminals,
+                              std::map<SymKey, std::set<SymKey>>& unitThroughLinks) {
+    for (const auto& [unitKey, pinThru] : tables.unitPinThru) {
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t comma = pinThru.find(',', start);
+            const std::string piece =
+                pinThru.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            const std::size_t colon = piece.find(':');
+            if (colon != std::string::npos) {
+                auto a = tables.terminalKeys.find(unitKey + tvkext::Trim(piece.substr(0, colon)));
+                auto b = tables.terminalKeys.find(unitKey + tvkext::Trim(piece.substr(colon + 1)));
+                if (a != tables.terminalKeys.end() && b != tables.terminalKeys.end()) {
+                    unitThroughLinks[a->second].insert(b->second);
+                    unitThroughLinks[b->second].insert(a->second);
+                    terminals.erase(a->second);
+                    terminals.erase(b->second);
+                }
+            }
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+    }
+}
+
+void BuildDisplayNames(CHelper& store) {
+    for (const auto& entry : store.unitThroughLinks) {
+        const SymKey& key = entry.first;
+        KarvoQueryItem item;
+        if (!ResolveRecordBlockRef(SymbolRecord{key.drawingPath, key.handle}, item)) continue;
+        const std::string name = FormatDeviceName(GetDeviceNoText(item), GetPanelNoText(item), GetUnitNoText(item));
+        const std::string connector = GetAttributeText(item, "CN_NAME");
+        const std::string pin1 = GetAttributeText(item, "PIN1");
+        const std::string display =
+            connector.empty() ? name + "(" + pin1 + ")" : name + "(" + connector + "-" + pin1 + ")";
+        store.displayNames[key] = InternString(store.namePool, display);
+    }
+}

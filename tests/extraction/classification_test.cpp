@@ -1,0 +1,323 @@
+// Symbol classification over one fixture drawing: what each attribute set
+// becomes in the extraction store.
+
+#include "extraction_fixture.h"
+
+#include "extraction/SymbolAttributes.h"
+
+using namespace exttest;
+
+namespace {
+
+struct Fixture {
+    SymbolDrawingBuilder b;
+    // the symbols, by what they show
+    XqDbObjectId pushButton, lowerPsw, camSwitch, coil, changeover, changeoverThru, fourPinPlain, keepCoil,
+        keepByPattern, keepNoParens, pinThruJunk, tableSymbol, tbTerminal, listTerminal, bypass, unit, unitTerm1,
+        unitTerm2, lampRed, lampUnknown, lampSkipsSeqName, buzzer, excludedByName, makeContact, breakContact,
+        ioIn, ioOut, ioOther, jumpFrom, jumpTo, other, plainSeq, dupTerm1, dupTerm2;
+
+    Fixture() {
+        b.block("PB_A", {{0, 0}, {10, 0}});
+        b.block("PBCOIL", {});
+        b.block("CAMSW", {});
+        b.block("COIL", {{0, 0}, {0, 10}});
+        b.block("CONT_C", {{0, 0}, {5, 0}, {10, 0}});
+        b.block("RELAY4", {{0, 0}, {5, 0}, {10, 0}, {15, 0}});
+        b.block("KEEP4", {{0, 0}, {5, 0}, {10, 0}, {15, 0}});
+        b.block("relay3p", {{0, 0}, {5, 0}, {10, 0}, {15, 0}});
+        b.block("TBLK", {{0, 0}, {5, 0}});
+        b.block("TERMX", {{0, 0}, {5, 0}});
+        b.block("IDX1", {{0, 0}, {5, 0}});
+        b.block("UNIT1", {});
+        b.block("LAMP", {{0, 0}, {5, 0}});
+        b.block("BUZZ", {{0, 0}, {5, 0}});
+        b.block("SEQ2", {{0, 0}, {5, 0}});
+        b.block("CONT_A", {{0, 0}, {5, 0}});
+        b.block("IO_DEFIN1", {{0, 0}});
+        b.block("IO_DEFOUT1", {{0, 0}});
+        b.block("IO_OTHER", {{0, 0}});
+        b.block("NXFR", {{0, 0}});
+        b.block("NXTO", {{0, 0}});
+        double y = 0;
+        auto at = [&y]() { y += 20; return XqGePoint2d{0, y}; };
+        pushButton = b.symbol("PBCOIL", at(), {{"IDENT", "SQ"}, {"NAME", "PB1"}, {"RELAY", "sw"}, {"OPTION1", "PSWA"}});
+        lowerPsw = b.symbol("PBCOIL", at(), {{"IDENT", "SQ"}, {"NAME", "PB2"}, {"RELAY", "SW"}, {"OPTION1", "pswa"}});
+        camSwitch = b.symbol("CAMSW", at(), {{"IDENT", "SQ"}, {"NAME", "CS1"}, {"BAN_NO", "OP1"}, {"RELAY", "coil"},
+                                             {"OPTION1", "$MODE$"}, {"MODE", "ALT"}, {"OPTION2", "N,1,2"}});
+        coil = b.symbol("COIL", at(), {{"IDENT", "SQ"}, {"NAME", "K1"}, {"RELAY", "COIL"}, {"SETTING1", "3"}});
+        changeover = b.symbol("CONT_C", at(), {{"IDENT", "SQ"}, {"NAME", "K1"}, {"RELAY", "-3"}});
+        changeoverThru =
+            b.symbol("CONT_C", at(), {{"IDENT", "SQ"}, {"NAME", "K1"}, {"RELAY", "-3"}, {"PIN_THRU", "1:3"}});
+        fourPinPlain = b.symbol("RELAY4", at(), {{"IDENT", "SQ"}, {"NAME", "K2"}, {"RELAY", "-1"}});
+        keepCoil = b.symbol("KEEP4", at(), {{"IDENT", "SQ"}, {"NAME", "KP1"}, {"RELAY", "COIL"},
+                                            {"OPTION1", "KEEP"}, {"OPTION2", "S(1:2),R(3:4)"}});
+        keepByPattern = b.symbol("KEEP4", at(), {{"IDENT", "SQ"}, {"NAME", "KP2"}, {"RELAY", "coil"},
+                                                 {"OPTION1", ""}, {"OPTION2", "S(2:1), R(4:3)"}});
+        keepNoParens = b.symbol("KEEP4", at(), {{"IDENT", "SQ"}, {"NAME", "KP3"}, {"RELAY", "COIL"},
+                                                {"OPTION1", "keep"}, {"OPTION2", ""}});
+        pinThruJunk = b.symbol("RELAY4", at(),
+                               {{"IDENT", "SQ"}, {"NAME", "K3"}, {"RELAY", "-1"}, {"PIN_THRU", "0:2,a:b,3,1:2:3"}});
+        tableSymbol =
+            b.symbol("relay3p", at(), {{"IDENT", "SQ"}, {"NAME", "K4"}, {"RELAY", "-1"}, {"PIN_THRU", "1:2"}});
+        tbTerminal = b.symbol("TBLK", at(), {{"IDENT", "TB"}, {"NAME", "X1"}, {"BAN_NO", "CP1"}, {"PIN1", "5"}});
+        listTerminal = b.symbol("TERMX", at(), {{"IDENT", "SQ"}, {"NAME", "T9"}, {"PIN1", "3"}});
+        bypass = b.symbol("IDX1", at(), {{"IDENT", "SQ"}, {"NAME", "BP1"}});
+        unit = b.symbol("UNIT1", at(),
+                        {{"IDENT", "SQ"}, {"NAME", "U1"}, {"BAN_NO", "CP1"}, {"PIN_THRU", "1:2, CN^3 : CN^4"}});
+        unitTerm1 = b.symbol("TBLK", at(), {{"IDENT", "tb"}, {"NAME", "U1"}, {"BAN_NO", "CP1"}, {"PIN1", "1"}});
+        unitTerm2 = b.symbol("TBLK", at(), {{"IDENT", "TB"}, {"NAME", "U1"}, {"BAN_NO", "CP1"}, {"PIN1", "2"}});
+        b.symbol("TBLK", at(), {{"IDENT", "TB"}, {"NAME", "U1"}, {"BAN_NO", "CP1"}, {"PIN1", "3"}, {"CN_NAME", "CN"}});
+        b.symbol("TBLK", at(), {{"IDENT", "TB"}, {"NAME", "U1"}, {"BAN_NO", "CP1"}, {"PIN1", "4"}, {"CN_NAME", "CN"}});
+        lampRed = b.symbol("LAMP", at(), {{"IDENT", "SQ"}, {"NAME", "PL1"}, {"COLOR", "(rl)"}});
+        lampUnknown = b.symbol("LAMP", at(), {{"IDENT", "SQ"}, {"NAME", "PL2"}, {"COLOR", "ZZ"}});
+        lampSkipsSeqName =
+            b.symbol("LAMP", at(), {{"IDENT", "SQ"}, {"NAME", "PL3"}, {"LAMP", "RL"}, {"COLOR", "GL"}});
+        buzzer = b.symbol("BUZZ", at(), {{"IDENT", "SQ"}, {"NAME", "BZ1"}});
+        excludedByName = b.symbol("SEQ2", at(), {{"IDENT", "SQ"}, {"NAME", "XB1"}});
+        makeContact = b.symbol("CONT_A", at(), {{"IDENT", "SQ"}, {"NAME", "T1"}, {"RELAY", "-4"},
+                                                {"SETTING1", "$DLY$"}, {"DLY", "5"}});
+        breakContact = b.symbol("CONT_A", at(), {{"IDENT", "SQ"}, {"NAME", "K1"}, {"RELAY", "-2"}});
+        ioIn = b.symbol("IO_DEFIN1", at(), {{"IDENT", "IO"}, {"NAME", "IO1"}, {"PIN1", "A"}, {"IOADRS", "X0"}});
+        ioOut = b.symbol("IO_DEFOUT1", at(), {{"IDENT", "IO"}, {"NAME", "IO2"}, {"PIN1", "B"}, {"IOADRS", "Y0"}});
+        ioOther = b.symbol("IO_OTHER", at(), {{"IDENT", "io"}, {"NAME", "IO3"}, {"PIN1", "C"}, {"IOADRS", "Z0"}});
+        jumpFrom = b.symbol("NXFR", at(), {{"IDENT", "NXFR"}, {"NX_REF_CODE", "A1"}, {"RELAY", "-1"}});
+        jumpTo = b.symbol("NXTO", at(), {{"IDENT", "NXTO"}, {"NX_REF_CODE", "A1"}});
+        other = b.symbol("SEQ2", at(), {{"IDENT", "XX"}, {"NAME", "Q1"}, {"RELAY", "-1"}});
+        plainSeq = b.symbol("SEQ2", at(), {{"IDENT", "SQ"}, {"NAME", "S1"}});
+        dupTerm1 = b.symbol("TBLK", at(), {{"IDENT", "TB"}, {"NAME", "X7"}, {"PIN1", "1"}});
+        dupTerm2 = b.symbol("TBLK", at(), {{"IDENT", "TB"}, {"NAME", "X7"}, {"PIN1", "1"}});
+    }
+};
+
+using Pairs = std::vector<ThroughPinPair>;
+
+class ClassificationTest : public ExtractionTest {
+protected:
+    void Collect(const std::string& version = "") {
+        OpenProject({{"fixture.dxf", &f.b}}, version);
+        store = std::make_unique<CCadHelper>(true);
+        store->CollectProjectSymbols();
+        path = ProjectPath("fixture.dxf");
+        ASSERT_EQ(store->pathPool.Count(), 1u);
+        EXPECT_NE(store->pathPool.Lookup(CString(path)), nullptr) << "the drawing path the store keys by";
+    }
+    SymKey K(XqDbObjectId id) { return KeyOf(*store, path, id); }
+    bool In(const std::set<SymKey>& set, XqDbObjectId id) { return set.count(K(id)) > 0; }
+    Pairs PairsOf(XqDbObjectId id) {
+        auto it = store->throughPinPairs.find(K(id));
+        return it == store->throughPinPairs.end() ? Pairs() : it->second;
+    }
+    std::string Display(XqDbObjectId id) {
+        auto it = store->displayNames.find(K(id));
+        return it == store->displayNames.end() ? std::string("<none>") : std::string(it->second);
+    }
+    const SymbolSetting* Setting(const PooledTextMap<SymbolSetting>& map, const std::string& deviceKey) {
+        auto it = map.find(InternString(store->namePool, deviceKey));
+        return it == map.end() ? nullptr : &it->second;
+    }
+
+    Fixture f;
+    std::unique_ptr<CCadHelper> store;
+    std::string path;
+};
+
+TEST_F(ClassificationTest, OperableSymbolsWithoutPins) {
+    Collect();
+    // push button with contacts: filed with its label, in no kind set, no pairs
+    const SymbolSetting* pb = Setting(store->buttonsWithContacts, "PB1");
+    ASSERT_NE(pb, nullptr);
+    EXPECT_EQ(pb->kindLabel, "接点付き押しボタン");
+    EXPECT_EQ(pb->option1, "PSWA");
+    EXPECT_EQ(pb->key, K(f.pushButton));
+    EXPECT_EQ(store->symbolTexts.at(K(f.pushButton)).kindLabel, "接点付き押しボタン");
+    EXPECT_FALSE(In(store->sequenceSymbols, f.pushButton));
+    EXPECT_TRUE(PairsOf(f.pushButton).empty());
+    EXPECT_EQ(Display(f.pushButton), "PB1");
+    // a lower-case psw does not qualify, but the symbol keeps its texts
+    EXPECT_EQ(Setting(store->buttonsWithContacts, "PB2"), nullptr);
+    EXPECT_EQ(store->symbolTexts.at(K(f.lowerPsw)).kindLabel, "");
+    // cam switch: OPTION1 expanded from its placeholder, positions TAB-separated
+    const SymbolSetting* cam = Setting(store->camSwitches, "OP1/CS1");
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(cam->option1, "ALT");
+    EXPECT_EQ(cam->option2, "N\t1\t2");
+    EXPECT_EQ(cam->kindLabel, "カムスイッチ(ALT)");
+    EXPECT_EQ(cam->panelNo, "OP1");
+    const SymbolTexts& camTexts = store->symbolTexts.at(K(f.camSwitch));
+    EXPECT_EQ(camTexts.option2, "N\t1\t2");
+    EXPECT_EQ(camTexts.kindLabel, "カムスイッチ(ALT)");
+    EXPECT_EQ(Display(f.camSwitch), "OP1/CS1");
+}
+
+TEST_F(ClassificationTest, CoilsAndKeepRelays) {
+    Collect();
+    // a two-pin coil is a sequence symbol even though the name pattern K* excludes
+    const SymbolSetting* coil = Setting(store->coilSettings, "K1");
+    ASSERT_NE(coil, nullptr);
+    EXPECT_EQ(coil->kindLabel, "コイル");
+    EXPECT_EQ(coil->setting1, "3");
+    EXPECT_TRUE(In(store->sequenceSymbols, f.coil));
+    EXPECT_EQ(PairsOf(f.coil), (Pairs{{1, 2}}));
+    EXPECT_EQ(store->symbolTexts.at(K(f.coil)).kindLabel, "コイル");
+
+    EXPECT_EQ(store->keepSetPins.at(K(f.keepCoil)), (KeepSetPins{1, 2}));
+    EXPECT_EQ(PairsOf(f.keepCoil), (Pairs{{1, 2}, {3, 4}}));
+    EXPECT_FALSE(In(store->unpairedSymbols, f.keepCoil));
+    // marked by the OPTION2 pattern alone (", " separates the two halves)
+    EXPECT_EQ(store->keepSetPins.at(K(f.keepByPattern)), (KeepSetPins{2, 1}));
+    EXPECT_EQ(PairsOf(f.keepByPattern), (Pairs{{2, 1}, {4, 3}}));
+    // OPTION1 KEEP without parentheses
+    EXPECT_EQ(PairsOf(f.keepNoParens), (Pairs{{0, 0}, {0, 0}}));
+    EXPECT_EQ(store->keepSetPins.at(K(f.keepNoParens)), (KeepSetPins{0, 0}));
+}
+
+TEST_F(ClassificationTest, ThroughPinPairs) {
+    Collect();
+    EXPECT_EQ(PairsOf(f.changeover), (Pairs{{2, 3}, {2, 1}}));
+    EXPECT_EQ(PairsOf(f.changeoverThru), (Pairs{{1, 3}, {2, 3}, {2, 1}}));
+    EXPECT_TRUE(In(store->unpairedSymbols, f.fourPinPlain));
+    EXPECT_TRUE(PairsOf(f.fourPinPlain).empty());
+    EXPECT_EQ(PairsOf(f.pinThruJunk), (Pairs{{1, 2}}));
+    // the product's table (keys upper-cased) wins over the symbol's own PIN_THRU,
+    // also for a block name written in lower case
+    EXPECT_EQ(PairsOf(f.tableSymbol), (Pairs{{1, 4}, {2, 3}}));
+}
+
+TEST_F(ClassificationTest, TerminalsBypassAndUnits) {
+    Collect();
+    EXPECT_TRUE(In(store->terminals, f.tbTerminal));
+    EXPECT_EQ(Display(f.tbTerminal), "CP1/X1/5");
+    EXPECT_EQ(store->deviceNameParts.at(K(f.tbTerminal)).deviceName, "X1/5");
+    EXPECT_EQ(store->drawingTables.terminalKeys.at("CP1//X1/5"), K(f.tbTerminal));
+    // a block in both the terminal and the index list is a terminal only
+    EXPECT_TRUE(In(store->terminals, f.listTerminal));
+    EXPECT_FALSE(In(store->bypassSymbols, f.listTerminal));
+    EXPECT_EQ(Display(f.listTerminal), "T9/3");
+    EXPECT_EQ(PairsOf(f.listTerminal), (Pairs{{1, 2}}));
+    EXPECT_TRUE(In(store->bypassSymbols, f.bypass));
+    EXPECT_FALSE(In(store->sequenceSymbols, f.bypass));
+    // the unit symbol gets no display name, no pairs, no texts
+    EXPECT_EQ(Display(f.unit), "<none>");
+    EXPECT_TRUE(PairsOf(f.unit).empty());
+    EXPECT_EQ(store->symbolTexts.count(K(f.unit)), 0u);
+    EXPECT_EQ(store->drawingTables.unitPinThru.at("CP1//U1/"), "1:2, CN^3 : CN^4");
+    // its PIN_THRU joins terminals 1-2 and, trimmed, CN^3-CN^4
+    EXPECT_EQ(store->unitThroughLinks.at(K(f.unitTerm1)), (std::set<SymKey>{K(f.unitTerm2)}));
+    EXPECT_EQ(store->unitThroughLinks.at(K(f.unitTerm2)), (std::set<SymKey>{K(f.unitTerm1)}));
+    EXPECT_FALSE(In(store->terminals, f.unitTerm1));
+    EXPECT_FALSE(In(store->terminals, f.unitTerm2));
+    EXPECT_EQ(Display(f.unitTerm1), "CP1/U1(1)");
+    EXPECT_EQ(store->unitThroughLinks.size(), 4u);
+    const SymKey cn3 = store->drawingTables.terminalKeys.at("CP1//U1/CN^3");
+    EXPECT_EQ(std::string(store->displayNames.at(cn3)), "CP1/U1(CN-3)");
+    // the terminal read later owns a repeated key
+    EXPECT_EQ(store->drawingTables.terminalKeys.at("//X7/1"), K(f.dupTerm2));
+}
+
+TEST_F(ClassificationTest, SequenceSymbolsLampsAndContacts) {
+    Collect();
+    EXPECT_EQ(store->lampColours.at(K(f.lampRed)), 1);
+    EXPECT_EQ(store->lampColours.at(K(f.lampUnknown)), 256);
+    // an attribute named like a sequence symbol of the library is no colour code
+    EXPECT_EQ(store->lampColours.at(K(f.lampSkipsSeqName)), 3);
+    EXPECT_EQ(store->lampColours.count(K(f.plainSeq)), 0u);
+    EXPECT_TRUE(In(store->sequenceSymbols, f.lampRed));
+    EXPECT_TRUE(In(store->sequenceSymbols, f.plainSeq));
+    EXPECT_FALSE(In(store->sequenceSymbols, f.buzzer)) << "block pattern BUZZ* excludes";
+    EXPECT_FALSE(In(store->sequenceSymbols, f.excludedByName)) << "name pattern X* excludes";
+    EXPECT_EQ(PairsOf(f.buzzer), (Pairs{{1, 2}}));
+
+    EXPECT_TRUE(In(store->convSymbols, f.makeContact));
+    EXPECT_TRUE(In(store->convMakeContacts, f.makeContact));
+    EXPECT_TRUE(In(store->convOtherContacts, f.breakContact));
+    EXPECT_FALSE(In(store->convMakeContacts, f.changeover));
+    EXPECT_FALSE(In(store->convOtherContacts, f.changeover));
+    EXPECT_TRUE(In(store->convSymbols, f.changeover));
+    EXPECT_EQ(store->symbolTexts.at(K(f.makeContact)).setting1, "5");
+    EXPECT_FALSE(In(store->sequenceSymbols, f.makeContact));
+    EXPECT_EQ(store->relayValues.at(K(f.makeContact)), "-4");
+    EXPECT_EQ(store->identValues.at(K(f.makeContact)), "SQ");
+}
+
+TEST_F(ClassificationTest, JumpsIoAndOtherIdents) {
+    Collect();
+    const CrossReferenceEntry& ref = store->drawingTables.crossReferences.at("A1");
+    EXPECT_EQ(ref.source, K(f.jumpFrom));
+    EXPECT_EQ(ref.targets, (std::set<SymKey>{K(f.jumpTo)}));
+    EXPECT_TRUE(In(store->drawingTables.jumpSymbols, f.jumpFrom));
+    EXPECT_TRUE(In(store->drawingTables.jumpSymbols, f.jumpTo));
+    EXPECT_EQ(store->identValues.count(K(f.jumpFrom)), 0u) << "a jump files nothing else";
+    // IO terminals: with the prefixes off every IO terminal is an input
+    EXPECT_EQ(IoInputPrefix(), "");
+    EXPECT_TRUE(In(store->ioInputs, f.ioIn));
+    EXPECT_TRUE(In(store->ioInputs, f.ioOut));
+    EXPECT_TRUE(In(store->ioInputs, f.ioOther));
+    EXPECT_EQ(Display(f.ioIn), "IO1/A/X0");
+    // any other IDENT: only the common texts
+    EXPECT_EQ(store->identValues.at(K(f.other)), "XX");
+    EXPECT_EQ(store->relayValues.at(K(f.other)), "-1");
+    EXPECT_EQ(store->deviceNameParts.at(K(f.other)).deviceName, "Q1");
+    EXPECT_EQ(Display(f.other), "<none>");
+}
+
+TEST_F(ClassificationTest, IoPrefixesInForceFromVersion21) {
+    Collect("21.0");
+    EXPECT_EQ(IoInputPrefix(), "IO_DEFIN");
+    EXPECT_EQ(IoOutputPrefix(), "IO_DEFOUT");
+    EXPECT_TRUE(In(store->ioInputs, f.ioIn));
+    EXPECT_TRUE(In(store->ioOutputs, f.ioOut));
+    EXPECT_TRUE(In(store->ioCommons, f.ioOther));
+    // a later collection while the feature is off empties them
+    QBPRJ_CloseProject();
+    CCadHelper batch(false);
+    batch.CollectProjectSymbols();
+    EXPECT_EQ(IoInputPrefix(), "");
+    EXPECT_EQ(IoOutputPrefix(), "");
+}
+
+TEST_F(ClassificationTest, IoPrefixesInForceByRegistryFlag) {
+    ASSERT_TRUE(os::SetMachineDword("SOFTWARE\\Tervane\\Parameters\\BypassVerChk", "TvkUseOPC", 1));
+    Collect("9.5");
+    EXPECT_TRUE(In(store->ioOutputs, f.ioOut));
+}
+
+TEST_F(ClassificationTest, ExcludedDrawingsAreNotRead) {
+    OpenProject({{"fixture.dxf", &f.b}});
+    // the project file marks nothing excluded; an excluded copy is made below
+    torvik_test::ProjectBuilder project(TempFile("proj2"));
+    project.name("two");
+    project.drawing("a.dxf").noFile();
+    project.drawing("b.dxf").noFile().included(false);
+    project.write();
+    f.b.save(project.path("a.dxf"));
+    f.b.save(project.path("b.dxf"));
+    ASSERT_TRUE(QBPRJ_OpenProject(project.folder()));
+    CCadHelper s(true);
+    s.CollectProjectSymbols();
+    EXPECT_EQ(s.pathPool.Count(), 1u);
+    EXPECT_NE(s.pathPool.Lookup(CString(project.path("a.dxf"))), nullptr);
+    EXPECT_EQ(s.drawingDisplayNames.count(project.path("b.dxf")), 0u);
+}
+
+TEST_F(ClassificationTest, BatchModeWithoutProjectReadsNothing) {
+    const std::string file = TempFile("loose.dxf");
+    f.b.save(file);
+    XqApDocument* document = nullptr;
+    ASSERT_EQ(XqApDocManager::instance().openDocument(file, document), eOk);
+    CCadHelper batch(false);
+    batch.CollectProjectSymbols();
+    EXPECT_TRUE(batch.identValues.empty());
+    EXPECT_TRUE(batch.displayNames.empty());
+    EXPECT_EQ(batch.wireNetwork, nullptr);
+    // interactively the current drawing is read
+    CCadHelper current(true);
+    current.CollectProjectSymbols();
+    EXPECT_EQ(current.identValues.size(), 34u) << "every symbol but the two jumps";
+    EXPECT_NE(current.wireNetwork, nullptr);
+    ASSERT_EQ(current.pathPool.Count(), 1u);
+    const SymKey coil = KeyOf(current, current.pathPool.Items().begin()->first.str(), f.coil);
+    EXPECT_TRUE(current.sequenceSymbols.count(coil));
+}
+
+} // namespace

@@ -1,0 +1,292 @@
+// The extraction store: pooled texts and keys, the owning pools, pin nodes,
+// drawing names, the lookups on the current store, and the release of the
+// store with everything it opened.
+
+#include "extraction_fixture.h"
+
+#include "extraction/SymbolAttributes.h"
+#include "platform/product/wiring/WireNetwork.h"
+
+#include <type_traits>
+
+using namespace exttest;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Pools and keys
+// ---------------------------------------------------------------------------
+TEST(ExtractionPools, InterningGivesOnePointerPerText) {
+    CStringHelper pool;
+    const char* a = InternString(pool, "/d/sheet1.dxf");
+    const char* b = InternString(pool, std::string("/d/sheet1.dxf"));
+    const char* upper = InternString(pool, "/D/SHEET1.DXF");
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, upper) << "texts that differ in case are separate entries";
+    EXPECT_STREQ(a, "/d/sheet1.dxf");
+    EXPECT_EQ(pool.Count(), 2u);
+    const char* empty = InternString(pool, "");
+    EXPECT_STREQ(empty, "");
+    EXPECT_EQ(InternString(pool, ""), empty);
+}
+
+TEST(ExtractionPools, EqualKeysAreEqualPointers) {
+    CHelper store(false);
+    const SymKey k1 = store.MakeSymKey("/d/a.dxf", "000000000000014A");
+    const SymKey k2 = store.MakeSymKey("/d/a.dxf", "000000000000014A");
+    const SymKey other = store.MakeSymKey("/d/A.dxf", "000000000000014A");
+    EXPECT_EQ(k1, k2);
+    EXPECT_EQ(k1.drawingPath, k2.drawingPath);
+    EXPECT_EQ(k1.handle, k2.handle);
+    EXPECT_NE(k1, other);
+    EXPECT_EQ(k1.handle, other.handle);
+    // the order is strict and consistent
+    EXPECT_TRUE((k1 < other) != (other < k1));
+    EXPECT_FALSE(k1 < k2);
+    std::set<SymKey> keys{k1, k2, other};
+    EXPECT_EQ(keys.size(), 2u);
+}
+
+TEST(ExtractionPools, KeyOfAReferenceUsesTheSixteenDigitHandle) {
+    CHelper store(false);
+    XqDbHandle handle;
+    ASSERT_TRUE(XQCORE10_HandleFromText("14a", handle));
+    const SymKey key = store.SymKeyOfEntity(EntityRef("/d/a.dxf", handle));
+    EXPECT_STREQ(key.handle, "000000000000014A");
+    EXPECT_EQ(key, store.MakeSymKey("/d/a.dxf", "000000000000014A"));
+}
+
+struct CountingPool : CAllocHelper<int, int> {
+    int freed = 0;
+    void Free(int* value) override {
+        ++freed;
+        delete value;
+    }
+};
+
+TEST(ExtractionPools, FreeAllPassesEveryValueToFree) {
+    CountingPool pool;
+    EXPECT_TRUE(pool.Insert(1, new int(10)));
+    EXPECT_TRUE(pool.Insert(2, new int(20)));
+    int* spare = new int(30);
+    EXPECT_FALSE(pool.Insert(1, spare)) << "a taken key leaves the value with the caller";
+    delete spare;
+    EXPECT_EQ(*pool.Lookup(2), 20);
+    pool.FreeAll();
+    EXPECT_EQ(pool.freed, 2);
+    EXPECT_TRUE(pool.IsEmpty());
+    EXPECT_EQ(pool.Lookup(2), nullptr);
+}
+
+TEST(ExtractionPools, PinNodesAreKeyedByKeyAndPin) {
+    CHelper store(false);
+    const SymKey key = store.MakeSymKey("/d/a.dxf", "0000000000000001");
+    const char* net = InternString(store.netNamePool, "N1");
+    auto* node = new _SymPin{key, 1, net};
+    EXPECT_TRUE(store.AddPinNode(node));
+    auto* same = new _SymPin{key, 1, InternString(store.netNamePool, "N2")};
+    EXPECT_FALSE(store.AddPinNode(same)) << "the node stays with the caller";
+    delete same;
+    auto* second = new _SymPin{key, 2, net};
+    EXPECT_TRUE(store.AddPinNode(second));
+    EXPECT_EQ(store.PinNode(key, 1), node);
+    EXPECT_EQ(store.PinNode(key, 2), second);
+    EXPECT_EQ(store.PinNode(key, 3), nullptr);
+    // the net's list is owned by netPins, the nodes by pinNodes
+    auto* list = new std::vector<_SymPin*>{node, second};
+    EXPECT_TRUE(store.netPins.Insert(net, list));
+    EXPECT_EQ(store.NodePins(net), list);
+    EXPECT_EQ(store.NodePins(InternString(store.netNamePool, "N2")), nullptr);
+    store.netPins.FreeAll();
+    EXPECT_EQ(store.PinNode(key, 2)->pin, 2) << "freeing the lists leaves the nodes";
+}
+
+// ---------------------------------------------------------------------------
+// Lookups without and with a current store
+// ---------------------------------------------------------------------------
+TEST(ExtractionLookups, NeutralValuesWithoutAStore) {
+    ReleaseExtractionStore();
+    ASSERT_EQ(g_extractionStore, nullptr);
+    ReleaseExtractionStore();
+    EXPECT_EQ(g_extractionStore, nullptr);
+    EXPECT_EQ(DrawingDisplayName("/d/a.dxf"), "/d/a.dxf");
+    EXPECT_EQ(DrawingPathFromName("Main"), "Main");
+    EXPECT_EQ(DrawingBookmark("/d/a.dxf"), "");
+    const SymKey none;
+    EXPECT_EQ(GetSymbolPanelNo(none), "");
+    EXPECT_EQ(GetSymbolUnitNo(none), "");
+    EXPECT_EQ(GetSymbolDeviceNo(none), "");
+    EXPECT_EQ(LookupSymbolFilterValue(none), -1);
+    EXPECT_EQ(FindNodePins("N1"), nullptr);
+    EXPECT_EQ(FindPinNode(none, 1), nullptr);
+    EXPECT_TRUE(MakeSymKey("/d/a.dxf", "1").isNull());
+    _SymPin node;
+    EXPECT_FALSE(AddPinNode(&node));
+}
+
+TEST(ExtractionLookups, CurrentStoreAnswers) {
+    g_extractionStore = new CCadHelper(false);
+    CCadHelper& store = *g_extractionStore;
+    const SymKey key = MakeSymKey("/d/a.dxf", "0000000000000001");
+    EXPECT_EQ(key, store.MakeSymKey("/d/a.dxf", "0000000000000001"));
+    store.deviceNameParts[key] = DeviceNameParts{"CP1", "U2", "K1", ""};
+    store.lampColours[key] = 3;
+    store.drawingDisplayNames["/d/a.dxf"] = "";
+    store.drawingBookmarks["/d/a.dxf"] = "vol1";
+    store.drawingPathsByTitle["MAIN"] = "/d/upper.dxf";
+    store.drawingPathsByTitle["Main"] = "/d/lower.dxf";
+    EXPECT_EQ(GetSymbolPanelNo(key), "CP1");
+    EXPECT_EQ(GetSymbolUnitNo(key), "U2");
+    EXPECT_EQ(GetSymbolDeviceNo(key), "K1");
+    EXPECT_EQ(LookupSymbolFilterValue(key), 3);
+    EXPECT_EQ(LookupSymbolFilterValue(MakeSymKey("/d/a.dxf", "2")), -1);
+    EXPECT_EQ(DrawingDisplayName("/d/a.dxf"), "") << "an empty display name is a name";
+    EXPECT_EQ(DrawingDisplayName("/d/b.dxf"), "/d/b.dxf");
+    EXPECT_EQ(DrawingBookmark("/d/a.dxf"), "vol1");
+    EXPECT_EQ(DrawingPathFromName("main"), "/d/upper.dxf") << "first in key order, ignoring case";
+    EXPECT_EQ(DrawingPathFromName("other"), "other");
+    _SymPin* node = new _SymPin{key, 1, InternString(store.netNamePool, "N")};
+    EXPECT_TRUE(AddPinNode(node));
+    EXPECT_EQ(FindPinNode(key, 1), node);
+    ReleaseExtractionStore();
+    EXPECT_EQ(g_extractionStore, nullptr);
+    EXPECT_EQ(GetSymbolPanelNo(key), "");
+}
+
+// ---------------------------------------------------------------------------
+// Drawing names
+// ---------------------------------------------------------------------------
+class DrawingNamesTest : public ExtractionTest {};
+
+TEST_F(DrawingNamesTest, SheetTitleThenDrawingTitleThenNothing) {
+    SymbolDrawingBuilder titled, emptyTitles, noTitle, drawingOnly;
+    titled.title({{"DWG_TITLE", "Sheet One"}, {"SHEET_TITLE", "Power"}, {"SHEET_NO", "1"}});
+    emptyTitles.title({{"DWG_TITLE", ""}, {"SHEET_TITLE", ""}});
+    drawingOnly.title({{"DWG_TITLE", "Loads"}});
+    const std::string a = TempFile("a.dxf"), b = TempFile("b.dxf"), c = TempFile("c.dxf"), d = TempFile("d.dxf");
+    titled.save(a);
+    emptyTitles.save(b);
+    noTitle.save(c);
+    drawingOnly.save(d);
+    CHelper store(false);
+    for (const std::string& p : {a, b, c, d}) store.RegisterDrawingNames(p);
+    EXPECT_EQ(store.drawingDisplayNames.at(a), "Power");
+    EXPECT_EQ(store.drawingPathsByDisplayName.at("Power"), a);
+    EXPECT_EQ(store.drawingPathsByTitle.at("Sheet One"), a);
+    EXPECT_EQ(store.drawingDisplayNames.at(b), "") << "an empty drawing title still names the drawing";
+    EXPECT_EQ(store.drawingDisplayNames.count(c), 0u);
+    EXPECT_EQ(store.drawingDisplayNames.at(d), "Loads");
+    EXPECT_EQ(store.drawingPathsByTitle.size(), 2u) << "empty titles are not filed";
+    EXPECT_TRUE(store.drawingBookmarks.empty());
+}
+
+TEST_F(DrawingNamesTest, ProjectSheetTitleAndBookmarkOfTheExample) {
+    const std::string folder = std::string(TORVIK_SOURCE_DIR) + "/examples/start-stop";
+    ASSERT_TRUE(QBPRJ_OpenProject(folder));
+    CHelper store(false);
+    const std::string sheet1 = WELKOPJM_DrawingPath(KARVOPJT_DrawingAt(KARVOPJT_CurrentProject(), 0));
+    store.RegisterDrawingNames(sheet1);
+    EXPECT_EQ(store.drawingDisplayNames.at(sheet1), "Power, push buttons and relay K1");
+}
+
+// ---------------------------------------------------------------------------
+// The store's lifetime and what it opened
+// ---------------------------------------------------------------------------
+class StoreLifetimeTest : public ExtractionTest {
+protected:
+    void SetUp() override {
+        ExtractionTest::SetUp();
+        drawing.block("COIL", {{0, 0}, {0, 10}});
+        drawing.symbol("COIL", {50, 50}, {{"IDENT", "SQ"}, {"NAME", "K1"}, {"RELAY", "COIL"}});
+        drawing.wire({50, 60}, {50, 100});
+        drawing.wire({50, 50}, {50, 20});
+    }
+    // Whether the network that the groups came from is still open.
+    static bool NetworkOpen(const WireNetList& groups) {
+        std::string name;
+        return !groups.empty() && KARVONT_GroupName(groups[0], name);
+    }
+    SymbolDrawingBuilder drawing;
+};
+
+TEST_F(StoreLifetimeTest, DestructorIsVirtualAndReleasesTheWiringNetwork) {
+    static_assert(std::has_virtual_destructor_v<CHelper>);
+    OpenProject({{"s.dxf", &drawing}});
+    CHelper* store = new CCadHelper(true);
+    static_cast<CCadHelper*>(store)->CollectProjectSymbols();
+    WireNetList groups;
+    ASSERT_TRUE(KARVONT_WireGroups(static_cast<CCadHelper*>(store)->wireNetwork, groups));
+    ASSERT_TRUE(NetworkOpen(groups));
+    delete store; // through the base: the bound store's part runs too
+    EXPECT_FALSE(NetworkOpen(groups));
+}
+
+TEST_F(StoreLifetimeTest, ACollectionAgainReplacesTheNetworkItOpened) {
+    OpenProject({{"s.dxf", &drawing}});
+    CCadHelper store(true);
+    store.CollectProjectSymbols();
+    WireNetList first;
+    ASSERT_TRUE(KARVONT_WireGroups(store.wireNetwork, first));
+    store.CollectProjectSymbols();
+    EXPECT_FALSE(NetworkOpen(first));
+    WireNetList second;
+    EXPECT_TRUE(KARVONT_WireGroups(store.wireNetwork, second));
+    store.ReleaseWireNetwork();
+    EXPECT_EQ(store.wireNetwork, nullptr);
+    EXPECT_FALSE(NetworkOpen(second));
+    store.ReleaseWireNetwork(); // nothing left to release
+}
+
+TEST_F(StoreLifetimeTest, RefusedBuildReleasesTheOldStoreAndLeavesNone) {
+    // no pole in the drawing: the power-source choice finds no source
+    OpenProject({{"s.dxf", &drawing}});
+    g_extractionStore = new CCadHelper(true);
+    g_extractionStore->CollectProjectSymbols();
+    WireNetList groups;
+    ASSERT_TRUE(KARVONT_WireGroups(g_extractionStore->wireNetwork, groups));
+    EXPECT_FALSE(BuildExtractionStore(false));
+    EXPECT_EQ(g_extractionStore, nullptr);
+    EXPECT_FALSE(NetworkOpen(groups)) << "the store that was current went first";
+}
+
+TEST_F(StoreLifetimeTest, ReleaseEmptiesThePoolsAndClearsThePointer) {
+    OpenProject({{"s.dxf", &drawing}});
+    g_extractionStore = new CCadHelper(true);
+    g_extractionStore->CollectProjectSymbols();
+    EXPECT_EQ(g_extractionStore->identValues.size(), 1u);
+    EXPECT_FALSE(g_extractionStore->pathPool.IsEmpty());
+    g_extractionStore->routes.push_back(new std::vector<RouteElement>(2));
+    ReleaseExtractionStore();
+    EXPECT_EQ(g_extractionStore, nullptr);
+}
+
+TEST_F(StoreLifetimeTest, SettingsAreReadWhenTheStoreIsMade) {
+    OpenProject({{"s.dxf", &drawing}});
+    CCadHelper store(true);
+    EXPECT_EQ(store.indexSymbolNames, (std::vector<std::string>{"IDX*", "TERMX"}));
+    EXPECT_EQ(store.termSymbolNames, (std::vector<std::string>{"TERMX"}));
+    EXPECT_EQ(store.shortCheckSymbolPatterns, (std::vector<std::string>{"BUZZ*"}));
+    EXPECT_EQ(store.shortCheckNamePatterns, (std::vector<std::string>{"X*", "K*"}));
+    EXPECT_EQ(store.pinThruBySymbol.at("RELAY3P"), "1:4,2:3");
+    EXPECT_EQ(store.lampColourCodes.at("GL"), 3);
+    EXPECT_EQ(store.lampSymbolPatterns, (std::set<std::string>{"LAMP*"}));
+    EXPECT_TRUE(store.sequenceSymbolNames.count("LAMP"));
+    EXPECT_EQ(store.unitPatterns, "UNIT*,ZZ?");
+    EXPECT_TRUE(store.interactive);
+    EXPECT_TRUE(store.currentSymbol.isNull());
+    EXPECT_EQ(store.wireNetwork, nullptr);
+}
+
+TEST_F(StoreLifetimeTest, MissingSettingsLeaveTheirMembersEmpty) {
+    OpenProject({{"s.dxf", &drawing}}, "", false);
+    WELKOPM_SetProductSettingsPath(TempFile("none.ini"));
+    CCadHelper store(false);
+    EXPECT_TRUE(store.indexSymbolNames.empty());
+    EXPECT_TRUE(store.termSymbolNames.empty());
+    EXPECT_TRUE(store.shortCheckSymbolPatterns.empty());
+    EXPECT_TRUE(store.pinThruBySymbol.empty());
+    EXPECT_TRUE(store.lampColourCodes.empty());
+    EXPECT_FALSE(store.interactive);
+}
+
+} // namespace
