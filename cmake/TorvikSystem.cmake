@@ -9,6 +9,13 @@ torvik_area(NAME engine     DIR engine     DEPS extraction foundation torvikplat
 torvik_area(NAME checks     DIR checks     DEPS extraction foundation torvikplatform)
 torvik_area(NAME ui         DIR ui         DEPS engine checks extraction foundation torvikplatform)
 torvik_area(NAME hostcmd    DIR hostcmd    DEPS torvikplatform)
+if(TARGET hostcmd)
+  # The plug-in exports its module entry alone.
+  get_target_property(_hostcmd_type hostcmd TYPE)
+  if(_hostcmd_type STREQUAL "OBJECT_LIBRARY")
+    set_target_properties(hostcmd PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  endif()
+endif()
 
 set(TORVIK_CORE_AREAS foundation extraction engine checks ui)
 torvik_area_objects(_core_objs ${TORVIK_CORE_AREAS})

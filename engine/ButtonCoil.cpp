@@ -20,11 +20,15 @@ CButtonCoil::CButtonCoil(std::string name_, SymKey key_, bool restOpen_, bool st
 
 bool CButtonCoil::GetPendingOperationText(std::string&, std::string& operationText) {
     if (elapsed != 0.0) return false;
-    if (phase == 2) {
+    // A move is logged when the user made it: a held actuator in both
+    // directions, a momentary one only on its press away from rest (the
+    // return by itself is not an operation, and a break button's press is
+    // its opening).
+    if (phase == 2 && (stays == 1 || restOpen == 1)) {
         operationText = StateWord(kStateClose);
         return true;
     }
-    if (stays == 1 && phase == 3) {
+    if (phase == 3 && (stays == 1 || restOpen == 0)) {
         operationText = StateWord(kStateOpen);
         return true;
     }
@@ -53,7 +57,7 @@ void CButtonCoil::ResetForRun(CSpreadSheet* grid) {
 void CButtonCoil::ShowStateAt(CSpreadSheet* grid, std::uint32_t step) {
     const OpStepRecord* now = RecordAtStep(history, step);
     const OpStepRecord* before = RecordAtStep(history, g_previousStep);
-    if (now == nullptr || (before != nullptr && before->state == now->state)) return;
+    if (now == nullptr || (before != nullptr && before->state == now->state && before->code == now->code)) return;
     WriteStateToCells(cells, grid, now->state ? kStateClose : kStateOpen, false);
     PaintPendingCells(cells, grid, now->code != kOpRestore, false);
 }

@@ -58,9 +58,11 @@ void CCoil::ResetForRun(CSpreadSheet* grid) {
 std::uint16_t CCoil::GetOperationCode() { return op; }
 
 void CCoil::ShowStateAt(CSpreadSheet* grid, std::uint32_t step) {
+    // The word and the pending mark both come from the record, so a record
+    // whose code differs (a trip, a forced state) is redrawn as well.
     const OpStepRecord* now = RecordAtStep(history, step);
     const OpStepRecord* before = RecordAtStep(history, g_previousStep);
-    if (now == nullptr || (before != nullptr && before->state == now->state)) return;
+    if (now == nullptr || (before != nullptr && before->state == now->state && before->code == now->code)) return;
     const int word = now->code == kOpOvercurrentSet ? kStateTrip : (now->state ? kStateOn : kStateOff);
     WriteStateToCells(cells, grid, word, false);
     PaintPendingCells(cells, grid, now->code != kOpRestore, true);

@@ -26,6 +26,13 @@ CCont::CCont(std::string name_, SymKey key_, std::uint16_t form_, std::int16_t r
 
 bool CCont::GetPendingOperationText(std::string&, std::string& operationText) {
     if (idle != 0 || elapsed != 0.0) return false;
+    // A mark request keeps the low bits (normally "follows"), so a change of
+    // the marks is told by the marks: logged by the low bits it would come
+    // back from the operation file as a restore and the mark would be lost.
+    if ((flags & kMarks) != 0 && ((flags ^ committedFlags) & kMarks) != 0) {
+        operationText = OperationText((flags & kContactEnergiseMark) ? kOpEnergiseMark : kOpDeEnergiseMark);
+        return true;
+    }
     switch (flags & kLowBits) {
     case kContactForcedClose: operationText = OperationText(kOpKeepClosed); break;
     case kContactForcedOpen: operationText = OperationText(kOpKeepOpen); break;

@@ -10,6 +10,7 @@
 // the cell does nothing while the grid has no window (the model build
 // requests switches before the main window exists).
 
+#include "engine/PowerSourceRoutes.h"
 #include "engine/StepHistory.h"
 #include "extraction/SymKey.h"
 
@@ -18,8 +19,6 @@
 #include <vector>
 
 class CSpreadSheet;
-// A piece of drawing geometry of a pole net, owned by the extraction store.
-struct RouteHighlightItem;
 
 // The delay between a switch request and the switch, in seconds.
 constexpr double kSourceSwitchDelay = 1.0;
@@ -71,7 +70,7 @@ public:
     std::int32_t firstRoute = 0;   // route indices (grid rows - 2) of the source's page
     std::int32_t lastRoute = -1;
     std::int16_t colourIndex = 0;  // colour index of the first pole
-    std::vector<const RouteHighlightItem*> poleGroups; // geometry of the pole nets
+    PoleNetGroups poleGroups;      // geometry of the pole nets, from the route search
     std::string name;              // "PS2 a-b" or "PS3 r-s-t"
     std::int32_t switchPending = 0; // 1 while a switch request waits
     double sinceSwitchRequest = 0.0; // seconds since the request (rounded)

@@ -187,7 +187,18 @@ void CFuka::CommitOperation(CSpreadSheet* grid) {
     } else if (op == kOpKeepOpen && oldOp != kOpKeepOpen) {
         BlockElementRoutes(*this);
     } else if (op == kOpRestore) {
+        // The load takes its mode's own state and its routes say the rest.
+        // A change of that state is shown, and in modes 1 and 2 counted in
+        // the blocking counts as any other: a load in mode 1 that was forced
+        // on and is restored opens again and blocks its routes.
         SetState(nowOn ? 1 : 0);
+        if (nowOn != wasOn) {
+            WriteTextToStateCells(cells, grid, StateWord(nowOn ? kStateOn : kStateOff));
+            if (mode == kLoadModeAsMake || mode == kLoadModeAsBreak) {
+                if (nowOn) UnblockElementRoutes(*this);
+                else BlockElementRoutes(*this);
+            }
+        }
         RefreshElementRoutes(*this, grid);
         return;
     }

@@ -11,19 +11,27 @@
 #include "platform/product/symbols/SymbolReader.h"
 
 #include <functional>
+#include <utility>
 
 using tvkext::EqualsNoCase;
 
 namespace {
 
-// Replaces every occurrence of what in text by with.
-void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
-    if (what.empty()) return;
-    std::size_t pos = 0;
-    while ((pos = text.find(what, pos)) != std::string::npos) {
-        text.replace(pos, what.size(), with);
-        pos += with.size();
+// Replaces every occurrence of what in text by with. False, with the text
+// unchanged, when the result would be longer than an expanded text may grow.
+bool ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
+    if (what.empty()) return true;
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t pos; (pos = text.find(what, start)) != std::string::npos; start = pos + what.size()) {
+        out.append(text, start, pos - start);
+        out += with;
+        if (out.size() > kMaxExpandedTextLength) return false;
     }
+    out.append(text, start, std::string::npos);
+    if (out.size() > kMaxExpandedTextLength) return false;
+    text = std::move(out);
+    return true;
 }
 
 std::string PlaceholderOf(const std::string& tag) { return "$" + tag + "$"; }
@@ -32,7 +40,7 @@ std::string PlaceholderOf(const std::string& tag) { return "$" + tag + "$"; }
 void ExpandWith(std::string& text, const std::function<std::string(const std::string&)>& lookup) {
     std::string tag;
     for (int pass = 0; pass < kMaxPlaceholderExpansions && ExtractBetweenDelimiters(text, '$', tag); ++pass)
-        ReplaceAll(text, PlaceholderOf(tag), lookup(tag));
+        if (!ReplaceAll(text, PlaceholderOf(tag), lookup(tag))) return;
 }
 
 std::vector<std::string> SplitAt(const std::string& text, char separator) {
@@ -139,7 +147,7 @@ void ExpandAttributePlaceholders(std::string& text, const KarvoQueryItem& item) 
         std::string tag;
         while (budget > 0 && ExtractBetweenDelimiters(field, '$', tag)) {
             --budget;
-            ReplaceAll(text, PlaceholderOf(tag), GetAttributeText(item, tag));
+            if (!ReplaceAll(text, PlaceholderOf(tag), GetAttributeText(item, tag))) return;
             if (!ExtractDelimitedField(",", text, i, field)) return;
         }
     }

@@ -12,6 +12,7 @@
 
 #include "platform/product/symbols/EntityRef.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -21,8 +22,12 @@
 class KarvoQueryItem;
 class SymbolReader;
 
-// The most placeholder replacements one expansion makes.
+// The most placeholder replacements one expansion makes, and the longest
+// text it makes: a replacement that would make the text longer is not made
+// and the expansion stops there (a text such as "$A$$A$" held by A would
+// double with every pass).
 constexpr int kMaxPlaceholderExpansions = 64;
+constexpr std::size_t kMaxExpandedTextLength = 4096;
 
 // ---- symbol library and settings lists ----
 // The kind text of the symbol's library definition; false when it has none.

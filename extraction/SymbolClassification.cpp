@@ -180,8 +180,9 @@ void ResetIoTerminalPrefixes() {
 // ---------------------------------------------------------------------------
 void CCadHelper::CollectProjectSymbols() {
     SettleIoTerminalPrefixes();
-    WelkoProject* project = nullptr;
-    if (QBPRJ_ProjectIsOpen() && (project = KARVOPJT_CurrentProject()) != nullptr) {
+    const bool projectOpen = QBPRJ_ProjectIsOpen();
+    WelkoProject* project = projectOpen ? KARVOPJT_CurrentProject() : nullptr;
+    if (project) {
         for (int i = 0; i < WELKOPJM_DrawingCount(project); ++i) {
             WelkoProjectDrawing* drawing = KARVOPJT_DrawingAt(project, i);
             bool included = false;
@@ -204,7 +205,10 @@ void CCadHelper::CollectProjectSymbols() {
         // A network of an earlier walk is released before the new one is kept.
         ReleaseWireNetwork();
         wireNetwork = KARVONT_OpenNetworkVariant(project, -1);
-    } else if (interactive) {
+    } else if (!projectOpen && interactive) {
+        // Without a project the current drawing is read, and only for a
+        // simulation start; an open project whose data cannot be had gives
+        // nothing to read.
         CollectCurrentDrawingSymbols(*this);
     }
     BuildTerminalConnections(drawingTables, terminals, unitThroughLinks);

@@ -1,5 +1,6 @@
 #include "host/HostSession.h"
 #include "host/DrawingListing.h"
+#include "host/SvgRender.h"
 
 #include "platform/cad/core/XqCommandLine.h"
 #include "platform/cad/core/XqCommandStack.h"
@@ -53,6 +54,7 @@ HostSession::HostSession(SessionOutput& out, SessionUser& user) : m_out(out), m_
         {"list", {&HostSession::cmdList, "list [DRAWING] [layers|blocks|entities]...", "show what a drawing holds"}},
         {"save", {&HostSession::cmdSave, "save [DRAWING]", "save a drawing to its file"}},
         {"save-as", {&HostSession::cmdSaveAs, "save-as PATH", "save the current drawing under another name"}},
+        {"svg", {&HostSession::cmdSvg, "svg PATH [DRAWING]", "render a drawing with its marks to an SVG file"}},
         {"answer", {&HostSession::cmdAnswer, "answer KIND [VALUE...]", "give the answer to the next request of that kind"}},
         {"echo", {&HostSession::cmdEcho, "echo TEXT", "print a text"}},
         {"help", {&HostSession::cmdHelp, "help", "list the host's own commands"}},
@@ -269,6 +271,14 @@ void HostSession::cmdSaveAs(const ScriptLine& line) {
     m_out.write("Saved " + fs::path(line.words[1]).filename().string() + "\n");
 }
 
+void HostSession::cmdSvg(const ScriptLine& line) {
+    if (line.words.size() < 2 || line.words.size() > 3) throw ScriptError("usage: svg PATH [DRAWING]");
+    XqApDocument* doc = documentArgument(line, 2);
+    std::string why;
+    if (!WriteDrawingSvg(*doc->database(), line.words[1], why)) throw ScriptError(why);
+    m_out.write("Rendered " + doc->title() + " to " + fs::path(line.words[1]).filename().string() + "\n");
+}
+
 void HostSession::cmdAnswer(const ScriptLine& line) {
     xq::UserRequestKind kind;
     xq::UserAnswer answer;
@@ -293,7 +303,19 @@ void HostSession::runHostCommand(const ScriptLine& line) {
         throw ScriptError("a host command takes no words after it; give its answers with 'answer' lines first");
     const std::string& name = line.words[0];
     if (!XqHostCommandStack().lookup(name)) throw ScriptError("unknown command '" + name + "'");
-    XqRunCommand(name);
+    try {
+        XqRunCommand(name);
+    } catch (const ScriptError&) {
+        throw;
+    } catch (const UnansweredRequest&) {
+        throw;
+    } catch (const xq::UnexpectedInteraction&) {
+        throw;
+    } catch (const std::exception& e) {
+        // What a command lets escape ends up in the host's command dispatch:
+        // the command has failed, the line is not carried out.
+        throw ScriptError("the command " + name + " failed: " + e.what());
+    }
     XqApDocManager::instance().runQueuedCommands();
 }
 

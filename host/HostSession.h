@@ -64,6 +64,7 @@ private:
     void cmdList(const ScriptLine& line);
     void cmdSave(const ScriptLine& line);
     void cmdSaveAs(const ScriptLine& line);
+    void cmdSvg(const ScriptLine& line);
     void cmdAnswer(const ScriptLine& line);
     void cmdEcho(const ScriptLine& line);
     void cmdHelp(const ScriptLine& line);

@@ -3,9 +3,13 @@
 // prompt, and shows what the command line prints.
 
 #include "host/HostSession.h"
+#include "host/PlugInModules.h"
+#include "platform/cad/core/XqHostModule.h"
 #include "platform/cad/db/XqApDocManager.h"
+#include "platform/gui/Resource.h"
 
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <unistd.h>
@@ -14,10 +18,14 @@
 namespace {
 
 void Usage(std::ostream& out) {
-    out << "usage: torvik-host [--script FILE]... [-c LINE]... [--interactive] [DRAWING|FOLDER]...\n"
-           "  Opens the drawings (or every drawing of a folder), runs the -c lines and the\n"
-           "  scripts in order, then reads lines at a prompt when no script or line was\n"
-           "  given (or with --interactive). Type 'help' at the prompt for the commands.\n";
+    out << "usage: torvik-host [--script FILE]... [-c LINE]... [--interactive] [--module FILE]... [--no-modules]\n"
+           "                   [DRAWING|FOLDER]...\n"
+           "  Loads the plug-in torvikcmd.xqx and the product's add-on libtorvikcore.so from\n"
+           "  the program's folder (--module loads the given plug-ins instead; --no-modules\n"
+           "  loads none), opens the drawings (or every drawing of a folder), runs the -c\n"
+           "  lines and the scripts in order, then reads lines at a prompt when no script or\n"
+           "  line was given (or with --interactive). Type 'help' at the prompt for the\n"
+           "  commands.\n";
 }
 
 } // namespace
@@ -25,6 +33,8 @@ void Usage(std::ostream& out) {
 int main(int argc, char** argv) {
     std::vector<std::pair<bool, std::string>> steps; // (is script, text)
     std::vector<std::string> paths;
+    std::vector<std::string> modules;
+    bool loadModules = true;
     bool interactive = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -32,6 +42,10 @@ int main(int argc, char** argv) {
             steps.emplace_back(true, argv[++i]);
         } else if (a == "-c" && i + 1 < argc) {
             steps.emplace_back(false, argv[++i]);
+        } else if (a == "--module" && i + 1 < argc) {
+            modules.push_back(argv[++i]);
+        } else if (a == "--no-modules") {
+            loadModules = false;
         } else if (a == "--interactive" || a == "-i") {
             interactive = true;
         } else if (a == "--help" || a == "-h") {
@@ -50,9 +64,29 @@ int main(int argc, char** argv) {
     host::SessionOutput out(std::cout);
     host::SessionUser user(interactive, std::cin, std::cout);
     xq::ScopedHostUser userScope(user);
+    // The host's own resources are the current resource module, and the
+    // instance that plug-ins put back after their commands.
+    XqSetModuleResourceInstance(xq::gui::ApplicationResourceModule());
+    AfxSetResourceHandle(xq::gui::ApplicationResourceModule());
+
     int exitCode = 0;
     {
         host::HostSession session(out, user);
+        host::PlugInModules plugIns;
+        try {
+            if (loadModules) {
+                const std::string folder = host::HostProgramFolder();
+                std::error_code ec;
+                if (modules.empty() && std::filesystem::exists(folder + "torvikcmd.xqx", ec))
+                    modules.push_back(folder + "torvikcmd.xqx");
+                for (const auto& m : modules) plugIns.loadPlugIn(m);
+                if (std::filesystem::exists(folder + "libtorvikcore.so", ec)) plugIns.loadAddOn(folder + "libtorvikcore.so");
+            }
+        } catch (const host::ModuleLoadError& e) {
+            out.startLine();
+            std::cerr << "error: " << e.what() << "\n";
+            return 1;
+        }
         try {
             for (const auto& p : paths) session.open(p);
         } catch (const host::ScriptError& e) {
@@ -92,6 +126,7 @@ int main(int argc, char** argv) {
             (void)terminal;
             session.runInteractive(std::cin, std::cerr);
         }
+        plugIns.unloadAll();
     }
     XqApDocManager::instance().closeAll();
     return exitCode;

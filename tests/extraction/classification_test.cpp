@@ -321,3 +321,167 @@ TEST_F(ClassificationTest, BatchModeWithoutProjectReadsNothing) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// One table: attribute sets and what they become
+// ---------------------------------------------------------------------------
+namespace {
+
+struct Row {
+    const char* what;
+    const char* block;
+    AttributeList attributes;
+    const char* kinds;    // the store's sets and tables that hold the symbol, in a fixed order
+    const char* pairs;    // through-pin pairs "a-b a-b", "" for none
+    const char* display;  // "<none>" when it has no display name
+    const char* label;    // kind label of its texts, "<none>" when it has no texts
+};
+
+class ClassificationTableTest : public ExtractionTest {
+protected:
+    // The sets and tables that hold the key, as words.
+    std::string Kinds(const SymKey& key) {
+        std::string out;
+        auto add = [&out](bool in, const char* word) {
+            if (in) out += (out.empty() ? "" : " ") + std::string(word);
+        };
+        auto inSetting = [&key](const PooledTextMap<SymbolSetting>& map) {
+            for (const auto& entry : map)
+                if (entry.second.key == key) return true;
+            return false;
+        };
+        auto isPole = [this, &key]() {
+            for (const auto* list : {&store->drawingTables.ps2Terminals, &store->drawingTables.ps3Terminals})
+                for (const PowerSourceTerminal& pole : *list)
+                    if (store->MakeSymKey(pole.drawingPath, pole.handle) == key) return true;
+            return false;
+        };
+        add(isPole(), "pole");
+        add(store->drawingTables.jumpSymbols.count(key) > 0, "jump");
+        add(store->ioInputs.count(key) > 0, "io-in");
+        add(store->ioOutputs.count(key) > 0, "io-out");
+        add(store->ioCommons.count(key) > 0, "io-com");
+        add(store->terminals.count(key) > 0, "terminal");
+        add(store->bypassSymbols.count(key) > 0, "bypass");
+        add(store->sequenceSymbols.count(key) > 0, "seq");
+        add(store->convSymbols.count(key) > 0, "conv");
+        add(store->convMakeContacts.count(key) > 0, "make");
+        add(store->convOtherContacts.count(key) > 0, "other");
+        add(store->unpairedSymbols.count(key) > 0, "unpaired");
+        add(store->keepSetPins.count(key) > 0, "keep");
+        add(inSetting(store->camSwitches), "cam");
+        add(inSetting(store->buttonsWithContacts), "button");
+        add(inSetting(store->coilSettings), "coil");
+        add(store->lampColours.count(key) > 0, "lamp");
+        return out;
+    }
+    std::string PairText(const SymKey& key) {
+        std::string out;
+        auto it = store->throughPinPairs.find(key);
+        if (it == store->throughPinPairs.end()) return out;
+        for (const ThroughPinPair& p : it->second)
+            out += (out.empty() ? "" : " ") + std::to_string(p.fromPin) + "-" + std::to_string(p.toPin);
+        return out;
+    }
+
+    std::unique_ptr<CCadHelper> store;
+};
+
+TEST_F(ClassificationTableTest, AttributeSetsToKinds) {
+    const Row rows[] = {
+        {"two-wire pole", "LNO", {{"IDENT", "LNO"}, {"NAME", "P24"}, {"PS2", "S1"}}, "pole", "", "<none>", "<none>"},
+        {"three-wire pole", "LNO", {{"IDENT", "lno"}, {"NAME", "L1"}, {"PS3", "R2"}}, "pole", "", "<none>", "<none>"},
+        {"pole value in lower case", "LNO", {{"IDENT", "LNO"}, {"NAME", "P9"}, {"PS2", "s9"}}, "", "", "<none>",
+         "<none>"},
+        {"jump source", "NXFR", {{"IDENT", "NXFRP"}, {"NX_REF_CODE", "J1"}}, "jump", "", "<none>", "<none>"},
+        {"jump target", "NXTO", {{"IDENT", "nxto"}, {"NX_REF_CODE", "J1"}}, "jump", "", "<none>", "<none>"},
+        {"IO input", "IO_DEFIN1", {{"IDENT", "IO"}, {"NAME", "IO1"}, {"PIN1", "A"}, {"IOADRS", "X0"}}, "io-in", "",
+         "IO1/A/X0", "<none>"},
+        {"IO output", "io_defout1", {{"IDENT", "IO"}, {"NAME", "IO2"}, {"PIN1", "B"}, {"IOADRS", "Y0"}}, "io-out", "",
+         "IO2/B/Y0", "<none>"},
+        {"IO common", "IO_OTHER", {{"IDENT", "IO"}, {"NAME", "IO3"}, {"PIN1", "C"}, {"IOADRS", "Z0"}}, "io-com", "",
+         "IO3/C/Z0", "<none>"},
+        {"terminal by IDENT", "TBLK", {{"IDENT", "TB1"}, {"NAME", "X1"}, {"BAN_NO", "CP1"}, {"PIN1", "5"}},
+         "terminal", "", "CP1/X1/5", "<none>"},
+        {"terminal by block list", "TERMX", {{"IDENT", "SQ"}, {"NAME", "T9"}, {"PIN1", "3"}}, "terminal", "1-2",
+         "T9/3", ""},
+        {"bypass", "IDX1", {{"IDENT", "SQ"}, {"NAME", "BP1"}}, "bypass", "1-2", "BP1", ""},
+        {"unit", "UNIT1", {{"IDENT", "SQ"}, {"NAME", "U1"}, {"PIN_THRU", "1:2"}}, "", "", "<none>", "<none>"},
+        {"cam switch", "CAMSW", {{"IDENT", "SQ"}, {"NAME", "CS1"}, {"RELAY", "SW"}, {"OPTION1", "alt_mbb"},
+                                 {"OPTION2", "A,B"}},
+         "cam", "", "CS1", "カムスイッチ(alt_mbb)"},
+        {"push button", "PBCOIL", {{"IDENT", "SQ"}, {"NAME", "PB1"}, {"RELAY", "sw"}, {"OPTION1", "PSWA"}}, "button",
+         "", "PB1", "接点付き押しボタン"},
+        {"limit switch", "PBCOIL", {{"IDENT", "SQ"}, {"NAME", "LS1"}, {"RELAY", "COIL"}, {"OPTION1", "LSWB"}},
+         "button", "", "LS1", "接点付き押しボタン"},
+        {"push button in lower case", "PBCOIL", {{"IDENT", "SQ"}, {"NAME", "PB3"}, {"RELAY", "sw"}, {"OPTION1", "lswa"}},
+         "", "", "PB3", ""},
+        {"coil", "COIL", {{"IDENT", "SQ"}, {"NAME", "K1"}, {"RELAY", "coil"}, {"SETTING1", "2"}}, "seq coil", "1-2",
+         "K1", "コイル"},
+        {"keep coil", "KEEP4", {{"IDENT", "SQ"}, {"NAME", "KP1"}, {"RELAY", "COIL"}, {"OPTION1", "KEEP"},
+                                {"OPTION2", "S(1:2),R(3:4)"}},
+         "seq keep coil", "1-2 3-4", "KP1", "コイル"},
+        {"four pins without pairs", "RELAY4", {{"IDENT", "SQ"}, {"NAME", "K2"}, {"RELAY", "-1"}}, "conv unpaired", "",
+         "K2", ""},
+        {"lamp with a colour code", "LAMP", {{"IDENT", "SQ"}, {"NAME", "PL1"}, {"COLOR", "GL"}}, "seq lamp", "1-2",
+         "PL1", ""},
+        {"lamp excluded by name", "LAMP", {{"IDENT", "SQ"}, {"NAME", "XL1"}, {"COLOR", "RL"}}, "lamp", "1-2", "XL1",
+         ""},
+        {"CONV make contact", "CONT_A", {{"IDENT", "SQ"}, {"NAME", "K1"}, {"RELAY", "-TGA"}}, "conv make", "1-2", "K1",
+         ""},
+        {"CONV break contact", "CONT_A", {{"IDENT", "SQ"}, {"NAME", "K1"}, {"RELAY", "-2"}}, "conv other", "1-2", "K1",
+         ""},
+        {"CONV changeover", "CONT_C", {{"IDENT", "SQ"}, {"NAME", "K1"}, {"RELAY", "-kc"}}, "conv", "2-3 2-1", "K1", ""},
+        {"through pins from the table", "relay3p", {{"IDENT", "SQ"}, {"NAME", "K4"}, {"RELAY", "-1"}}, "conv",
+         "1-4 2-3", "K4", ""},
+        {"through pins of the symbol", "RELAY4", {{"IDENT", "SQ"}, {"NAME", "K5"}, {"RELAY", "-1"},
+                                                  {"PIN_THRU", "1:3, 2:4"}},
+         "conv", "1-3 2-4", "K5", ""},
+        {"other IDENT", "SEQ2", {{"IDENT", "ZZ"}, {"NAME", "Q1"}}, "", "", "<none>", "<none>"},
+    };
+    SymbolDrawingBuilder b;
+    b.block("LNO", {{0, 0}});
+    b.block("NXFR", {{0, 0}});
+    b.block("NXTO", {{0, 0}});
+    b.block("IO_DEFIN1", {{0, 0}});
+    b.block("io_defout1", {{0, 0}});
+    b.block("IO_OTHER", {{0, 0}});
+    b.block("TBLK", {{0, 0}, {5, 0}});
+    b.block("TERMX", {{0, 0}, {5, 0}});
+    b.block("IDX1", {{0, 0}, {5, 0}});
+    b.block("UNIT1", {});
+    b.block("CAMSW", {});
+    b.block("PBCOIL", {});
+    b.block("COIL", {{0, 0}, {0, 10}});
+    b.block("KEEP4", {{0, 0}, {5, 0}, {10, 0}, {15, 0}});
+    b.block("RELAY4", {{0, 0}, {5, 0}, {10, 0}, {15, 0}});
+    b.block("LAMP", {{0, 0}, {5, 0}});
+    b.block("CONT_A", {{0, 0}, {5, 0}});
+    b.block("CONT_C", {{0, 0}, {5, 0}, {10, 0}});
+    b.block("relay3p", {{0, 0}, {5, 0}, {10, 0}, {15, 0}});
+    b.block("SEQ2", {{0, 0}, {5, 0}});
+    std::vector<XqDbObjectId> ids;
+    double y = 0;
+    for (const Row& row : rows) ids.push_back(b.symbol(row.block, {0, y += 20}, row.attributes));
+    // data version 21.0: the IO prefixes are in force
+    OpenProject({{"table.dxf", &b}}, "21.0");
+    store = std::make_unique<CCadHelper>(true);
+    store->CollectProjectSymbols();
+    const std::string path = ProjectPath("table.dxf");
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.what);
+        const SymKey key = KeyOf(*store, path, ids[i]);
+        EXPECT_EQ(Kinds(key), row.kinds);
+        EXPECT_EQ(PairText(key), row.pairs);
+        auto display = store->displayNames.find(key);
+        EXPECT_EQ(display == store->displayNames.end() ? std::string("<none>") : std::string(display->second),
+                  row.display);
+        auto texts = store->symbolTexts.find(key);
+        EXPECT_EQ(texts == store->symbolTexts.end() ? std::string("<none>") : texts->second.kindLabel, row.label);
+    }
+    EXPECT_EQ(store->camSwitches.begin()->second.option2, "A\tB");
+    EXPECT_EQ(store->drawingTables.crossReferences.at("J1").targets.size(), 1u);
+}
+
+} // namespace

@@ -255,6 +255,29 @@ TEST_F(AttributeTextTest, SelfReferringPlaceholdersEnd) {
     EXPECT_NE(list.find(",b"), std::string::npos);
 }
 
+TEST_F(AttributeTextTest, DoublingPlaceholdersStopAtTheLengthBound) {
+    // G holds its own placeholder twice: every pass would double the text.
+    const KarvoQueryItem item = Item({{"IDENT", "SQ"}, {"OPTION1", "$G$"}, {"G", "$G$$G$"}, {"H", "x$H$y$H$"}});
+    const std::string doubled = GetAttributeTextParts(item, "OPTION1");
+    EXPECT_LE(doubled.size(), kMaxExpandedTextLength);
+    EXPECT_GT(doubled.size(), kMaxExpandedTextLength / 4) << "expanded as far as the bound allows";
+    EXPECT_NE(doubled.find("$G$"), std::string::npos);
+
+    std::string list = "$H$,$G$,end";
+    ExpandAttributePlaceholders(list, item);
+    EXPECT_LE(list.size(), kMaxExpandedTextLength);
+    EXPECT_NE(list.find("$H$"), std::string::npos);
+
+    SymbolReader reader;
+    ASSERT_TRUE(KARVOSYT_BindToQueryItem(reader, item, "*"));
+    std::string text = "[$G$]";
+    ExpandAttributeText(text, reader);
+    EXPECT_LE(text.size(), kMaxExpandedTextLength);
+    EXPECT_EQ(text.front(), '[');
+    EXPECT_EQ(text.back(), ']');
+    KARVOSYT_CloseReader(reader);
+}
+
 TEST_F(AttributeTextTest, PushButtonCoilTest) {
     const struct {
         const char* relay;

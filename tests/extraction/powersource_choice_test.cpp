@@ -252,3 +252,66 @@ TEST_F(PowerSourceChoiceTest, WithoutAProjectTheCurrentDrawingIsUsedWithoutTheSc
     EXPECT_EQ(Choose(store), kPowerSourceChoiceCancelled);
     InstallPowerSourceDialogs(previous);
 }
+
+// Every refused choice leaves no store and gives back the network that the
+// symbol walk opened: the scope question cancelled, no source in the scope,
+// the source list cancelled.
+TEST_F(PowerSourceChoiceTest, EveryRefusedChoiceReleasesTheStoresNetwork) {
+    struct Case {
+        const char* name;
+        UserRequestKind kind;
+        const char* request; // the request during which the network is looked at
+        int answer;          // the button that ends it
+        bool scopeFirst;     // the scope question is answered (all drawings) before it
+    };
+    const Case cases[] = {
+        {"scope cancelled", UserRequestKind::ModalDialog, "dialog 1860", IDCANCEL, false},
+        {"source list cancelled", UserRequestKind::ModalDialog, "dialog 1855", IDCANCEL, true},
+    };
+    OpenSourcesProject();
+    // The node of the first pole in the store's network while the user is asked.
+    auto noteNode = [](WireNetItem& node) {
+        if (!g_extractionStore || g_extractionStore->drawingTables.ps2Terminals.empty()) return;
+        const PowerSourceTerminal& pole = g_extractionStore->drawingTables.ps2Terminals[0];
+        node = KARVONT_SymbolNode(pole.drawingPath, pole.handle, g_extractionStore->wireNetwork);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WireNetItem node;
+        if (c.scopeFirst) AnswerScope(2);
+        user.expect(c.kind, c.request, xq::ScriptedUser::Action([&, c](const xq::UserRequest& r) {
+            noteNode(node);
+            xq::gui::ClickButton(DialogOf(r), c.answer);
+            return Code(c.answer);
+        }));
+        EXPECT_FALSE(BuildExtractionStore(true));
+        EXPECT_TRUE(user.done());
+        EXPECT_EQ(g_extractionStore, nullptr);
+        ASSERT_FALSE(node.isNone()) << "the store had no network while the user was asked";
+        std::string address;
+        EXPECT_FALSE(KARVONT_AttachedSymbolAddress(node, address)) << "the network of the refused store is still open";
+    }
+}
+
+TEST_F(PowerSourceChoiceTest, NoSourceInTheScopeReleasesTheStoresNetwork) {
+    OpenSourcesProject();
+    WireNetItem node;
+    AnswerScope(1);
+    xq::UserAnswer picked;
+    picked.text = "sheet3.dxf"; // no source there
+    user.expect(UserRequestKind::GetString, "Drawings", picked);
+    user.expect(UserRequestKind::MessageBox, kNoPowerSourceFallbackText,
+                xq::ScriptedUser::Action([&](const xq::UserRequest&) {
+                    if (g_extractionStore && !g_extractionStore->drawingTables.ps2Terminals.empty()) {
+                        const PowerSourceTerminal& pole = g_extractionStore->drawingTables.ps2Terminals[0];
+                        node = KARVONT_SymbolNode(pole.drawingPath, pole.handle, g_extractionStore->wireNetwork);
+                    }
+                    return Code(IDOK);
+                }));
+    EXPECT_FALSE(BuildExtractionStore(true));
+    EXPECT_TRUE(user.done());
+    EXPECT_EQ(g_extractionStore, nullptr);
+    ASSERT_FALSE(node.isNone());
+    std::string address;
+    EXPECT_FALSE(KARVONT_AttachedSymbolAddress(node, address)) << "the network of the refused store is still open";
+}

@@ -23,6 +23,7 @@ const BitmapEntry kBitmaps[] = {
 
 void AddBitmaps(XqModule& module) {
     for (const BitmapEntry& e : kBitmaps) module.bitmaps.emplace(e.id, xq::gui::ImageResource{e.width, e.height, e.name});
+    module.icons.emplace(1770, xq::gui::ImageResource{16, 16, "pick a symbol"});
 }
 
 } // namespace xq::product::res

@@ -161,11 +161,49 @@ DialogTemplate watchCondition() {
     return t;
 }
 
+// The simulator's main window: the state grid (and a hidden grid for sheet
+// exports), one tab per power source above it, the run and find controls
+// below it.
+DialogTemplate simulatorWindow() {
+    DialogTemplate t;
+    t.id = 1854;
+    t.caption = "Relay sequence simulator";
+    t.size = SIZE{900, 600};
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+    t.add(4782, ControlKind::Tab, "", RECT{8, 8, 892, 32}, WS_TABSTOP);
+    gridControl(t, 4761, RECT{8, 36, 892, 470});
+    gridControl(t, 4783, RECT{8, 36, 200, 100});
+    t.add(4769, ControlKind::CheckBox, "All drawings", RECT{8, 480, 128, 500}, WS_TABSTOP);
+    t.add(4790, ControlKind::CheckBox, "Step mode", RECT{136, 480, 236, 500}, WS_TABSTOP);
+    t.add(4779, ControlKind::Static, "Find:", RECT{244, 480, 284, 500});
+    t.add(4774, ControlKind::Edit, "", RECT{288, 478, 448, 500}, ES_AUTOHSCROLL | WS_TABSTOP);
+    t.add(4781, ControlKind::Button, "", RECT{452, 478, 476, 500}, WS_TABSTOP);
+    t.add(4776, ControlKind::Button, "Find next", RECT{480, 478, 560, 500}, WS_TABSTOP);
+    t.add(4780, ControlKind::Static, "", RECT{564, 480, 640, 500});
+    t.add(4773, ControlKind::Button, "Kinds...", RECT{644, 478, 714, 500}, WS_TABSTOP);
+    t.add(4771, ControlKind::Button, "Pick", RECT{718, 478, 788, 500}, WS_TABSTOP);
+    t.add(4763, ControlKind::Button, "Zoom", RECT{792, 478, 892, 500}, WS_TABSTOP);
+    t.add(4787, ControlKind::Button, "Reset", RECT{8, 512, 88, 538}, WS_TABSTOP);
+    t.add(4764, ControlKind::Button, "Back", RECT{92, 512, 172, 538}, WS_TABSTOP);
+    t.add(4762, ControlKind::DefaultButton, "Run", RECT{176, 512, 256, 538}, WS_TABSTOP);
+    t.add(4766, ControlKind::Button, "Run (wait)", RECT{260, 512, 350, 538}, WS_TABSTOP);
+    t.add(4788, ControlKind::Button, "Run until stable", RECT{354, 512, 484, 538}, WS_TABSTOP);
+    t.add(4765, ControlKind::Static, "", RECT{488, 516, 588, 536});
+    t.add(4770, ControlKind::Button, "Time chart", RECT{592, 512, 682, 538}, WS_TABSTOP);
+    t.add(5050, ControlKind::Button, "Panel", RECT{686, 512, 756, 538}, WS_TABSTOP);
+    t.add(4768, ControlKind::Button, "Export", RECT{592, 544, 672, 570}, WS_TABSTOP);
+    t.add(4785, ControlKind::Button, "Save operations", RECT{676, 544, 786, 570}, WS_TABSTOP);
+    t.add(4786, ControlKind::Button, "Replay operations", RECT{676, 572, 786, 596}, WS_TABSTOP);
+    t.add(IDCANCEL, ControlKind::Button, "Close", RECT{812, 512, 892, 538}, WS_TABSTOP);
+    return t;
+}
+
 } // namespace
 
 void AddDialogs(XqModule& module) {
     for (const DialogTemplate& t : {progressWindow(), lampOptionPage(), shortOptionPage(), drawingScope(),
-                                    powerSources(), kindFilter(), colorPicker(), compactWindow(), watchCondition()})
+                                    powerSources(), kindFilter(), colorPicker(), compactWindow(), watchCondition(),
+                                    simulatorWindow()})
         module.dialogs.emplace(t.id, t);
 }
 

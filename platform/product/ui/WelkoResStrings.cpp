@@ -55,6 +55,9 @@ const StringEntry kStrings[] = {
     {7919, "Checks of the control circuit"},                   // subtitle
     {7920, "Checks the simulator's symbol settings and the wiring of the power sources in the chosen drawings."},
 
+    // --- library entry
+    {9000, "%1 is not part of this build yet."},               // FormatMessage insert: command or entry name
+
     // --- symbol kinds as shown to the user
     {7952, "Make contact"},
     {7953, "Break contact"},
@@ -92,6 +95,8 @@ const StringEntry kStrings[] = {
     {7985, "Cam switch (momentary)"},
     {7986, "Cam switch (alternate)"},
     {8039, "Coil"},
+    {8040, "Keep relay RESET coil"},
+    {8041, "Keep relay SET coil"},
     {7941, "Liquid-level relay"},
     {8042, "Push button make"},
     {8043, "Push button break"},
@@ -116,6 +121,35 @@ const StringEntry kStrings[] = {
     {8074, "The lamp colour [%s] is given more than once."},   // code of the first row
     {5447, "Symbols"},                                         // short-check tab 0
     {5527, "Device names"},                                    // short-check tab 1
+
+    // --- operation file
+    {7927, "The operation file has been saved."},
+    // --- simulator main window
+    {7912, " s"},                                              // unit after the next interval
+    {7943, "Select the symbols whose routes the page shows:"},
+    {4249, "Pick a symbol:"},
+    {7946, "The operation file has been replayed."},
+    {7947, "The operation file has no operations to replay."},
+    {7948, "No cell matches the find text."},
+    {7949, "The operation file %s could not be written."},      // path
+    {7951, "Restore"},
+    {7987, "Element %d"},                                      // element number
+    {7988, "Kind"},
+    {7989, "State"},
+    {7990, "Row"},
+    {7993, "Lamp"},
+    {8048, "Conducts"},
+    {8049, "Power source"},
+    {8075, "The picked symbol belongs to no power source."},
+    {8077, "The symbol stands only in hidden rows.\nShow all rows of the page first."},
+    {8164, "&Watch"},
+    {8165, "&Watch window"},
+    {8166, "&Load watch list..."},
+    {8167, "&Save watch list..."},
+    {8168, "&Clear watch list"},
+    {8169, "Watch..."},
+    {8245, "Parent coil"},
+    {1376, "Close the simulator?"},
 };
 
 } // namespace

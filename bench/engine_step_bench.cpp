@@ -1,0 +1,126 @@
+// The cost of one simulation step, and of a whole run until nothing is
+// pending, in generated ladders of 100, 1,000 and 10,000 relays without a
+// grid window (tests/engine/relay_ladder.h describes the ladder).
+//
+// A step evaluates every element once and then visits only the routes whose
+// blocking counts changed, so its time should grow with the number of
+// elements (plus the changed routes), never with elements times routes:
+// tenfold relays, about tenfold time per step.
+//
+//   BM_IdleStep        powered, nothing moving: the floor of a step (every
+//                      element evaluated, no route changed)
+//   BM_BusyStep        a unit pressed every 0.1 s of simulated time, so that
+//                      about the same few dozen units are always moving,
+//                      whatever the ladder's size
+//   BM_RunTenPressed   ten units pressed, run until nothing is pending: the
+//                      same steps at every size, each costing the elements
+//   BM_RunAllPressed   every unit pressed at once, run until nothing is
+//                      pending: each step also changes routes in proportion
+//                      to the ladder
+//
+// Counters: elements and routes of the ladder; routes_visited, the routes the
+// conduction pass visited per step; steps, the steps of one run.
+
+#include "engine/relay_ladder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+using enginetest::RelayLadder;
+
+// A started ladder with its source on.
+std::unique_ptr<RelayLadder> PoweredLadder(std::int64_t relays) {
+    auto ladder = std::make_unique<RelayLadder>(static_cast<std::size_t>(relays));
+    ladder->Start();
+    ladder->PowerOn();
+    return ladder;
+}
+
+void SetSizeCounters(benchmark::State& state, const RelayLadder& ladder) {
+    state.counters["relays"] = static_cast<double>(ladder.RelayCount());
+    state.counters["elements"] = static_cast<double>(ladder.elements.size());
+    state.counters["routes"] = static_cast<double>(ladder.rows.size());
+}
+
+void BM_IdleStep(benchmark::State& state) {
+    auto ladder = PoweredLadder(state.range(0));
+    std::size_t visited = 0;
+    for (auto _ : state) visited += ladder->Step(0.01);
+    SetSizeCounters(state, *ladder);
+    state.counters["routes_visited"] =
+        benchmark::Counter(static_cast<double>(visited), benchmark::Counter::kAvgIterations);
+}
+
+void BM_BusyStep(benchmark::State& state) {
+    auto ladder = PoweredLadder(state.range(0));
+    constexpr double kPressEvery = 0.1;
+    const std::size_t units = ladder->UnitCount();
+    std::size_t nextUnit = 0, visited = 0, pressed = 0;
+    double nextPress = ladder->time;
+    for (auto _ : state) {
+        while (ladder->time >= nextPress - 1e-9) {
+            // Units seven apart, so that neighbours (which interlock) are
+            // seldom pressed together.
+            if (ladder->Press(nextUnit * 7 % units)) ++pressed;
+            ++nextUnit;
+            nextPress += kPressEvery;
+        }
+        double x = ladder->NextEvent();
+        if (x <= 0 || x > nextPress - ladder->time) x = nextPress - ladder->time;
+        if (x < 0.01) x = 0.01;
+        visited += ladder->Step(x);
+    }
+    SetSizeCounters(state, *ladder);
+    state.counters["routes_visited"] =
+        benchmark::Counter(static_cast<double>(visited), benchmark::Counter::kAvgIterations);
+    state.counters["presses"] = static_cast<double>(pressed);
+}
+
+// Runs until nothing is pending; the steps taken.
+std::size_t RunUntilQuiet(RelayLadder& ladder, std::size_t& visited) {
+    std::size_t steps = 0;
+    for (double x = ladder.NextEvent(); x > 0; x = ladder.NextEvent()) {
+        visited += ladder.Step(x);
+        ++steps;
+    }
+    return steps;
+}
+
+void RunPressed(benchmark::State& state, std::size_t pressEvery) {
+    std::size_t steps = 0, visited = 0;
+    std::unique_ptr<RelayLadder> ladder;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ladder.reset();
+        ladder = PoweredLadder(state.range(0));
+        const std::size_t units = ladder->UnitCount();
+        const std::size_t every = pressEvery > 0 ? pressEvery : (units + 9) / 10;
+        for (std::size_t u = 0; u < units; u += every) ladder->Press(u);
+        state.ResumeTiming();
+        steps += RunUntilQuiet(*ladder, visited);
+    }
+    SetSizeCounters(state, *ladder);
+    state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
+    state.counters["routes_visited"] = benchmark::Counter(static_cast<double>(visited) / static_cast<double>(steps));
+}
+
+void BM_RunTenPressed(benchmark::State& state) { RunPressed(state, 0); }
+void BM_RunAllPressed(benchmark::State& state) { RunPressed(state, 1); }
+
+// The idle step also at 3,000 and 30,000 relays: where the element objects
+// (about 200 bytes each, 6.5 per relay) outgrow the last-level cache, the
+// time per element steps up once (three- to fourfold), then the time grows
+// linearly again.
+BENCHMARK(BM_IdleStep)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusyStep)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunTenPressed)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunAllPressed)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

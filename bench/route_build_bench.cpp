@@ -1,0 +1,493 @@
+// The cost of a simulation start on generated ladder projects of 10, 100
+// and 1,000 rungs drawn over 1, 5 and 20 sheets (bench/LadderProjectGenerator.h
+// describes the ladder): the extraction store, the route search over its
+// pin nodes, and the model build, each alone and all three together.
+//
+// The route search enumerates simple paths; on a ladder every route crosses
+// one rung, so the routes grow with the rungs and the search's cost per
+// route should stay in proportion to the route's length: tenfold rungs,
+// about tenfold time, whatever the number of sheets.
+//
+//   BM_Extraction          BuildExtractionStore over drawings already loaded
+//                          (as the host holds its open drawings)
+//   BM_ExtractionFromFiles the same, every drawing read from its DXF file
+//   BM_RouteSearch         TraceAllPowerRoutes without highlight lists (the
+//                          search alone, as the route-list export runs it)
+//   BM_RouteSearchHighlights
+//                          TraceAllPowerRoutes as the model build runs it:
+//                          highlight data made from the store, pin points
+//                          copied, every route's highlight list built
+//   BM_RouteSearchByLength the search alone over routes of 2.5 to 66.5
+//                          elements (series contacts added to the rungs),
+//                          with the store's size and the total of route
+//                          elements kept the same: route_length is the
+//                          elements per route, per_element the time per
+//                          element of the routes found, which should not
+//                          depend on the route's length
+//   BM_ModelBuild          BuildSymbolStates (elements, actuator rows,
+//                          coil-contact links), the power sources and the
+//                          conduction table, from traced routes
+//   BM_Together            the three in a row, as a start runs them (the
+//                          main window aside)
+//
+// TORVIK_BENCH_RUNGS="1000,3000,10000" replaces the rung counts (the sheets
+// stay 1, 5 and 20), to follow a growth further.
+//
+// Counters: rungs, sheets, routes, elements (model build), pin_nodes and
+// nets of the store; per_rung is the time per rung.
+
+#include "LadderProjectGenerator.h"
+
+#include "engine/BuildContext.h"
+#include "engine/Dengen.h"
+#include "engine/ModelBuild.h"
+#include "engine/PowerRouteTracing.h"
+#include "engine/RouteSearch.h"
+#include "engine/RowStateTable.h"
+#include "engine/SymbolState.h"
+#include "extraction/ExtractionStore.h"
+#include "extraction/PowerSourceDialogs.h"
+#include "extraction/SymbolClassification.h"
+#include "platform/cad/db/XqApDocManager.h"
+#include "platform/os/FileSystem.h"
+#include "platform/os/Registry.h"
+#include "platform/product/project/WelkoProject.h"
+#include "platform/product/symbols/SymbolDrawings.h"
+#include "platform/product/symbols/SymbolLibrary.h"
+#include "ui/RouteHighlightData.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+// The test builders are compiled into the bench.
+#include "support/SymbolDrawingBuilder.cpp"
+
+namespace {
+
+using torvik_bench::LadderCounts;
+using torvik_bench::LadderProjectGenerator;
+using torvik_bench::LadderShape;
+
+// ---------------------------------------------------------------------------
+// The projects, each generated once per process
+// ---------------------------------------------------------------------------
+class BenchEnvironment {
+public:
+    static BenchEnvironment& Instance() {
+        if (!s_instance) s_instance = new BenchEnvironment();
+        return *s_instance;
+    }
+    // Closes the project and removes the generated projects; called before
+    // the program's statics (the host's documents among them) go.
+    static void Shutdown() {
+        delete s_instance;
+        s_instance = nullptr;
+    }
+
+    // Opens the project of the shape (generating it on first use) as the
+    // current project, with every drawing loaded when loaded is set.
+    const LadderCounts& Open(const LadderShape& shape, bool loaded) {
+        const auto id = std::make_tuple(shape.rungs, shape.sheets, shape.seriesContacts);
+        auto it = m_projects.find(id);
+        if (it == m_projects.end()) {
+            const std::string folder =
+                os::CombinePath(m_root->path(), "ladder-" + std::to_string(shape.rungs) + "x" +
+                                                    std::to_string(shape.sheets) + "s" +
+                                                    std::to_string(shape.seriesContacts));
+            it = m_projects.emplace(id, Project{folder, LadderProjectGenerator::Write(folder, shape)}).first;
+        }
+        if (m_current != id || m_loaded != loaded) {
+            Close();
+            WELKOSM_SetLibraryPath(os::CombinePath(it->second.folder, "symbol-library.tsv"));
+            std::string error;
+            if (!QBPRJ_OpenProject(it->second.folder, &error)) throw std::runtime_error(error);
+            if (loaded) {
+                for (int s = 0; s < shape.sheets; ++s) {
+                    XqApDocument* document = nullptr;
+                    const std::string path = os::CombinePath(it->second.folder, LadderProjectGenerator::SheetFile(s));
+                    if (XqApDocManager::instance().openDocument(path, document) != eOk || !document)
+                        throw std::runtime_error("cannot open " + path);
+                }
+            }
+            m_current = id;
+            m_loaded = loaded;
+        }
+        return it->second.counts;
+    }
+
+    // Forgets the drawings read from files, so that the next extraction
+    // reads them again.
+    static void ForgetReadDrawings() { SymForgetReadDrawings(); }
+
+    void Close() {
+        ReleaseExtractionStore();
+        QBPRJ_CloseProject();
+        XqApDocManager::instance().closeAll();
+        SymForgetReadDrawings();
+        m_current = {-1, -1, -1};
+    }
+
+    ~BenchEnvironment() {
+        Close();
+        InstallPowerSourceDialogs(m_previousHooks);
+        WELKOSM_SetLibraryPath("");
+        WELKOPM_SetProductSettingsPath("");
+        os::SetMachineSettingsPath("");
+    }
+
+private:
+    struct Project {
+        std::string folder;
+        LadderCounts counts;
+    };
+
+    static inline BenchEnvironment* s_instance = nullptr;
+
+    BenchEnvironment() : m_root(std::make_unique<torvik_test::TempFolder>("rbench")) {
+        // Settings of their own, so that nothing of the machine's is read.
+        os::CreateFolders(m_root->file("product"));
+        WriteFile(m_root->file("product/product.ini"), "[FolderLists]\n");
+        WELKOPM_SetProductSettingsPath(m_root->file("product/product.ini"));
+        os::SetMachineSettingsPath(m_root->file("machine.ini"));
+        ResetIoTerminalPrefixes();
+        // The person at the screen: every drawing, every source, switched on.
+        PowerSourceDialogHooks hooks;
+        hooks.askDrawingScope = [](int& choice) {
+            choice = 2;
+            return true;
+        };
+        hooks.chooseSources = [](const std::vector<std::string>& lines, std::vector<unsigned>& chosen, int& check) {
+            for (unsigned i = 0; i < lines.size(); ++i) chosen.push_back(i);
+            check = 1;
+            return true;
+        };
+        m_previousHooks = InstallPowerSourceDialogs(hooks);
+    }
+
+    static void WriteFile(const std::string& path, const std::string& text) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) throw std::runtime_error("cannot write " + path);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+
+    std::unique_ptr<torvik_test::TempFolder> m_root;
+    std::map<std::tuple<int, int, int>, Project> m_projects;
+    std::tuple<int, int, int> m_current{-1, -1, -1};
+    bool m_loaded = false;
+    PowerSourceDialogHooks m_previousHooks;
+};
+
+// {rungs, sheets}, and {rungs, sheets, series contacts} for the route lengths.
+LadderShape ShapeOf(const benchmark::State& state) {
+    return LadderShape{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0};
+}
+LadderShape LongShapeOf(const benchmark::State& state) {
+    return LadderShape{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                       static_cast<int>(state.range(2))};
+}
+
+// ---------------------------------------------------------------------------
+// The three steps
+// ---------------------------------------------------------------------------
+bool BuildStore() {
+    BuildContext context;
+    InitBuildContext(context, 0);
+    return BuildExtractionStore(true);
+}
+
+// What the route search hands the model build.
+struct TracedRoutes {
+    BuildContext context;
+    std::unique_ptr<RouteHighlightData> highlightData;
+    RouteLists routes;
+    std::vector<std::string> names;
+    std::vector<PowerSourceRoutes> records;
+    RouteHighlightLists highlights;
+
+    TracedRoutes() { InitBuildContext(context, 0); }
+    ~TracedRoutes() { FreeRouteLists(routes); }
+    TracedRoutes(const TracedRoutes&) = delete;
+    TracedRoutes& operator=(const TracedRoutes&) = delete;
+
+    // As the model build traces: with highlight data and pin points.
+    int Trace(bool withHighlights) {
+        context.askShort = 1;
+        if (withHighlights) {
+            highlightData = std::make_unique<RouteHighlightData>(g_extractionStore->drawingTables);
+            context.pinPoints = g_extractionStore->drawingTables.pinPositions;
+            context.routeHighlight = highlightData.get();
+        }
+        const int result = TraceAllPowerRoutes(context, routes, names, records, withHighlights ? &highlights : nullptr);
+        context.routeHighlight = nullptr;
+        return result;
+    }
+};
+
+// The simulation made from traced routes, freed with the object.
+struct BuiltModel {
+    RouteRows rows;
+    ModelBuildMaps maps;
+    std::vector<CDengen*> sources;
+    std::unique_ptr<RowStateTable> table;
+
+    void Build(TracedRoutes& traced) {
+        BuildSymbolStates(traced.context, traced.routes, traced.highlights, rows, traced.records, maps);
+        sources = MakePowerSources(traced.records, traced.names);
+        table = std::make_unique<RowStateTable>();
+        table->InitRowStateTable(rows, sources);
+    }
+    std::size_t ElementCount() const {
+        std::set<const CSymbolState*> all;
+        for (const auto& row : rows)
+            for (const CSymbolState* e : row)
+                if (e) all.insert(e);
+        return all.size() + maps.unplaced.size();
+    }
+    ~BuiltModel() {
+        table.reset();
+        std::set<CSymbolState*> deleted;
+        for (auto& row : rows)
+            for (CSymbolState* e : row)
+                if (e && deleted.insert(e).second) delete e;
+        for (CSymbolState* e : maps.unplaced)
+            if (e && deleted.insert(e).second) delete e;
+        for (CDengen* source : sources) delete source;
+    }
+};
+
+void Fail(benchmark::State& state, const std::string& why) { state.SkipWithError(why.c_str()); }
+
+void SetCounters(benchmark::State& state, const LadderCounts& counts, std::size_t routes) {
+    state.counters["rungs"] = counts.rungs;
+    state.counters["sheets"] = counts.sheets;
+    state.counters["routes"] = static_cast<double>(routes);
+    state.counters["per_rung"] = benchmark::Counter(static_cast<double>(counts.rungs),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+
+void SetStoreCounters(benchmark::State& state) {
+    if (!g_extractionStore) return;
+    state.counters["pin_nodes"] = static_cast<double>(g_extractionStore->pinNodes.Count());
+    state.counters["nets"] = static_cast<double>(g_extractionStore->netPins.Count());
+}
+
+// A store over the project, or an error on the state.
+bool StoreReady(benchmark::State& state, const LadderCounts& counts) {
+    if (!BuildStore() || !g_extractionStore) {
+        Fail(state, "the extraction store was refused");
+        return false;
+    }
+    (void)counts;
+    return true;
+}
+
+// The routes must be those drawn: a ladder that lost a route is no benchmark.
+bool RoutesAsDrawn(benchmark::State& state, const LadderCounts& counts, const TracedRoutes& traced, int result) {
+    if (result != kRouteSearchDone) {
+        Fail(state, "route search result " + std::to_string(result));
+        return false;
+    }
+    if (static_cast<int>(traced.routes.size()) != counts.expectedRoutes) {
+        Fail(state, std::to_string(traced.routes.size()) + " routes found, " + std::to_string(counts.expectedRoutes) +
+                        " drawn");
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Benchmarks
+// ---------------------------------------------------------------------------
+void RunExtraction(benchmark::State& state, bool fromFiles) {
+    const LadderCounts& counts = BenchEnvironment::Instance().Open(ShapeOf(state), !fromFiles);
+    for (auto _ : state) {
+        if (fromFiles) {
+            state.PauseTiming();
+            ReleaseExtractionStore();
+            BenchEnvironment::ForgetReadDrawings();
+            state.ResumeTiming();
+        }
+        if (!BuildStore()) {
+            Fail(state, "the extraction store was refused");
+            break;
+        }
+        if (!fromFiles) {
+            state.PauseTiming();
+            ReleaseExtractionStore();
+            state.ResumeTiming();
+        }
+    }
+    // One more for the counters.
+    if (BuildStore()) SetStoreCounters(state);
+    SetCounters(state, counts, 0);
+    ReleaseExtractionStore();
+}
+
+void BM_Extraction(benchmark::State& state) { RunExtraction(state, false); }
+void BM_ExtractionFromFiles(benchmark::State& state) { RunExtraction(state, true); }
+
+void RunRouteSearch(benchmark::State& state, bool withHighlights) {
+    const LadderCounts& counts = BenchEnvironment::Instance().Open(ShapeOf(state), true);
+    if (!StoreReady(state, counts)) return;
+    std::size_t routes = 0;
+    for (auto _ : state) {
+        auto traced = std::make_unique<TracedRoutes>();
+        const int result = traced->Trace(withHighlights);
+        state.PauseTiming();
+        routes = traced->routes.size();
+        const bool good = RoutesAsDrawn(state, counts, *traced, result);
+        traced.reset();
+        state.ResumeTiming();
+        if (!good) break;
+    }
+    SetStoreCounters(state);
+    SetCounters(state, counts, routes);
+    ReleaseExtractionStore();
+}
+
+void BM_RouteSearch(benchmark::State& state) { RunRouteSearch(state, false); }
+void BM_RouteSearchHighlights(benchmark::State& state) { RunRouteSearch(state, true); }
+
+// The search alone on rungs made longer by series contacts: the cost per
+// route element should stay the same whatever the route's length.
+void BM_RouteSearchByLength(benchmark::State& state) {
+    const LadderCounts& counts = BenchEnvironment::Instance().Open(LongShapeOf(state), true);
+    if (!StoreReady(state, counts)) return;
+    std::size_t routes = 0, elements = 0;
+    for (auto _ : state) {
+        auto traced = std::make_unique<TracedRoutes>();
+        const int result = traced->Trace(false);
+        state.PauseTiming();
+        routes = traced->routes.size();
+        elements = 0;
+        for (const Route* route : traced->routes) elements += route->size();
+        const bool good = RoutesAsDrawn(state, counts, *traced, result);
+        traced.reset();
+        state.ResumeTiming();
+        if (!good) break;
+    }
+    SetStoreCounters(state);
+    SetCounters(state, counts, routes);
+    state.counters["route_length"] = routes ? static_cast<double>(elements) / static_cast<double>(routes) : 0.0;
+    state.counters["per_element"] = benchmark::Counter(
+        static_cast<double>(elements), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_ModelBuild(benchmark::State& state) {
+    const LadderCounts& counts = BenchEnvironment::Instance().Open(ShapeOf(state), true);
+    if (!StoreReady(state, counts)) return;
+    std::size_t routes = 0, elements = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto traced = std::make_unique<TracedRoutes>();
+        const int result = traced->Trace(true);
+        routes = traced->routes.size();
+        if (!RoutesAsDrawn(state, counts, *traced, result)) break;
+        auto model = std::make_unique<BuiltModel>();
+        state.ResumeTiming();
+        model->Build(*traced);
+        state.PauseTiming();
+        elements = model->ElementCount();
+        routes = model->rows.size();
+        model.reset();
+        traced.reset();
+        state.ResumeTiming();
+    }
+    SetStoreCounters(state);
+    SetCounters(state, counts, routes);
+    state.counters["elements"] = static_cast<double>(elements);
+    ReleaseExtractionStore();
+}
+
+void BM_Together(benchmark::State& state) {
+    const LadderCounts& counts = BenchEnvironment::Instance().Open(ShapeOf(state), true);
+    std::size_t routes = 0;
+    for (auto _ : state) {
+        if (!BuildStore()) {
+            Fail(state, "the extraction store was refused");
+            break;
+        }
+        auto traced = std::make_unique<TracedRoutes>();
+        const int result = traced->Trace(true);
+        auto model = std::make_unique<BuiltModel>();
+        model->Build(*traced);
+        state.PauseTiming();
+        routes = model->rows.size();
+        const bool good = RoutesAsDrawn(state, counts, *traced, result);
+        model.reset();
+        traced.reset();
+        ReleaseExtractionStore();
+        state.ResumeTiming();
+        if (!good) break;
+    }
+    SetCounters(state, counts, routes);
+}
+
+// The sizes: 10, 100 and 1,000 rungs over 1, 5 and 20 sheets, or the rungs
+// listed in TORVIK_BENCH_RUNGS (e.g. "1000,3000,10000") over the same sheets.
+std::vector<int> RungCounts() {
+    std::vector<int> rungs;
+    if (const char* listed = std::getenv("TORVIK_BENCH_RUNGS")) {
+        std::string text = listed;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            std::size_t end = text.find(',', at);
+            if (end == std::string::npos) end = text.size();
+            const int n = std::atoi(text.substr(at, end - at).c_str());
+            if (n > 0) rungs.push_back(n);
+            at = end + 1;
+        }
+    }
+    if (rungs.empty()) rungs = {10, 100, 1000};
+    return rungs;
+}
+
+void RegisterAll() {
+    const std::vector<int> rungs = RungCounts();
+    const std::pair<const char*, void (*)(benchmark::State&)> benches[] = {
+        {"BM_Extraction", BM_Extraction},
+        {"BM_ExtractionFromFiles", BM_ExtractionFromFiles},
+        {"BM_RouteSearch", BM_RouteSearch},
+        {"BM_RouteSearchHighlights", BM_RouteSearchHighlights},
+        {"BM_ModelBuild", BM_ModelBuild},
+        {"BM_Together", BM_Together},
+    };
+    for (const auto& [name, function] : benches) {
+        auto* b = benchmark::RegisterBenchmark(name, function);
+        for (int r : rungs)
+            for (int sheets : {1, 5, 20}) b->Args({r, sheets});
+        b->ArgNames({"rungs", "sheets"})->Unit(benchmark::kMillisecond);
+    }
+    // One sheet of routes 2.5 to 66.5 elements long, the store of the same
+    // size (about 13,300 pin nodes) and the same total of route elements
+    // (about 8,600) in each: 2,500 rungs as drawn, 1,000 rungs 4 contacts
+    // longer, 250 rungs 24 longer, 100 rungs 64 longer.
+    auto* byLength = benchmark::RegisterBenchmark("BM_RouteSearchByLength", BM_RouteSearchByLength);
+    for (auto [r, series] : {std::pair{2500, 0}, std::pair{1000, 4}, std::pair{250, 24}, std::pair{100, 64}})
+        byLength->Args({r, 1, series});
+    byLength->ArgNames({"rungs", "sheets", "series"})->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    BenchEnvironment::Shutdown();
+    benchmark::Shutdown();
+    return 0;
+}

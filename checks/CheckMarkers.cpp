@@ -1,0 +1,277 @@
+#include "checks/CheckMarkers.h"
+
+#include "checks/CheckLayer.h"
+#include "engine/ToleranceKeyMap.h"
+#include "foundation/CheckMarker.h"
+#include "foundation/HostDocument.h"
+#include "platform/cad/core/XqResultList.h"
+#include "platform/cad/db/XqApDocManager.h"
+#include "platform/cad/db/XqDbApi.h"
+#include "platform/product/project/WelkoProject.h"
+#include "platform/product/symbols/ModelSpace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+// The name of the layer record with that id; the check layer's own name when
+// it cannot be read.
+std::string LayerNameOf(XqDbObjectId layerId) {
+    std::string name = kCheckLayerName;
+    XqDbObject* object = nullptr;
+    if (XQRX10_OpenObject(layerId, XQCORE10_OpenForRead, object) != XQCORE10_StatusOk) return name;
+    if (XqDbLayerTableRecord* layer = XQRX10_CastLayerRecord(object)) name = XQRX10_RecordGetName(layer);
+    XQRX10_CloseObject(object);
+    return name;
+}
+
+// The mark data {1001 "DWG_CHECK"} {1000 ""} on an entity open for write.
+void TagAsMark(XqDbEntity* entity) {
+    XqResultBuffer* data = XQCORE10_BuildResultList({{1001, kCheckApplication}, {1000, ""}});
+    XQRX10_ObjectSetExtendedData(entity, data);
+    XQCORE10_FreeResultList(data);
+}
+
+// A new entity with the database's defaults in model space; null (and the
+// entity deleted) when it cannot be added.
+template <class E>
+E* AddToModelSpace(XqDbDatabase* database, E* entity, XqDbObjectId& id) {
+    XQRX10_EntitySetDatabaseDefaults(entity, database);
+    id = QBSUP_AddEntityToModelSpace(database, entity);
+    if (id.isNull()) {
+        XQRX10_DeleteObject(entity);
+        return nullptr;
+    }
+    return entity;
+}
+
+bool Overlaps(double v, double w, double b, double c) {
+    return (v >= b && v <= c) || (w >= b && w <= c) || (v <= b && b <= w) || (v <= c && c <= w);
+}
+
+// The merge of one line's segments; `alongY` true for vertical lines (the
+// interval is [y1, y2], the line's key is x), false for horizontal ones.
+void MergeLine(MarkerSegmentList& line, double key, bool alongY) {
+    auto lo = [alongY](const MarkerSegment& s) { return alongY ? s.y1 : s.x1; };
+    auto hi = [alongY](const MarkerSegment& s) { return alongY ? s.y2 : s.x2; };
+    bool removed = true;
+    while (removed) {
+        removed = false;
+        std::size_t i = 0;
+        while (i < line.size()) {
+            bool merged = false;
+            for (std::size_t j = i + 1; j < line.size(); ++j) {
+                const double v = lo(line[i]), w = hi(line[i]);
+                const double b = lo(line[j]), c = hi(line[j]);
+                if (!Overlaps(v, w, b, c)) continue;
+                MarkerSegment m;
+                if (alongY) {
+                    m = {key, std::min(v, b), key, std::max(w, c)};
+                } else {
+                    m = {std::min(v, b), key, std::max(w, c), key};
+                }
+                line[i] = m;
+                line.erase(line.begin() + static_cast<std::ptrdiff_t>(j));
+                removed = merged = true;
+                break;
+            }
+            if (!merged) ++i; // else compare the grown segment again from the one after it
+        }
+    }
+}
+
+MarkerSegmentList MergeSegments(const MarkerSegmentList& segments, bool alongY) {
+    ToleranceKeyMap<MarkerSegmentList> lines;
+    for (const MarkerSegment& s : segments) lines[alongY ? s.x1 : s.y1].push_back(s);
+    MarkerSegmentList out;
+    for (auto& [key, line] : lines) {
+        MergeLine(line, key, alongY);
+        out.insert(out.end(), line.begin(), line.end());
+    }
+    return out;
+}
+
+enum class MergeMode { None, Vertical, Horizontal };
+
+// The walk of the map writers: every drawing of every colour, drawn into its
+// open document (only `document` when one is given) under the document's lock.
+void DrawMarkerMap(XqApDocument* document, RouteMarkerMap& map, MergeMode mode) {
+    RouteMarkerMap taken;
+    taken.swap(map);
+    CurrentDocumentScope restore;
+    for (auto& [colour, drawings] : taken) {
+        for (auto& [path, segments] : drawings) {
+            XqApDocument* target = FindOpenDocument(path);
+            if (!target || (document && target != document)) continue;
+            XQRX10_MakeDocumentCurrent(target, false);
+            XqDbDatabase* database = XQRX10_DocumentDatabase(target);
+            XqDocLock lock(target);
+            const MarkerSegmentList drawn = mode == MergeMode::Vertical     ? MergeVerticalMarkerSegments(segments)
+                                            : mode == MergeMode::Horizontal ? MergeHorizontalMarkerSegments(segments)
+                                                                            : segments;
+            for (const MarkerSegment& s : drawn) {
+                XqDbObjectId id;
+                DrawCheckSegment(database, {s.x1, s.y1}, {s.x2, s.y2}, colour, id);
+            }
+        }
+    }
+}
+
+} // namespace
+
+CurrentDocumentScope::CurrentDocumentScope() : m_document(XQRX10_CurrentDocument(XQRX10_DocumentManager())) {}
+
+CurrentDocumentScope::~CurrentDocumentScope() {
+    XqApDocManager* manager = XQRX10_DocumentManager();
+    if (!m_document || !manager->isOpen(m_document)) return;
+    if (XQRX10_CurrentDocument(manager) != m_document) XQRX10_MakeDocumentCurrent(m_document, false);
+}
+
+bool DrawCheckSegment(XqDbDatabase* database, const XqGePoint2d& start, const XqGePoint2d& end, int colorIndex,
+                      XqDbObjectId& id) {
+    XqDbObjectId layerId;
+    if (!EnsureCheckLayer(database, layerId)) return false;
+    XqDbPolyline* line = AddToModelSpace(database, XQRX10_PolylineConstruct(), id);
+    if (!line) return false;
+    XQRX10_PolylineAddVertexAt(line, 0, start, 0.0, -1.0, -1.0);
+    XQRX10_PolylineAddVertexAt(line, 1, end, 0.0, -1.0, -1.0);
+    XQRX10_PolylineSetWidthsAt(line, 0, 1.0, 1.0);
+    XQRX10_EntitySetColorIndex(line, colorIndex);
+    XQRX10_EntitySetLayer(line, LayerNameOf(layerId));
+    TagAsMark(line);
+    XQRX10_CloseObject(line);
+    return true;
+}
+
+MarkerSegmentList MergeVerticalMarkerSegments(const MarkerSegmentList& segments) {
+    return MergeSegments(segments, true);
+}
+
+MarkerSegmentList MergeHorizontalMarkerSegments(const MarkerSegmentList& segments) {
+    return MergeSegments(segments, false);
+}
+
+void DrawRouteMarkers(XqApDocument* document, RouteMarkerMap& map) { DrawMarkerMap(document, map, MergeMode::None); }
+
+void DrawMergedVerticalMarkers(XqApDocument* document, RouteMarkerMap& map) {
+    DrawMarkerMap(document, map, MergeMode::Vertical);
+}
+
+void DrawMergedHorizontalMarkers(XqApDocument* document, RouteMarkerMap& map) {
+    DrawMarkerMap(document, map, MergeMode::Horizontal);
+}
+
+void DrawCheckArrow(XqDbObjectId& id, XqDbDatabase* database, const XqGePoint2d& textMin,
+                    const XqGePoint2d& textMax, const XqGePoint2d& target, XqDbObjectId layerId, int colorIndex) {
+    const XqGePoint2d tail{textMin.x - 1.0, (textMin.y + textMax.y) / 2.0};
+    const double dx = tail.x - target.x, dy = tail.y - target.y;
+    const double length = std::hypot(dx, dy);
+    // A tail on the target gives no direction for the head.
+    if (!(length > 0.0)) return;
+    const double vx = dx / length * 5.0, vy = dy / length * 5.0;
+    auto rotated = [&](double angle) {
+        return XqGePoint2d{target.x + vx * std::cos(angle) - vy * std::sin(angle),
+                           target.y + vx * std::sin(angle) + vy * std::cos(angle)};
+    };
+    const double quarter = 0.7853981633974475;
+    const XqGePoint2d p2 = rotated(quarter);
+    const XqGePoint2d p4 = rotated(quarter - 1.570796326794895);
+
+    XqDbPolyline* arrow = AddToModelSpace(database, XQRX10_PolylineConstruct(), id);
+    if (!arrow) return;
+    const XqGePoint2d points[5] = {tail, target, p2, target, p4};
+    for (unsigned i = 0; i < 5; ++i) {
+        const double width = i == 1 ? -1.0 : 1.0;
+        XQRX10_PolylineAddVertexAt(arrow, i, points[i], 0.0, width, width);
+    }
+    XQRX10_EntitySetLayer(arrow, LayerNameOf(layerId));
+    XQRX10_EntitySetLinetype(arrow, "Continuous");
+    XQRX10_EntitySetColorIndex(arrow, colorIndex);
+    TagAsMark(arrow);
+    XQRX10_CloseObject(arrow);
+}
+
+bool DrawAnnotation(XqDbDatabase* database, const std::pair<std::string, std::string>& entry,
+                    const AnnotationStyle& style, XqDbObjectId layerId) {
+    if (entry.second.empty()) return false;
+    XqDbObjectId symbolId;
+    if (XQRX10_IdFromHandleText(database, entry.first, symbolId) != XQCORE10_StatusOk) return false;
+    XqDbObject* object = nullptr;
+    if (XQRX10_OpenObject(symbolId, XQCORE10_OpenForRead, object) != XQCORE10_StatusOk) return false;
+    XqDbBlockReference* symbol = XQRX10_CastBlockReference(object);
+    XqDbExtents symbolBox;
+    bool hasBox = false;
+    XqGePoint3d insertion;
+    if (symbol) {
+        insertion = XQRX10_BlockRefPosition(symbol);
+        hasBox = XQRX10_EntityGeomExtents(symbol, symbolBox) == XQCORE10_StatusOk;
+    }
+    XQRX10_CloseObject(object);
+    if (!symbol) return false;
+    if (!hasBox) symbolBox.addPoint(insertion);
+
+    XqDbObjectId textId;
+    XqDbMText* text = AddToModelSpace(database, XQRX10_MTextConstruct(), textId);
+    if (!text) return false;
+    XQRX10_MTextSetContents(text, entry.second);
+    XQRX10_MTextSetLocation(text, symbolBox.maxPoint);
+    XQRX10_EntitySetColorIndex(text, style.textColor);
+    XQRX10_EntitySetLayer(text, LayerNameOf(layerId));
+    if (style.textHeight > 0) XQRX10_MTextSetTextHeight(text, style.textHeight);
+    TagAsMark(text);
+    XqDbExtents textBox;
+    if (XQRX10_EntityGeomExtents(text, textBox) != XQCORE10_StatusOk) textBox.addPoint(symbolBox.maxPoint);
+    XQRX10_CloseObject(text);
+
+    XqDbObjectId arrowId;
+    DrawCheckArrow(arrowId, database, textBox.minPoint.to2d(), textBox.maxPoint.to2d(), insertion.to2d(), layerId,
+                   style.backgroundColor);
+    return true;
+}
+
+bool DrawAnnotations(XqDbDatabase* database, const std::map<std::string, std::string>& annotations,
+                     const AnnotationStyle& style) {
+    XqDbObjectId layerId;
+    if (!EnsureCheckLayer(database, layerId)) return false;
+    for (const auto& entry : annotations) DrawAnnotation(database, entry, style, layerId);
+    return true;
+}
+
+void EraseCheckMarkers(XqDbDatabase* database) {
+    if (!database) return;
+    XqDbBlockTable* table = nullptr;
+    if (XQRX10_BlockTable(database, XQCORE10_OpenForRead, table) != XQCORE10_StatusOk) return;
+    XqDbBlockTableRecord* model = nullptr;
+    const XqStatus opened = XQRX10_SymbolTableOpenRecord(table, "*Model_Space", XQCORE10_OpenForRead, model);
+    XQRX10_CloseObject(table);
+    if (opened != XQCORE10_StatusOk) return;
+    XqDbBlockIterator* it = XQRX10_NewBlockEntityIterator(model);
+    for (; !XQRX10_ObjectIteratorDone(it); XQRX10_ObjectIteratorStep(it)) {
+        XqDbEntity* entity = nullptr;
+        if (XQRX10_ObjectIteratorOpenEntity(it, XQCORE10_OpenForRead, entity) != XQCORE10_StatusOk) continue;
+        if (XQRX10_ObjectHasExtendedData(entity, kCheckApplication) &&
+            XQRX10_UpgradeOpen(entity) == XQCORE10_StatusOk)
+            XQRX10_EraseObject(entity);
+        XQRX10_CloseObject(entity);
+    }
+    XQRX10_DeleteObject(it);
+    XQRX10_CloseObject(model);
+}
+
+void EraseCheckMarkersInProject(XqApDocument* document) {
+    std::vector<std::string> paths;
+    if (QBPRJ_ProjectIsOpen()) {
+        paths = QBPRJ_DrawingListOfKind(3);
+    } else if (XqApDocument* current = XQRX10_CurrentDocument(XQRX10_DocumentManager())) {
+        paths.push_back(XQRX10_DocumentFileName(current));
+    }
+    for (const std::string& path : paths) {
+        XqApDocument* open = FindOpenDocument(path);
+        if (!open || (document && open != document)) continue;
+        XqDocLock lock(open);
+        EraseCheckMarkers(XQRX10_DocumentDatabase(open));
+    }
+}

@@ -1,0 +1,122 @@
+#include "checks/WirePath.h"
+
+#include "extraction/SymbolAttributes.h"
+#include "platform/cad/core/XqGeometryOps.h"
+
+#include <cstddef>
+
+namespace {
+
+const XqGeLineSeg2d& SegmentOf(const XqGeLineSeg2d& s) { return s; }
+const XqGeLineSeg2d& SegmentOf(const LabelledSegment& s) { return s.segment; }
+
+// Whether the pool segment can follow the path's last segment.
+bool Meets(const XqGeLineSeg2d& last, const XqGeLineSeg2d& next, const XqGeTol& tol) {
+    if (XQRX10_PointOnCurve(next.end, last, tol) || XQRX10_PointOnCurve(next.start, last, tol)) return true;
+    XqGePoint2d at;
+    return XQRX10_SegmentIntersection(last, next, tol, at);
+}
+
+// Breadth-first search, level by level. Paths are kept as nodes with the
+// index of their parent node, so that extending a path costs one node.
+template <class Segment>
+std::vector<Segment> FindPath(const std::vector<Segment>& segments, const XqGePoint2d& a, const XqGePoint2d& b) {
+    const XqGeTol tol = PointTolerance();
+    const std::size_t n = segments.size();
+    std::vector<bool> inPool(n, true);
+    std::size_t first = n;
+    for (std::size_t i = 0; i < n; ++i)
+        if (XQRX10_PointOnCurve(a, SegmentOf(segments[i]), tol)) {
+            first = i;
+            break;
+        }
+    if (first == n) return {};
+    inPool[first] = false;
+
+    struct Node {
+        std::size_t segment;
+        std::ptrdiff_t parent;
+    };
+    std::vector<Node> nodes{{first, -1}};
+    auto result = [&](std::size_t node) {
+        std::vector<Segment> path;
+        for (std::ptrdiff_t k = static_cast<std::ptrdiff_t>(node); k >= 0; k = nodes[static_cast<std::size_t>(k)].parent)
+            path.push_back(segments[nodes[static_cast<std::size_t>(k)].segment]);
+        return std::vector<Segment>(path.rbegin(), path.rend());
+    };
+
+    std::vector<std::size_t> level{0};
+    while (!level.empty()) {
+        if (XQRX10_PointOnCurve(b, SegmentOf(segments[nodes[level.front()].segment]), tol)) return result(level.front());
+        std::vector<std::size_t> next;
+        std::vector<std::size_t> used;
+        for (std::size_t node : level) {
+            const XqGeLineSeg2d& last = SegmentOf(segments[nodes[node].segment]);
+            for (std::size_t j = 0; j < n; ++j) {
+                if (!inPool[j] || !Meets(last, SegmentOf(segments[j]), tol)) continue;
+                nodes.push_back({j, static_cast<std::ptrdiff_t>(node)});
+                const std::size_t added = nodes.size() - 1;
+                used.push_back(j);
+                if (XQRX10_PointOnCurve(b, SegmentOf(segments[j]), tol)) return result(added);
+                next.push_back(added);
+            }
+        }
+        for (std::size_t j : used) inPool[j] = false;
+        level.swap(next);
+    }
+    return {};
+}
+
+// The meeting point of two consecutive path segments, when they meet.
+bool MeetingPoint(const XqGeLineSeg2d& s, const XqGeLineSeg2d& t, XqGePoint2d& at) {
+    return XQRX10_SegmentIntersection(s, t, PointTolerance(), at);
+}
+
+} // namespace
+
+SegmentList FindWirePath(const SegmentList& segments, const XqGePoint2d& a, const XqGePoint2d& b) {
+    return FindPath(segments, a, b);
+}
+
+bool BuildWirePathPoints(const SegmentList& segments, const XqGePoint2d& a, const XqGePoint2d& b,
+                         PointList& points) {
+    const SegmentList path = FindWirePath(segments, a, b);
+    if (path.empty()) return false;
+    points.push_back(a);
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        XqGePoint2d at;
+        if (MeetingPoint(path[i], path[i + 1], at)) points.push_back(at);
+    }
+    points.push_back(b);
+    return true;
+}
+
+LabelledSegmentList FindLabelledWirePath(const LabelledSegmentList& segments, const XqGePoint2d& a,
+                                         const XqGePoint2d& b) {
+    return FindPath(segments, a, b);
+}
+
+bool BuildNamedWirePathPoints(const LabelledSegmentList& segments, const XqGePoint2d& a, const XqGePoint2d& b,
+                              std::vector<PointList>& pieces, const std::vector<std::string>& excludedPatterns) {
+    const LabelledSegmentList path = FindLabelledWirePath(segments, a, b);
+    if (path.empty()) return false;
+    auto excluded = [&](std::size_t i) { return MatchesAnyPattern(path[i].label, excludedPatterns); };
+
+    PointList piece;
+    if (!excluded(0)) piece.push_back(a);
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        if (excluded(i)) {
+            if (piece.size() > 1) pieces.push_back(piece);
+            piece.clear();
+        }
+        XqGePoint2d at;
+        if (MeetingPoint(path[i].segment, path[i + 1].segment, at)) piece.push_back(at);
+    }
+    if (!excluded(path.size() - 1)) {
+        piece.push_back(b);
+        pieces.push_back(piece);
+    } else if (piece.size() >= 2) {
+        pieces.push_back(piece);
+    }
+    return true;
+}

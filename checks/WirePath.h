@@ -1,0 +1,29 @@
+#pragma once
+// The chain of wire segments between two points and the vertex list of
+// that chain, for plain and for labelled segments.
+
+#include "checks/WireSegments.h"
+
+#include <string>
+#include <vector>
+
+// The shortest run of touching segments (fewest segments) that leads from
+// the first segment holding a to a segment holding b; empty when a lies on
+// no segment or b cannot be reached.
+SegmentList FindWirePath(const SegmentList& segments, const XqGePoint2d& a, const XqGePoint2d& b);
+// The vertex list of that path: a, the meeting point of every two
+// consecutive path segments, b. False (points untouched) when there is no
+// path.
+bool BuildWirePathPoints(const SegmentList& segments, const XqGePoint2d& a, const XqGePoint2d& b,
+                         PointList& points);
+
+// The same search over labelled segments; each segment keeps its label.
+LabelledSegmentList FindLabelledWirePath(const LabelledSegmentList& segments, const XqGePoint2d& a,
+                                         const XqGePoint2d& b);
+// The vertex list of the labelled path cut into pieces at the segments
+// whose label matches one of the patterns (host wildcard, ignoring case):
+// such a segment is left out of the drawing and ends the piece before it.
+// Each piece of at least two points is appended. False when there is no
+// path.
+bool BuildNamedWirePathPoints(const LabelledSegmentList& segments, const XqGePoint2d& a, const XqGePoint2d& b,
+                              std::vector<PointList>& pieces, const std::vector<std::string>& excludedPatterns);

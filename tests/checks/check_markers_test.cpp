@@ -1,0 +1,248 @@
+// Marker lines, their merging per line, arrows, annotations and erasing.
+#include "checks/CheckMarkers.h"
+
+#include "checks/CheckLayer.h"
+#include "extraction/NetConnectivity.h"
+#include "foundation/hostdoc_support.h"
+
+#include "platform/cad/core/XqResultList.h"
+#include "platform/cad/db/XqApDocManager.h"
+#include "platform/cad/db/XqDbApi.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// ------------------------------------------------------------ merge table
+
+struct MergeCase {
+    const char* name;
+    double tolerance;
+    MarkerSegmentList vertical; // as callers store them: y1 <= y2
+    MarkerSegmentList merged;   // in group order
+};
+
+MarkerSegment Swap(const MarkerSegment& s) { return {s.y1, s.x1, s.y2, s.x2}; }
+MarkerSegmentList Swapped(const MarkerSegmentList& list) {
+    MarkerSegmentList out;
+    for (const MarkerSegment& s : list) out.push_back(Swap(s));
+    return out;
+}
+
+const MergeCase kMergeCases[] = {
+    {"WithinToleranceOneLineAtTheFirstX", 0.0002, {{10, 0, 10, 5}, {10.00005, 5, 10.00005, 8}}, {{10, 0, 10, 8}}},
+    {"ThirdSegmentJoinsFirstThenSecond", 0.0002, {{0, 0, 0, 1}, {0, 3, 0, 4}, {0, 1, 0, 3}}, {{0, 0, 0, 4}}},
+    {"AGapKeepsBoth", 0.0002, {{0, 0, 0, 1}, {0, 1.5, 0, 2}}, {{0, 0, 0, 1}, {0, 1.5, 0, 2}}},
+    {"AContainedSegmentIsSwallowed", 0.0002, {{3, 2, 3, 3}, {3, 0, 3, 10}}, {{3, 0, 3, 10}}},
+    {"LinesComeOutInRisingKeyOrder", 0.0002, {{5, 0, 5, 1}, {0, 0, 0, 1}, {5, 1, 5, 2}}, {{0, 0, 0, 1}, {5, 0, 5, 2}}},
+    {"AnUnmergedSegmentKeepsItsOwnX", 0.0002, {{10, 0, 10, 1}, {10.00005, 5, 10.00005, 8}},
+     {{10, 0, 10, 1}, {10.00005, 5, 10.00005, 8}}},
+    {"BeyondToleranceTwoLines", 0.0002, {{10, 0, 10, 5}, {10.001, 5, 10.001, 8}},
+     {{10, 0, 10, 5}, {10.001, 5, 10.001, 8}}},
+    {"AChainMergesOverSeveralPasses", 0.0002, {{1, 6, 1, 7}, {1, 0, 1, 1}, {1, 4, 1, 5}, {1, 1, 1, 4}, {1, 5, 1, 6}},
+     {{1, 0, 1, 7}}},
+};
+
+class MarkerMergeTest : public ::testing::TestWithParam<MergeCase> {
+protected:
+    void SetUp() override { saved_ = g_pointTolerance; }
+    void TearDown() override { g_pointTolerance = saved_; }
+    double saved_ = 0;
+};
+
+TEST_P(MarkerMergeTest, Vertical) {
+    const MergeCase& c = GetParam();
+    g_pointTolerance = c.tolerance;
+    EXPECT_EQ(MergeVerticalMarkerSegments(c.vertical), c.merged);
+}
+
+TEST_P(MarkerMergeTest, HorizontalMirror) {
+    const MergeCase& c = GetParam();
+    g_pointTolerance = c.tolerance;
+    EXPECT_EQ(MergeHorizontalMarkerSegments(Swapped(c.vertical)), Swapped(c.merged));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MarkerMergeTest, ::testing::ValuesIn(kMergeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------- drawing
+
+std::vector<const XqDbEntity*> Marks(XqDbDatabase* db) {
+    std::vector<const XqDbEntity*> out;
+    for (XqDbObjectId id : db->modelSpace()->entityIds()) {
+        const auto* e = dynamic_cast<const XqDbEntity*>(id.object());
+        if (e && !e->isErased() && e->hasXData("DWG_CHECK")) out.push_back(e);
+    }
+    return out;
+}
+
+std::size_t LiveEntities(XqDbDatabase* db) {
+    std::size_t n = 0;
+    for (XqDbObjectId id : db->modelSpace()->entityIds())
+        if (!id.object()->isErased()) ++n;
+    return n;
+}
+
+class CheckMarkersTest : public hostdoc::HostDocTest {
+protected:
+    void SetUp() override {
+        saved_ = g_pointTolerance;
+        g_pointTolerance = 0.0002;
+        db = XQRX10_DatabaseConstruct(1, 1);
+    }
+    void TearDown() override {
+        XQRX10_DeleteObject(db);
+        g_pointTolerance = saved_;
+        HostDocTest::TearDown();
+    }
+    XqApDocument* NewDoc(const std::string& name) { return XqApDocManager::instance().newDocument(TempPath(name)); }
+
+    XqDbDatabase* db = nullptr;
+    double saved_ = 0;
+};
+
+TEST_F(CheckMarkersTest, ASegmentIsAWidePolylineOnTheCheckLayerTaggedAsMark) {
+    XqDbObjectId id;
+    ASSERT_TRUE(DrawCheckSegment(db, {1, 2}, {1, 9}, 3, id));
+    const auto* line = dynamic_cast<const XqDbPolyline*>(id.object());
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->numVerts(), 2u);
+    EXPECT_DOUBLE_EQ(line->pointAt(0).y, 2);
+    EXPECT_DOUBLE_EQ(line->pointAt(1).y, 9);
+    EXPECT_DOUBLE_EQ(line->vertices()[0].startWidth, 1.0);
+    EXPECT_DOUBLE_EQ(line->vertices()[0].endWidth, 1.0);
+    EXPECT_EQ(line->colorIndex(), 3);
+    EXPECT_EQ(line->layer(), "WARNING");
+    XqResultListPtr data(XQRX10_ObjectGetExtendedData(line, "*"));
+    XqResultListPtr expected(XQCORE10_BuildResultList({{1001, "DWG_CHECK"}, {1000, ""}}));
+    EXPECT_TRUE(XqResultListsEqual(data.get(), expected.get())) << XqResultListText(data.get());
+    EXPECT_FALSE(line->isOpen());
+}
+
+TEST_F(CheckMarkersTest, AnExistingWarningLayerKeepsItsColourMarksKeepTheirs) {
+    hostdoc::AddLayer(db, "WARNING");
+    XqDbObjectId layerId;
+    ASSERT_TRUE(db->layerTable()->getIdAt("WARNING", layerId));
+    const int before = dynamic_cast<const XqDbLayerTableRecord*>(layerId.object())->colorIndex();
+    XqDbObjectId id;
+    ASSERT_TRUE(DrawCheckSegment(db, {0, 0}, {5, 0}, 1, id));
+    EXPECT_EQ(dynamic_cast<const XqDbLayerTableRecord*>(layerId.object())->colorIndex(), before);
+    EXPECT_EQ(dynamic_cast<const XqDbEntity*>(id.object())->colorIndex(), 1);
+}
+
+TEST_F(CheckMarkersTest, ArrowHeadLinesPointBackAtPlusMinus45DegreesFiveLong) {
+    XqDbObjectId layerId, id;
+    ASSERT_TRUE(EnsureCheckLayer(db, layerId));
+    // Tail (10 - 1, (0 + 4) / 2) = (9, 2); target (0, 2): the head opens towards +x.
+    DrawCheckArrow(id, db, {10, 0}, {20, 4}, {0, 2}, layerId, 4);
+    const auto* arrow = dynamic_cast<const XqDbPolyline*>(id.object());
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_EQ(arrow->numVerts(), 5u);
+    EXPECT_DOUBLE_EQ(arrow->pointAt(0).x, 9);
+    EXPECT_DOUBLE_EQ(arrow->pointAt(0).y, 2);
+    for (unsigned head : {2u, 4u}) {
+        const XqGePoint2d p = arrow->pointAt(head);
+        EXPECT_NEAR(std::hypot(p.x - 0, p.y - 2), 5.0, 1e-9);
+        EXPECT_NEAR(p.x, 5 * std::cos(3.14159265358979 / 4), 1e-9);
+        EXPECT_NEAR(std::fabs(p.y - 2), 5 * std::sin(3.14159265358979 / 4), 1e-9);
+    }
+    EXPECT_GT(arrow->pointAt(2).y, 2);
+    EXPECT_LT(arrow->pointAt(4).y, 2);
+    EXPECT_DOUBLE_EQ(arrow->vertices()[1].startWidth, 0.0); // the host's default at the target
+    EXPECT_DOUBLE_EQ(arrow->vertices()[2].startWidth, 1.0);
+    EXPECT_EQ(arrow->linetype(), "Continuous");
+    EXPECT_TRUE(arrow->hasXData("DWG_CHECK"));
+}
+
+TEST_F(CheckMarkersTest, AnArrowWhoseTailIsItsTargetIsNotDrawn) {
+    XqDbObjectId layerId, id;
+    ASSERT_TRUE(EnsureCheckLayer(db, layerId));
+    const std::size_t before = LiveEntities(db);
+    // Tail (1 - 1, (0 + 4) / 2) = (0, 2), the target itself.
+    DrawCheckArrow(id, db, {1, 0}, {3, 4}, {0, 2}, layerId, 4);
+    EXPECT_TRUE(id.isNull());
+    EXPECT_EQ(LiveEntities(db), before);
+}
+
+TEST_F(CheckMarkersTest, AnnotationsNeedATextAndABlockReference) {
+    hostdoc::AddBlock(db, "LAMP");
+    const XqDbObjectId symbol = hostdoc::AddSymbol(db, "LAMP", {50, 50, 0});
+    const XqDbObjectId line = hostdoc::AddModelLine(db, {0, 0, 0}, {1, 1, 0});
+    XqDbObjectId layerId;
+    ASSERT_TRUE(EnsureCheckLayer(db, layerId));
+    const std::size_t before = LiveEntities(db);
+    AnnotationStyle style;
+    EXPECT_FALSE(DrawAnnotation(db, {XQRX10_IdHandleText(symbol), ""}, style, layerId));
+    EXPECT_FALSE(DrawAnnotation(db, {XQRX10_IdHandleText(line), "hit"}, style, layerId));
+    EXPECT_EQ(LiveEntities(db), before);
+    EXPECT_TRUE(DrawAnnotation(db, {XQRX10_IdHandleText(symbol), "hit"}, style, layerId));
+    const auto marks = Marks(db);
+    ASSERT_EQ(marks.size(), 2u);
+    const auto* text = dynamic_cast<const XqDbMText*>(marks[0]);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->contents(), "hit");
+    EXPECT_EQ(text->colorIndex(), style.textColor);
+    const auto* arrow = dynamic_cast<const XqDbPolyline*>(marks[1]);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_DOUBLE_EQ(arrow->pointAt(1).x, 50); // to the insertion point
+    EXPECT_DOUBLE_EQ(arrow->pointAt(1).y, 50);
+}
+
+TEST_F(CheckMarkersTest, EraseTakesOnlyTheMarks) {
+    hostdoc::AddModelLine(db, {0, 0, 0}, {1, 1, 0});
+    XqDbObjectId id;
+    DrawCheckSegment(db, {0, 0}, {0, 5}, 2, id);
+    DrawCheckSegment(db, {0, 0}, {5, 0}, 2, id);
+    ASSERT_EQ(LiveEntities(db), 3u);
+    EraseCheckMarkers(db);
+    EXPECT_EQ(LiveEntities(db), 1u);
+    EXPECT_TRUE(Marks(db).empty());
+}
+
+TEST_F(CheckMarkersTest, MapWritersDrawIntoOpenDrawingsAndGiveTheCurrentDocumentBack) {
+    XqApDocument* b = NewDoc("b.dxf");
+    XqApDocument* a = NewDoc("a.dxf"); // current
+    RouteMarkerMap map;
+    map[5][b->fileName()] = {{0, 0, 0, 5}, {0, 5, 0, 9}};
+    map[5][TempPath("not-open.dxf")] = {{0, 0, 0, 1}};
+    DrawMergedVerticalMarkers(nullptr, map);
+    EXPECT_TRUE(map.empty()); // consumed
+    EXPECT_EQ(XQRX10_CurrentDocument(XQRX10_DocumentManager()), a);
+    EXPECT_EQ(b->lockCount(), 0);
+    const auto marks = Marks(b->database());
+    ASSERT_EQ(marks.size(), 1u);
+    const auto* line = dynamic_cast<const XqDbPolyline*>(marks[0]);
+    EXPECT_DOUBLE_EQ(line->pointAt(0).y, 0);
+    EXPECT_DOUBLE_EQ(line->pointAt(1).y, 9);
+    EXPECT_EQ(line->colorIndex(), 5);
+    EXPECT_TRUE(Marks(a->database()).empty());
+}
+
+TEST_F(CheckMarkersTest, ADocumentArgumentRestrictsTheMapWriters) {
+    XqApDocument* b = NewDoc("b.dxf");
+    XqApDocument* a = NewDoc("a.dxf");
+    RouteMarkerMap map;
+    map[1][a->fileName()] = {{0, 0, 3, 3}};
+    map[1][b->fileName()] = {{0, 0, 3, 3}};
+    DrawRouteMarkers(b, map);
+    EXPECT_EQ(Marks(b->database()).size(), 1u);
+    EXPECT_TRUE(Marks(a->database()).empty());
+}
+
+TEST_F(CheckMarkersTest, WithoutAProjectOnlyTheCurrentDrawingIsErased) {
+    XqApDocument* b = NewDoc("b.dxf");
+    XqApDocument* a = NewDoc("a.dxf");
+    XqDbObjectId id;
+    DrawCheckSegment(a->database(), {0, 0}, {0, 5}, 2, id);
+    DrawCheckSegment(b->database(), {0, 0}, {0, 5}, 2, id);
+    EraseCheckMarkersInProject(nullptr);
+    EXPECT_TRUE(Marks(a->database()).empty());
+    EXPECT_EQ(Marks(b->database()).size(), 1u);
+    EraseCheckMarkersInProject(b); // b is no drawing of the (absent) project's list
+    EXPECT_EQ(Marks(b->database()).size(), 1u);
+}
+
+} // namespace

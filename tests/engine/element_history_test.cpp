@@ -1,0 +1,161 @@
+// Per-step histories: the shared append, lookup and cut-back rules, and the
+// elements answering for earlier steps.
+
+#include "element_circuit.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using enginetest::Circuit;
+
+// ----------------------------------------------------------- the rules
+
+// One case: the records (state, step) before, the operation, the records after.
+struct HistoryCase {
+    const char* name;
+    std::vector<std::pair<int, std::uint32_t>> before;
+    enum { Append, CutBack } what;
+    std::pair<int, std::uint32_t> record; // for Append
+    std::vector<std::pair<int, std::uint32_t>> after;
+};
+
+template <class R>
+std::vector<R> Make(const std::vector<std::pair<int, std::uint32_t>>& records);
+
+template <>
+std::vector<StateStepRecord> Make(const std::vector<std::pair<int, std::uint32_t>>& records) {
+    std::vector<StateStepRecord> out;
+    for (const auto& [v, s] : records) out.push_back(StateStepRecord{static_cast<std::uint8_t>(v), s});
+    return out;
+}
+template <>
+std::vector<OpStepRecord> Make(const std::vector<std::pair<int, std::uint32_t>>& records) {
+    std::vector<OpStepRecord> out;
+    for (const auto& [v, s] : records) out.push_back(OpStepRecord{static_cast<std::uint8_t>(v), 4, s});
+    return out;
+}
+template <>
+std::vector<LoadStepRecord> Make(const std::vector<std::pair<int, std::uint32_t>>& records) {
+    std::vector<LoadStepRecord> out;
+    for (const auto& [v, s] : records) out.push_back(LoadStepRecord{0, static_cast<std::uint8_t>(v), 0, s});
+    return out;
+}
+template <>
+std::vector<PositionStepRecord> Make(const std::vector<std::pair<int, std::uint32_t>>& records) {
+    std::vector<PositionStepRecord> out;
+    for (const auto& [v, s] : records) out.push_back(PositionStepRecord{static_cast<double>(v), s});
+    return out;
+}
+
+int ValueOf(const StateStepRecord& r) { return r.state; }
+int ValueOf(const OpStepRecord& r) { return r.state; }
+int ValueOf(const LoadStepRecord& r) { return r.on; }
+int ValueOf(const PositionStepRecord& r) { return static_cast<int>(r.position); }
+
+template <class R>
+std::vector<std::pair<int, std::uint32_t>> Pairs(const std::vector<R>& history) {
+    std::vector<std::pair<int, std::uint32_t>> out;
+    for (const R& r : history) out.emplace_back(ValueOf(r), r.step);
+    return out;
+}
+
+const HistoryCase kHistoryCases[] = {
+    {"empty history takes nothing", {}, HistoryCase::Append, {1, 3}, {}},
+    {"a later step is appended", {{0, 0}}, HistoryCase::Append, {1, 3}, {{0, 0}, {1, 3}}},
+    {"the newest step is overwritten", {{0, 0}, {1, 3}}, HistoryCase::Append, {0, 3}, {{0, 0}, {0, 3}}},
+    {"step 0 overwrites the initial record", {{0, 0}}, HistoryCase::Append, {1, 0}, {{1, 0}}},
+    {"a step behind the newest is ignored", {{0, 0}, {1, 5}}, HistoryCase::Append, {0, 4}, {{0, 0}, {1, 5}}},
+    {"cut back keeps the first record", {{0, 0}, {1, 2}, {0, 7}}, HistoryCase::CutBack, {}, {{0, 0}}},
+    {"cut back of the initial record alone", {{1, 0}}, HistoryCase::CutBack, {}, {{1, 0}}},
+};
+
+template <class R>
+class HistoryRules : public ::testing::Test {};
+using RecordTypes = ::testing::Types<StateStepRecord, OpStepRecord, LoadStepRecord, PositionStepRecord>;
+TYPED_TEST_SUITE(HistoryRules, RecordTypes);
+
+TYPED_TEST(HistoryRules, AppendAndCutBack) {
+    for (const HistoryCase& c : kHistoryCases) {
+        std::vector<TypeParam> history = Make<TypeParam>(c.before);
+        if (c.what == HistoryCase::Append) AppendStepRecord(history, Make<TypeParam>({c.record}).front());
+        else CutBackHistory(history);
+        EXPECT_EQ(Pairs(history), c.after) << c.name;
+    }
+}
+
+TYPED_TEST(HistoryRules, ValueAtAnyStep) {
+    const std::vector<TypeParam> history = Make<TypeParam>({{0, 0}, {1, 2}, {0, 5}, {1, 6}});
+    // step -> value: before the first change, on a change, between, past the end
+    const std::pair<std::uint32_t, int> cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1},
+                                                   {5, 0}, {6, 1}, {7, 1}, {1000, 1}};
+    for (const auto& [step, value] : cases) {
+        const TypeParam* r = RecordAtStep(history, step);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(ValueOf(*r), value) << "step " << step;
+    }
+    EXPECT_EQ(RecordAtStep(std::vector<TypeParam>{}, 3), nullptr);
+}
+
+// ------------------------------------------- elements answer for a step
+
+TEST(ElementHistory, CoilAndContactsAnswerForEveryEarlierStep) {
+    Circuit c;
+    CButtonCoil* ls = c.Add<CButtonCoil>("LS1", true, true, kButtonAsContact);
+    CCoil* k = c.Add<CCoil>("K1");
+    CCont* a = c.AddContact("K1", 1, k);
+    c.Route({ls, k});
+    c.Route({a});
+    c.Start();
+    c.PowerOn();
+    ls->ApplyKeepTypeCellClick(nullptr);
+    while (c.StepToNext()) {}
+    ls->ApplyKeepTypeCellClick(nullptr);
+    while (c.StepToNext()) {}
+    ASSERT_EQ(g_currentStep, 7u);
+    // step:            0  1  2  3  4  5  6  7
+    const int coil[] = {0, 0, 0, 1, 1, 1, 0, 0};
+    const int cont[] = {0, 0, 0, 0, 1, 1, 1, 0};
+    const int button[] = {0, 0, 1, 1, 1, 0, 0, 0};
+    for (std::uint32_t s = 0; s <= 7; ++s) {
+        EXPECT_EQ(k->GetStateAt(s), coil[s]) << "step " << s;
+        EXPECT_EQ(a->GetStateAt(s), cont[s]) << "step " << s;
+        EXPECT_EQ(ls->GetStateAt(s), button[s]) << "step " << s;
+    }
+    std::uint8_t stateB = 9;
+    EXPECT_FALSE(k->StateChangedBetween(4, 4, stateB));
+    EXPECT_EQ(stateB, 9);
+    EXPECT_TRUE(k->StateChangedBetween(2, 3, stateB));
+    EXPECT_EQ(stateB, 1);
+    EXPECT_FALSE(k->StateChangedBetween(3, 5, stateB));
+    EXPECT_EQ(stateB, 1);
+    EXPECT_TRUE(k->HasStateChanges());
+    // The time-chart items: every record, or the value at the listed steps.
+    EXPECT_EQ(k->FormatHistory(c.intervals, {}, true), "0.00,OFF\t2.01,ON\t2.53,OFF");
+    EXPECT_EQ(k->FormatHistory(c.intervals, {0, 3, 4, 7}, false), "0.00,OFF\t2.01,ON\t2.02,ON\t2.54,OFF");
+    EXPECT_EQ(ls->FormatHistory(c.intervals, {}, true), "0.00,OPEN\t2.00,CLOSE\t2.52,OPEN");
+
+    // The reset keeps only the initial records.
+    for (CSymbolState* e : c.elements) e->ResetForRun(nullptr);
+    EXPECT_FALSE(k->HasStateChanges());
+    EXPECT_FALSE(ls->HasStateChanges());
+    EXPECT_EQ(k->phase, 5);
+    EXPECT_EQ(k->energised, 0);
+    EXPECT_EQ(ls->phase, 5);
+    EXPECT_EQ(k->GetStateAt(5), 0);
+}
+
+TEST(ElementHistory, BaseAndPlainElementsHaveNoHistory) {
+    CCoil k("K1", SymKey{});
+    EXPECT_FALSE(k.HasStateChanges());
+    EXPECT_EQ(k.GetStateAt(100), 0);
+    EXPECT_EQ(k.FormatHistory({0.0}, {}, true), "0.00,OFF");
+    EXPECT_EQ(k.GetOperationCode(), kOpRestore);
+    EXPECT_EQ(k.kind, kKindCoil);
+    CKeepCoil set("KR", SymKey{}, true);
+    EXPECT_EQ(set.kind, kKindKeepCoil);
+    EXPECT_EQ(set.GetStateAt(0), 0);
+    EXPECT_EQ(set.phase, 5);
+}
+
+} // namespace

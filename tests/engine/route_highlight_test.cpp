@@ -1,0 +1,248 @@
+// The highlight items the route search gives each route: the first pin's
+// point, one item between every two consecutive elements (the wire's path
+// from the route highlight geometry, or a straight line across a unit's
+// through link), the last pin's point; items of one wire step shared by the
+// routes that pass it; the pole-net geometry; and the progress text.
+
+#include "route_fixture.h"
+
+#include "foundation/WaitDlg.h"
+#include "platform/gui/Window.h"
+
+using namespace routetest;
+
+namespace {
+
+using Points = std::vector<XqGePoint2d>;
+
+class RouteHighlightTest : public RouteTest {
+public:
+    // The pin's connection point, for the search and for its net's geometry.
+    void At(const SymKey& key, int pin, double x, double y) {
+        context.pinPoints[key][pin] = XqGePoint2d(x, y);
+        const _SymPin* node = store->PinNode(key, pin);
+        if (node) tables.pinPointsByNet[node->net][kSheet].push_back(XqGePoint2d(x, y));
+    }
+    void Wire(const std::string& net, double x1, double y1, double x2, double y2) {
+        tables.wireSegmentsByNet[net][kSheet].push_back(XqGeLineSeg2d(XqGePoint2d(x1, y1), XqGePoint2d(x2, y2)));
+    }
+    // The highlight data made from the tables filled so far.
+    void UseHighlightData() {
+        data = std::make_unique<RouteHighlightData>(tables);
+        context.routeHighlight = data.get();
+    }
+    int Trace(RouteHighlightLists& highlights, PoleNetGroups& groups) {
+        const auto& poles = store->twoTerminalSources[0].poles;
+        return TracePs2Routes(context, poles[0], poles[1], routes, &highlights, groups);
+    }
+    // An item as "drawing:(x,y)(x,y)" per entry.
+    static std::string ItemText(const RouteHighlightItem& item) {
+        std::string out;
+        for (const RouteHighlightEntry& e : item) {
+            out += (out.empty() ? "" : " | ") + std::string(e.drawingPath == kSheet ? "sheet1" : e.drawingPath) + ":";
+            for (const XqGePoint2d& p : e.points) {
+                char text[64];
+                std::snprintf(text, sizeof text, "(%g,%g)", p.x, p.y);
+                out += text;
+            }
+        }
+        return out;
+    }
+    static std::vector<std::string> ListText(const RouteHighlightList& list) {
+        std::vector<std::string> out;
+        for (const auto& item : list) out.push_back(item ? ItemText(*item) : "null");
+        return out;
+    }
+
+    HelperDrawingTables tables;
+    std::unique_ptr<RouteHighlightData> data;
+};
+
+// PB1 from P to A, K1 from A to N, drawn downwards with wires between.
+void BuildSeries(RouteHighlightTest& t) {
+    t.DefaultSource();
+    const SymKey pb = t.Link("PB1", "P", "A");
+    const SymKey k = t.Coil("K1", "A", "N");
+    t.At(pb, 1, 0, 0);
+    t.At(pb, 2, 0, -10);
+    t.At(k, 1, 0, -20);
+    t.At(k, 2, 0, -30);
+    t.Wire("P", -10, 0, 0, 0);
+    t.Wire("A", 0, -10, 0, -15);
+    t.Wire("A", 0, -15, 0, -20);
+    t.Wire("N", 0, -30, -10, -30);
+}
+
+TEST_F(RouteHighlightTest, ItemsStandBetweenTheElementsOfTheRoute) {
+    BuildSeries(*this);
+    UseHighlightData();
+    RouteHighlightLists highlights;
+    PoleNetGroups groups;
+    ASSERT_EQ(Trace(highlights, groups), kRouteSearchDone);
+    ASSERT_EQ(Texts(routes), (Strings{"PB1:1-2 K1:1-2"}));
+    ASSERT_EQ(highlights.size(), 1u);
+    EXPECT_EQ(ListText(highlights[0]),
+              (Strings{"sheet1:(0,0)", "sheet1:(0,-10)(0,-15)(0,-20)", "sheet1:(0,-30)"}));
+    // The pole nets' wires, pole A's net first.
+    ASSERT_EQ(groups.size(), 2u);
+    ASSERT_EQ(groups[0].count(kSheet), 1u);
+    ASSERT_EQ(groups[0].at(kSheet).size(), 1u);
+    EXPECT_DOUBLE_EQ(groups[0].at(kSheet)[0].start.x, -10);
+    ASSERT_EQ(groups[1].at(kSheet).size(), 1u);
+    EXPECT_DOUBLE_EQ(groups[1].at(kSheet)[0].end.y, -30);
+}
+
+TEST_F(RouteHighlightTest, OneItemServesEveryRouteThroughTheSameWireStep) {
+    DefaultSource();
+    const SymKey pb = Link("PB1", "P", "A");
+    const SymKey k = Changeover("K2", "A", "B", "C");
+    const SymKey h1 = Coil("H1", "B", "N");
+    const SymKey h2 = Coil("H2", "C", "N");
+    At(pb, 1, 0, 0);
+    At(pb, 2, 0, -10);
+    At(k, 2, 0, -20);
+    At(k, 1, -5, -30);
+    At(k, 3, 5, -30);
+    At(h1, 1, -5, -40);
+    At(h1, 2, -5, -50);
+    At(h2, 1, 5, -40);
+    At(h2, 2, 5, -50);
+    Wire("A", 0, -10, 0, -20);
+    Wire("B", -5, -30, -5, -40);
+    Wire("C", 5, -30, 5, -40);
+    UseHighlightData();
+    RouteHighlightLists highlights;
+    PoleNetGroups groups;
+    ASSERT_EQ(Trace(highlights, groups), kRouteSearchDone);
+    ASSERT_EQ(Texts(routes), (Strings{"PB1:1-2 K2:2-1 H1:1-2", "PB1:1-2 K2:2-3 H2:1-2"}));
+    ASSERT_EQ(highlights.size(), 2u);
+    ASSERT_EQ(highlights[0].size(), 4u);
+    ASSERT_EQ(highlights[1].size(), 4u);
+    EXPECT_EQ(highlights[0][1], highlights[1][1]) << "the wire from PB1 to K2 is made once";
+    EXPECT_NE(highlights[0][2], highlights[1][2]);
+    EXPECT_EQ(ItemText(*highlights[0][2]), "sheet1:(-5,-30)(-5,-40)");
+    EXPECT_EQ(ItemText(*highlights[1][2]), "sheet1:(5,-30)(5,-40)");
+    // No wire drawn on the pole nets: no pole geometry.
+    EXPECT_TRUE(groups.empty());
+}
+
+TEST_F(RouteHighlightTest, RoutesFromIoOutputsAndToIoInputsHaveNoPointAtThatEnd) {
+    DefaultSource();
+    const SymKey y = IoOutput("Y0", "A");
+    const SymKey k = Coil("K1", "A", "N");
+    const SymKey pb = Link("PB1", "P", "B");
+    const SymKey x = IoInput("X0", "B");
+    At(y, 1, 0, 0);
+    At(y, 2, 0, -10);
+    At(k, 1, 0, -20);
+    At(k, 2, 0, -30);
+    At(pb, 1, 20, 0);
+    At(pb, 2, 20, -10);
+    At(x, 1, 20, -20);
+    Wire("A", 0, -10, 0, -20);
+    Wire("B", 20, -10, 20, -20);
+    UseHighlightData();
+    RouteHighlightLists highlights;
+    PoleNetGroups groups;
+    ASSERT_EQ(Trace(highlights, groups), kRouteSearchDone);
+    ASSERT_EQ(Texts(routes), (Strings{"Y0:1-2 K1:1-2", "PB1:1-2 X0:1-0"}));
+    EXPECT_EQ(ListText(highlights[0]), (Strings{"sheet1:(0,-10)(0,-20)", "sheet1:(0,-30)"}));
+    EXPECT_EQ(ListText(highlights[1]), (Strings{"sheet1:(20,0)", "sheet1:(20,-10)(20,-20)"}));
+}
+
+TEST_F(RouteHighlightTest, AUnitsThroughLinkIsAStraightLine) {
+    DefaultSource();
+    const SymKey pb = Link("PB1", "P", "A");
+    auto [u1, u2] = UnitLink("U1", "A", "U2", "B");
+    const SymKey k = Coil("K1", "B", "N");
+    At(pb, 1, 0, 0);
+    At(pb, 2, 0, -10);
+    At(u1, 1, 0, -20);
+    At(u2, 1, 30, -20);
+    At(k, 1, 30, -30);
+    At(k, 2, 30, -40);
+    Wire("A", 0, -10, 0, -20);
+    Wire("B", 30, -20, 30, -30);
+    UseHighlightData();
+    RouteHighlightLists highlights;
+    PoleNetGroups groups;
+    ASSERT_EQ(Trace(highlights, groups), kRouteSearchDone);
+    ASSERT_EQ(Texts(routes), (Strings{"PB1:1-2 U1:1-1 U2:1-1 K1:1-2"}));
+    EXPECT_EQ(ListText(highlights[0]), (Strings{"sheet1:(0,0)", "sheet1:(0,-10)(0,-20)", "sheet1:(0,-20)(30,-20)",
+                                                "sheet1:(30,-20)(30,-30)", "sheet1:(30,-40)"}));
+}
+
+TEST_F(RouteHighlightTest, WithoutHighlightDataWireItemsStayEmpty) {
+    BuildSeries(*this);
+    RouteHighlightLists highlights;
+    PoleNetGroups groups;
+    ASSERT_EQ(Trace(highlights, groups), kRouteSearchDone);
+    ASSERT_EQ(highlights.size(), 1u);
+    EXPECT_EQ(ListText(highlights[0]), (Strings{"sheet1:(0,0)", "", "sheet1:(0,-30)"}));
+    EXPECT_TRUE(groups.empty());
+}
+
+TEST_F(RouteHighlightTest, APinWithoutAKnownPointGivesAnEntryWithoutPoints) {
+    BuildSeries(*this);
+    // Forget K1's points: its wire step cannot be drawn, its point is unknown.
+    for (auto& [key, pins] : context.pinPoints)
+        if (names[key] == "K1") pins.clear();
+    UseHighlightData();
+    RouteHighlightLists highlights;
+    PoleNetGroups groups;
+    ASSERT_EQ(Trace(highlights, groups), kRouteSearchDone);
+    EXPECT_EQ(ListText(highlights[0]), (Strings{"sheet1:(0,0)", "", "sheet1:"}));
+}
+
+TEST_F(RouteHighlightTest, NoHighlightListsAreMadeWhenNoneAreAskedFor) {
+    BuildSeries(*this);
+    UseHighlightData();
+    PoleNetGroups groups;
+    const auto& poles = store->twoTerminalSources[0].poles;
+    ASSERT_EQ(TracePs2Routes(context, poles[0], poles[1], routes, nullptr, groups), kRouteSearchDone);
+    EXPECT_EQ(routes.size(), 1u);
+    EXPECT_EQ(groups.size(), 2u);
+    EXPECT_FALSE(data->HasGeometry("A")) << "no wire step was drawn";
+}
+
+TEST_F(RouteHighlightTest, AppendNamedGroupAddsOnlyNetsTheDataHolds) {
+    Wire("P", 0, 0, 1, 0);
+    PoleNetGroups groups;
+    AppendNamedGroup(context, "P", groups);
+    EXPECT_TRUE(groups.empty()) << "no highlight data";
+    UseHighlightData();
+    AppendNamedGroup(context, "P", groups);
+    AppendNamedGroup(context, "nowhere", groups);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].at(kSheet).size(), 1u);
+}
+
+TEST_F(RouteHighlightTest, TheProgressWindowCountsTheRoutesStored) {
+    xq::gui::ResetWindowSystem();
+    BuildSeries(*this);
+    // 120 copies of one chain.
+    std::vector<PinChain> chains;
+    for (const auto& [key, name] : names) {
+        if (name != "PB1") continue;
+        const _SymPin* a = store->PinNode(key, 1);
+        const _SymPin* b = store->PinNode(key, 2);
+        for (int i = 0; i < 120; ++i) chains.push_back(PinChain{a, b});
+    }
+    ASSERT_EQ(chains.size(), 120u);
+    ProgressDialogScope scope;
+    ShowProgressDialog(&scope, true, 99);
+    ASSERT_NE(g_progressDialog, nullptr);
+    CWaitDlg* dialog = g_progressDialog;
+    EXPECT_EQ(CheckBusShortAndStoreRoutes(context, chains, routes, nullptr, false), kRouteSearchDone);
+    EXPECT_EQ(g_progressCount, 120);
+    EXPECT_EQ(GetWindowTextString(::GetDlgItem(dialog->m_hWnd, kWaitDlgTextId)), "100 / ...");
+    CloseProgressDialog(&scope);
+    // Without a window nothing is counted.
+    FreeRouteLists(routes);
+    EXPECT_EQ(CheckBusShortAndStoreRoutes(context, chains, routes, nullptr, false), kRouteSearchDone);
+    EXPECT_EQ(g_progressCount, 0);
+    EXPECT_EQ(routes.size(), 120u);
+    xq::gui::ResetWindowSystem();
+}
+
+} // namespace

@@ -1,0 +1,417 @@
+// The nets of a store: pin nodes and pin lists, the nets that terminals join,
+// the geometry gathered for highlighting (pin points, wire segments, sheet
+// jump links), the nets of the power-source poles, and a store without wire
+// groups.
+
+#include "netconn_fixture.h"
+
+#include "platform/product/project/WelkoServices.h"
+#include "platform/product/wiring/WireNetwork.h"
+
+#include <utility>
+
+using namespace nettest;
+
+namespace {
+
+using PinList = std::vector<std::pair<SymKey, int>>;
+using Pt = std::pair<double, double>;
+using Segment = std::pair<Pt, Pt>;
+
+Pt P(const XqGePoint2d& p) { return {p.x, p.y}; }
+std::vector<Pt> P(const std::vector<XqGePoint2d>& points) {
+    std::vector<Pt> out;
+    for (const XqGePoint2d& p : points) out.push_back(P(p));
+    return out;
+}
+
+// Sheet 1: pole S1 -(N1)- terminal X1 -(N2)- contact K1 -(N3)- jump A1 >>;
+//          << jump B1 -(N4)- pole D1.
+// Sheet 2: << jump A1 -(N3)- coil K1 -(N4)- jump B1 >>.
+// N3 and N4 run over the sheet jumps; the terminal bridges N1 and N2.
+class TwoSheetNetsTest : public PowerSourceTest {
+protected:
+    void Open() {
+        DefineBlocks(a);
+        DefineBlocks(b);
+        s1 = Pole(a, {0, 100}, "PS2", "S1", "P1");
+        a.wire({0, 100}, {20, 100});
+        a.wireName({10, 101}, "N1");
+        x1 = Terminal(a, {20, 100}, "1");
+        a.wire({30, 100}, {60, 100});
+        a.wireName({45, 101}, "N2");
+        contact = Contact(a, {60, 100}, "K1");
+        a.wire({60, 90}, {60, 50});
+        a.wireName({61, 70}, "N3");
+        fromA = Jump(a, {60, 50}, true, "A1");
+        toB = Jump(a, {100, 50}, false, "B1");
+        a.wire({100, 50}, {100, 0});
+        a.wireName({101, 25}, "N4");
+        d1 = Pole(a, {100, 0}, "PS2", "D1", "N1");
+
+        toA = Jump(b, {60, 150}, false, "A1");
+        b.wire({60, 150}, {60, 100});
+        coil = Coil(b, {60, 100}, "K1");
+        b.wire({60, 90}, {60, 0});
+        fromB = Jump(b, {60, 0}, true, "B1");
+        OpenProject({{"sheet1.dxf", &a}, {"sheet2.dxf", &b}});
+        sheet1 = ProjectPath("sheet1.dxf");
+        sheet2 = ProjectPath("sheet2.dxf");
+    }
+
+    // Builds the store (all drawings, every source).
+    CCadHelper& Build(bool interactive) {
+        if (interactive) {
+            AnswerScope(2);
+            AnswerSources({});
+        }
+        EXPECT_TRUE(BuildExtractionStore(interactive));
+        EXPECT_TRUE(user.done());
+        EXPECT_NE(g_extractionStore, nullptr);
+        return *g_extractionStore;
+    }
+
+    SymKey K1(XqDbObjectId id) const { return KeyOf(*g_extractionStore, sheet1, id); }
+    SymKey K2(XqDbObjectId id) const { return KeyOf(*g_extractionStore, sheet2, id); }
+    const char* Net(const char* name) const { return InternString(g_extractionStore->netNamePool, name); }
+
+    static PinList Pins(CHelper& store, const char* net) {
+        PinList out;
+        if (std::vector<_SymPin*>* pins = store.NodePins(net))
+            for (const _SymPin* p : *pins) out.emplace_back(p->key, p->pin);
+        return out;
+    }
+    // The net of a filed pin node; "" when there is none.
+    static std::string NodeNet(CHelper& store, const SymKey& key, int pin) {
+        const _SymPin* node = store.PinNode(key, pin);
+        return node && node->net ? node->net : "";
+    }
+    static std::vector<Segment> Segments(CHelper& store, const std::string& net, const std::string& path) {
+        std::vector<Segment> out;
+        auto byNet = store.drawingTables.wireSegmentsByNet.find(net);
+        if (byNet == store.drawingTables.wireSegmentsByNet.end()) return out;
+        auto byPath = byNet->second.find(path);
+        if (byPath == byNet->second.end()) return out;
+        for (const XqGeLineSeg2d& s : byPath->second) out.emplace_back(P(s.start), P(s.end));
+        return out;
+    }
+    static std::vector<Pt> Points(CHelper& store, const std::string& net, const std::string& path) {
+        auto byNet = store.drawingTables.pinPointsByNet.find(net);
+        if (byNet == store.drawingTables.pinPointsByNet.end()) return {};
+        auto byPath = byNet->second.find(path);
+        return byPath == byNet->second.end() ? std::vector<Pt>{} : P(byPath->second);
+    }
+    static std::string PoleNet(const PowerSourceTerminal& pole) { return pole.net ? pole.net : ""; }
+
+    SymbolDrawingBuilder a, b;
+    XqDbObjectId s1, x1, contact, fromA, toB, d1, toA, coil, fromB;
+    std::string sheet1, sheet2;
+};
+
+Segment Seg(double x1, double y1, double x2, double y2) { return {{x1, y1}, {x2, y2}}; }
+
+} // namespace
+
+TEST_F(TwoSheetNetsTest, InteractiveBuildJoinsTheNetsThatATerminalBridges) {
+    Open();
+    CCadHelper& store = Build(true);
+
+    // N2 is joined to N1 (the first name); every net of the group maps to it.
+    EXPECT_STREQ(store.netRepresentative.at(Net("N1")), "N1");
+    EXPECT_STREQ(store.netRepresentative.at(Net("N2")), "N1");
+    EXPECT_EQ(store.netRepresentative.count(Net("N3")), 0u);
+    EXPECT_EQ(store.netRepresentative.count(Net("N4")), 0u);
+
+    // Both joined nets list the same pins, terminal pins left out: the pole
+    // and the contact's upper pin, in natural order (one drawing: by handle).
+    const PinList joined = Pins(store, Net("N1"));
+    EXPECT_EQ(Pins(store, Net("N2")), joined);
+    ASSERT_EQ(joined.size(), 2u);
+    EXPECT_EQ(joined[0], std::make_pair(K1(s1), 1));
+    EXPECT_EQ(joined[1], std::make_pair(K1(contact), 1));
+
+    // The terminal's pin nodes stay, now on the representative.
+    EXPECT_EQ(NodeNet(store, K1(x1), 1), "N1");
+    EXPECT_EQ(NodeNet(store, K1(x1), 2), "N1");
+    EXPECT_EQ(NodeNet(store, K1(contact), 1), "N1");
+
+    // N3 runs over the jump A1: the contact's lower pin on sheet 1 first,
+    // then the coil's upper pin on sheet 2. Jumps get no pin nodes.
+    EXPECT_EQ(Pins(store, Net("N3")), (PinList{{K1(contact), 2}, {K2(coil), 1}}));
+    EXPECT_EQ(Pins(store, Net("N4")), (PinList{{K1(d1), 1}, {K2(coil), 2}}));
+    for (XqDbObjectId jump : {fromA, toB}) EXPECT_EQ(store.PinNode(K1(jump), 1), nullptr);
+    for (XqDbObjectId jump : {toA, fromB}) EXPECT_EQ(store.PinNode(K2(jump), 1), nullptr);
+
+    // The poles stand on the representative of their net.
+    ASSERT_EQ(Labels(store.twoTerminalSources), (std::vector<std::string>{"S1-D1"}));
+    EXPECT_EQ(PoleNet(store.twoTerminalSources[0].poles[0]), "N1");
+    EXPECT_EQ(PoleNet(store.twoTerminalSources[0].poles[1]), "N4");
+}
+
+TEST_F(TwoSheetNetsTest, JoinedNetsGatherTheirGeometryUnderTheRepresentative) {
+    Open();
+    CCadHelper& store = Build(true);
+
+    // N1's own wire, the bridge through the terminal (pins 10 apart), then
+    // N2's wire.
+    EXPECT_EQ(Segments(store, "N1", sheet1),
+              (std::vector<Segment>{Seg(0, 100, 20, 100), Seg(20, 100, 30, 100), Seg(30, 100, 60, 100)}));
+    // The joined net keeps its own entries.
+    EXPECT_EQ(Segments(store, "N2", sheet1), (std::vector<Segment>{Seg(30, 100, 60, 100)}));
+
+    // Pin points: N1's (pole, terminal pin 1), then N2's (terminal pin 2,
+    // contact pin 1).
+    EXPECT_EQ(Points(store, "N1", sheet1), (std::vector<Pt>{{0, 100}, {20, 100}, {30, 100}, {60, 100}}));
+    const std::map<int, XqGePoint2d>& terminalPins = store.drawingTables.pinPositions.at(K1(x1));
+    ASSERT_EQ(terminalPins.size(), 2u);
+    EXPECT_EQ(P(terminalPins.at(1)), Pt(20, 100));
+    EXPECT_EQ(P(terminalPins.at(2)), Pt(30, 100));
+}
+
+TEST_F(TwoSheetNetsTest, ANetOverASheetJumpFilesEachWireUnderItsOwnDrawing) {
+    Open();
+    CCadHelper& store = Build(true);
+    EXPECT_EQ(Segments(store, "N3", sheet1), (std::vector<Segment>{Seg(60, 90, 60, 50)}));
+    EXPECT_EQ(Segments(store, "N3", sheet2), (std::vector<Segment>{Seg(60, 150, 60, 100)}));
+    EXPECT_EQ(Segments(store, "N4", sheet1), (std::vector<Segment>{Seg(100, 50, 100, 0)}));
+    EXPECT_EQ(Segments(store, "N4", sheet2), (std::vector<Segment>{Seg(60, 90, 60, 0)}));
+    // Pin points per drawing, the jumps' own points among them.
+    EXPECT_EQ(Points(store, "N3", sheet1), (std::vector<Pt>{{60, 90}, {60, 50}}));
+    EXPECT_EQ(Points(store, "N3", sheet2), (std::vector<Pt>{{60, 150}, {60, 100}}));
+}
+
+TEST_F(TwoSheetNetsTest, SheetJumpsLinkToTheirPartnersOnTheirNet) {
+    Open();
+    CCadHelper& store = Build(true);
+    const auto& links = store.drawingTables.jumpLinksByNet;
+    ASSERT_TRUE(links.count("N3"));
+    ASSERT_EQ(links.at("N3").size(), 2u);
+    const JumpLink& from = links.at("N3").at(K1(fromA));
+    EXPECT_EQ(P(from.point), Pt(60, 50));
+    EXPECT_EQ(from.partners, (std::set<SymKey>{K2(toA)}));
+    const JumpLink& to = links.at("N3").at(K2(toA));
+    EXPECT_EQ(P(to.point), Pt(60, 150));
+    EXPECT_EQ(to.partners, (std::set<SymKey>{K1(fromA)}));
+
+    ASSERT_TRUE(links.count("N4"));
+    EXPECT_EQ(links.at("N4").at(K2(fromB)).partners, (std::set<SymKey>{K1(toB)}));
+    EXPECT_EQ(links.at("N4").at(K1(toB)).partners, (std::set<SymKey>{K2(fromB)}));
+    EXPECT_FALSE(links.count("N1"));
+}
+
+TEST_F(TwoSheetNetsTest, BatchBuildJoinsNoNetsThroughTerminals) {
+    Open();
+    CCadHelper& store = Build(false);
+    EXPECT_TRUE(store.netRepresentative.empty());
+    EXPECT_EQ(Pins(store, Net("N1")), (PinList{{K1(s1), 1}, {K1(x1), 1}}));
+    EXPECT_EQ(Pins(store, Net("N2")), (PinList{{K1(x1), 2}, {K1(contact), 1}}));
+    EXPECT_EQ(NodeNet(store, K1(x1), 2), "N2");
+    EXPECT_EQ(Segments(store, "N1", sheet1), (std::vector<Segment>{Seg(0, 100, 20, 100)}));
+    EXPECT_EQ(PoleNet(store.twoTerminalSources.at(0).poles[0]), "N1");
+    EXPECT_EQ(PoleNet(store.twoTerminalSources.at(0).poles[1]), "N4");
+}
+
+// Without wire groups (no network could be had) nothing is built: no nets, no
+// pin nodes, the poles on no net; the store holds no network afterwards.
+TEST_F(TwoSheetNetsTest, WithoutWireGroupsTheStoreHasNoNets) {
+    Open();
+    CCadHelper store(true);
+    CCadHelper* previous = g_extractionStore;
+    g_extractionStore = &store;
+    store.CollectProjectSymbols();
+    ASSERT_NE(store.wireNetwork, nullptr);
+    GroupPowerSourceTerminals(store.drawingTables, store.twoTerminalSources, store.threeTerminalSources);
+    ASSERT_EQ(store.twoTerminalSources.size(), 1u);
+
+    // The network could not be had: reading its groups fails.
+    store.ReleaseWireNetwork();
+    BuildNetConnectivity(store);
+    g_extractionStore = previous;
+
+    EXPECT_EQ(store.wireNetwork, nullptr);
+    EXPECT_TRUE(store.pinNodes.IsEmpty());
+    EXPECT_TRUE(store.netPins.IsEmpty());
+    EXPECT_TRUE(store.netNamePool.IsEmpty());
+    EXPECT_TRUE(store.netRepresentative.empty());
+    EXPECT_TRUE(store.drawingTables.wireSegmentsByNet.empty());
+    EXPECT_TRUE(store.drawingTables.pinPointsByNet.empty());
+    for (const PowerSourceTerminal& pole : store.twoTerminalSources[0].poles) EXPECT_EQ(pole.net, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Terminals: how their pins are filed and which nets they join
+// ---------------------------------------------------------------------------
+namespace {
+
+class TerminalNetsTest : public PowerSourceTest {
+protected:
+    CCadHelper& Build(bool interactive = true) {
+        OpenProject({{"sheet1.dxf", &a}});
+        path = ProjectPath("sheet1.dxf");
+        if (interactive) {
+            AnswerScope(2);
+            AnswerSources({});
+        }
+        EXPECT_TRUE(BuildExtractionStore(interactive));
+        return *g_extractionStore;
+    }
+    // A source so that the build goes through.
+    void Source() {
+        Pole(a, {500, 500}, "PS2", "S1", "P1");
+        Pole(a, {500, 400}, "PS2", "D1", "N1");
+    }
+    SymKey K(XqDbObjectId id) const { return KeyOf(*g_extractionStore, path, id); }
+    const char* Net(const char* name) const { return InternString(g_extractionStore->netNamePool, name); }
+    std::string NodeNet(const SymKey& key, int pin) const {
+        const _SymPin* node = g_extractionStore->PinNode(key, pin);
+        return node && node->net ? node->net : "";
+    }
+    std::size_t SegmentCount(const std::string& net) const {
+        auto it = g_extractionStore->drawingTables.wireSegmentsByNet.find(net);
+        if (it == g_extractionStore->drawingTables.wireSegmentsByNet.end()) return 0;
+        auto p = it->second.find(path);
+        return p == it->second.end() ? 0 : p->second.size();
+    }
+
+    SymbolDrawingBuilder a;
+    std::string path;
+};
+
+} // namespace
+
+TEST_F(TerminalNetsTest, AThreePinTerminalJoinsOnlyTheNetsOfItsFirstTwoPins) {
+    DefineBlocks(a);
+    Source();
+    a.block("TB3", {{0, 0}, {10, 0}, {20, 0}});
+    const XqDbObjectId t = a.symbol("TB3", {100, 100}, {{"IDENT", "TB"}, {"NAME", "X3"}, {"PIN1", "1"}});
+    a.wire({100, 100}, {100, 150});
+    a.wireName({101, 125}, "NA");
+    a.wire({110, 100}, {110, 150});
+    a.wireName({111, 125}, "NB");
+    a.wire({120, 100}, {120, 150});
+    a.wireName({121, 125}, "NC");
+    CCadHelper& store = Build();
+    EXPECT_EQ(NodeNet(K(t), 1), "NA");
+    EXPECT_EQ(NodeNet(K(t), 2), "NA");
+    EXPECT_EQ(NodeNet(K(t), 3), "NC") << "the third pin is not joined";
+    EXPECT_EQ(store.netRepresentative.count(Net("NC")), 0u);
+    EXPECT_EQ(SegmentCount("NA"), 3u) << "own wire, bridge, NB's wire";
+}
+
+TEST_F(TerminalNetsTest, ATerminalWithPinsOneAndThreeJoinsThoseNets) {
+    DefineBlocks(a);
+    Source();
+    a.block("TB3", {{0, 0}, {10, 0}, {20, 0}});
+    const XqDbObjectId t = a.symbol("TB3", {100, 100}, {{"IDENT", "TB"}, {"NAME", "X3"}, {"PIN1", "1"}});
+    a.wire({100, 100}, {100, 150});
+    a.wireName({101, 125}, "NA");
+    a.wire({120, 100}, {120, 150});
+    a.wireName({121, 125}, "NC");
+    CCadHelper& store = Build();
+    EXPECT_EQ(store.PinNode(K(t), 2), nullptr);
+    EXPECT_EQ(NodeNet(K(t), 3), "NA");
+    EXPECT_STREQ(store.netRepresentative.at(Net("NC")), "NA");
+}
+
+TEST_F(TerminalNetsTest, TerminalPinsAtOnePointJoinTheirNetsWithoutABridge) {
+    DefineBlocks(a);
+    Source();
+    a.block("TB0", {{0, 0}, {0.005, 0}});
+    const XqDbObjectId t = a.symbol("TB0", {100, 100}, {{"IDENT", "TB"}, {"NAME", "X4"}, {"PIN1", "1"}});
+    // With the wiring library's tolerance finer than the pins' distance the
+    // two pins lie on two nets, NA upwards and NB downwards.
+    a.wire({100, 100}, {100, 150});
+    a.wireName({101, 125}, "NA");
+    Coil(a, {100, 160}, "K7");
+    a.wire({100.005, 100}, {100.005, 50});
+    a.wireName({101, 75}, "NB");
+    Coil(a, {100.005, 50}, "K8");
+    WELKONTG_SetPointTolerance(0.001);
+    CCadHelper& store = Build();
+    WELKONTG_SetPointTolerance(0); // the product's default again
+    EXPECT_STREQ(store.netRepresentative.at(Net("NB")), "NA");
+    EXPECT_EQ(NodeNet(K(t), 1), "NA");
+    EXPECT_EQ(NodeNet(K(t), 2), "NA");
+    EXPECT_EQ(SegmentCount("NA"), 2u) << "NA's and NB's wires, no bridge for pins 0.01 apart or less";
+}
+
+TEST_F(TerminalNetsTest, ANodeWithoutANetLeavesItsPoleOnNoNet) {
+    DefineBlocks(a);
+    Pole(a, {0, 0}, "PS2", "S1", "P1"); // no wire
+    Pole(a, {0, -50}, "PS2", "D1", "N1");
+    a.wire({0, -50}, {0, -80});
+    CCadHelper& store = Build();
+    ASSERT_EQ(store.twoTerminalSources.size(), 1u);
+    EXPECT_EQ(store.twoTerminalSources[0].poles[0].net, nullptr);
+    EXPECT_NE(store.twoTerminalSources[0].poles[1].net, nullptr);
+}
+
+TEST_F(TerminalNetsTest, AWireWithBothEndsOnOneSymbolGivesNoNet) {
+    DefineBlocks(a);
+    Source();
+    const XqDbObjectId k = Coil(a, {100, 100}, "K5");
+    a.wire({100, 100}, {120, 100});
+    a.wire({120, 100}, {120, 90});
+    a.wire({120, 90}, {100, 90});
+    a.wireName({110, 101}, "LOOP");
+    CCadHelper& store = Build();
+    EXPECT_EQ(store.PinNode(K(k), 1), nullptr);
+    EXPECT_EQ(store.PinNode(K(k), 2), nullptr);
+    EXPECT_EQ(store.NodePins(Net("LOOP")), nullptr);
+    EXPECT_FALSE(store.drawingTables.wireSegmentsByNet.count("LOOP"));
+}
+
+// ---------------------------------------------------------------------------
+// The steps on tables of the test's own
+// ---------------------------------------------------------------------------
+TEST(NetConnectivitySteps, CrossReferencesLinkSourcesAndTargetsButNotTargetsToEachOther) {
+    CHelper store(false);
+    const SymKey from = store.MakeSymKey("/a.dxf", "1");
+    const SymKey to1 = store.MakeSymKey("/b.dxf", "2");
+    const SymKey to2 = store.MakeSymKey("/c.dxf", "3");
+    const SymKey lone = store.MakeSymKey("/a.dxf", "4");
+    HelperDrawingTables tables;
+    tables.crossReferences["A"] = CrossReferenceEntry{from, {to1, to2}};
+    tables.crossReferences["B"] = CrossReferenceEntry{lone, {}};      // no target
+    tables.crossReferences["C"] = CrossReferenceEntry{SymKey(), {to1}}; // no source
+    JumpPartnerMap partners;
+    partners[from] = {lone}; // replaced
+    MergeLinkedConnectionSets(tables, partners);
+    EXPECT_EQ(partners.at(from), (std::set<SymKey>{to1, to2}));
+    EXPECT_EQ(partners.at(to1), (std::set<SymKey>{from}));
+    EXPECT_EQ(partners.at(to2), (std::set<SymKey>{from}));
+    EXPECT_FALSE(partners.count(lone));
+}
+
+TEST(NetConnectivitySteps, MergedGeometryAddsOnlyNewPointsAndEverySegment) {
+    CHelper store(false);
+    const char* n1 = InternString(store.netNamePool, "N1");
+    const char* n2 = InternString(store.netNamePool, "N2");
+    const SymKey jump = store.MakeSymKey("/a.dxf", "9");
+    HelperDrawingTables tables;
+    g_pointTolerance = 0.0001;
+    AddNetPinPoint(tables, n1, "/a.dxf", XqGePoint2d(0, 0));
+    AddNetPinPoint(tables, n2, "/a.dxf", XqGePoint2d(0.00005, 0)); // equal within the tolerance
+    AddNetPinPoint(tables, n2, "/a.dxf", XqGePoint2d(5, 0));
+    AddNetPinPoint(tables, n2, "/a.dxf", XqGePoint2d(5, 0)); // the net's own duplicate is kept
+    AddNetPinPoint(tables, n2, "/b.dxf", XqGePoint2d(1, 1));
+    const XqGeLineSeg2d seg(XqGePoint2d(0, 0), XqGePoint2d(5, 0));
+    AddNetSegment(tables, n1, "/a.dxf", seg);
+    AddNetSegment(tables, n2, "/a.dxf", seg); // no duplicate test
+    AddNetLink(tables, n1, jump, JumpLink{XqGePoint2d(1, 2), {}});
+    AddNetLink(tables, n2, jump, JumpLink{XqGePoint2d(3, 4), {}});
+    PooledTextMap<const char*> reps{{n1, n1}, {n2, n1}};
+    MergeNetGeometry(tables, reps);
+    EXPECT_EQ(P(tables.pinPointsByNet["N1"]["/a.dxf"]), (std::vector<Pt>{{0, 0}, {5, 0}, {5, 0}}));
+    EXPECT_EQ(P(tables.pinPointsByNet["N1"]["/b.dxf"]), (std::vector<Pt>{{1, 1}}));
+    EXPECT_EQ(tables.wireSegmentsByNet["N1"]["/a.dxf"].size(), 2u);
+    EXPECT_EQ(P(tables.jumpLinksByNet["N1"][jump].point), Pt(3, 4)) << "replaced";
+    EXPECT_EQ(tables.pinPointsByNet["N2"]["/a.dxf"].size(), 3u) << "the joined net keeps its own";
+}
+
+TEST(NetConnectivitySteps, MergeNameSetsCopiesNewKeysAndAppendsToKnownOnes) {
+    std::map<std::string, std::vector<int>> source{{"a", {1, 2}}, {"b", {3}}};
+    std::map<std::string, std::vector<int>> target{{"b", {9}}, {"c", {7}}};
+    MergeNameSets(source, target);
+    EXPECT_EQ(target, (std::map<std::string, std::vector<int>>{{"a", {1, 2}}, {"b", {9, 3}}, {"c", {7}}}));
+}

@@ -1,0 +1,263 @@
+// The drawing display's fillers over hand-built elements, the refresh into
+// an open drawing, and the zoom to a symbol.
+#include "ui/DrawingDisplay.h"
+
+#include "engine/Coil.h"
+#include "engine/Contact.h"
+#include "engine/Dengen.h"
+#include "engine/RunSteps.h"
+#include "engine/StateWords.h"
+#include "extraction/NetConnectivity.h"
+#include "foundation/hostdoc_support.h"
+
+#include "platform/cad/db/XqApDocManager.h"
+#include "platform/cad/db/XqDbApi.h"
+#include "platform/product/project/WelkoProject.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The main window as the display reads it.
+class FakeWindow : public DrawingDisplayWindow {
+public:
+    const std::vector<CDengen*>& DisplaySources() const override { return sources; }
+    const RouteRows& DisplayRows() const override { return rows; }
+    const RouteHighlightLists& DisplayRouteHighlights() const override { return highlights; }
+    const std::vector<CSymbolState*>& DisplayShownElements() const override { return shown; }
+    const std::vector<CSymbolState*>& DisplayLinkedElements() const override { return linked; }
+
+    std::vector<CDengen*> sources;
+    RouteRows rows;
+    RouteHighlightLists highlights;
+    std::vector<CSymbolState*> shown;
+    std::vector<CSymbolState*> linked;
+};
+
+RouteHighlightItemRef Item(const std::string& path, std::vector<XqGePoint2d> points) {
+    return std::make_shared<const RouteHighlightItem>(RouteHighlightItem{{path, std::move(points)}});
+}
+
+// One vertical route down x = 0: wire item i from y 100 - 20i to 90 - 20i,
+// element i + 1 between 90 - 20i and 80 - 20i.
+struct RouteCase {
+    const char* name;
+    std::vector<int> closed;  // per element 1 closed, 0 open
+    int trippedCoil;          // position of an overcurrent-tripped coil; -1 none
+    bool sourceOn;
+    std::int64_t route;       // the route's index; the source holds route 0 only
+    MarkerSegmentList vertical;
+    std::size_t bridged;
+};
+
+const RouteCase kRouteCases[] = {
+    {"AllClosedEverythingAfterThePole", {1, 1, 1, 1}, -1, true, 0,
+     {{0, 80, 0, 90}, {0, 70, 0, 80}, {0, 60, 0, 70}, {0, 50, 0, 60}, {0, 40, 0, 50}, {0, 30, 0, 40}, {0, 20, 0, 30},
+      {0, 10, 0, 20}},
+     4},
+    {"BlockedAtTheThirdElementKeepsLaterBridges", {1, 1, 0, 1}, -1, true, 0,
+     {{0, 80, 0, 90}, {0, 70, 0, 80}, {0, 60, 0, 70}, {0, 50, 0, 60}, {0, 20, 0, 30}}, 3},
+    {"ATrippedCoilHasNeitherBridgeNorNextWire", {1, 1, 1, 1}, 1, true, 0,
+     {{0, 80, 0, 90}, {0, 70, 0, 80}, {0, 40, 0, 50}, {0, 30, 0, 40}, {0, 20, 0, 30}, {0, 10, 0, 20}}, 3},
+    {"ASourceOffDrawsNothing", {1, 1, 1, 1}, -1, false, 0, {}, 0},
+    {"ARouteInNoRangeDrawsNothing", {1, 1, 1, 1}, -1, true, 7, {}, 0},
+};
+
+class DisplayTest : public hostdoc::HostDocTest {
+protected:
+    void SetUp() override {
+        savedTolerance_ = g_pointTolerance;
+        g_pointTolerance = 0.0002;
+        g_currentStep = 0;
+        path = TempPath("sheet.dxf");
+        doc = XqApDocManager::instance().newDocument(path);
+        source.history = {StateStepRecord{1, 0}};
+        source.firstRoute = 0;
+        source.lastRoute = 0;
+        source.colourIndex = 3;
+        window.sources = {&source};
+    }
+    void TearDown() override {
+        g_pointTolerance = savedTolerance_;
+        HostDocTest::TearDown();
+    }
+    SymKey Key(const std::string& handle) {
+        texts_.push_back(std::make_unique<std::string>(handle));
+        return SymKey{path.c_str(), texts_.back()->c_str()};
+    }
+    CCont* Contact(bool closed) {
+        auto c = std::make_unique<CCont>("C", Key("FFFF0" + std::to_string(owned_.size())), 1);
+        c->history = {OpStepRecord{std::uint8_t(closed ? 1 : 0), kContactFollows, 0}};
+        CCont* raw = c.get();
+        owned_.push_back(std::move(c));
+        return raw;
+    }
+    CCoil* Coil(bool on, std::uint16_t code) {
+        auto c = std::make_unique<CCoil>("K", Key("FFFF0" + std::to_string(owned_.size())));
+        c->history = {OpStepRecord{std::uint8_t(on ? 1 : 0), code, 0}};
+        CCoil* raw = c.get();
+        owned_.push_back(std::move(c));
+        return raw;
+    }
+    void BuildRoute(const RouteCase& c) {
+        std::vector<CSymbolState*> row;
+        for (std::size_t i = 0; i < c.closed.size(); ++i) {
+            if (static_cast<int>(i) == c.trippedCoil) row.push_back(Coil(c.closed[i], kOpOvercurrentSet));
+            else row.push_back(Contact(c.closed[i]));
+        }
+        window.rows = {row};
+        RouteHighlightList h;
+        for (int i = 0; i <= 4; ++i) h.push_back(Item(path, {{0, 100.0 - 20 * i}, {0, 90.0 - 20 * i}}));
+        window.highlights = {h};
+        source.history = {StateStepRecord{std::uint8_t(c.sourceOn ? 1 : 0), 0}};
+    }
+
+    std::string path;
+    XqApDocument* doc = nullptr;
+    CDengen source;
+    FakeWindow window;
+
+private:
+    double savedTolerance_ = 0;
+    std::vector<std::unique_ptr<std::string>> texts_;
+    std::vector<std::unique_ptr<CSymbolState>> owned_;
+};
+
+class RouteFillerTest : public DisplayTest, public ::testing::WithParamInterface<RouteCase> {};
+
+TEST_P(RouteFillerTest, FilesTheSegmentsOfTheRoute) {
+    const RouteCase& c = GetParam();
+    BuildRoute(c);
+    DrawingDisplayContext context;
+    context.target = doc;
+    DrawRouteConnections(&window, c.route, window.highlights[0], window.rows[0], context);
+    const MarkerSegmentList none;
+    const auto colour = window.verticalMarkers.find(3);
+    const MarkerSegmentList& got =
+        colour == window.verticalMarkers.end() || !colour->second.count(path) ? none : colour->second.at(path);
+    EXPECT_EQ(got, c.vertical);
+    EXPECT_EQ(window.bridgedSymbols.size(), c.bridged);
+    EXPECT_TRUE(window.horizontalMarkers.empty());
+    EXPECT_TRUE(window.otherMarkers.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RouteFillerTest, ::testing::ValuesIn(kRouteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DisplayTest, ARouteOfADrawingThatIsNotTheTargetIsNotFiled) {
+    BuildRoute(kRouteCases[0]);
+    XqApDocManager::instance().newDocument(TempPath("other.dxf"));
+    DrawingDisplayContext context;
+    context.target = XQRX10_CurrentDocument(XQRX10_DocumentManager()); // other.dxf
+    DrawRouteConnections(&window, 0, window.highlights[0], window.rows[0], context);
+    EXPECT_TRUE(window.verticalMarkers.empty());
+    EXPECT_TRUE(window.bridgedSymbols.empty());
+}
+
+TEST_F(DisplayTest, SegmentsAreFiledByOrientationWithTheirPointsOrdered) {
+    AddWireSegmentByOrientation(&window, {5, 9}, {5.0001, 1}, 2, path);
+    AddWireSegmentByOrientation(&window, {8, 4}, {1, 4.0001}, 2, path);
+    AddWireSegmentByOrientation(&window, {0, 0}, {3, 3}, 2, path);
+    EXPECT_EQ(window.verticalMarkers[2][path], (MarkerSegmentList{{5.0001, 1, 5, 9}}));
+    EXPECT_EQ(window.horizontalMarkers[2][path], (MarkerSegmentList{{1, 4.0001, 8, 4}}));
+    EXPECT_EQ(window.otherMarkers[2][path], (MarkerSegmentList{{0, 0, 3, 3}}));
+}
+
+TEST_F(DisplayTest, PoleWiresAreDrawnOnlyWhileTheSourceIsOn) {
+    source.poleGroups = {PoleNetGeometry{{path, {XqGeLineSeg2d({0, 0}, {10, 0})}}}};
+    DrawingDisplayContext context;
+    context.target = doc;
+    source.history = {StateStepRecord{0, 0}};
+    DrawRouteWires(&window, source, context);
+    EXPECT_TRUE(window.horizontalMarkers.empty());
+    source.history = {StateStepRecord{1, 0}};
+    DrawRouteWires(&window, source, context);
+    EXPECT_EQ(window.horizontalMarkers[3][path], (MarkerSegmentList{{0, 0, 10, 0}}));
+}
+
+TEST_F(DisplayTest, RouteColourIsTheFirstHoldingSourcesElseSix) {
+    CDengen second;
+    second.firstRoute = 0;
+    second.lastRoute = 4;
+    second.colourIndex = 5;
+    const std::vector<CDengen*> sources{&source, &second};
+    EXPECT_EQ(RouteColor(sources, 0), 3);
+    EXPECT_EQ(RouteColor(sources, 3), 5);
+    EXPECT_EQ(RouteColor(sources, 9), 6);
+}
+
+std::vector<const XqDbPolyline*> MarkLines(XqDbDatabase* db) {
+    std::vector<const XqDbPolyline*> out;
+    for (XqDbObjectId id : db->modelSpace()->entityIds()) {
+        const auto* p = dynamic_cast<const XqDbPolyline*>(id.object());
+        if (p && !p->isErased() && p->hasXData("DWG_CHECK")) out.push_back(p);
+    }
+    return out;
+}
+
+TEST_F(DisplayTest, ARefreshDrawsTheMergedRouteAndReplacesTheOldMarks) {
+    BuildRoute(kRouteCases[0]);
+    RefreshDrawingDisplay(&window, doc, true);
+    auto lines = MarkLines(doc->database());
+    ASSERT_EQ(lines.size(), 1u); // bridges and wires touch: one line
+    EXPECT_DOUBLE_EQ(lines[0]->pointAt(0).y, 10);
+    EXPECT_DOUBLE_EQ(lines[0]->pointAt(1).y, 90);
+    EXPECT_EQ(lines[0]->colorIndex(), 3);
+    // The next step: the third element opens.
+    dynamic_cast<CCont*>(window.rows[0][2])->history = {OpStepRecord{0, kContactFollows, 0}};
+    RefreshDrawingDisplay(&window, doc, true);
+    lines = MarkLines(doc->database());
+    ASSERT_EQ(lines.size(), 2u);
+    // The wires up to the block, then the bridge of the fourth element.
+    EXPECT_DOUBLE_EQ(lines[0]->pointAt(0).y, 50);
+    EXPECT_DOUBLE_EQ(lines[0]->pointAt(1).y, 90);
+    EXPECT_DOUBLE_EQ(lines[1]->pointAt(0).y, 20);
+    EXPECT_DOUBLE_EQ(lines[1]->pointAt(1).y, 30);
+}
+
+TEST_F(DisplayTest, TheDocumentCurrentBeforeARefreshIsCurrentAfterIt) {
+    BuildRoute(kRouteCases[0]);
+    XqApDocument* other = XqApDocManager::instance().newDocument(TempPath("other.dxf"));
+    ASSERT_EQ(XQRX10_CurrentDocument(XQRX10_DocumentManager()), other);
+    RefreshDrawingDisplay(&window, doc, false);
+    EXPECT_EQ(XQRX10_CurrentDocument(XQRX10_DocumentManager()), other);
+    EXPECT_EQ(MarkLines(doc->database()).size(), 1u);
+    EXPECT_TRUE(MarkLines(other->database()).empty());
+    EXPECT_EQ(doc->lockCount(), 0);
+}
+
+TEST_F(DisplayTest, ZoomToASymbolThatDoesNotResolveDoesNothing) {
+    const XqDbObjectId line = hostdoc::AddModelLine(doc->database(), {0, 0, 0}, {10, 10, 0});
+    XqApDocument* other = XqApDocManager::instance().newDocument(TempPath("other.dxf"));
+    ZoomToSymbol(&window, Key("FFFFFF"));
+    QbprjView view;
+    EXPECT_FALSE(QBPRJ_DocumentView(doc, view));
+    EXPECT_EQ(XQRX10_CurrentDocument(XQRX10_DocumentManager()), other);
+
+    ZoomToSymbol(&window, Key(XQRX10_IdHandleText(line)));
+    EXPECT_EQ(XQRX10_CurrentDocument(XQRX10_DocumentManager()), doc);
+    ASSERT_TRUE(QBPRJ_DocumentView(doc, view));
+    EXPECT_DOUBLE_EQ(view.factor, 0.2);
+}
+
+TEST_F(DisplayTest, AnIncompleteKeyIsNotZoomedTo) {
+    XqApDocument* other = XqApDocManager::instance().newDocument(TempPath("other.dxf"));
+    ZoomToSymbol(&window, SymKey{path.c_str(), nullptr});
+    EXPECT_EQ(XQRX10_CurrentDocument(XQRX10_DocumentManager()), other);
+}
+
+TEST_F(DisplayTest, CtrlZoomAtStepZeroDoesNothing) {
+    BuildRoute(kRouteCases[0]);
+    window.shown = window.rows[0];
+    XqApDocument* other = XqApDocManager::instance().newDocument(TempPath("other.dxf"));
+    g_currentStep = 0;
+    ZoomToSelectedSymbols(&window, true);
+    EXPECT_EQ(XQRX10_CurrentDocument(XQRX10_DocumentManager()), other);
+    EXPECT_EQ(XqApDocManager::instance().queuedCommandCount(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,328 @@
+// The library's entry: its numbered entries and what each runs, the
+// initialisation's registration decision, the check workers, and the
+// attach and detach of the library.
+
+#include "foundation/ResourceText.h"
+#include "platform/cad/core/XqCommandLine.h"
+#include "platform/gui/ModuleEntry.h"
+#include "platform/gui/Resource.h"
+#include "platform/os/Registry.h"
+#include "platform/product/project/WelkoProject.h"
+#include "platform/product/ui/WelkoResources.h"
+#include "support/ProjectBuilder.h"
+#include "ui/ApplicationInit.h"
+#include "ui/CommandWorkers.h"
+#include "ui/LibraryEntry.h"
+#include "ui/OrdinalExports.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+extern "C" {
+void TorvikOrdinal1012();
+int TorvikOrdinal1016(const char*, const char*, const char*, int, int);
+void TorvikOrdinal1017();
+}
+
+namespace {
+
+using W = CommandWorker;
+
+// ---- the numbered entries
+
+struct ExpectedExport {
+    unsigned ordinal;
+    const char* entryName;
+    const char* hostCommand;
+    CommandWorker worker;
+    int argument;
+};
+
+const ExpectedExport kExpected[] = {
+    {1000, "CmdCheck", "WELKO_TORVIK_CHECK", W::RunDrawingCheck, 0},
+    {1001, "CmdDo", "WELKO_TORVIK_DO", W::StartSimulation, 0},
+    {1002, "CmdClose", "WELKO_TORVIK_CLOSE", W::CloseSimulator, 0},
+    {1003, "CmdPs", "WELKO_TORVIK_PS", W::AssignPowerSource, 0},
+    {1004, "CmdSetAtrCamCoil", "WELKO_TORVIK_SETATR_CAM_COIL", W::SetSymbolAttributes, 0},
+    {1005, "CmdSetAtrCamCont", "WELKO_TORVIK_SETATR_CAM_CONT", W::SetSymbolAttributes, 1},
+    {1006, "CmdSetAtrPbCoil", "WELKO_TORVIK_SETATR_PB_COIL", W::SetSymbolAttributes, 2},
+    {1007, "CmdSetAtrPbCont", "WELKO_TORVIK_SETATR_PB_CONT", W::SetSymbolAttributes, 3},
+    {1008, "CmdSetAtrLsCoil", "WELKO_TORVIK_SETATR_LS_COIL", W::SetSymbolAttributes, 4},
+    {1009, "CmdSetAtrLsCont", "WELKO_TORVIK_SETATR_LS_CONT", W::SetSymbolAttributes, 5},
+    {1010, "CmdSetAtrDlyCoil", "WELKO_TORVIK_SETATR_DLY_COIL", W::SetSymbolAttributes, 6},
+    {1011, "CmdSetAtrDlyCont", "WELKO_TORVIK_SETATR_DLY_CONT", W::SetSymbolAttributes, 7},
+    {1012, "CmdSetAtrFltCoil", "WELKO_TORVIK_SETATR_FLT_COIL", W::SetSymbolAttributes, 9},
+    {1013, "CmdSetAtrKpCoil", "WELKO_TORVIK_SETATR_KP_COIL", W::SetSymbolAttributes, 8},
+    {1014, "CmdGroupAnnotation", "", W::GroupAnnotation, 0},
+    {1015, "CmdLightLamp", "", W::LightLampByHandle, 0},
+    {1016, "CmdBatchRouteExport", "", W::BatchRouteExport, 0},
+    {1017, "CmdPanelDialog", "", W::ShowPanelDialog, 0},
+    {1018, "CmdAddPinThru", "WELKO_TORVIK_ADDPINTHRU", W::AddPinThru, 0},
+    {1019, "CmdDrawPinThru", "WELKO_TORVIK_DRAWPINTHRU", W::DrawPinThru, 0},
+    {1020, "CmdClearPinThru", "WELKO_TORVIK_CLEARPINTHRU", W::ClearPinThru, 0},
+    {1021, "CmdUtil", "WELKO_TORVIK_UTIL", W::ReadTimeChartMarks, 0},
+    {1022, "CmdCheckRetry", "WELKO_TORVIK_CHECK_RETRY", W::RunDrawingCheck, 1},
+};
+
+class OrdinalTableTest : public ::testing::TestWithParam<ExpectedExport> {};
+
+TEST_P(OrdinalTableTest, EachOrdinalCallsItsWorkerWithItsArgument) {
+    const ExpectedExport& want = GetParam();
+    const OrdinalExport* got = FindOrdinalExport(want.ordinal);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->ordinal, want.ordinal);
+    EXPECT_STREQ(got->entryName, want.entryName);
+    EXPECT_STREQ(got->hostCommand, want.hostCommand);
+    EXPECT_EQ(got->worker, want.worker);
+    EXPECT_EQ(got->argument, want.argument);
+    EXPECT_EQ(OrdinalSymbolName(want.ordinal), "TorvikOrdinal" + std::to_string(want.ordinal));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ordinals, OrdinalTableTest, ::testing::ValuesIn(kExpected),
+                         [](const auto& info) { return std::to_string(info.param.ordinal); });
+
+TEST(OrdinalTable, HoldsEveryOrdinalFrom1000To1022Once) {
+    EXPECT_EQ(OrdinalExportsEnd() - OrdinalExportsBegin(), 23);
+    unsigned next = 1000;
+    std::set<std::string> commands;
+    int withCommand = 0;
+    for (const OrdinalExport* e = OrdinalExportsBegin(); e != OrdinalExportsEnd(); ++e, ++next) {
+        EXPECT_EQ(e->ordinal, next);
+        if (e->hostCommand[0] != '\0') {
+            ++withCommand;
+            EXPECT_TRUE(commands.insert(e->hostCommand).second) << e->hostCommand;
+        }
+    }
+    // The nineteen host commands; 1014 to 1017 have callers of their own.
+    EXPECT_EQ(withCommand, 19);
+    EXPECT_EQ(FindOrdinalExport(999), nullptr);
+    EXPECT_EQ(FindOrdinalExport(1023), nullptr);
+}
+
+TEST(OrdinalTable, OnlyTheDrawingCheckWorkerIsInThisBuild) {
+    for (const OrdinalExport* e = OrdinalExportsBegin(); e != OrdinalExportsEnd(); ++e)
+        EXPECT_EQ(IsWorkerInThisBuild(e->worker), e->worker == W::RunDrawingCheck) << e->entryName;
+}
+
+// ---- entries whose worker is not built
+
+class NotBuiltTest : public ::testing::Test {
+protected:
+    XqCommandLineCapture capture;
+};
+
+TEST_F(NotBuiltTest, AnEntryWhoseWorkerIsMissingSaysSoOnTheCommandLine) {
+    RunOrdinalExport(1001);
+    EXPECT_EQ(capture.text(), "WELKO_TORVIK_DO is not part of this build yet.\n");
+    capture.clear();
+    TorvikOrdinal1012();
+    EXPECT_EQ(capture.text(), "WELKO_TORVIK_SETATR_FLT_COIL is not part of this build yet.\n");
+}
+
+TEST_F(NotBuiltTest, EntriesWithoutAHostCommandAreNamedByTheirEntry) {
+    TorvikOrdinal1017();
+    EXPECT_EQ(capture.text(), "CmdPanelDialog is not part of this build yet.\n");
+}
+
+TEST_F(NotBuiltTest, TheBatchExportFailsWhileItIsNotBuilt) {
+    EXPECT_EQ(TorvikOrdinal1016("proj", "/tmp", "routes", 1, 0), 0);
+    EXPECT_EQ(capture.text(), "CmdBatchRouteExport is not part of this build yet.\n");
+}
+
+TEST_F(NotBuiltTest, TheMessageIsTheResourceText) {
+    HINSTANCE product = WELKORES_ResourceModule();
+    const std::string saved = *FindResourceString(product, kTextNotInThisBuild);
+    EXPECT_EQ(saved, "%1 is not part of this build yet.");
+    product->strings[kTextNotInThisBuild] = "%1: later";
+    RunOrdinalExport(1003);
+    product->strings[kTextNotInThisBuild] = saved;
+    EXPECT_EQ(capture.text(), "WELKO_TORVIK_PS: later\n");
+}
+
+// ---- the registration decision
+
+struct DecisionCase {
+    const char* name;
+    bool checker, version21, chkElShort, chkElMawaricomi;
+    std::vector<int> ids;
+    bool shortPage;
+};
+
+class RegistrationDecisionTest : public ::testing::TestWithParam<DecisionCase> {};
+
+TEST_P(RegistrationDecisionTest, ChecksAndPages) {
+    const DecisionCase& c = GetParam();
+    const ApplicationRegistration got =
+        DecideApplicationRegistration(c.checker, c.version21, c.chkElShort, c.chkElMawaricomi);
+    EXPECT_EQ(got.checkIds, c.ids);
+    EXPECT_TRUE(got.lampPage);
+    EXPECT_EQ(got.shortPage, c.shortPage);
+}
+
+const std::vector<int> kFour = {7001, 7002, 7003, 7004};
+const std::vector<int> kFive = {7001, 7002, 7003, 7004, 7005};
+const std::vector<int> kFourAndSneak = {7001, 7002, 7003, 7004, 7006};
+const std::vector<int> kSix = {7001, 7002, 7003, 7004, 7005, 7006};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegistrationDecisionTest,
+    ::testing::Values(DecisionCase{"OlderProjectNoSwitches", true, false, false, false, kFour, false},
+                      DecisionCase{"Version21", true, true, false, false, kSix, true},
+                      DecisionCase{"Version21AndBothSwitches", true, true, true, true, kSix, true},
+                      DecisionCase{"ShortSwitchAlone", true, false, true, false, kFive, true},
+                      DecisionCase{"SneakSwitchAlone", true, false, false, true, kFourAndSneak, false},
+                      DecisionCase{"BothSwitches", true, false, true, true, kSix, true},
+                      DecisionCase{"NoCheckerOlderProject", false, false, false, false, {}, false},
+                      DecisionCase{"NoCheckerVersion21", false, true, false, false, {}, true},
+                      DecisionCase{"NoCheckerShortSwitch", false, false, true, false, {}, true},
+                      DecisionCase{"NoCheckerSneakSwitch", false, false, false, true, {}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- initialisation and unload, and the check workers
+
+class ApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        os::SetMachineSettingsPath(tmp.file("machine.ini"));
+        WelkoUnloadApplication();
+    }
+    void TearDown() override {
+        WelkoUnloadApplication();
+        QBPRJ_CloseProject();
+        os::SetMachineSettingsPath("");
+    }
+    void SetSwitch(const char* name, DWORD value) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tervane\\Parameters\\BypassVerChk", 0, nullptr, 0,
+                                  KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        BYTE data[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
+        ASSERT_EQ(RegSetValueExW(key, name, 0, REG_DWORD, data, 4), ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    void OpenProject(const std::string& version) {
+        torvik_test::ProjectBuilder project(tmp.file("proj"));
+        project.name("app").version(version);
+        project.drawing("sheet1.dxf");
+        project.write();
+        ASSERT_TRUE(QBPRJ_OpenProject(tmp.file("proj")));
+    }
+    torvik_test::TempFolder tmp{"app"};
+};
+
+TEST_F(ApplicationTest, InitialisationMakesTheCheckerAndPassesTheFrameworksData) {
+    int frameworkData = 0;
+    WelkoInitApplication(&frameworkData);
+    ASSERT_NE(g_checkFramework, nullptr);
+    EXPECT_EQ(QBDCK_FrameworkData(g_checkFramework), &frameworkData);
+    const ApplicationRegistration want{{7001, 7002, 7003, 7004}, true, false};
+    EXPECT_EQ(DecidedApplicationRegistration(), want);
+    // No check callback is part of this build: none is registered.
+    EXPECT_TRUE(RegisteredCheckIds().empty());
+    EXPECT_EQ(QBDCK_CallbackCount(g_checkFramework), 0u);
+
+    WelkoUnloadApplication();
+    EXPECT_EQ(g_checkFramework, nullptr);
+}
+
+TEST_F(ApplicationTest, TheSwitchesAndTheProjectVersionDecide) {
+    SetSwitch("ChkElShort", 1);
+    WelkoInitApplication(nullptr);
+    EXPECT_EQ(DecidedApplicationRegistration(), (ApplicationRegistration{{7001, 7002, 7003, 7004, 7005}, true, true}));
+    WelkoUnloadApplication();
+
+    SetSwitch("ChkElShort", 2);  // only 1 is on
+    SetSwitch("ChkElMawaricomi", 1);
+    WelkoInitApplication(nullptr);
+    EXPECT_EQ(DecidedApplicationRegistration(), (ApplicationRegistration{{7001, 7002, 7003, 7004, 7006}, true, false}));
+    WelkoUnloadApplication();
+
+    SetSwitch("ChkElMawaricomi", 0);
+    OpenProject("21.0");
+    WelkoInitApplication(nullptr);
+    EXPECT_EQ(DecidedApplicationRegistration(), (ApplicationRegistration{kSix, true, true}));
+    WelkoUnloadApplication();
+    QBPRJ_CloseProject();
+
+    OpenProject("20.5");
+    WelkoInitApplication(nullptr);
+    EXPECT_EQ(DecidedApplicationRegistration(), (ApplicationRegistration{kFour, true, false}));
+}
+
+TEST_F(ApplicationTest, TheCheckCommandsDoNothingWithoutAChecker) {
+    ASSERT_EQ(g_checkFramework, nullptr);
+    XqCommandLineCapture capture;
+    RunOrdinalExport(1000);
+    RunOrdinalExport(1022);
+    EXPECT_EQ(capture.text(), "");
+}
+
+std::int32_t RegisteringCallback(std::int32_t request, std::int64_t, std::intptr_t, std::intptr_t) {
+    if (request == QBDCK_REQUEST_REGISTER)
+        return QBDCK_RegisterCheckItem("group", "item", 7001, QBDCK_ITEM_CAN_SHOW, g_checkFramework) ? 0 : -1;
+    return 0;
+}
+
+TEST_F(ApplicationTest, TheCheckCommandRunsCategoryThreeAndTheRetryReruns) {
+    WelkoInitApplication(nullptr);
+    ASSERT_NE(g_checkFramework, nullptr);
+    ASSERT_EQ(QBDCK_RegisterCheckCallback(&RegisteringCallback, g_checkFramework), 0);
+    QBDCK_RunOptions options;
+    options.mode = QBDCK_RunMode::Direct;
+    QBDCK_SetRunOptions(g_checkFramework, options);
+
+    RunOrdinalExport(1000);
+    const QBDCK_RunState& state = QBDCK_GetRunState(g_checkFramework);
+    EXPECT_EQ(state.run, 1);
+    EXPECT_EQ(state.category, 3);
+    EXPECT_EQ(state.title, WELKORES_LoadString(7918));
+    EXPECT_EQ(state.subtitle, WELKORES_LoadString(7919));
+    EXPECT_EQ(state.description, WELKORES_LoadString(7920));
+    EXPECT_EQ(state.application, "TORVIK");
+    EXPECT_EQ(state.flags, 0);
+
+    RunOrdinalExport(1022);
+    int reruns = 0;
+    for (const auto& r : QBDCK_RequestLog(g_checkFramework))
+        if (r.request == QBDCK_REQUEST_RERUN) ++reruns;
+    EXPECT_EQ(reruns, 1);
+}
+
+// ---- attach and detach
+
+TEST(LibraryEntry, AttachTakesTheProductsResourceModule) {
+    // The library attached when it was loaded.
+    EXPECT_TRUE(IsLibraryAttached());
+    EXPECT_EQ(g_resourceModule, WELKORES_ResourceModule());
+    EXPECT_EQ(g_libraryInstance, LibraryResources());
+    EXPECT_EQ(LibraryDllMain(g_libraryInstance, DLL_THREAD_ATTACH), 1);
+}
+
+TEST(LibraryEntry, AFailedAttachLeavesTheLibraryInert) {
+    const std::size_t libraries = xq::gui::DynLinkLibraries().size();
+    ASSERT_EQ(LibraryDllMain(g_libraryInstance, DLL_PROCESS_DETACH), 1);
+    EXPECT_FALSE(IsLibraryAttached());
+    EXPECT_EQ(xq::gui::DynLinkLibraries().size(), libraries - 1);
+
+    xq::gui::SetExtensionModuleInitFails(true);
+    EXPECT_EQ(LibraryDllMain(LibraryResources(), DLL_PROCESS_ATTACH), 0);
+    xq::gui::SetExtensionModuleInitFails(false);
+    EXPECT_FALSE(IsLibraryAttached());
+    {
+        XqCommandLineCapture capture;
+        WelkoInitApplication(nullptr);
+        RunOrdinalExport(1001);
+        EXPECT_EQ(g_checkFramework, nullptr);
+        EXPECT_EQ(capture.text(), "");
+    }
+
+    EXPECT_EQ(LibraryDllMain(LibraryResources(), DLL_PROCESS_ATTACH), 1);
+    EXPECT_TRUE(IsLibraryAttached());
+    EXPECT_EQ(xq::gui::DynLinkLibraries().size(), libraries);
+}
+
+} // namespace

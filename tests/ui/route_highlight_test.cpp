@@ -1,0 +1,246 @@
+// Route highlight geometry: chains of touching segments, the walk of a wire
+// step across sheet jumps, and the per-net geometry made from the store's
+// tables.
+
+#include "extraction/ExtractionStore.h"
+#include "extraction/NetConnectivity.h"
+#include "ui/RouteHighlightData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+XqGeLineSeg2d Seg(double x1, double y1, double x2, double y2) { return XqGeLineSeg2d({x1, y1}, {x2, y2}); }
+
+struct ExpectedEntry {
+    std::string drawing;
+    std::vector<XqGePoint2d> points;
+};
+
+void ExpectItem(const RouteHighlightItem& item, const std::vector<ExpectedEntry>& expected) {
+    ASSERT_EQ(item.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(item[i].drawingPath, expected[i].drawing) << "entry " << i;
+        ASSERT_EQ(item[i].points.size(), expected[i].points.size()) << "entry " << i;
+        for (std::size_t k = 0; k < expected[i].points.size(); ++k) {
+            EXPECT_NEAR(item[i].points[k].x, expected[i].points[k].x, 1e-9) << "entry " << i << " point " << k;
+            EXPECT_NEAR(item[i].points[k].y, expected[i].points[k].y, 1e-9) << "entry " << i << " point " << k;
+        }
+    }
+}
+
+// Sheets S1, S2 and S3 of one store. Net "N" runs on S1 from the pin at
+// (0, 0) to the jump J1 at (10, 10), with a second, separate run
+// (50, 0)-(60, 0); J1 continues as J2 at (0, 100) on S2, down to the pin at
+// (0, 50).
+class RouteHighlightTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_pointTolerance = 0.0001;
+        s1 = "/proj/S1.dxf";
+        s2 = "/proj/S2.dxf";
+        s3 = "/proj/S3.dxf";
+        j1 = Key(s1, 1);
+        j2 = Key(s2, 2);
+        auto& segments = tables.wireSegmentsByNet["N"];
+        segments[s1] = {Seg(0, 0, 10, 0), Seg(50, 0, 60, 0), Seg(10, 0, 10, 10)};
+        segments[s2] = {Seg(0, 100, 0, 50)};
+        auto& points = tables.pinPointsByNet["N"];
+        points[s1] = {{0, 0}, {60, 0}, {30, 30}};
+        points[s2] = {{0, 50}};
+        Link("N", j1, {10, 10}, {j2});
+        Link("N", j2, {0, 100}, {j1});
+    }
+
+    SymKey Key(const std::string& drawing, int n) {
+        char handle[17];
+        std::snprintf(handle, sizeof handle, "%016X", n);
+        return store.MakeSymKey(drawing, handle);
+    }
+    void Link(const std::string& net, const SymKey& jump, XqGePoint2d at, std::set<SymKey> partners) {
+        tables.jumpLinksByNet[net][jump] = JumpLink{at, std::move(partners)};
+    }
+    RouteHighlightItem Step(RouteHighlightData& data, const std::string& net, const std::string& da, XqGePoint2d a,
+                            const std::string& db, XqGePoint2d b) {
+        RouteHighlightItem item{{"stale", {{1, 1}}}};
+        AddRouteHighlightElement(data, net, {da, a}, {db, b}, item);
+        return item;
+    }
+
+    CHelper store{false};
+    HelperDrawingTables tables;
+    std::string s1, s2, s3;
+    SymKey j1, j2;
+};
+
+TEST_F(RouteHighlightTest, SeparateRunsAreSeparateChains) {
+    RouteHighlightData data(tables);
+    const DrawingRouteGeometry& g = data.Geometry("N");
+    ASSERT_EQ(g.chains.at(s1).size(), 2u);
+    // Chains keep the segments in index order; the corner piece joins the first.
+    EXPECT_EQ(g.chains.at(s1)[0].size(), 2u);
+    EXPECT_EQ(g.chains.at(s1)[1].size(), 1u);
+    ASSERT_EQ(g.chains.at(s2).size(), 1u);
+
+    // The pin point on neither run is dropped.
+    const ChainPointMap& points = g.chainPoints.at(s1);
+    ASSERT_EQ(points.at(0).size(), 1u);
+    ASSERT_EQ(points.at(1).size(), 1u);
+    EXPECT_EQ(FindGeometryIndexAtPoint(points, {60, 0}), std::optional<int>(1));
+    EXPECT_EQ(FindGeometryIndexAtPoint(points, {30, 30}), std::nullopt);
+
+    EXPECT_EQ(g.jumpChain.at(j1), 0);
+    EXPECT_EQ(ChainJumpSymbols(g, s1, 0), std::vector<SymKey>{j1});
+    EXPECT_TRUE(ChainJumpSymbols(g, s1, 1).empty());
+    // With one chain every jump and point of the drawing belongs to it.
+    EXPECT_EQ(g.jumpChain.at(j2), 0);
+    EXPECT_EQ(ChainJumpSymbols(g, "/PROJ/s2.DXF", 0), std::vector<SymKey>{j2});
+}
+
+TEST_F(RouteHighlightTest, ChainsJoinThroughCrossingsAndTJunctions) {
+    HelperDrawingTables t;
+    // Listed so that the third segment joins the first two only through the
+    // fourth: a chain is found through the whole run, not just the seed.
+    t.wireSegmentsByNet["M"][s1] = {Seg(0, 0, 10, 0), Seg(100, 0, 110, 0), Seg(20, 5, 20, 20), Seg(5, 0, 5, 10),
+                                    Seg(0, 10, 30, 10), Seg(110, 0, 110, -10)};
+    RouteHighlightData data(t);
+    const auto& chains = data.Geometry("M").chains.at(s1);
+    ASSERT_EQ(chains.size(), 2u);
+    EXPECT_EQ(chains[0].size(), 4u);
+    EXPECT_EQ(chains[1].size(), 2u);
+}
+
+TEST_F(RouteHighlightTest, StepOnOneChainGivesThePathBetweenThePins) {
+    tables.pinPointsByNet["N"][s1].push_back({10, 5});
+    RouteHighlightData data(tables);
+    ExpectItem(Step(data, "N", s1, {0, 0}, s1, {10, 5}), {{s1, {{0, 0}, {10, 0}, {10, 5}}}});
+}
+
+TEST_F(RouteHighlightTest, StepAcrossASheetJump) {
+    RouteHighlightData data(tables);
+    ExpectItem(Step(data, "N", s1, {0, 0}, s2, {0, 50}),
+               {{s1, {{0, 0}, {10, 0}, {10, 10}}}, {s2, {{0, 100}, {0, 50}}}});
+    // The other way round.
+    ExpectItem(Step(data, "N", s2, {0, 50}, s1, {0, 0}),
+               {{s2, {{0, 50}, {0, 100}}}, {s1, {{10, 10}, {10, 0}, {0, 0}}}});
+}
+
+TEST_F(RouteHighlightTest, PinsThatCannotBeJoinedGiveNoHighlight) {
+    RouteHighlightData data(tables);
+    // The far run of S1 has no jump.
+    EXPECT_TRUE(Step(data, "N", s1, {0, 0}, s1, {60, 0}).empty());
+    // A pin on no chain.
+    EXPECT_TRUE(Step(data, "N", s1, {30, 30}, s2, {0, 50}).empty());
+    EXPECT_TRUE(Step(data, "N", s1, {0, 0}, s1, {30, 30}).empty());
+    // A partner jump without a link of its own lies on no chain.
+    HelperDrawingTables t = tables;
+    t.jumpLinksByNet["N"].erase(j2);
+    RouteHighlightData broken(t);
+    EXPECT_TRUE(Step(broken, "N", s1, {0, 0}, s2, {0, 50}).empty());
+}
+
+TEST_F(RouteHighlightTest, JumpLinksInALoopEndTheWalk) {
+    // S2's chain has a second jump J5 that leads back to J4 on S1's first
+    // chain; the target pin lies on S3, which no jump reaches.
+    const SymKey j4 = Key(s1, 4), j5 = Key(s2, 5);
+    Link("N", j4, {10, 0}, {j5});
+    Link("N", j5, {0, 75}, {j4});
+    tables.wireSegmentsByNet["N"][s3] = {Seg(0, 0, 0, 10)};
+    tables.pinPointsByNet["N"][s3] = {{0, 10}};
+    RouteHighlightData data(tables);
+    EXPECT_TRUE(Step(data, "N", s1, {0, 0}, s3, {0, 10}).empty());
+
+    // A jump to S3 on S2 after the loop: the walk still finds it.
+    const SymKey j6 = Key(s2, 6), j7 = Key(s3, 7);
+    HelperDrawingTables t = tables;
+    t.jumpLinksByNet["N"][j6] = JumpLink{{0, 60}, {j7}};
+    t.jumpLinksByNet["N"][j7] = JumpLink{{0, 0}, {j6}};
+    RouteHighlightData linked(t);
+    const RouteHighlightItem item = Step(linked, "N", s1, {0, 0}, s3, {0, 10});
+    ASSERT_FALSE(item.empty());
+    EXPECT_EQ(item.back().drawingPath, s3);
+    EXPECT_EQ(item.front().drawingPath, s1);
+    // No stubs of the jumps that led nowhere: each entry leads on.
+    for (std::size_t i = 0; i + 1 < item.size(); ++i) EXPECT_NE(item[i].drawingPath, item[i + 1].drawingPath);
+}
+
+TEST_F(RouteHighlightTest, DeadEndJumpLeavesNoStub) {
+    // J8 on S1's first chain leads to J9 on S3, whose chain holds no target;
+    // J1 leads on to the pin on S2.
+    const SymKey j8 = Key(s1, 8), j9 = Key(s3, 9);
+    Link("N", j8, {5, 0}, {j9});
+    Link("N", j9, {0, 0}, {j8});
+    tables.wireSegmentsByNet["N"][s3] = {Seg(0, 0, 0, 10)};
+    RouteHighlightData data(tables);
+    ExpectItem(Step(data, "N", s1, {0, 0}, s2, {0, 50}),
+               {{s1, {{0, 0}, {10, 0}, {10, 10}}}, {s2, {{0, 100}, {0, 50}}}});
+}
+
+TEST_F(RouteHighlightTest, NetWithoutPinPointsFollowsTheFirstChainOfTheFirstDrawing) {
+    HelperDrawingTables t;
+    t.wireSegmentsByNet["P"][s2] = {Seg(0, 0, 20, 0), Seg(20, 0, 20, 20)};
+    t.wireSegmentsByNet["P"][s3] = {Seg(0, 0, 5, 5)};
+    RouteHighlightData data(t);
+    ExpectItem(Step(data, "P", s1, {0, 0}, s1, {20, 20}), {{s1, {{0, 0}, {20, 0}, {20, 20}}}});
+}
+
+TEST_F(RouteHighlightTest, NetWithoutSegmentsGivesNoHighlight) {
+    HelperDrawingTables t;
+    t.pinPointsByNet["Q"][s1] = {{0, 0}, {10, 0}};
+    t.wireSegmentsByNet["R"][s1] = {};
+    RouteHighlightData data(t);
+    EXPECT_TRUE(Step(data, "Q", s1, {0, 0}, s1, {10, 0}).empty());
+    EXPECT_TRUE(Step(data, "R", s1, {0, 0}, s1, {10, 0}).empty());
+    EXPECT_TRUE(Step(data, "unknown", s1, {0, 0}, s1, {10, 0}).empty());
+}
+
+TEST_F(RouteHighlightTest, GeometryIsBuiltOncePerNetFromItsOwnCopy) {
+    RouteHighlightData data(tables);
+    EXPECT_FALSE(data.HasGeometry("N"));
+    Step(data, "N", s1, {0, 0}, s2, {0, 50});
+    ASSERT_TRUE(data.HasGeometry("N"));
+    const DrawingRouteGeometry* first = &data.Geometry("N");
+    // The store's tables may change or go: the copy stays.
+    tables.wireSegmentsByNet.clear();
+    tables.jumpLinksByNet.clear();
+    ExpectItem(Step(data, "N", s1, {0, 0}, s2, {0, 50}),
+               {{s1, {{0, 0}, {10, 0}, {10, 10}}}, {s2, {{0, 100}, {0, 50}}}});
+    EXPECT_EQ(&data.Geometry("N"), first);
+    EXPECT_EQ(data.geometryByNet.size(), 1u);
+}
+
+TEST_F(RouteHighlightTest, LongRunAcrossManySheets) {
+    // 200 sheets in a row, each with a run of 50 segments from its entry jump
+    // to its exit jump: the walk goes once through every sheet.
+    HelperDrawingTables t;
+    const int sheets = 200, run = 50;
+    std::vector<std::string> names;
+    for (int s = 0; s < sheets; ++s) names.push_back("/proj/L" + std::to_string(s) + ".dxf");
+    std::vector<SymKey> in(sheets), out(sheets);
+    for (int s = 0; s < sheets; ++s) {
+        auto& segs = t.wireSegmentsByNet["L"][names[s]];
+        for (int i = 0; i < run; ++i) segs.push_back(Seg(i, 0, i + 1, 0));
+        in[s] = Key(names[s], 2 * s + 100);
+        out[s] = Key(names[s], 2 * s + 101);
+    }
+    for (int s = 0; s < sheets; ++s) {
+        std::set<SymKey> back, ahead;
+        if (s > 0) back.insert(out[s - 1]);
+        if (s + 1 < sheets) ahead.insert(in[s + 1]);
+        t.jumpLinksByNet["L"][in[s]] = JumpLink{{0, 0}, back};
+        t.jumpLinksByNet["L"][out[s]] = JumpLink{{double(run), 0}, ahead};
+    }
+    t.pinPointsByNet["L"][names[0]] = {{0.5, 0}};
+    t.pinPointsByNet["L"][names[sheets - 1]] = {{run - 0.5, 0}};
+    RouteHighlightData data(t);
+    const RouteHighlightItem item = Step(data, "L", names[0], {0.5, 0}, names[sheets - 1], {run - 0.5, 0});
+    ASSERT_EQ(item.size(), static_cast<std::size_t>(sheets));
+    EXPECT_EQ(item.front().drawingPath, names[0]);
+    EXPECT_EQ(item.back().drawingPath, names[sheets - 1]);
+    EXPECT_EQ(item.back().points.size(), static_cast<std::size_t>(run + 1));
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+#pragma once
+// The geometry of route highlights: a copy of the net geometry of the
+// extraction store, each net's wire segments grouped per drawing into chains
+// of touching segments, and for every wire step of a route the walk from
+// one pin to the other, chain by chain and across sheet jumps, giving the
+// point lists that the drawing display draws.
+//
+// Made once per model build before the routes are traced; a net's geometry
+// is built at its first wire step and reused for every later step on it.
+
+#include "extraction/ExtractionStore.h"
+#include "platform/cad/core/XqGeometry.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+using JumpLinkMap = std::map<SymKey, JumpLink>;
+using DrawingPointMap = std::map<std::string, std::vector<XqGePoint2d>>;
+using DrawingSegmentMap = std::map<std::string, std::vector<XqGeLineSeg2d>>;
+using ChainPointMap = std::map<int, std::vector<XqGePoint2d>>;
+
+// One drawn piece of a highlight: a point list in one drawing.
+struct RouteHighlightEntry {
+    std::string drawingPath;
+    std::vector<XqGePoint2d> points;
+};
+// The highlight of one wire step.
+using RouteHighlightItem = std::vector<RouteHighlightEntry>;
+
+// One pin of a wire step: its drawing and its connection point.
+struct RouteHighlightPin {
+    std::string drawingPath;
+    XqGePoint2d point;
+};
+
+// The geometry of one net.
+struct DrawingRouteGeometry {
+    // drawing -> chains; a chain is the net's segments of that drawing that
+    // touch one another, numbered from 0 in the order found
+    std::map<std::string, std::vector<std::vector<XqGeLineSeg2d>>> chains;
+    DrawingPointMap pinPoints;
+    // drawing -> chain number -> the pin points lying on that chain
+    std::map<std::string, ChainPointMap> chainPoints;
+    // jump -> the chain its connection point lies on
+    std::map<SymKey, int> jumpChain;
+    // drawing -> chain number -> the jumps on that chain, in jump-link order
+    std::map<std::string, std::map<int, std::vector<SymKey>>> chainJumps;
+    JumpLinkMap jumpLinks;
+};
+
+class RouteHighlightData {
+public:
+    // Copies the jump links, pin points and wire segments of every net.
+    explicit RouteHighlightData(const HelperDrawingTables& tables);
+    ~RouteHighlightData();
+    RouteHighlightData(const RouteHighlightData&) = delete;
+    RouteHighlightData& operator=(const RouteHighlightData&) = delete;
+
+    // The net's geometry, built on first use.
+    DrawingRouteGeometry& Geometry(const std::string& net);
+    bool HasGeometry(const std::string& net) const { return geometryByNet.count(net) != 0; }
+
+    std::map<std::string, std::unique_ptr<DrawingRouteGeometry>> geometryByNet;
+    std::map<std::string, JumpLinkMap> jumpLinksByNet;
+    std::map<std::string, DrawingPointMap> pinPointsByNet;
+    std::map<std::string, DrawingSegmentMap> wireSegmentsByNet;
+};
+
+// The highlight of one wire step of the net from pin a to pin b; the item
+// is emptied first and stays empty when no way from a to b is found.
+void AddRouteHighlightElement(RouteHighlightData& data, const std::string& net, const RouteHighlightPin& a,
+                              const RouteHighlightPin& b, RouteHighlightItem& item);
+
+// A net's geometry: its pin points and jump links copied, its segments
+// joined into chains.
+std::unique_ptr<DrawingRouteGeometry> BuildRouteHighlight(const std::string& net, const DrawingPointMap& pinPoints,
+                                                          const JumpLinkMap& jumpLinks,
+                                                          const DrawingSegmentMap& wireSegments);
+// Groups each drawing's segments into chains and files the jumps and pin
+// points of the drawing under the chain they lie on.
+void JoinHighlightSegments(DrawingRouteGeometry& geometry, const DrawingSegmentMap& segments);
+// Gives every unlabelled segment that touches segments[from] (directly or
+// through other segments) the label of segments[from].
+void FloodFillTouchingSegments(const std::vector<XqGeLineSeg2d>& segments, std::vector<int>& labels,
+                               std::size_t from, const XqGeTol& tol);
+
+// The walk of one wire step from a in drawing da to b in drawing db.
+void CollectRouteElementGeometry(const DrawingRouteGeometry& geometry, const XqGePoint2d& a, const XqGePoint2d& b,
+                                 const std::string& da, const std::string& db, RouteHighlightItem& item);
+
+// The chains of the walk entered so far (drawing in upper case, chain).
+using EnteredChainSet = std::set<std::pair<std::string, int>>;
+
+// One step of the walk: from p in drawing d, entered through the jump
+// (none at the start), towards chain target of drawing db holding b. On
+// success the step's entries are appended to item; on failure nothing is.
+// A chain already entered during this wire step is not entered again, so
+// jump links that form a loop end the branch.
+bool CollectRouteElementGeometryStep(const DrawingRouteGeometry& geometry, const XqGePoint2d& p, const std::string& d,
+                                     const std::optional<SymKey>& enteredThrough, const XqGePoint2d& b,
+                                     const std::string& db, int target, EnteredChainSet& entered,
+                                     RouteHighlightItem& item);
+
+// The first chain (in number order) whose point list holds the point
+// (host's own point comparison); none when no chain does.
+std::optional<int> FindGeometryIndexAtPoint(const ChainPointMap& chainPoints, const XqGePoint2d& point);
+// The jumps on the chain; empty when none.
+std::vector<SymKey> ChainJumpSymbols(const DrawingRouteGeometry& geometry, const std::string& drawingPath, int chain);
