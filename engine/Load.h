@@ -62,4 +62,7 @@ public:
     std::uint16_t requestedMode = 0;
     std::uint16_t op = kOpRestore;
     std::uint16_t committedOp = kOpRestore;
+    // The colour index of a lamp of the project's lamp settings, given when
+    // the main window lays out its grid; -1 for a load that is no lamp.
+    int lampColour = -1;
 };

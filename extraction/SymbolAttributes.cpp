@@ -332,14 +332,16 @@ bool MatchesPatternSet(const std::set<std::string>& patterns, const std::string&
 // ---------------------------------------------------------------------------
 // Project version
 // ---------------------------------------------------------------------------
-bool IsProjectVersion21OrLater() {
+bool IsProjectVersionAtLeast(const char* versionText) {
     WelkoProjectManager* manager = WELKOPM_ProjectManagerInstance();
     if (!WELKOPM_HandleIsValid(manager)) return false;
     WelkoProject* project = WELKOPM_CurrentProject(manager);
     if (!WELKOPM_ProjectIsValid(project)) return false;
     WelkoVersion version;
     if (!WELKOPM_ProjectVersion(project, version)) return false;
-    WelkoVersion v21;
-    if (!WELKOPM_VersionFromText("21.0", v21)) return false;
-    return !WELKOPM_VersionCompare(version, v21);
+    WelkoVersion wanted;
+    if (!WELKOPM_VersionFromText(versionText, wanted)) return false;
+    return !WELKOPM_VersionCompare(version, wanted);
 }
+
+bool IsProjectVersion21OrLater() { return IsProjectVersionAtLeast("21.0"); }

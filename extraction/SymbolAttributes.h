@@ -95,6 +95,9 @@ bool MatchesAnyPattern(const std::string& name, const std::vector<std::string>& 
 bool MatchesPatternSet(const std::set<std::string>& patterns, const std::string& name);
 
 // ---- project version ----
-// True when the current project's data version does not compare below "21.0";
-// false whenever the project manager, the project or its version cannot be had.
+// True when the current project's data version does not compare below the
+// given one ("20.0"); false whenever the project manager, the project or its
+// version cannot be had.
+bool IsProjectVersionAtLeast(const char* versionText);
+// The same for "21.0".
 bool IsProjectVersion21OrLater();

@@ -1,4 +1,5 @@
 #include "host/HostSession.h"
+#include "host/DialogAnswer.h"
 #include "host/DrawingListing.h"
 #include "host/SvgRender.h"
 
@@ -76,6 +77,8 @@ bool HostSession::run(const ScriptLine& line) {
     try {
         if (it != m_builtins.end()) {
             (this->*(it->second.handler))(line);
+        } else if (m_windows.handles(name)) {
+            m_windows.run(line, [this](std::string_view text) { m_out.write(text); });
         } else {
             runHostCommand(line);
         }
@@ -280,6 +283,10 @@ void HostSession::cmdSvg(const ScriptLine& line) {
 }
 
 void HostSession::cmdAnswer(const ScriptLine& line) {
+    if (line.words.size() > 1 && Lower(line.words[1]) == "dialog") {
+        m_user.giveAction(xq::UserRequestKind::ModalDialog, MakeDialogAnswer(line, 2), line.where());
+        return;
+    }
     xq::UserRequestKind kind;
     xq::UserAnswer answer;
     ParseAnswerWords(line.words, 1, kind, answer);
@@ -291,6 +298,10 @@ void HostSession::cmdEcho(const ScriptLine& line) { m_out.write(line.rest(1) + "
 void HostSession::cmdHelp(const ScriptLine&) {
     for (const auto& [name, b] : m_builtins) m_out.write("  " + std::string(b.usage) + " -- " + b.help + "\n");
     m_out.write("  quit -- end the session\n");
+    m_out.write("On windows (the one chosen, else the window in front):\n");
+    m_out.write("  windows -- list the open windows; * marks the one the actions go to\n");
+    m_out.write("  window TITLE|ID -- choose the window to work on\n");
+    for (const auto& a : WindowActionTable()) m_out.write("  " + std::string(a.usage) + " -- " + a.help + "\n");
     const auto groups = XqHostCommandStack().groups();
     for (const auto& group : groups) {
         m_out.write("Commands of " + group + ":\n");

@@ -5,6 +5,7 @@
 
 #include "host/ScriptLine.h"
 #include "host/SessionUser.h"
+#include "host/WindowActions.h"
 
 #include <functional>
 #include <iosfwd>
@@ -77,6 +78,7 @@ private:
     SessionOutput& m_out;
     SessionUser& m_user;
     std::map<std::string, Builtin> m_builtins;
+    WindowLines m_windows;   // the lines over the system's windows
 };
 
 } // namespace host

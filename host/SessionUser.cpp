@@ -1,5 +1,6 @@
 #include "host/SessionUser.h"
 #include "host/ScriptLine.h"
+#include "host/DialogAnswer.h"
 
 #include <cstdlib>
 #include <istream>
@@ -53,6 +54,7 @@ const KindName kKinds[] = {
     {"string", xq::UserRequestKind::GetString},     {"select", xq::UserRequestKind::SelectObjects},
     {"message-box", xq::UserRequestKind::MessageBox}, {"open-file", xq::UserRequestKind::OpenFileDialog},
     {"save-file", xq::UserRequestKind::SaveFileDialog}, {"popup-menu", xq::UserRequestKind::PopupMenu},
+    {"dialog", xq::UserRequestKind::ModalDialog},
 };
 
 bool KindFromWord(const std::string& word, xq::UserRequestKind& kind) {
@@ -73,6 +75,14 @@ std::string Join(const std::vector<std::string>& words, std::size_t from) {
     return out;
 }
 
+// What the system does that needs the person, for messages: "asks
+// message-box \"...\"", "opens dialog 1860 \"Drawings to simulate\"".
+std::string Asked(const xq::UserRequest& request) {
+    if (request.kind == xq::UserRequestKind::ModalDialog)
+        return "opens " + request.prompt + (request.caption.empty() ? std::string() : " \"" + request.caption + "\"");
+    return std::string("asks ") + xq::UserRequestKindName(request.kind) + " \"" + request.prompt + "\"";
+}
+
 } // namespace
 
 void ParseAnswerWords(const std::vector<std::string>& words, std::size_t from, xq::UserRequestKind& kind,
@@ -86,7 +96,7 @@ void ParseAnswerWords(const std::vector<std::string>& words, std::size_t from, x
             throw ScriptError("answer cancel: name the request it cancels (pick, point, int, real, string, select)");
         answer.code = kRtCancel;
         if (kind == xq::UserRequestKind::MessageBox || kind == xq::UserRequestKind::OpenFileDialog ||
-            kind == xq::UserRequestKind::SaveFileDialog)
+            kind == xq::UserRequestKind::SaveFileDialog || kind == xq::UserRequestKind::ModalDialog)
             answer.code = 2;
         return;
     }
@@ -158,7 +168,11 @@ SessionUser::SessionUser(bool interactive, std::istream& in, std::ostream& out)
     : m_interactive(interactive), m_in(in), m_out(out) {}
 
 void SessionUser::give(xq::UserRequestKind kind, xq::UserAnswer answer, std::string where) {
-    m_given.push_back(Given{kind, std::move(answer), std::move(where)});
+    m_given.push_back(Given{kind, std::move(answer), std::move(where), Action()});
+}
+
+void SessionUser::giveAction(xq::UserRequestKind kind, Action action, std::string where) {
+    m_given.push_back(Given{kind, xq::UserAnswer(), std::move(where), std::move(action)});
 }
 
 std::string SessionUser::firstPendingPlace() const { return m_given.empty() ? std::string() : m_given.front().where; }
@@ -167,19 +181,19 @@ xq::UserAnswer SessionUser::answer(const xq::UserRequest& request) {
     if (!m_given.empty()) {
         Given next = m_given.front();
         if (next.kind != request.kind) {
-            throw UnansweredRequest(std::string("the system asks ") + xq::UserRequestKindName(request.kind) +
-                                    " \"" + request.prompt + "\", but the next answer (" + next.where +
+            throw UnansweredRequest("the system " + Asked(request) + ", but the next answer (" + next.where +
                                     ") is for " + xq::UserRequestKindName(next.kind));
         }
         m_given.pop_front();
+        if (next.action) return next.action(request);
         return next.answer;
     }
     if (m_interactive) return askTerminal(request);
-    throw UnansweredRequest(std::string("the system asks ") + xq::UserRequestKindName(request.kind) + " \"" +
-                            request.prompt + "\" and the script gives no answer");
+    throw UnansweredRequest("the system " + Asked(request) + " and the script gives no answer");
 }
 
 xq::UserAnswer SessionUser::askTerminal(const xq::UserRequest& request) {
+    if (request.kind == xq::UserRequestKind::ModalDialog) return WorkDialogAtTerminal(request, m_in, m_out);
     xq::UserAnswer a;
     std::string prompt = request.prompt;
     while (!prompt.empty() && prompt.front() == '\n') prompt.erase(prompt.begin());

@@ -22,6 +22,9 @@ public:
     // A given answer: the kind it answers and the answer itself. Where is the
     // script place that gave it, for messages.
     void give(xq::UserRequestKind kind, xq::UserAnswer answer, std::string where);
+    // An answer that works the request's subject (a modal dialog) and answers.
+    using Action = std::function<xq::UserAnswer(const xq::UserRequest&)>;
+    void giveAction(xq::UserRequestKind kind, Action action, std::string where);
     std::size_t pending() const { return m_given.size(); }
     // The place of the first answer not yet taken, "" when none.
     std::string firstPendingPlace() const;
@@ -34,6 +37,7 @@ private:
         xq::UserRequestKind kind;
         xq::UserAnswer answer;
         std::string where;
+        Action action;   // when set, it answers in place of `answer`
     };
     xq::UserAnswer askTerminal(const xq::UserRequest& request);
 

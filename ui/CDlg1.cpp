@@ -4,6 +4,7 @@
 #include "engine/RunSteps.h"
 #include "engine/SymbolState.h"
 #include "extraction/ExtractionStore.h"
+#include "extraction/SymbolAttributes.h"
 #include "foundation/CadPrintf.h"
 #include "foundation/FeatureFlags.h"
 #include "foundation/FilePrompt.h"
@@ -18,7 +19,9 @@
 #include "platform/os/FileSystem.h"
 #include "platform/product/project/WelkoProject.h"
 #include "platform/product/project/WelkoServices.h"
+#include "checks/CheckMarkers.h"
 #include "ui/CDlg1Globals.h"
+#include "ui/DrawingDisplayReactor.h"
 #include "ui/OperationFile.h"
 #include "ui/SmallDialogCommon.h"
 #include "ui/SmallDlg.h"
@@ -131,18 +134,6 @@ END_MESSAGE_MAP()
 
 // ---------------------------------------------------------------- helpers
 
-bool IsProjectVersionAtLeast(const char* versionText) {
-    WelkoProjectManager* manager = WELKOPM_ProjectManagerInstance();
-    if (!WELKOPM_HandleIsValid(manager)) return false;
-    WelkoProject* project = WELKOPM_CurrentProject(manager);
-    if (!WELKOPM_ProjectIsValid(project)) return false;
-    WelkoVersion version;
-    if (!WELKOPM_ProjectVersion(project, version)) return false;
-    WelkoVersion wanted;
-    if (!WELKOPM_VersionFromText(versionText, wanted)) return false;
-    return !WELKOPM_VersionCompare(version, wanted);
-}
-
 void CollectProjectDrawingPaths(std::vector<std::string>& paths) {
     if (!QBPRJ_ProjectIsOpen()) {
         paths.push_back(CurrentDocumentPath());
@@ -193,9 +184,18 @@ CDlg1::CDlg1(ErrorMgr* errorMgr, CWnd* parent)
 
 CDlg1::~CDlg1() {
     if (g_mainDialog == this) g_mainDialog = nullptr;
+    // A reactor that the close left registered (the window was not the main
+    // window then) must not call into the deleted window.
+    if (m_reactor) {
+        XQRX10_RemoveDocManagerReactor(XQRX10_DocumentManager(), m_reactor);
+        delete m_reactor;
+        m_reactor = nullptr;
+    }
     // Elements (each once), sources and the conduction table go with the run.
     if (!m_run.rowStateTable) m_run.rowStateTable = g_rowStateTable;
     m_run.DeleteSimulation();
+    for (PanelSymbolGroup* group : m_panelGroups) delete group;
+    m_panelGroups.clear();
     ReleaseExtractionStore();
 }
 
@@ -221,8 +221,8 @@ BOOL CDlg1::OnInitDialog() {
         pick->SendMessage(BM_SETIMAGE, IMAGE_ICON,
                           reinterpret_cast<LPARAM>(LoadImage(ResourceTextModule(), MAKEINTRESOURCE(kPickIcon), IMAGE_ICON, 16, 16, LR_SHARED)));
     SetWindowText(m_caption.c_str());
-    // The check marks of the drawings belong to the drawing display, which
-    // is not part of this window yet.
+    // Marks left in the drawings by an earlier simulation go.
+    EraseCheckMarkersInProject(nullptr);
     static const WelkoLayoutAnchor anchors[] = {
         {kGrid, 12, 100}, {kRunWait, 2, 100}, {IDCANCEL, 2, 100}, {kRun, 2, 100}, {kZoom, 2, 100},
         {kStepBack, 2, 100}, {kNextInterval, 2, 100}, {kExportSheet, 2, 100}, {kAllDrawings, 2, 100},
@@ -233,7 +233,10 @@ BOOL CDlg1::OnInitDialog() {
     QBMFC_DialogLayoutAnchors(this, anchors, static_cast<int>(std::size(anchors)));
     BuildGrid();
     RestoreLayout();
-    // The document reactor belongs to the drawing display (not built yet).
+    // A switch of the current drawing redraws that drawing's marks.
+    m_reactor = new (XQRX10_AllocateObjectMemory(sizeof(CModReactor))) CModReactor(this);
+    XqStatus status = XQCORE10_StatusOk;
+    XQRX10_AddDocManagerReactor(XQRX10_DocumentManager(), status, m_reactor, 2);
     m_rowFilter.assign(m_rows.size(), true);
     ApplyViewFilter(true);
     EnableControl(kTimeChart, false);
@@ -265,9 +268,17 @@ void CDlg1::OnCancel() {
 }
 
 void CDlg1::OnDestroy() {
-    // No time-chart viewer, add-in tool or document reactor is started by
-    // this window yet, so there is none to close here.
+    // No time-chart viewer is started by this window yet, so there is none
+    // to close here.
     if (g_addinToolWindow) ::PostMessage(g_addinToolWindow, WM_CLOSE, 0, 0);
+    if (m_reactor && g_mainDialog == this) {
+        XQRX10_RemoveDocManagerReactor(XQRX10_DocumentManager(), m_reactor);
+        delete m_reactor;
+        m_reactor = nullptr;
+    }
+    // The simulation's marks do not outlive the window: they would show a
+    // state of a circuit that is no longer simulated.
+    EraseCheckMarkersInProject(nullptr);
     SaveWindowSettings();
     m_oprFilePath = m_drawingFolder + kOprFileName;
     OnSaveOpr();
@@ -328,7 +339,7 @@ LRESULT CDlg1::OnAddinMessage(WPARAM, LPARAM) { return 0; }
 void CDlg1::OnAddinTool(UINT) {}
 void CDlg1::OnSaveTimeChartCsv() {}
 void CDlg1::OnShowTimeChart() {}
-void CDlg1::OnZoomToSymbol() {}
+void CDlg1::OnZoomToSymbol() { ZoomToSelectedSymbols(this, GetKeyState(VK_CONTROL) < 0); }
 void CDlg1::OnExportSheet() {}
 void CDlg1::OnPanelDialog() {}
 void CDlg1::OnMenuDefault() { Default(); }
@@ -379,6 +390,28 @@ void CDlg1::RestoreLayout() {
         CheckDlgButton(kStepMode, value ? BST_CHECKED : BST_UNCHECKED);
         m_stepMode = value ? 1 : 0;
     }
+}
+
+// ------------------------------------------------------- drawing display
+
+void CDlg1::RefreshDrawingDisplay() { ::RefreshDrawingDisplay(this, nullptr, false); }
+
+void CDlg1::EraseCheckMarkers() { EraseCheckMarkersInProject(nullptr); }
+
+bool CDlg1::DisplayActiveCell(int& col, int& row) const {
+    HWND hwnd = m_grid.GetSafeHwnd();
+    if (!hwnd) return false;
+    return SSGetActiveCell(hwnd, &col, &row) != FALSE;
+}
+
+bool CDlg1::ShowsAllDrawings() const { return m_hWnd && IsDlgButtonChecked(kAllDrawings) == BST_CHECKED; }
+
+void CDlg1::ReapplyViewFilterForCurrentDrawing() {
+    if (!m_grid.GetSafeHwnd()) return;
+    m_grid.SetRedraw(false);
+    ShowAllRowsAndColumns();
+    ApplyViewFilter(false);
+    m_grid.SetRedraw(true);
 }
 
 // -------------------------------------------------------------- controls

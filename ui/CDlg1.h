@@ -17,6 +17,7 @@
 #include "foundation/SpreadSheet.h"
 #include "platform/gui/WelkoUi.h"
 #include "platform/product/symbols/EntityRef.h"
+#include "ui/DrawingDisplay.h"
 #include "ui/ErrorMgr.h"
 #include "ui/OprEvent.h"
 
@@ -26,6 +27,7 @@
 #include <vector>
 
 class CDengen;
+class CModReactor;
 class CSymbolState;
 
 namespace torvik::ui {
@@ -69,7 +71,7 @@ constexpr UINT kPickIcon = 1770;
 constexpr UINT kAddinTimer = 1234;
 } // namespace mainwnd
 
-class CDlg1 : public CWelkoUiDialog, public RunWindow {
+class CDlg1 : public CWelkoUiDialog, public RunWindow, public DrawingDisplayWindow {
     DECLARE_DYNAMIC(CDlg1)
 public:
     CDlg1(ErrorMgr* errorMgr, CWnd* parent);
@@ -110,6 +112,10 @@ public:
     std::string m_oprFilePath;
     OprEventQueue& m_eventQueue = m_run.eventQueue;
     std::map<std::string, EntityRefArray, torvik::ui::NoCaseLess> m_pageSelection;
+    // Panel-layout symbols and the elements placed on them; owned.
+    std::vector<PanelSymbolGroup*> m_panelGroups;
+    // Registered with the host's document manager while the window exists.
+    CModReactor* m_reactor = nullptr;
 
     // ---- layout (user settings, section "WELKO_TORVIK_CHECK") ----
     void SaveWindowSettings();
@@ -160,6 +166,24 @@ public:
     HWND WindowHandle() override { return m_hWnd; }
     std::string WindowTitle() override { return m_caption; }
     std::string DrawingFolder() override { return m_drawingFolder; }
+    // The marks in the drawings: the current drawing redrawn; every open
+    // drawing of the project erased.
+    void RefreshDrawingDisplay() override;
+    void EraseCheckMarkers() override;
+
+    // ---- what the drawing display reads ----
+    const std::vector<CDengen*>& DisplaySources() const override { return m_powerSources; }
+    const RouteRows& DisplayRows() const override { return m_rows; }
+    const RouteHighlightLists& DisplayRouteHighlights() const override { return m_routeHighlights; }
+    const std::vector<CSymbolState*>& DisplayShownElements() const override { return m_shownElements; }
+    const std::vector<CSymbolState*>& DisplayLinkedElements() const override { return m_linkedElements; }
+    const std::vector<PanelSymbolGroup*>& DisplayPanelGroups() const override { return m_panelGroups; }
+    bool DisplayActiveCell(int& col, int& row) const override;
+    int DisplayCurrentTab() const override { return CurrentTabIndex(); }
+    bool DisplayStepMode() const override { return m_stepMode != 0; }
+    const std::vector<int>& DisplayStopPoints() const override { return m_stopPoints; }
+    bool ShowsAllDrawings() const override;
+    void ReapplyViewFilterForCurrentDrawing() override;
 
     // ---- handlers ----
     void OnRun();
@@ -219,8 +243,6 @@ void PickSymbolInDrawing(CDlg1* window);
 void SelectSymbolsForPageFilter(CDlg1* window, bool pick);
 // The menu of the window for its states.
 void BuildDialogMenu(CDlg1* window, UINT menuId, bool watchAvailable, bool watchVisible, std::uint16_t code);
-// True when there is a current project whose data version is not below the text.
-bool IsProjectVersionAtLeast(const char* version);
 // The drawing paths of the project (or the current drawing without one).
 void CollectProjectDrawingPaths(std::vector<std::string>& paths);
 // The name joined to the user's temporary folder.

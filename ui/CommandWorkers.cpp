@@ -1,8 +1,15 @@
 #include "ui/CommandWorkers.h"
 
+#include "engine/BuildContext.h"
+#include "engine/ModelBuild.h"
 #include "foundation/CadPrintf.h"
 #include "foundation/ResourceText.h"
+#include "platform/gui/Window.h"
 #include "ui/ApplicationInit.h"
+#include "ui/CDlg1.h"
+#include "ui/CDlg1Globals.h"
+#include "ui/PanelDialogSlot.h"
+#include "ui/SmallDlg.h"
 
 #include <string>
 
@@ -12,7 +19,53 @@ constexpr unsigned kTextCheckSubtitle = 7919;
 constexpr unsigned kTextCheckDescription = 7920;
 constexpr std::size_t kCheckTextSize = 256;
 constexpr const char* kCheckApplication = "TORVIK";
+
+// Releases the build context when the start leaves, however it leaves.
+class BuildContextScope {
+public:
+    BuildContextScope() { InitBuildContext(m_context, 0); }
+    ~BuildContextScope() { ReleaseBuildContext(m_context); }
+    BuildContextScope(const BuildContextScope&) = delete;
+    BuildContextScope& operator=(const BuildContextScope&) = delete;
+    BuildContext& context() { return m_context; }
+
+private:
+    BuildContext m_context;
+};
+
+// Destroys the window when it still is one, then deletes the object.
+template <class Window> void DestroyAndDelete(Window* window) {
+    if (::IsWindow(window->GetSafeHwnd())) window->DestroyWindow();
+    delete window;
+}
+
 } // namespace
+
+void StartSimulation() {
+    if (CDlg1* window = g_mainDialog) {
+        if (g_pendingPickMode == 1 || g_pendingPickMode == 2) PickSymbolInDrawing(window);
+        if (g_pendingPickMode == 3) SelectSymbolsForPageFilter(window, true);
+        return;
+    }
+    BuildContextScope scope;
+    BuildModelAndShowSimulator(scope.context());
+}
+
+void CloseSimulator() {
+    if (g_mainDialog && g_mainDialog->m_busy == 1) return;
+    // The panel dialog points into the main window's grid and groups, may
+    // run the window once more as it goes and hands the main and compact
+    // windows their visibility back: it goes while both still exist.
+    CancelPanelDialog();
+    if (CDlg1* window = g_mainDialog) {
+        DestroyAndDelete(window);
+        g_mainDialog = nullptr;
+    }
+    if (CSmallDlg* small = g_smallWindow) {
+        DestroyAndDelete(small);
+        g_smallWindow = nullptr;
+    }
+}
 
 void RunDrawingCheck(bool rerun) {
     if (!g_checkFramework) return;

@@ -42,13 +42,13 @@ struct RefreshingScope {
 
 bool SameTextNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
-// The load is a lamp of the lamp settings (mode 3 with a lamp colour); its
-// colour, else -1.
+// The load is a lamp (mode 3 with the lamp colour the grid set-up gave it);
+// its colour, else -1.
 int LampColorOf(const CSymbolState& element) {
     if (element.kind != kKindLoad) return -1;
     const auto* load = dynamic_cast<const CFuka*>(&element);
-    if (!load || load->mode != 3) return -1;
-    return LookupSymbolFilterValue(element.key);
+    if (!load || load->mode != 3 || load->lampColour < 0) return -1;
+    return load->lampColour;
 }
 
 // The insertion point of the symbol's block reference; false when it does

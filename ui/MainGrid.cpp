@@ -197,6 +197,7 @@ void CDlg1::BuildGrid() {
         if (value < 0) continue;
         // A lamp of the lamp settings: mode 3 from the start.
         auto* load = static_cast<CFuka*>(e);
+        load->lampColour = value;
         load->mode = 3;
         load->requestedMode = 3;
         load->history = {LoadStepRecord{0, 0, 3, 0}};

@@ -56,6 +56,8 @@ std::string OrdinalSymbolName(unsigned ordinal) { return "TorvikOrdinal" + std::
 bool IsWorkerInThisBuild(CommandWorker worker) {
     switch (worker) {
     case CommandWorker::RunDrawingCheck:
+    case CommandWorker::StartSimulation:
+    case CommandWorker::CloseSimulator:
         return true;
     default:
         return false;
@@ -68,6 +70,12 @@ void RunOrdinalExport(unsigned ordinal) {
     switch (entry->worker) {
     case CommandWorker::RunDrawingCheck:
         RunDrawingCheck(entry->argument != 0);
+        return;
+    case CommandWorker::StartSimulation:
+        StartSimulation();
+        return;
+    case CommandWorker::CloseSimulator:
+        CloseSimulator();
         return;
     default:
         ReportNotInThisBuild(CommandNameOf(*entry));

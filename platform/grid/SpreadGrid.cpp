@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 // ---------------------------------------------------------------------------
@@ -323,12 +324,23 @@ bool SpreadGrid::SetBorder(int col, int row, const SpreadBorder& border) {
 
 bool SpreadGrid::SetCellType(int col, int row, const SpreadCellType& type) {
     if (!SetLayered(Sheet().type, &SpreadCell::type, col, row, type)) return false;
-    // Combo cells follow their text; other cells drop a selection.
-    for (auto& [key, cell] : Sheet().cells) {
-        const int r = key.first, c = key.second;
-        if ((col != -1 && c != col) || (row != -1 && r != row)) continue;
+    // Combo cells follow their text; other cells drop a selection. Only the
+    // cells the call reaches are visited: one cell or one row is looked up
+    // by its key, so that filling a large grid cell by cell stays linear.
+    auto follow = [&](int c, int r, SpreadCell& cell) {
         SpreadCellType t = Format(c, r).type;
         cell.comboIndex = t.Type == kSpreadTypeComboBox ? FindItem(t, cell.text) : -1;
+    };
+    auto& cells = Sheet().cells;
+    if (col != -1 && row != -1) {
+        if (SpreadCell* cell = FindCell(col, row)) follow(col, row, *cell);
+    } else if (row != -1) {
+        for (auto it = cells.lower_bound({row, std::numeric_limits<int>::min()});
+             it != cells.end() && it->first.first == row; ++it)
+            follow(it->first.second, row, it->second);
+    } else {
+        for (auto& [key, cell] : cells)
+            if (col == -1 || key.second == col) follow(key.second, key.first, cell);
     }
     return true;
 }

@@ -8,6 +8,7 @@
 # tests/fixtures/, so it may write freely. Its first lines may say:
 #   # exit: N          the exit code the host must end with (default 0)
 #   # args: ...        arguments given to the host before --script
+#   # env: NAME=VALUE... variables set for the host (paths from the work folder)
 # Standard output and standard error, merged, must equal SESSION.out.
 # When SESSION.check exists it runs (bash, in the work folder) afterwards and
 # must succeed. With TORVIK_E2E_UPDATE=1 the expected output is written from
@@ -27,12 +28,13 @@ cp "$session" "$work/session.tvk"
 want_exit=$(sed -n 's/^# exit: *\([0-9]*\).*/\1/p' "$session" | head -n1)
 want_exit=${want_exit:-0}
 args=$(sed -n 's/^# args: *//p' "$session" | head -n1)
+envs=$(sed -n 's/^# env: *//p' "$session" | head -n1)
 
 cd "$work"
 export TORVIK_USER_SETTINGS="$work/user-settings.ini"
 export TORVIK_MACHINE_SETTINGS="$work/machine.ini"
 # shellcheck disable=SC2086
-"$host" $args --script session.tvk > actual.out 2>&1 </dev/null
+env $envs "$host" $args --script session.tvk > actual.out 2>&1 </dev/null
 got_exit=$?
 
 status=0

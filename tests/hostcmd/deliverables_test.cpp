@@ -69,7 +69,9 @@ TEST_F(ModuleTest, EveryCommandReachesTheLibrarysEntryOfTheSameCommand) {
     ASSERT_EQ(entry(1, nullptr), 0);
     for (const char* name : kDeclarationOrder) {
         const std::string command = name;
-        if (command == "WELKO_TORVIK_CHECK" || command == "WELKO_TORVIK_CHECK_RETRY") continue;
+        if (command == "WELKO_TORVIK_CHECK" || command == "WELKO_TORVIK_CHECK_RETRY" ||
+            command == "WELKO_TORVIK_DO" || command == "WELKO_TORVIK_CLOSE")
+            continue;
         SCOPED_TRACE(command);
         XqCommandLineCapture capture;
         ASSERT_TRUE(XqRunCommand(command));
@@ -77,8 +79,11 @@ TEST_F(ModuleTest, EveryCommandReachesTheLibrarysEntryOfTheSameCommand) {
         EXPECT_EQ(capture.text(), command + " is not part of this build yet.\n");
         EXPECT_EQ(AfxGetResourceHandle(), hostResources);
     }
-    // Without a checker context the two check commands do nothing.
-    for (const char* command : {"WELKO_TORVIK_CHECK", "WELKO_TORVIK_CHECK_RETRY"}) {
+    // Without a checker context the two check commands do nothing; with no
+    // drawing open the start finds nothing to simulate, and with no simulator
+    // open the close has nothing to close.
+    for (const char* command :
+         {"WELKO_TORVIK_CHECK", "WELKO_TORVIK_CHECK_RETRY", "WELKO_TORVIK_DO", "WELKO_TORVIK_CLOSE"}) {
         XqCommandLineCapture capture;
         ASSERT_TRUE(XqRunCommand(command));
         EXPECT_EQ(capture.text(), "");

@@ -103,9 +103,12 @@ TEST(OrdinalTable, HoldsEveryOrdinalFrom1000To1022Once) {
     EXPECT_EQ(FindOrdinalExport(1023), nullptr);
 }
 
-TEST(OrdinalTable, OnlyTheDrawingCheckWorkerIsInThisBuild) {
+TEST(OrdinalTable, TheCheckStartAndCloseWorkersAreInThisBuild) {
     for (const OrdinalExport* e = OrdinalExportsBegin(); e != OrdinalExportsEnd(); ++e)
-        EXPECT_EQ(IsWorkerInThisBuild(e->worker), e->worker == W::RunDrawingCheck) << e->entryName;
+        EXPECT_EQ(IsWorkerInThisBuild(e->worker), e->worker == W::RunDrawingCheck ||
+                                                      e->worker == W::StartSimulation ||
+                                                      e->worker == W::CloseSimulator)
+            << e->entryName;
 }
 
 // ---- entries whose worker is not built
@@ -116,8 +119,8 @@ protected:
 };
 
 TEST_F(NotBuiltTest, AnEntryWhoseWorkerIsMissingSaysSoOnTheCommandLine) {
-    RunOrdinalExport(1001);
-    EXPECT_EQ(capture.text(), "WELKO_TORVIK_DO is not part of this build yet.\n");
+    RunOrdinalExport(1003);
+    EXPECT_EQ(capture.text(), "WELKO_TORVIK_PS is not part of this build yet.\n");
     capture.clear();
     TorvikOrdinal1012();
     EXPECT_EQ(capture.text(), "WELKO_TORVIK_SETATR_FLT_COIL is not part of this build yet.\n");

@@ -20,7 +20,7 @@ struct StringEntry {
 const StringEntry kStrings[] = {
     // --- general
     {189, "No project is open."},
-    {7916, "Please wait"},                                     // caption of the progress window
+    {7916, "Torvik"},                                          // caption of the progress window and of the simulator
 
     // --- editable grids: context menu
     {1025, "Cu&t"},
@@ -137,7 +137,11 @@ const StringEntry kStrings[] = {
     {7988, "Kind"},
     {7989, "State"},
     {7990, "Row"},
+    {7991, "Load"},                                            // load modes: a plain load
+    {7992, "Buzzer"},
     {7993, "Lamp"},
+    {8046, "Motor"},
+    {8244, "Solenoid valve"},
     {8048, "Conducts"},
     {8049, "Power source"},
     {8075, "The picked symbol belongs to no power source."},

@@ -2,6 +2,10 @@
 
 #include "GridFixture.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 std::string ItemText(HWND g, int col, int row, int index) {
     const LRESULT len = SSComboBoxSendMessage(g, col, row, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
@@ -197,4 +201,57 @@ TEST_F(GridTest, ResetKeepsHandlerAndControlIdButNothingElse) {
     grid->UserResizeColumn(1, 50);
     ASSERT_EQ(Count(kSpreadNotifyColWidth), 1) << "the handler stays";
     EXPECT_EQ(notes.back().wParam, 4810u);
+}
+
+// A new cell type reaches the combo selection of exactly the cells it
+// covers: one cell, one row, one column or the whole sheet. Every cell
+// starts as a combo "OFF, ON" showing "ON" (item 1); the new type lists "ON"
+// first, so a reached cell shows item 0 and a cell out of reach keeps 1.
+struct TypeReach {
+    int col, row;
+    std::vector<std::pair<int, int>> reached;
+};
+
+class ComboReachTest : public GridTest, public ::testing::WithParamInterface<TypeReach> {};
+
+TEST_P(ComboReachTest, ANewTypeReselectsOnlyTheCellsItCovers) {
+    const std::vector<std::pair<int, int>> cells{{2, 3}, {5, 3}, {2, 4}, {5, 4}, {7, 9}};
+    SpreadCellType before, after;
+    SSSetTypeComboBoxEx(&before, 0, "OFF\tON", 10, 0, 0, nullptr, FALSE);
+    SSSetTypeComboBoxEx(&after, 0, "ON\tOFF", 10, 0, 0, nullptr, FALSE);
+    for (auto [c, r] : cells) {
+        ASSERT_TRUE(SSSetCellType(hwnd, c, r, &before));
+        SSSetData(hwnd, c, r, "ON");
+        ASSERT_EQ(SSComboBoxSendMessage(hwnd, c, r, CB_GETCURSEL, 0, 0), 1);
+    }
+    const TypeReach& reach = GetParam();
+    ASSERT_TRUE(SSSetCellType(hwnd, reach.col, reach.row, &after));
+    for (auto cell : cells) {
+        const bool reached = std::find(reach.reached.begin(), reach.reached.end(), cell) != reach.reached.end();
+        EXPECT_EQ(SSComboBoxSendMessage(hwnd, cell.first, cell.second, CB_GETCURSEL, 0, 0), reached ? 0 : 1)
+            << "cell " << cell.first << "," << cell.second;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reach, ComboReachTest,
+    ::testing::Values(TypeReach{5, 3, {{5, 3}}}, TypeReach{-1, 3, {{2, 3}, {5, 3}}},
+                      TypeReach{5, -1, {{5, 3}, {5, 4}}},
+                      TypeReach{-1, -1, {{2, 3}, {5, 3}, {2, 4}, {5, 4}, {7, 9}}}));
+
+// A cell turned from a combo into a plain cell drops its selection; its
+// neighbours in the row keep theirs.
+TEST_F(GridTest, APlainTypeDropsTheSelectionOfItsCellOnly) {
+    SpreadCellType combo, plain;
+    SSSetTypeComboBoxEx(&combo, 0, "OFF\tON", 10, 0, 0, nullptr, FALSE);
+    SSSetTypeEdit(&plain, 0, 20, 0, 0);
+    for (int c : {2, 3}) {
+        SSSetCellType(hwnd, c, 4, &combo);
+        SSSetData(hwnd, c, 4, "ON");
+    }
+    SSSetCellType(hwnd, 2, 4, &plain);
+    EXPECT_EQ(SSComboBoxSendMessage(hwnd, 2, 4, CB_GETCURSEL, 0, 0), -1);
+    SSSetCellType(hwnd, 2, 4, &combo);
+    EXPECT_EQ(SSComboBoxSendMessage(hwnd, 2, 4, CB_GETCURSEL, 0, 0), 1) << "the text selects its item again";
+    EXPECT_EQ(SSComboBoxSendMessage(hwnd, 3, 4, CB_GETCURSEL, 0, 0), 1);
 }
