@@ -28,11 +28,11 @@
 
 #include "support/ProjectBuilder.h"
 #include "support/SymbolDrawingBuilder.h"
+#include "support/TextFiles.h"
 
 #include "platform/os/FileSystem.h"
 
 #include <cstddef>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -121,9 +121,9 @@ public:
         project.write();
         for (int s = 0; s < shape.sheets; ++s) sheets[static_cast<std::size_t>(s)]->save(project.path(SheetFile(s)));
 
-        WriteText(os::CombinePath(folder, "symbol-library.tsv"), kLadderLibrary);
-        WriteText(os::CombinePath(folder, "MerixTorvik.ini"),
-                  "[Lamp]\nSymbol=LAMP*\nCount=1\nItem0=RL,Red,1\n");
+        torvik_test::WriteText(os::CombinePath(folder, "symbol-library.tsv"), kLadderLibrary);
+        torvik_test::WriteText(os::CombinePath(folder, "MerixTorvik.ini"),
+                               "[Lamp]\nSymbol=LAMP*\nCount=1\nItem0=RL,Red,1\n");
         counts.rungs = shape.rungs;
         counts.sheets = shape.sheets;
         return counts;
@@ -147,12 +147,6 @@ private:
         std::string pFrom, nFrom; // NXFR at the foot (towards the next sheet)
         std::string pTo, nTo;     // NXTO at the head (from the previous sheet)
     };
-
-    static void WriteText(const std::string& path, const std::string& text) {
-        std::ofstream out(path, std::ios::binary);
-        out << text;
-        if (!out) throw std::runtime_error("cannot write " + path);
-    }
 
     static AttributeList Sequence(const std::string& name, const std::string& panel, const std::string& relay,
                                   const std::string& pin1, const std::string& pin2, const std::string& option1 = "",

@@ -28,7 +28,7 @@
 // TORVIK_BENCH_RUNGS="1000,3000" replaces the rung counts, to follow a
 // growth further; TORVIK_BENCH_SHEETS="1,10" the sheet counts.
 
-#include "LadderProjectGenerator.h"
+#include "LadderBench.h"
 
 #include "engine/ButtonCoil.h"
 #include "engine/Coil.h"
@@ -58,7 +58,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -75,6 +74,7 @@ namespace {
 using torvik_bench::LadderCounts;
 using torvik_bench::LadderProjectGenerator;
 using torvik_bench::LadderShape;
+using torvik_bench::ShapeOf;
 using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point t0) {
@@ -84,19 +84,8 @@ double MsSince(Clock::time_point t0) {
 // ---------------------------------------------------------------------------
 // Settings of the bench's own, the scripted user and the generated projects
 // ---------------------------------------------------------------------------
-class BenchEnvironment {
+class BenchEnvironment : public torvik_bench::PerProcess<BenchEnvironment> {
 public:
-    static BenchEnvironment& Instance() {
-        if (!s_instance) s_instance = new BenchEnvironment();
-        return *s_instance;
-    }
-    // Called before the program's statics (the host's documents among them)
-    // go.
-    static void Shutdown() {
-        delete s_instance;
-        s_instance = nullptr;
-    }
-
     // The project folder of the shape, generated on first use.
     const std::pair<std::string, LadderCounts>& Project(const LadderShape& shape) {
         const auto id = std::make_pair(shape.rungs, shape.sheets);
@@ -117,9 +106,6 @@ public:
         XqSetCommandLineSink(m_previousSink);
         xq::gui::ResetWindowSystem();
         WELKOCLD_SetStorePath("");
-        WELKOSM_SetLibraryPath("");
-        WELKOPM_SetProductSettingsPath("");
-        os::SetMachineSettingsPath("");
     }
 
     // What a failed iteration may have left.
@@ -136,16 +122,11 @@ public:
     }
 
 private:
-    static inline BenchEnvironment* s_instance = nullptr;
+    friend class torvik_bench::PerProcess<BenchEnvironment>;
 
-    BenchEnvironment() : m_root(std::make_unique<torvik_test::TempFolder>("jbench")) {
-        // Nothing of the machine's settings is read.
-        os::CreateFolders(m_root->file("product"));
-        WriteFile(m_root->file("product/product.ini"), "[FolderLists]\n");
-        WELKOPM_SetProductSettingsPath(m_root->file("product/product.ini"));
-        os::SetMachineSettingsPath(m_root->file("machine.ini"));
+    // Nothing of the machine's settings is read.
+    BenchEnvironment() : m_root(std::make_unique<torvik_test::TempFolder>("jbench")), m_settings(*m_root) {
         WELKOCLD_SetStorePath(m_root->file("user-settings.ini"));
-        ResetIoTerminalPrefixes();
         xq::gui::ResetWindowSystem();
         m_previousUser = xq::SetHostUser(&m_user);
         // The command line's messages (the operation file saved at each
@@ -153,14 +134,8 @@ private:
         m_previousSink = XqSetCommandLineSink([this](std::string_view text) { m_commandLine.assign(text); });
     }
 
-    static void WriteFile(const std::string& path, const std::string& text) {
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) throw std::runtime_error("cannot write " + path);
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
-
     std::unique_ptr<torvik_test::TempFolder> m_root;
+    torvik_bench::BenchSettings m_settings;
     std::map<std::pair<int, int>, std::pair<std::string, LadderCounts>> m_projects;
     xq::ScriptedUser m_user;
     xq::HostUser* m_previousUser = nullptr;
@@ -272,18 +247,6 @@ struct SizeResult {
 };
 std::map<std::pair<int, int>, SizeResult> g_results;
 
-LadderShape ShapeOf(const benchmark::State& state) {
-    return LadderShape{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0};
-}
-
-void SetSizeCounters(benchmark::State& state, const LadderShape& shape) {
-    state.counters["rungs"] = shape.rungs;
-    state.counters["sheets"] = shape.sheets;
-    state.counters["per_rung"] = benchmark::Counter(static_cast<double>(shape.rungs),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
-}
-
 // ---------------------------------------------------------------------------
 // Benchmarks
 // ---------------------------------------------------------------------------
@@ -308,7 +271,7 @@ void BM_ReadOnly(benchmark::State& state) {
         }
     }
     (void)counts;
-    SetSizeCounters(state, shape);
+    torvik_bench::SetSizeCounters(state, shape.rungs, shape.sheets);
     if (n) g_results[{shape.rungs, shape.sheets}].readMs = total / static_cast<double>(n);
 }
 
@@ -412,7 +375,7 @@ void BM_WholeJob(benchmark::State& state) {
         total += MsSince(start) - checksMs;
         ++n;
     }
-    SetSizeCounters(state, shape);
+    torvik_bench::SetSizeCounters(state, shape.rungs, shape.sheets);
     state.counters["routes"] = static_cast<double>(routes);
     state.counters["elements"] = static_cast<double>(elements);
     state.counters["steps"] = static_cast<double>(steps);
@@ -428,27 +391,11 @@ void BM_WholeJob(benchmark::State& state) {
     }
 }
 
-std::vector<int> ListFromEnvironment(const char* variable, std::vector<int> fallback) {
-    std::vector<int> values;
-    if (const char* listed = std::getenv(variable)) {
-        const std::string text = listed;
-        std::size_t at = 0;
-        while (at < text.size()) {
-            std::size_t end = text.find(',', at);
-            if (end == std::string::npos) end = text.size();
-            const int v = std::atoi(text.substr(at, end - at).c_str());
-            if (v > 0) values.push_back(v);
-            at = end + 1;
-        }
-    }
-    return values.empty() ? fallback : values;
-}
-
 // Per size first the reading alone, then the whole job, so that both come
 // from the same run over the same files.
 void RegisterAll() {
-    const std::vector<int> rungs = ListFromEnvironment("TORVIK_BENCH_RUNGS", {10, 100, 1000});
-    const std::vector<int> sheets = ListFromEnvironment("TORVIK_BENCH_SHEETS", {1, 10});
+    const std::vector<int> rungs = torvik_bench::ListFromEnvironment("TORVIK_BENCH_RUNGS", {10, 100, 1000});
+    const std::vector<int> sheets = torvik_bench::ListFromEnvironment("TORVIK_BENCH_SHEETS", {1, 10});
     for (int r : rungs)
         for (int s : sheets) {
             benchmark::RegisterBenchmark("BM_ReadOnly", BM_ReadOnly)
@@ -483,11 +430,8 @@ void PrintSummary() {
 
 int main(int argc, char** argv) {
     RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    PrintSummary();
-    BenchEnvironment::Shutdown();
-    benchmark::Shutdown();
-    return 0;
+    return torvik_bench::RunBenchmarks(argc, argv, [] {
+        PrintSummary();
+        BenchEnvironment::Shutdown();
+    });
 }

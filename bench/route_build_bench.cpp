@@ -36,7 +36,7 @@
 // Counters: rungs, sheets, routes, elements (model build), pin_nodes and
 // nets of the store; per_rung is the time per rung.
 
-#include "LadderProjectGenerator.h"
+#include "LadderBench.h"
 
 #include "engine/BuildContext.h"
 #include "engine/Dengen.h"
@@ -47,6 +47,7 @@
 #include "engine/SymbolState.h"
 #include "extraction/ExtractionStore.h"
 #include "extraction/PowerSourceDialogs.h"
+#include "extraction/every_source_answers.h"
 #include "extraction/SymbolClassification.h"
 #include "platform/cad/db/XqApDocManager.h"
 #include "platform/os/FileSystem.h"
@@ -58,8 +59,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -77,23 +76,14 @@ namespace {
 using torvik_bench::LadderCounts;
 using torvik_bench::LadderProjectGenerator;
 using torvik_bench::LadderShape;
+using torvik_bench::ShapeOf;
 
 // ---------------------------------------------------------------------------
 // The projects, each generated once per process
 // ---------------------------------------------------------------------------
-class BenchEnvironment {
+// Shutdown() closes the project and removes the generated projects.
+class BenchEnvironment : public torvik_bench::PerProcess<BenchEnvironment> {
 public:
-    static BenchEnvironment& Instance() {
-        if (!s_instance) s_instance = new BenchEnvironment();
-        return *s_instance;
-    }
-    // Closes the project and removes the generated projects; called before
-    // the program's statics (the host's documents among them) go.
-    static void Shutdown() {
-        delete s_instance;
-        s_instance = nullptr;
-    }
-
     // Opens the project of the shape (generating it on first use) as the
     // current project, with every drawing loaded when loaded is set.
     const LadderCounts& Open(const LadderShape& shape, bool loaded) {
@@ -140,58 +130,30 @@ public:
     ~BenchEnvironment() {
         Close();
         InstallPowerSourceDialogs(m_previousHooks);
-        WELKOSM_SetLibraryPath("");
-        WELKOPM_SetProductSettingsPath("");
-        os::SetMachineSettingsPath("");
     }
 
 private:
+    friend class torvik_bench::PerProcess<BenchEnvironment>;
+
     struct Project {
         std::string folder;
         LadderCounts counts;
     };
 
-    static inline BenchEnvironment* s_instance = nullptr;
-
-    BenchEnvironment() : m_root(std::make_unique<torvik_test::TempFolder>("rbench")) {
-        // Settings of their own, so that nothing of the machine's is read.
-        os::CreateFolders(m_root->file("product"));
-        WriteFile(m_root->file("product/product.ini"), "[FolderLists]\n");
-        WELKOPM_SetProductSettingsPath(m_root->file("product/product.ini"));
-        os::SetMachineSettingsPath(m_root->file("machine.ini"));
-        ResetIoTerminalPrefixes();
+    BenchEnvironment() : m_root(std::make_unique<torvik_test::TempFolder>("rbench")), m_settings(*m_root) {
         // The person at the screen: every drawing, every source, switched on.
-        PowerSourceDialogHooks hooks;
-        hooks.askDrawingScope = [](int& choice) {
-            choice = 2;
-            return true;
-        };
-        hooks.chooseSources = [](const std::vector<std::string>& lines, std::vector<unsigned>& chosen, int& check) {
-            for (unsigned i = 0; i < lines.size(); ++i) chosen.push_back(i);
-            check = 1;
-            return true;
-        };
-        m_previousHooks = InstallPowerSourceDialogs(hooks);
-    }
-
-    static void WriteFile(const std::string& path, const std::string& text) {
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) throw std::runtime_error("cannot write " + path);
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
+        m_previousHooks = InstallPowerSourceDialogs(exttest::AnswerEverySource());
     }
 
     std::unique_ptr<torvik_test::TempFolder> m_root;
+    torvik_bench::BenchSettings m_settings;
     std::map<std::tuple<int, int, int>, Project> m_projects;
     std::tuple<int, int, int> m_current{-1, -1, -1};
     bool m_loaded = false;
     PowerSourceDialogHooks m_previousHooks;
 };
 
-// {rungs, sheets}, and {rungs, sheets, series contacts} for the route lengths.
-LadderShape ShapeOf(const benchmark::State& state) {
-    return LadderShape{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0};
-}
+// {rungs, sheets, series contacts}, for the route lengths.
 LadderShape LongShapeOf(const benchmark::State& state) {
     return LadderShape{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
                        static_cast<int>(state.range(2))};
@@ -269,12 +231,8 @@ struct BuiltModel {
 void Fail(benchmark::State& state, const std::string& why) { state.SkipWithError(why.c_str()); }
 
 void SetCounters(benchmark::State& state, const LadderCounts& counts, std::size_t routes) {
-    state.counters["rungs"] = counts.rungs;
-    state.counters["sheets"] = counts.sheets;
+    torvik_bench::SetSizeCounters(state, counts.rungs, counts.sheets);
     state.counters["routes"] = static_cast<double>(routes);
-    state.counters["per_rung"] = benchmark::Counter(static_cast<double>(counts.rungs),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
 }
 
 void SetStoreCounters(benchmark::State& state) {
@@ -437,25 +395,8 @@ void BM_Together(benchmark::State& state) {
 
 // The sizes: 10, 100 and 1,000 rungs over 1, 5 and 20 sheets, or the rungs
 // listed in TORVIK_BENCH_RUNGS (e.g. "1000,3000,10000") over the same sheets.
-std::vector<int> RungCounts() {
-    std::vector<int> rungs;
-    if (const char* listed = std::getenv("TORVIK_BENCH_RUNGS")) {
-        std::string text = listed;
-        std::size_t at = 0;
-        while (at < text.size()) {
-            std::size_t end = text.find(',', at);
-            if (end == std::string::npos) end = text.size();
-            const int n = std::atoi(text.substr(at, end - at).c_str());
-            if (n > 0) rungs.push_back(n);
-            at = end + 1;
-        }
-    }
-    if (rungs.empty()) rungs = {10, 100, 1000};
-    return rungs;
-}
-
 void RegisterAll() {
-    const std::vector<int> rungs = RungCounts();
+    const std::vector<int> rungs = torvik_bench::ListFromEnvironment("TORVIK_BENCH_RUNGS", {10, 100, 1000});
     const std::pair<const char*, void (*)(benchmark::State&)> benches[] = {
         {"BM_Extraction", BM_Extraction},
         {"BM_ExtractionFromFiles", BM_ExtractionFromFiles},
@@ -484,10 +425,5 @@ void RegisterAll() {
 
 int main(int argc, char** argv) {
     RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    BenchEnvironment::Shutdown();
-    benchmark::Shutdown();
-    return 0;
+    return torvik_bench::RunBenchmarks(argc, argv, [] { BenchEnvironment::Shutdown(); });
 }

@@ -3,6 +3,7 @@
 #include "engine/Dengen.h"
 #include "engine/GridRedrawScope.h"
 #include "engine/NextEventTime.h"
+#include "engine/Round2.h"
 #include "engine/RowStateTable.h"
 #include "engine/RunState.h"
 #include "engine/RunSteps.h"
@@ -109,7 +110,7 @@ void OnRun(RunState& state, RunWindow& window) {
                 return;
             }
             x = NextEventTime(state, window, -1);
-            if (x <= 0 || x > kSettleWindow) {
+            if (x <= 0 || round2(x) > kSettleWindow) {
                 state.RecordStopPoint(g_currentStep);
                 break;
             }

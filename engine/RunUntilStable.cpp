@@ -2,6 +2,7 @@
 
 #include "engine/GridRedrawScope.h"
 #include "engine/NextEventTime.h"
+#include "engine/Round2.h"
 #include "engine/RunState.h"
 #include "engine/RunSteps.h"
 #include "engine/RunWindow.h"
@@ -43,11 +44,13 @@ void RunUntilStable(RunState& state, RunWindow& window, const std::vector<CSymbo
             snapshots.push_back(std::move(s));
             x = NextEventTime(state, window, -1);
         }
-        if (x > 0 && x < kSettleWindow) continue;
+        // Compared as the rounded time it is: a difference of rounded times
+        // lies a little off the decimal value.
+        if (x > 0 && round2(x) < kSettleWindow) continue;
         // Steps passed while replaying computed ones are no places where a
         // run stopped (and would put the list out of step order).
         if (state.AtLatestStep()) state.RecordStopPoint(g_currentStep);
-        if (x < kSettleWindow || !watchList) continue;
+        if (x <= 0 || !watchList) continue;
         if (AnyMemberOn(*watchList) != initialOn) break;
     }
 

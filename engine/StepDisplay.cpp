@@ -3,6 +3,7 @@
 #include "engine/Dengen.h"
 #include "engine/GridRedrawScope.h"
 #include "engine/NextEventTime.h"
+#include "engine/Round2.h"
 #include "engine/RunState.h"
 #include "engine/RunSteps.h"
 #include "engine/RunUntilStable.h"
@@ -43,7 +44,7 @@ std::string FormatNextInterval(double value) {
     const double f = std::max(value, 0.0);
     const std::string unit = LoadResourceText(kSecondsUnitText);
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, (f > 0 && f < kSettleWindow) ? "%.02f" : "%.01f", f);
+    std::snprintf(buffer, sizeof buffer, (f > 0 && round2(f) < kSettleWindow) ? "%.02f" : "%.01f", f);
     return buffer + unit;
 }
 
@@ -68,7 +69,7 @@ void UpdateStepControls(RunState& state, RunWindow& window) {
         } else {
             next = history.empty() ? 0.0 : history.back();
             for (std::size_t k = from; k < history.size(); ++k) {
-                if (history[k] > kSettleWindow) {
+                if (round2(history[k]) > kSettleWindow) {
                     next = history[k];
                     break;
                 }

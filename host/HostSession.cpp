@@ -1,6 +1,7 @@
 #include "host/HostSession.h"
 #include "host/DialogAnswer.h"
 #include "host/DrawingListing.h"
+#include "host/LineHandling.h"
 #include "host/SvgRender.h"
 
 #include "platform/cad/core/XqCommandLine.h"
@@ -314,20 +315,9 @@ void HostSession::runHostCommand(const ScriptLine& line) {
         throw ScriptError("a host command takes no words after it; give its answers with 'answer' lines first");
     const std::string& name = line.words[0];
     if (!XqHostCommandStack().lookup(name)) throw ScriptError("unknown command '" + name + "'");
-    try {
-        XqRunCommand(name);
-    } catch (const ScriptError&) {
-        throw;
-    } catch (const UnansweredRequest&) {
-        throw;
-    } catch (const xq::UnexpectedInteraction&) {
-        throw;
-    } catch (const std::exception& e) {
-        // What a command lets escape ends up in the host's command dispatch:
-        // the command has failed, the line is not carried out.
-        throw ScriptError("the command " + name + " failed: " + e.what());
-    }
-    XqApDocManager::instance().runQueuedCommands();
+    // What a command lets escape ends up in the host's command dispatch: the
+    // command has failed, the line is not carried out.
+    RunLineHandling([&name] { XqRunCommand(name); }, "the command " + name + " failed: ");
 }
 
 } // namespace host

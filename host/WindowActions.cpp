@@ -1,7 +1,7 @@
 #include "host/WindowActions.h"
 #include "host/GridDump.h"
+#include "host/LineHandling.h"
 
-#include "platform/cad/db/XqApDocManager.h"
 #include "platform/grid/SpreadGrid.h"
 #include "platform/gui/Afx.h"
 #include "platform/gui/Controls.h"
@@ -12,9 +12,6 @@
 #include "platform/gui/WelkoUi.h"
 #include "platform/gui/Window.h"
 #include "platform/gui/Wnd.h"
-#include "platform/user/ScriptedUser.h"
-
-#include "host/SessionUser.h"
 
 #include <algorithm>
 #include <cctype>
@@ -564,19 +561,9 @@ void WindowLines::run(const ScriptLine& line, const Print& print) {
         return;
     }
     std::size_t pos = 0;
-    try {
-        RunWindowAction(window, line.words, pos, print);
-    } catch (const ScriptError&) {
-        throw;
-    } catch (const UnansweredRequest&) {
-        throw;
-    } catch (const xq::UnexpectedInteraction&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw ScriptError(std::string("the window's handling of '") + line.rest(0) + "' failed: " + e.what());
-    }
     // Commands the window sent to the host run once its handling is over.
-    XqApDocManager::instance().runQueuedCommands();
+    RunLineHandling([&] { RunWindowAction(window, line.words, pos, print); },
+                    "the window's handling of '" + line.rest(0) + "' failed: ");
 }
 
 } // namespace host

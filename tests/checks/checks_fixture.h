@@ -15,21 +15,18 @@
 #include "platform/product/symbols/KarvoAccess.h"
 #include "platform/product/symbols/SymbolDrawings.h"
 #include "platform/product/symbols/SymbolLibrary.h"
-#include "support/ProjectBuilder.h"
 #include "support/SymbolDrawingBuilder.h"
+#include "support/SymbolSettingsFolder.h"
+#include "support/TextFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 
 namespace chktest {
 
-inline void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
+using torvik_test::WriteText;
 
 // class, kind, option, name, flags, ident, relay
 inline const char* kLibrary =
@@ -44,13 +41,7 @@ inline const char* kLibrary =
 class CheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_tmp = std::make_unique<torvik_test::TempFolder>("chk");
-        WriteText(m_tmp->file("symbol-library.tsv"), kLibrary);
-        WELKOSM_SetLibraryPath(m_tmp->file("symbol-library.tsv"));
-        os::CreateFolders(m_tmp->file("product/pinthru"));
-        WriteText(m_tmp->file("product/product.ini"), "[FolderLists]\nMERIX-TORVIK=pinthru\n");
-        WriteText(m_tmp->file("product/pinthru/TvkPinThru.ini"), "[Symbol]\nRELAY3P=(1:4),(2:3)\n");
-        WELKOPM_SetProductSettingsPath(m_tmp->file("product/product.ini"));
+        m_tmp = std::make_unique<torvik_test::SymbolSettingsFolder>("chk", kLibrary);
         std::vector<int> none;
         GetPinThruPartners(EntityRef(), 0, none, true);
         g_pointTolerance = 0.0001;
@@ -61,8 +52,6 @@ protected:
         GetPinThruPartners(EntityRef(), 0, none, true);
         XqApDocManager::instance().closeAll();
         SymForgetReadDrawings();
-        WELKOSM_SetLibraryPath("");
-        WELKOPM_SetProductSettingsPath("");
         m_tmp.reset();
         g_pointTolerance = 0.0001;
     }
@@ -101,7 +90,7 @@ protected:
     }
 
 private:
-    std::unique_ptr<torvik_test::TempFolder> m_tmp;
+    std::unique_ptr<torvik_test::SymbolSettingsFolder> m_tmp;
 };
 
 } // namespace chktest

@@ -5,7 +5,7 @@
 // route of its own. Trace rows: step, time, transition, recorded position
 // value, the three contacts and the blocking counts of their routes.
 
-#include "element_circuit.h"
+#include "trace_circuit.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,7 @@
 
 namespace {
 
-using enginetest::Circuit;
-using enginetest::Fixed2;
-using enginetest::GridPage;
-using enginetest::Rows;
-using enginetest::Trace;
-using enginetest::Word;
-
-struct CamCircuit {
+struct CamCircuit : TracedCircuit {
     explicit CamCircuit(std::int32_t mode, CSpreadSheet* grid = nullptr) {
         cam = c.Add<CCamSwitch>("S1", mode, std::string("L\tC\tR"));
         for (std::uint16_t position = 0; position < 3; ++position) contacts.push_back(c.AddContact("S1", position, cam));
@@ -29,24 +22,18 @@ struct CamCircuit {
         c.Start(grid);
         c.PowerOn();
     }
-    void Record() {
+    void Record() override {
         char value[16];
         std::snprintf(value, sizeof value, "%.1f", cam->PositionAt(g_currentStep));
-        std::string row = std::to_string(g_currentStep) + " " + Fixed2(c.time) + " | t" +
-                          std::to_string(cam->transition) + " " + value + " |";
+        std::string row = StepAndTime() + " | t" + std::to_string(cam->transition) + " " + value + " |";
         for (CCont* contact : contacts) row += " " + Word(contact->GetState(), true);
         row += " | ";
         for (std::size_t r = 1; r < c.table.current.size(); ++r) row += std::to_string(c.table.current[r]);
         trace.Row(row);
     }
-    void Run() {
-        while (c.StepToNext()) Record();
-    }
 
-    Circuit c;
     CCamSwitch* cam = nullptr;
     std::vector<CCont*> contacts;
-    Trace trace;
 };
 
 TEST(CamSwitchTrace, MakeBeforeBreakClosesBothPositionsBeforeTheNewOneAlone) {

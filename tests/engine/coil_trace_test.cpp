@@ -4,54 +4,21 @@
 // switch (drawn as a contact, it stays where it is put) feeding the coil, the
 // contacts on routes of their own, and one source switched on first.
 
-#include "element_circuit.h"
+#include "trace_circuit.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using enginetest::Circuit;
-using enginetest::Fixed2;
-using enginetest::Rows;
-using enginetest::Trace;
-using enginetest::Word;
-
 // Limit switch -> coil K; make contact a and break contact b of K.
-struct CoilCircuit {
-    explicit CoilCircuit(double coilOn = 0.01, double coilOff = 0.01, double contactOn = 0, double contactOff = 0) {
-        ls = c.Add<CButtonCoil>("LS1", true, true, kButtonAsContact);
-        k = c.Add<CCoil>("K1");
-        k->onDelay = coilOn;
-        k->offDelay = coilOff;
-        a = c.AddContact("K1", 1, k);
-        b = c.AddContact("K1", 0, k);
-        for (CCont* contact : {a, b}) {
-            contact->onDelay = contactOn;
-            contact->offDelay = contactOff;
-        }
-        c.Route({ls, k});
-        c.Route({a});
-        c.Route({b});
-        c.Start();
-        c.PowerOn();
-    }
+struct CoilCircuit : RelayCircuit {
+    using RelayCircuit::RelayCircuit;
     // step time | coil phase, input, word recorded at the step | contacts
-    void Record() {
-        trace.Row(std::to_string(g_currentStep) + " " + Fixed2(c.time) + " | K " + std::to_string(k->phase) + " in=" +
-                  std::to_string(k->energised) + " " + Word(k->GetStateAt(g_currentStep), false) + " | a " +
-                  Word(a->GetState(), true) + " b " + Word(b->GetState(), true));
+    void Record() override {
+        trace.Row(StepAndTime() + " | K " + std::to_string(k->phase) + " in=" + std::to_string(k->energised) + " " +
+                  Word(k->GetStateAt(g_currentStep), false) + " | a " + Word(a->GetState(), true) + " b " +
+                  Word(b->GetState(), true));
     }
-    // Steps while something is pending, recording each step.
-    void Run() {
-        while (c.StepToNext()) Record();
-    }
-
-    Circuit c;
-    CButtonCoil* ls = nullptr;
-    CCoil* k = nullptr;
-    CCont* a = nullptr;
-    CCont* b = nullptr;
-    Trace trace;
 };
 
 TEST(CoilTrace, PlainCoilSwitchesItsContactsOneStepAfterShowingOn) {

@@ -5,19 +5,13 @@
 // coil's phase and recorded word, then every contact with its position and
 // flag word, then the blocking counts of the routes.
 
-#include "element_circuit.h"
+#include "trace_circuit.h"
 
 #include "engine/Load.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-using enginetest::Circuit;
-using enginetest::Fixed2;
-using enginetest::Rows;
-using enginetest::Trace;
-using enginetest::Word;
 
 std::string Counts(const RowStateTable& table) {
     std::string out;
@@ -31,33 +25,11 @@ std::string ContactText(const CCont* c) {
 
 // Limit switch -> coil K; make contact a and break contact b of K, each on a
 // route of its own.
-struct FollowCircuit {
-    FollowCircuit() {
-        ls = c.Add<CButtonCoil>("LS1", true, true, kButtonAsContact);
-        k = c.Add<CCoil>("K1");
-        a = c.AddContact("K1", 1, k);
-        b = c.AddContact("K1", 0, k);
-        c.Route({ls, k});
-        c.Route({a});
-        c.Route({b});
-        c.Start();
-        c.PowerOn();
+struct FollowCircuit : RelayCircuit {
+    void Record() override {
+        trace.Row(StepAndTime() + " | K " + std::to_string(k->phase) + " " + Word(k->GetStateAt(g_currentStep), false) +
+                  " | a " + ContactText(a) + " b " + ContactText(b) + " | " + Counts(c.table));
     }
-    void Record() {
-        trace.Row(std::to_string(g_currentStep) + " " + Fixed2(c.time) + " | K " + std::to_string(k->phase) + " " +
-                  Word(k->GetStateAt(g_currentStep), false) + " | a " + ContactText(a) + " b " + ContactText(b) +
-                  " | " + Counts(c.table));
-    }
-    void Run() {
-        while (c.StepToNext()) Record();
-    }
-
-    Circuit c;
-    CButtonCoil* ls = nullptr;
-    CCoil* k = nullptr;
-    CCont* a = nullptr;
-    CCont* b = nullptr;
-    Trace trace;
 };
 
 TEST(ContactTrace, MakeAndBreakContactsFollowTheirCoil) {

@@ -4,20 +4,13 @@
 // source cell (red while pending) and energises or releases the routes of the
 // source. The source cell is never written before the grid has its window.
 
-#include "element_circuit.h"
+#include "trace_circuit.h"
 
 #include "engine/Load.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-using enginetest::Circuit;
-using enginetest::Fixed2;
-using enginetest::GridPage;
-using enginetest::Rows;
-using enginetest::Trace;
-using enginetest::Word;
 
 // Source -> coil K and lamp L, one route.
 struct SourceCircuit {

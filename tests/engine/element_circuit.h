@@ -27,6 +27,8 @@
 #include "platform/gui/Resource.h"
 #include "platform/gui/Window.h"
 
+#include "step_loop.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -185,25 +187,11 @@ public:
 
     // The smallest positive time any element or the source asks for; -1
     // when nothing is pending.
-    double NextEvent() const {
-        double r = -1;
-        auto offer = [&r](double t) {
-            if (t > 0 && (r <= 0 || t < r)) r = t;
-        };
-        for (const CSymbolState* e : elements) offer(e->TimeToNextEvent());
-        offer(source.TimeToSwitch());
-        return r;
-    }
+    double NextEvent() const { return NextEventOf(elements, source); }
     // One step of interval x.
     void Step(double x) {
-        ++g_currentStep;
-        const double dt = round2(x);
-        if (dt >= 0.01) {
-            for (CSymbolState* e : elements) e->AdvanceTime(dt);
-            source.AdvanceTime(dt);
-        }
-        for (CSymbolState* e : elements) e->Evaluate(grid);
-        source.CommitSwitch(grid);
+        AdvanceAll(elements, source, x);
+        EvaluateAll(elements, source, grid);
         table.ApplyConductionChanges(grid);
         intervals.push_back(x);
         time += x;

@@ -2,17 +2,11 @@
 // and push buttons (make and break, with separate contacts) over simulated
 // time.
 
-#include "element_circuit.h"
+#include "trace_circuit.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-using enginetest::Circuit;
-using enginetest::Fixed2;
-using enginetest::Rows;
-using enginetest::Trace;
-using enginetest::Word;
 
 TEST(KeepRelayTrace, SetLatchesAndResetReleasesTheContacts) {
     Circuit c;
@@ -91,7 +85,7 @@ TEST(KeepRelayTime, TimeToNextEventByPhase) {
 
 // ------------------------------------------------------------ push buttons
 
-struct ButtonCircuit {
+struct ButtonCircuit : TracedCircuit {
     explicit ButtonCircuit(bool make) {
         pb = c.Add<CButtonCoil>("PB1", make, false, kButtonWithContacts);
         a = c.AddContact("PB1", 1, pb);
@@ -102,18 +96,14 @@ struct ButtonCircuit {
         c.Start();
         c.PowerOn();
     }
-    void Record() {
-        trace.Row(std::to_string(g_currentStep) + " " + Fixed2(c.time) + " | PB " + std::to_string(pb->phase) + " " +
-                  Word(pb->GetState(), true) + " | a " + Word(a->GetState(), true) + " b " + Word(b->GetState(), true));
+    void Record() override {
+        trace.Row(StepAndTime() + " | PB " + std::to_string(pb->phase) + " " + Word(pb->GetState(), true) + " | a " +
+                  Word(a->GetState(), true) + " b " + Word(b->GetState(), true));
     }
-    void Run() {
-        while (c.StepToNext()) Record();
-    }
-    Circuit c;
+
     CButtonCoil* pb = nullptr;
     CCont* a = nullptr;
     CCont* b = nullptr;
-    Trace trace;
 };
 
 TEST(PushButtonTrace, MakeButtonClosesAfterOneSecondAndReopensHalfASecondLater) {

@@ -3,14 +3,13 @@
 // net each, every rung gives its routes from P24 to N24 whichever sheet it
 // is drawn on, and sheets without rungs pass the buses on.
 
-#include "extraction/extraction_fixture.h"
+#include "store_route_fixture.h"
 
 #include "bench/LadderProjectGenerator.h"
 #include "engine/BuildContext.h"
 #include "engine/PowerRouteTracing.h"
 #include "engine/RouteSearch.h"
 #include "extraction/NetConnectivity.h"
-#include "extraction/PowerSourceDialogs.h"
 
 #include <algorithm>
 #include <string>
@@ -28,39 +27,8 @@ struct LadderCase {
     int series;
 };
 
-class LadderRoutesTest : public exttest::ExtractionTest, public ::testing::WithParamInterface<LadderCase> {
+class LadderRoutesTest : public enginetest::StoreRouteTest, public ::testing::WithParamInterface<LadderCase> {
 protected:
-    void SetUp() override {
-        exttest::ExtractionTest::SetUp();
-        PowerSourceDialogHooks hooks;
-        hooks.askDrawingScope = [](int& choice) {
-            choice = 2;
-            return true;
-        };
-        hooks.chooseSources = [](const std::vector<std::string>& lines, std::vector<unsigned>& chosen, int& check) {
-            for (unsigned i = 0; i < lines.size(); ++i) chosen.push_back(i);
-            check = 1;
-            return true;
-        };
-        m_previousHooks = InstallPowerSourceDialogs(hooks);
-    }
-    void TearDown() override {
-        FreeRouteLists(routes);
-        InstallPowerSourceDialogs(m_previousHooks);
-        exttest::ExtractionTest::TearDown();
-        g_pointTolerance = 0.0001;
-    }
-
-    std::string Text(const Route& route) const {
-        std::string out;
-        for (const RouteElement& e : route) {
-            auto it = g_extractionStore->displayNames.find(e.key);
-            const std::string name = it == g_extractionStore->displayNames.end() ? "?" : it->second;
-            out += (out.empty() ? "" : " ") + name + ":" + std::to_string(e.entryPin) + "-" + std::to_string(e.exitPin);
-        }
-        return out;
-    }
-
     // The routes the generator means to draw, as texts, sorted.
     static std::vector<std::string> Expected(const LadderShape& shape) {
         std::vector<std::string> out;
@@ -81,11 +49,6 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-
-    RouteLists routes;
-
-private:
-    PowerSourceDialogHooks m_previousHooks;
 };
 
 TEST_P(LadderRoutesTest, EveryRungGivesItsRoutesAcrossTheSheets) {

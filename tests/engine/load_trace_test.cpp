@@ -5,19 +5,13 @@
 // {forced, on, mode} as the grid would word it, and the blocking count of the
 // load's route.
 
-#include "element_circuit.h"
+#include "trace_circuit.h"
 
 #include "engine/Load.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-using enginetest::Circuit;
-using enginetest::Fixed2;
-using enginetest::GridPage;
-using enginetest::Rows;
-using enginetest::Trace;
 
 // The word the grid shows for a load record.
 std::string LoadWord(const LoadStepRecord& r) {
@@ -26,7 +20,7 @@ std::string LoadWord(const LoadStepRecord& r) {
 }
 
 // Limit switch -> lamp L, one route.
-struct LoadCircuit {
+struct LoadCircuit : TracedCircuit {
     explicit LoadCircuit(CSpreadSheet* grid = nullptr) {
         ls = c.Add<CButtonCoil>("LS1", true, true, kButtonAsContact);
         lamp = c.Add<CFuka>("PL1");
@@ -34,14 +28,11 @@ struct LoadCircuit {
         c.Start(grid);
         c.PowerOn();
     }
-    void Record() {
+    void Record() override {
         const LoadStepRecord& r = *RecordAtStep(lamp->history, g_currentStep);
-        trace.Row(std::to_string(g_currentStep) + " " + Fixed2(c.time) + " | p" + std::to_string(lamp->phase) + " " +
-                  LoadWord(r) + (r.forced ? " forced" : "") + " m" + std::to_string(r.mode) + " | " +
+        trace.Row(StepAndTime() + " | p" + std::to_string(lamp->phase) + " " + LoadWord(r) +
+                  (r.forced ? " forced" : "") + " m" + std::to_string(r.mode) + " | " +
                   std::to_string(c.table.current[0]));
-    }
-    void Run() {
-        while (c.StepToNext()) Record();
     }
     void Mode(std::uint16_t mode) { ASSERT_TRUE(lamp->ApplyComboSelectionToSymbol(mode)); }
     // Closes the limit switch and runs until the lamp is on.
@@ -50,10 +41,8 @@ struct LoadCircuit {
         Run();
     }
 
-    Circuit c;
     CButtonCoil* ls = nullptr;
     CFuka* lamp = nullptr;
-    Trace trace;
 };
 
 TEST(LoadTrace, FedByItsRouteAndSwitchedThroughTheModes) {

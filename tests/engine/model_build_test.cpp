@@ -562,6 +562,103 @@ TEST_F(ModelBuildTest, PushButtonsDrawnAsContactsOfOneNameAreLinked) {
     EXPECT_TRUE(maps.unplaced.empty()); // no plain coil: nothing replaced
 }
 
+TEST_F(ModelBuildTest, TwoActuatorsOfOneRouteEachGetARowBeforeIt) {
+    const SymKey cam = CamHandle("SS3", "ALT", "OFF\tON");
+    const SymKey button = ButtonHandle("PB3");
+    const SymKey camContact = Sym("SS3 on"), buttonContact = Sym("PB3 make"), k = Named("K3");
+    RouteTest::Named(camContact, "SS3");
+    RouteTest::Named(buttonContact, "PB3");
+    Texts(camContact, "ON");
+    Relay(buttonContact, "-1");
+    Relay(k, "COIL");
+    const SymKey lamp = Named("L3");
+    AddRoute({{lamp, 1, 2}});
+    AddRoute({{camContact, 1, 2}, {buttonContact, 1, 2}, {k, 1, 2}});
+    AddRoute({{lamp, 3, 4}});
+    Page("PS2 A-B", 0, 0);
+    Page("PS2 C-D", 1, 2);
+    Build();
+    names[cam] = "SS3";
+    names[button] = "PB3";
+    EXPECT_EQ(RowTexts(), (std::vector<std::string>{"L3", "SS3", "PB3", "SS3 on PB3 make K3", "L3"}));
+    // Both rows stand on the page of the route that passes the contacts.
+    EXPECT_EQ(Ranges(), (std::vector<std::pair<int, int>>{{0, 0}, {1, 4}}));
+    ASSERT_EQ(routes.size(), 5u);
+    ASSERT_EQ(highlights.size(), 5u);
+    EXPECT_TRUE(routes[1]->empty() && routes[2]->empty());
+    EXPECT_EQ(routes[3]->size(), 3u);
+    auto* camSwitch = As<CCamSwitch>(1, 0);
+    auto* pushButton = As<CButtonCoil>(2, 0);
+    auto* a = As<CCont>(3, 0);
+    auto* b = As<CCont>(3, 1);
+    ASSERT_TRUE(camSwitch && pushButton && a && b);
+    EXPECT_EQ(a->coil, camSwitch);
+    EXPECT_EQ(b->coil, pushButton);
+    EXPECT_EQ(maps.groups["SS3"].size(), 2u); // the actuator and one contact, made once each
+    EXPECT_EQ(rows[0][0], rows[4][0]);        // one load whatever its pins
+}
+
+TEST_F(ModelBuildTest, AKeepRelayWhosePlainCoilIsMadeLastIsDrivenByThatCoil) {
+    const SymKey keep = Sym("KR2 keep"), plain = Sym("KR2 coil"), c = Sym("KR2 contact");
+    for (const SymKey& k : {keep, plain, c}) RouteTest::Named(k, "KR2");
+    store->keepSetPins[keep] = KeepSetPins{1, 2};
+    Relay(keep, "COIL");
+    Texts(keep, "KEEP", "S(1:2),R(3:4)");
+    Relay(plain, "COIL");
+    store->convSymbols.insert(c);
+    Relay(c, "-1");
+    AddRoute({{keep, 3, 4}});
+    AddRoute({{plain, 1, 2}});
+    AddRoute({{c, 1, 2}});
+    Page("PS2 P-N", 0, 2);
+    Build();
+    auto* main = As<CCoil>(1, 0);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(typeid(*main), typeid(CCoil));
+    // The RESET half is replaced where it stood but stays the second coil.
+    EXPECT_EQ(rows[0][0], main);
+    ASSERT_EQ(maps.unplaced.size(), 1u);
+    auto* reset = dynamic_cast<CKeepCoil*>(maps.unplaced[0]);
+    ASSERT_NE(reset, nullptr);
+    EXPECT_EQ(reset->isSet, 0);
+    EXPECT_EQ(reset->partner, nullptr); // no SET half
+    auto* contact = As<CCont>(2, 0);
+    ASSERT_NE(contact, nullptr);
+    EXPECT_EQ(contact->coil, main);
+    EXPECT_EQ(contact->coil2, reset);
+    EXPECT_EQ(reset->contacts, (std::vector<CCont*>{contact}));
+}
+
+TEST_F(ModelBuildTest, OnlyContactsUpToTheFirstOwnDelayReadTheirSetting) {
+    const SymKey coil = Named("T4"), c1 = Sym("T4 a"), c2 = Sym("T4 b"), c3 = Sym("T4 c");
+    Relay(coil, "COIL");
+    Texts(coil, "", "", "3");
+    for (const SymKey& c : {c1, c2, c3}) {
+        RouteTest::Named(c, "T4");
+        store->convSymbols.insert(c);
+        Relay(c, "-4");
+    }
+    Texts(c2, "", "", "0,2");
+    Texts(c3, "", "", "4"); // not read: c2 gave a delay before it
+    AddRoute({{coil, 1, 2}});
+    AddRoute({{c1, 1, 2}});
+    AddRoute({{c2, 1, 2}});
+    AddRoute({{c3, 1, 2}});
+    Page("PS2 P-N", 0, 3);
+    Build();
+    auto* k = As<CCoil>(0, 0);
+    auto* a = As<CCont>(1, 0);
+    auto* b = As<CCont>(2, 0);
+    auto* c = As<CCont>(3, 0);
+    ASSERT_TRUE(k && a && b && c);
+    EXPECT_EQ(std::make_pair(a->onDelay, a->offDelay), std::make_pair(3.0, 0.0));
+    EXPECT_EQ(std::make_pair(b->onDelay, b->offDelay), std::make_pair(0.0, 2.0));
+    EXPECT_EQ(std::make_pair(c->onDelay, c->offDelay), std::make_pair(3.0, 0.0));
+    // The smallest delays are taken before the contacts get the coil's: 0.
+    EXPECT_DOUBLE_EQ(k->onDelay, 0.01);
+    EXPECT_DOUBLE_EQ(k->offDelay, 0.01);
+}
+
 // ---------------------------------------------------------------------------
 // Delays
 // ---------------------------------------------------------------------------

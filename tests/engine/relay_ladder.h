@@ -34,6 +34,7 @@
 #include "engine/RowStateTable.h"
 #include "engine/RunSteps.h"
 #include "engine/SymbolState.h"
+#include "step_loop.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -146,31 +147,15 @@ public:
 
     // The smallest positive time any element or the source asks for; -1
     // when nothing is pending.
-    double NextEvent() const {
-        double r = -1;
-        auto offer = [&r](double t) {
-            if (t > 0 && (r <= 0 || t < r)) r = t;
-        };
-        for (const CSymbolState* e : elements) offer(e->TimeToNextEvent());
-        offer(source.TimeToSwitch());
-        return r;
-    }
+    double NextEvent() const { return NextEventOf(elements, source); }
 
     // The three parts of one step of interval x, apart so that a test can
     // look between them.
     void Advance(double x) {
-        ++g_currentStep;
-        const double dt = round2(x);
-        if (dt >= 0.01) {
-            for (CSymbolState* e : elements) e->AdvanceTime(dt);
-            source.AdvanceTime(dt);
-        }
+        AdvanceAll(elements, source, x);
         time += x;
     }
-    void EvaluateElements() {
-        for (CSymbolState* e : elements) e->Evaluate(nullptr);
-        source.CommitSwitch(nullptr);
-    }
+    void EvaluateElements() { EvaluateAll(elements, source, nullptr); }
     // The conduction pass; returns the number of routes it visits (those
     // filed as changed when it starts; evaluating a coil or a load does not
     // file further routes).

@@ -3,13 +3,12 @@
 // builds it: the power source's page, its routes through the push buttons,
 // the self-hold contact, the timer and the lamp, and their highlight lists.
 
-#include "extraction/extraction_fixture.h"
+#include "store_route_fixture.h"
 
 #include "engine/BuildContext.h"
 #include "engine/PowerRouteTracing.h"
 #include "engine/RouteSearch.h"
 #include "extraction/NetConnectivity.h"
-#include "extraction/PowerSourceDialogs.h"
 #include "platform/os/Registry.h"
 
 #include <algorithm>
@@ -19,50 +18,15 @@ namespace {
 const std::string kExampleFolder = std::string(TORVIK_SOURCE_DIR) + "/examples/start-stop";
 const std::string kExampleLibrary = std::string(TORVIK_SOURCE_DIR) + "/examples/library/symbol-library.tsv";
 
-class ExampleRouteTest : public exttest::ExtractionTest {
+// The example's library and project, opened over the shared set-up.
+class ExampleRouteTest : public enginetest::StoreRouteTest {
 protected:
     void SetUp() override {
-        exttest::ExtractionTest::SetUp();
+        enginetest::StoreRouteTest::SetUp();
         WELKOSM_SetLibraryPath(kExampleLibrary);
         std::string error;
         ASSERT_TRUE(QBPRJ_OpenProject(kExampleFolder, &error)) << error;
-        // The person at the screen: all drawings, every source, switched on.
-        PowerSourceDialogHooks hooks;
-        hooks.askDrawingScope = [](int& choice) {
-            choice = 2;
-            return true;
-        };
-        hooks.chooseSources = [this](const std::vector<std::string>& lines, std::vector<unsigned>& chosen,
-                                     int& check) {
-            shownLines = lines;
-            for (unsigned i = 0; i < lines.size(); ++i) chosen.push_back(i);
-            check = 1;
-            return true;
-        };
-        m_previousHooks = InstallPowerSourceDialogs(hooks);
     }
-    void TearDown() override {
-        FreeRouteLists(routes);
-        InstallPowerSourceDialogs(m_previousHooks);
-        exttest::ExtractionTest::TearDown();
-        g_pointTolerance = 0.0001;
-    }
-
-    std::string Text(const Route& route) const {
-        std::string out;
-        for (const RouteElement& e : route) {
-            auto it = g_extractionStore->displayNames.find(e.key);
-            const std::string name = it == g_extractionStore->displayNames.end() ? "?" : it->second;
-            out += (out.empty() ? "" : " ") + name + ":" + std::to_string(e.entryPin) + "-" + std::to_string(e.exitPin);
-        }
-        return out;
-    }
-
-    std::vector<std::string> shownLines;
-    RouteLists routes;
-
-private:
-    PowerSourceDialogHooks m_previousHooks;
 };
 
 TEST_F(ExampleRouteTest, TheStartStopCircuitHasItsFourRoutes) {

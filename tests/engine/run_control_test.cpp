@@ -5,6 +5,7 @@
 #include "run_fixture.h"
 
 #include "engine/NextEventTime.h"
+#include "engine/Round2.h"
 #include "engine/RunControl.h"
 #include "engine/RunUntilStable.h"
 #include "engine/SimulationStep.h"
@@ -374,6 +375,78 @@ TEST(OnRun, EscapeAnsweredYesClosesWithBusyAndRedrawRestored) {
         // Yes ends the run after its first step; No lets it run to the pause.
         EXPECT_EQ(s.state.LatestStep(), yes ? 2u : 6u);
     }
+}
+
+// An element that changes its state at given times, keeping its elapsed time
+// rounded as every element does: the time left to its next change is a
+// difference of rounded times, which is seldom exactly the decimal value.
+class ScheduledChanges : public CSymbolState {
+public:
+    explicit ScheduledChanges(std::vector<double> times)
+        : CSymbolState("X", enginetest::KeyOf(900), kKindIOTerm), times_(std::move(times)) {}
+    void AdvanceTime(double dt) override { elapsed = round2(elapsed + dt); }
+    void Evaluate(CSpreadSheet*) override {
+        for (; next_ < times_.size() && round2(times_[next_]) <= elapsed; ++next_) state_ ^= 1;
+    }
+    double TimeToNextEvent() const override {
+        return next_ < times_.size() ? round2(times_[next_]) - elapsed : -1.0;
+    }
+    std::uint8_t GetState() const override { return state_; }
+
+private:
+    std::vector<double> times_;
+    std::size_t next_ = 0;
+    std::uint8_t state_ = 0;
+};
+
+ScheduledChanges* AddScheduled(Simulation& s, std::vector<double> times) {
+    auto* element = new ScheduledChanges(std::move(times));
+    s.state.elements.push_back(element);
+    s.Start();
+    return element;
+}
+
+// Two changes 0.02 s apart: Run steps on through a pause of exactly 0.02 s,
+// run until stable records a stop point before it, whatever the rounding
+// noise of the time left (just below or just above 0.02).
+TEST(RunThreshold, PauseOfExactlyTwoHundredthsIsTheSameEverywhere) {
+    const std::pair<double, double> cases[] = {
+        {0.01, 0.03}, {0.03, 0.05}, {0.06, 0.08}, {0.07, 0.09}, {0.48, 0.50}, {0.98, 1.00}, {1.21, 1.23},
+    };
+    for (const auto& [first, second] : cases) {
+        SCOPED_TRACE(std::to_string(first) + " " + std::to_string(second));
+        {
+            Simulation s;
+            AddScheduled(s, {first, second});
+            OnRun(s.state, s.window);
+            EXPECT_EQ(s.state.LatestStep(), 2u);
+            EXPECT_EQ(Stops(s.state), (std::vector<int>{0, 2}));
+        }
+        {
+            Simulation s;
+            AddScheduled(s, {first, second});
+            OnRunForward(s.state, s.window);
+            EXPECT_EQ(s.state.LatestStep(), 2u);
+            EXPECT_EQ(Stops(s.state), (std::vector<int>{0, 1, 2}));
+        }
+    }
+}
+
+// While replaying, the interval shown is the next one longer than 0.02 s; a
+// step of 0.02 s is not longer. Its text is that of 0.02 however it was
+// rounded.
+TEST(RunThreshold, IntervalShownSkipsStepsOfTwoHundredths) {
+    Simulation s;
+    AddScheduled(s, {0.03, 0.05, 0.5});
+    OnRunForward(s.state, s.window);
+    ASSERT_EQ(Stops(s.state), (std::vector<int>{0, 1, 2, 3}));
+    OnStepBack(s.state, s.window);
+    OnStepBack(s.state, s.window);
+    ASSERT_EQ(g_currentStep, 1u);
+    const std::string unit = LoadResourceText(kSecondsUnitText);
+    EXPECT_EQ(s.window.texts[runctl::kIntervalText], "0.5" + unit);
+    EXPECT_EQ(FormatNextInterval(0.03 - 0.01), FormatNextInterval(0.02));
+    EXPECT_EQ(FormatNextInterval(0.05 - 0.03), FormatNextInterval(0.02));
 }
 
 } // namespace

@@ -16,19 +16,17 @@
 #include "platform/product/symbols/SymbolLibrary.h"
 #include "support/ProjectBuilder.h"
 #include "support/SymbolDrawingBuilder.h"
+#include "support/SymbolSettingsFolder.h"
+#include "support/TextFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 
 namespace exttest {
 
-inline void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
+using torvik_test::WriteText;
 
 // class, kind, option, name, flags, ident, relay
 inline const char* kLibrary =
@@ -53,13 +51,7 @@ inline const char* kLibrary =
 class ExtractionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_tmp = std::make_unique<torvik_test::TempFolder>("ext");
-        WriteText(m_tmp->file("symbol-library.tsv"), kLibrary);
-        WELKOSM_SetLibraryPath(m_tmp->file("symbol-library.tsv"));
-        os::CreateFolders(m_tmp->file("product/pinthru"));
-        WriteText(m_tmp->file("product/product.ini"), "[FolderLists]\nMERIX-TORVIK=pinthru\n");
-        WriteText(m_tmp->file("product/pinthru/TvkPinThru.ini"), "[Symbol]\nRELAY3P=(1:4),(2:3)\n");
-        WELKOPM_SetProductSettingsPath(m_tmp->file("product/product.ini"));
+        m_tmp = std::make_unique<torvik_test::SymbolSettingsFolder>("ext", kLibrary);
         os::SetMachineSettingsPath(m_tmp->file("machine.ini"));
         ResetIoTerminalPrefixes();
     }
@@ -70,8 +62,6 @@ protected:
         XqApDocManager::instance().closeAll();
         SymForgetReadDrawings();
         WelkoProjectManager::instance().reset();
-        WELKOSM_SetLibraryPath("");
-        WELKOPM_SetProductSettingsPath("");
         os::SetMachineSettingsPath("");
         ResetIoTerminalPrefixes();
         m_tmp.reset();
@@ -111,7 +101,7 @@ protected:
     }
 
 private:
-    std::unique_ptr<torvik_test::TempFolder> m_tmp;
+    std::unique_ptr<torvik_test::SymbolSettingsFolder> m_tmp;
     std::string m_projectFolder;
 };
 
