@@ -305,16 +305,26 @@ void ResolveSymbolEntityId(const EntityRef& symbol, XqDbObjectId& id) {
 void ZoomToSymbol(DrawingDisplayWindow* window, const SymKey& key) {
     (void)window;
     if (!key.drawingPath || !key.handle || !*key.drawingPath || !*key.handle) return;
+    const EntityRef ref = SymbolRefOf(key);
+    XqApDocument* open = QBPRJ_FindDrawingDocument(key.drawingPath);
+    XqDbObjectId id;
+    // A symbol that does not resolve in its open drawing is not zoomed to,
+    // and nothing else changes.
+    if (open) {
+        ResolveSymbolEntityId(ref, id);
+        if (id.isNull()) return;
+    }
     CWnd* host = QBMFC_HostMainWindow();
     HWND hostWindow = host ? host->GetSafeHwnd() : nullptr;
     if (hostWindow && IsIconic(hostWindow)) ShowWindow(hostWindow, SW_RESTORE);
-    if (XqApDocument* open = QBPRJ_FindDrawingDocument(key.drawingPath)) XQRX10_MakeDocumentCurrent(open, true);
-    else QBPRJ_OpenProjectDrawing(key.drawingPath);
-    // The drawing is shown even when the symbol is gone from it; there is
-    // then nothing to zoom to.
-    XqDbObjectId id;
-    ResolveSymbolEntityId(SymbolRefOf(key), id);
-    if (!id.isNull()) QBPRJ_ZoomExtents(id, 0.2);
+    if (open) {
+        XQRX10_MakeDocumentCurrent(open, true);
+    } else {
+        if (!QBPRJ_OpenProjectDrawing(key.drawingPath)) return;
+        ResolveSymbolEntityId(ref, id);
+        if (id.isNull()) return;
+    }
+    QBPRJ_ZoomExtents(id, 0.2);
     if (hostWindow) SetFocus(hostWindow);
 }
 

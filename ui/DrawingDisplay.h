@@ -128,8 +128,7 @@ void ResolveSymbolEntityId(const EntityRef& symbol, XqDbObjectId& id);
 EntityRef SymbolRefOf(const SymKey& key);
 
 // Opens (or activates) the drawing of the symbol and zooms to it. Nothing
-// happens when the key is incomplete; a symbol that does not resolve gets
-// its drawing shown but no zoom.
+// happens when the key is incomplete or the symbol does not resolve.
 void ZoomToSymbol(DrawingDisplayWindow* window, const SymKey& key);
 // The zoom button (4763): without Ctrl, zooms to the symbol (or page
 // source) of the active cell; with Ctrl, shows the drawings of the symbols

@@ -230,16 +230,13 @@ TEST_F(DisplayTest, TheDocumentCurrentBeforeARefreshIsCurrentAfterIt) {
     EXPECT_EQ(doc->lockCount(), 0);
 }
 
-TEST_F(DisplayTest, ASymbolThatDoesNotResolveHasItsDrawingShownButNotZoomedTo) {
+TEST_F(DisplayTest, ZoomToASymbolThatDoesNotResolveDoesNothing) {
     const XqDbObjectId line = hostdoc::AddModelLine(doc->database(), {0, 0, 0}, {10, 10, 0});
     XqApDocument* other = XqApDocManager::instance().newDocument(TempPath("other.dxf"));
-    ASSERT_EQ(XQRX10_CurrentDocument(XQRX10_DocumentManager()), other);
     ZoomToSymbol(&window, Key("FFFFFF"));
     QbprjView view;
     EXPECT_FALSE(QBPRJ_DocumentView(doc, view));
-    EXPECT_EQ(XQRX10_CurrentDocument(XQRX10_DocumentManager()), doc);
-
-    XQRX10_MakeDocumentCurrent(other, true);
+    EXPECT_EQ(XQRX10_CurrentDocument(XQRX10_DocumentManager()), other);
 
     ZoomToSymbol(&window, Key(XQRX10_IdHandleText(line)));
     EXPECT_EQ(XQRX10_CurrentDocument(XQRX10_DocumentManager()), doc);
