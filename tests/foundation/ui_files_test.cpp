@@ -9,6 +9,7 @@
 #include "platform/gui/WinTypes.h"
 #include "platform/os/TextFile.h"
 #include "support/ProjectBuilder.h"
+#include "support/TextFiles.h"
 
 #include <clocale>
 #include <cstdio>
@@ -17,17 +18,8 @@
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
+using torvik_test::ReadBytes;
+constexpr auto WriteBytes = &torvik_test::WriteText;
 
 std::string CurrentLocale() {
     const char* name = std::setlocale(LC_ALL, nullptr);

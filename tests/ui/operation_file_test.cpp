@@ -9,6 +9,7 @@
 #include "engine/Dengen.h"
 #include "extraction/ExtractionStore.h"
 #include "support/ProjectBuilder.h"
+#include "support/TextFiles.h"
 
 #include "platform/cad/core/XqCommandLine.h"
 #include "platform/os/TextFile.h"
@@ -27,17 +28,8 @@
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
+using torvik_test::ReadBytes;
+constexpr auto WriteBytes = &torvik_test::WriteText;
 
 // One event as "source|device|kind|state|operation interval|event interval|page|handle|E"
 // (E: the interval field is present and empty, - otherwise).
