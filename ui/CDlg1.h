@@ -37,19 +37,20 @@ struct NoCaseLess {
 };
 } // namespace torvik::ui
 
-// Control, template and menu numbers of the main window.
+// Control, template and menu numbers of the main window (the run controls
+// are those that run control drives).
 namespace mainwnd {
 constexpr UINT kTemplate = 1854;
 constexpr int kGrid = 4761;
 constexpr int kExportGrid = 4783;
-constexpr int kRun = 4762;
+constexpr int kRun = runctl::kRunButton;
 constexpr int kZoom = 4763;
-constexpr int kStepBack = 4764;
-constexpr int kNextInterval = 4765;
-constexpr int kRunWait = 4766;
+constexpr int kStepBack = runctl::kStepBackButton;
+constexpr int kNextInterval = runctl::kIntervalText;
+constexpr int kRunWait = runctl::kRunWaitButton;
 constexpr int kExportSheet = 4768;
 constexpr int kAllDrawings = 4769;
-constexpr int kTimeChart = 4770;
+constexpr int kTimeChart = runctl::kTimeChartButton;
 constexpr int kPickLocate = 4771;
 constexpr int kKindFilter = 4773;
 constexpr int kFindText = 4774;
@@ -60,8 +61,8 @@ constexpr int kPickName = 4781;
 constexpr int kTabs = 4782;
 constexpr int kSaveOpr = 4785;
 constexpr int kReplayOpr = 4786;
-constexpr int kReset = 4787;
-constexpr int kRunForward = 4788;
+constexpr int kReset = runctl::kResetButton;
+constexpr int kRunForward = runctl::kRunForwardButton;
 constexpr int kStepMode = 4790;
 constexpr int kPanel = 5050;
 constexpr UINT kMenu = 1861;

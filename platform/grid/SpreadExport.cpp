@@ -1,3 +1,4 @@
+#include "platform/os/OsString.h"
 #include "platform/grid/SpreadExport.h"
 
 #include "platform/grid/Spread.h"
@@ -165,19 +166,19 @@ std::string Lower(std::string s) {
 // A worksheet name the spreadsheet accepts: no []:*?/\, at most 31
 // characters, not empty, unique ignoring case.
 std::string WorksheetName(const std::string& wanted, int number, std::vector<std::string>& used) {
-    std::u32string name = SpreadUtf8ToU32(wanted);
+    std::u32string name = os::Utf8ToCodePoints(wanted);
     for (char32_t& c : name)
         if (c == '[' || c == ']' || c == ':' || c == '*' || c == '?' || c == '/' || c == '\\') c = '_';
     while (!name.empty() && name.front() == '\'') name.erase(name.begin());
     while (!name.empty() && name.back() == '\'') name.pop_back();
-    if (name.empty()) name = SpreadUtf8ToU32("Sheet" + std::to_string(number));
+    if (name.empty()) name = os::Utf8ToCodePoints("Sheet" + std::to_string(number));
     if (name.size() > 31) name.resize(31);
-    std::string base = SpreadU32ToUtf8(name), out = base;
+    std::string base = os::CodePointsToUtf8(name), out = base;
     for (int n = 2; std::find(used.begin(), used.end(), Lower(out)) != used.end(); ++n) {
-        std::u32string suffix = SpreadUtf8ToU32(" (" + std::to_string(n) + ")");
+        std::u32string suffix = os::Utf8ToCodePoints(" (" + std::to_string(n) + ")");
         std::u32string b = name;
         if (b.size() + suffix.size() > 31) b.resize(31 - suffix.size());
-        out = SpreadU32ToUtf8(b + suffix);
+        out = os::CodePointsToUtf8(b + suffix);
     }
     used.push_back(Lower(out));
     return out;
@@ -253,7 +254,7 @@ namespace {
 
 int DisplayWidth(const std::string& text) {
     int w = 0;
-    for (char32_t c : SpreadUtf8ToU32(text)) {
+    for (char32_t c : os::Utf8ToCodePoints(text)) {
         const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
                           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
                           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||

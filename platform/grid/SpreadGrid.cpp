@@ -1,53 +1,12 @@
 #include "platform/grid/SpreadGrid.h"
 
 #include "platform/grid/SpreadClipboard.h"
+#include "platform/os/OsString.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <memory>
-
-// ---------------------------------------------------------------------------
-// UTF-8
-
-std::u32string SpreadUtf8ToU32(const std::string& text) {
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        char32_t cp = c;
-        std::size_t n = 1;
-        if (c >= 0xF0) n = 4, cp = c & 0x07;
-        else if (c >= 0xE0) n = 3, cp = c & 0x0F;
-        else if (c >= 0xC0) n = 2, cp = c & 0x1F;
-        if (i + n > text.size()) n = 1, cp = c;
-        for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        out.push_back(cp);
-        i += n;
-    }
-    return out;
-}
-
-std::string SpreadU32ToUtf8(const std::u32string& text) {
-    std::string out;
-    for (char32_t cp : text) {
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
-    return out;
-}
 
 namespace {
 
@@ -552,7 +511,7 @@ bool SpreadGrid::EnterEdit() {
     editCol_ = a.Col;
     editRow_ = a.Row;
     editOriginal_ = Text(a.Col, a.Row);
-    editText_ = SpreadUtf8ToU32(editOriginal_);
+    editText_ = os::Utf8ToCodePoints(editOriginal_);
     selStart_ = 0;
     selEnd_ = static_cast<int>(editText_.size());
     Notify(kSpreadNotifyEditOn, static_cast<WPARAM>(controlId_), 0);
@@ -564,7 +523,7 @@ bool SpreadGrid::LeaveEdit(bool commit) {
     editing_ = false;
     const int keepSheet = current_;
     current_ = editSheet_;
-    std::string text = SpreadU32ToUtf8(editText_);
+    std::string text = os::CodePointsToUtf8(editText_);
     bool changed = commit && text != editOriginal_ && SetText(editCol_, editRow_, text);
     current_ = keepSheet;
     Notify(kSpreadNotifyEditOff, static_cast<WPARAM>(controlId_), 0);
@@ -575,7 +534,7 @@ bool SpreadGrid::LeaveEdit(bool commit) {
     return true;
 }
 
-std::string SpreadGrid::EditText() const { return editing_ ? SpreadU32ToUtf8(editText_) : std::string(); }
+std::string SpreadGrid::EditText() const { return editing_ ? os::CodePointsToUtf8(editText_) : std::string(); }
 
 bool SpreadGrid::SetEditSelection(int start, int end) {
     if (!editing_) return false;
@@ -589,13 +548,13 @@ bool SpreadGrid::SetEditSelection(int start, int end) {
 
 std::string SpreadGrid::EditSelectedText() const {
     if (!editing_) return {};
-    return SpreadU32ToUtf8(editText_.substr(static_cast<std::size_t>(selStart_),
+    return os::CodePointsToUtf8(editText_.substr(static_cast<std::size_t>(selStart_),
                                             static_cast<std::size_t>(selEnd_ - selStart_)));
 }
 
 bool SpreadGrid::ReplaceEditSelection(const std::string& text) {
     if (!editing_) return false;
-    std::u32string insert = SpreadUtf8ToU32(text);
+    std::u32string insert = os::Utf8ToCodePoints(text);
     const int keepSheet = current_;
     current_ = editSheet_;
     const SpreadCellType t = Format(editCol_, editRow_).type;

@@ -357,7 +357,3 @@ private:
 SpreadGrid* SpreadGridFromWindow(HWND grid);
 SpreadGrid& CreateSpreadGrid(HWND grid);    // an existing model is kept and returned
 void DestroySpreadGrid(HWND grid);
-
-// UTF-8 helpers shared by the grid sources.
-std::u32string SpreadUtf8ToU32(const std::string& text);
-std::string SpreadU32ToUtf8(const std::u32string& text);

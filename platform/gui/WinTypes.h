@@ -1,6 +1,9 @@
 #pragma once
 // Basic window-system values of the GUI stand-in: handles, messages, geometry.
 // Windows are models without a screen; a window handle names one of them.
+// The integer types, HANDLE and TRUE/FALSE are the OS stand-in's.
+
+#include "platform/os/OsTypes.h"
 
 #include <cstdint>
 
@@ -11,23 +14,11 @@ using HMENU = struct XqMenu*;
 using HINSTANCE = struct XqModule*;
 using HCURSOR = struct XqCursor*;
 using HBITMAP = struct XqBitmap*;
-using HANDLE = void*;
 
-using UINT = unsigned int;
-using DWORD = std::uint32_t;
-using WORD = std::uint16_t;
-using BYTE = std::uint8_t;
-using BOOL = int;
-using LONG = std::int32_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using COLORREF = std::uint32_t;
-
-#ifndef TRUE
-#define TRUE 1
-#define FALSE 0
-#endif
 
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
     return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);

@@ -4,8 +4,7 @@
 // UTF-8 throughout; sizes given "in characters" count UTF-16 units (one per
 // character of the Basic Multilingual Plane, two beyond it).
 //
-// The aliases repeat those of the GUI stand-in exactly (same types), so both
-// headers may be included together.
+// The GUI stand-in's window-system types build on these.
 
 #include <cstdint>
 
