@@ -1,7 +1,7 @@
-#include "platform/os/OsString.h"
 #include "platform/grid/SpreadExport.h"
 
 #include "platform/grid/Spread.h"
+#include "platform/os/OsString.h"
 #include "platform/os/TextFile.h"
 
 #include <algorithm>
