@@ -30,10 +30,10 @@
 
 #include "LadderBench.h"
 
-#include "engine/ButtonCoil.h"
-#include "engine/Coil.h"
-#include "engine/Dengen.h"
-#include "engine/SymbolState.h"
+#include "engine/elements/ButtonCoil.h"
+#include "engine/elements/Coil.h"
+#include "engine/elements/Dengen.h"
+#include "engine/elements/SymbolState.h"
 #include "extraction/ExtractionStore.h"
 #include "extraction/SymbolClassification.h"
 #include "platform/cad/core/XqCommandLine.h"
@@ -50,9 +50,9 @@
 #include "platform/product/symbols/SymbolLibrary.h"
 #include "platform/product/ui/WelkoResources.h"
 #include "platform/user/ScriptedUser.h"
-#include "ui/CDlg1.h"
-#include "ui/CDlg1Globals.h"
-#include "ui/CommandWorkers.h"
+#include "ui/mainwindow/CDlg1.h"
+#include "ui/mainwindow/CDlg1Globals.h"
+#include "ui/entry/CommandWorkers.h"
 
 #include <benchmark/benchmark.h>
 

@@ -38,13 +38,13 @@
 
 #include "LadderBench.h"
 
-#include "engine/BuildContext.h"
-#include "engine/Dengen.h"
-#include "engine/ModelBuild.h"
-#include "engine/PowerRouteTracing.h"
-#include "engine/RouteSearch.h"
-#include "engine/RowStateTable.h"
-#include "engine/SymbolState.h"
+#include "engine/modelbuild/BuildContext.h"
+#include "engine/elements/Dengen.h"
+#include "engine/modelbuild/ModelBuild.h"
+#include "engine/routes/PowerRouteTracing.h"
+#include "engine/routes/RouteSearch.h"
+#include "engine/conduction/RowStateTable.h"
+#include "engine/elements/SymbolState.h"
 #include "extraction/ExtractionStore.h"
 #include "extraction/PowerSourceDialogs.h"
 #include "extraction/every_source_answers.h"
@@ -55,7 +55,7 @@
 #include "platform/product/project/WelkoProject.h"
 #include "platform/product/symbols/SymbolDrawings.h"
 #include "platform/product/symbols/SymbolLibrary.h"
-#include "ui/RouteHighlightData.h"
+#include "ui/drawingdisplay/RouteHighlightData.h"
 
 #include <benchmark/benchmark.h>
 

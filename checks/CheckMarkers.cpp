@@ -1,7 +1,7 @@
 #include "checks/CheckMarkers.h"
 
 #include "checks/CheckLayer.h"
-#include "engine/ToleranceKeyMap.h"
+#include "engine/time/ToleranceKeyMap.h"
 #include "foundation/CheckMarker.h"
 #include "foundation/HostDocument.h"
 #include "platform/cad/core/XqResultList.h"

@@ -2,10 +2,17 @@
 # the deliverables can combine areas and each area's tests can link only what
 # they need.
 #
-#   torvik_area(NAME platform_cad_core DIR platform/cad/core [DEPS ...] [LIBS ...])
+#   torvik_area(NAME platform_cad_core DIR platform/cad/core [RECURSE] [DEPS ...] [LIBS ...])
+#
+# RECURSE takes the sources of the folder's subfolders too, for a subsystem
+# whose folder groups its concepts in subfolders.
 function(torvik_area)
-  cmake_parse_arguments(A "" "NAME;DIR" "DEPS;LIBS" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${A_DIR}/*.cpp)
+  cmake_parse_arguments(A "RECURSE" "NAME;DIR" "DEPS;LIBS" ${ARGN})
+  if(A_RECURSE)
+    file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${A_DIR}/*.cpp)
+  else()
+    file(GLOB _src CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${A_DIR}/*.cpp)
+  endif()
   if(NOT _src)
     # An area with headers only so far.
     add_library(${A_NAME} INTERFACE)

@@ -1,7 +1,7 @@
 #include "host/SvgRender.h"
 
 #include "platform/cad/db/XqDbApi.h"
-#include "ui/ColorIndexPalette.h"
+#include "ui/dialogs/ColorIndexPalette.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 
 #include "element_circuit.h"
 
-#include "engine/IOTerminal.h"
-#include "engine/Load.h"
+#include "engine/elements/IOTerminal.h"
+#include "engine/elements/Load.h"
 
 #include "platform/user/ScriptedUser.h"
 

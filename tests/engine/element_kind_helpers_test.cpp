@@ -1,8 +1,8 @@
 // The symbol helpers that look at simulated elements: the RESET half of a
 // keep relay and the position names of a cam switch.
 
-#include "engine/Coil.h"
-#include "engine/ElementKindHelpers.h"
+#include "engine/elements/Coil.h"
+#include "engine/elements/ElementKindHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 
 #include "run_fixture.h"
 
-#include "engine/ElementOperations.h"
-#include "engine/OprEventApply.h"
-#include "engine/RunControl.h"
-#include "engine/RunUntilStable.h"
-#include "engine/SimulationStep.h"
+#include "engine/operations/ElementOperations.h"
+#include "engine/operations/OprEventApply.h"
+#include "engine/run/RunControl.h"
+#include "engine/run/RunUntilStable.h"
+#include "engine/run/SimulationStep.h"
 #include "foundation/ResourceText.h"
-#include "ui/ErrorMgr.h"
-#include "ui/OperationFile.h"
+#include "ui/operationfile/ErrorMgr.h"
+#include "ui/operationfile/OperationFile.h"
 
 #include "platform/cad/core/XqCommandLine.h"
 #include "platform/grid/Spread.h"

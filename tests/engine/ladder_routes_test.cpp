@@ -6,9 +6,9 @@
 #include "store_route_fixture.h"
 
 #include "bench/LadderProjectGenerator.h"
-#include "engine/BuildContext.h"
-#include "engine/PowerRouteTracing.h"
-#include "engine/RouteSearch.h"
+#include "engine/modelbuild/BuildContext.h"
+#include "engine/routes/PowerRouteTracing.h"
+#include "engine/routes/RouteSearch.h"
 #include "extraction/NetConnectivity.h"
 
 #include <algorithm>

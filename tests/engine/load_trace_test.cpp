@@ -7,7 +7,7 @@
 
 #include "trace_circuit.h"
 
-#include "engine/Load.h"
+#include "engine/elements/Load.h"
 
 #include <gtest/gtest.h>
 

@@ -4,17 +4,17 @@
 
 #include "extraction/netconn_fixture.h"
 
-#include "engine/ButtonCoil.h"
-#include "engine/Coil.h"
-#include "engine/Contact.h"
-#include "engine/Dengen.h"
-#include "engine/Load.h"
-#include "engine/ModelBuild.h"
+#include "engine/elements/ButtonCoil.h"
+#include "engine/elements/Coil.h"
+#include "engine/elements/Contact.h"
+#include "engine/elements/Dengen.h"
+#include "engine/elements/Load.h"
+#include "engine/modelbuild/ModelBuild.h"
 #include "foundation/FeatureFlags.h"
 #include "foundation/ResourceText.h"
 #include "foundation/WaitDlg.h"
-#include "ui/CDlg1.h"
-#include "ui/CDlg1Globals.h"
+#include "ui/mainwindow/CDlg1.h"
+#include "ui/mainwindow/CDlg1Globals.h"
 
 #include <filesystem>
 

@@ -5,17 +5,17 @@
 
 #include "route_fixture.h"
 
-#include "engine/ButtonCoil.h"
-#include "engine/BypassSymbol.h"
-#include "engine/CamSwitch.h"
-#include "engine/Coil.h"
-#include "engine/Contact.h"
-#include "engine/Dengen.h"
-#include "engine/IOTerminal.h"
-#include "engine/KeepCoil.h"
-#include "engine/Load.h"
-#include "engine/ModelBuild.h"
-#include "engine/Terminal.h"
+#include "engine/elements/ButtonCoil.h"
+#include "engine/elements/BypassSymbol.h"
+#include "engine/elements/CamSwitch.h"
+#include "engine/elements/Coil.h"
+#include "engine/elements/Contact.h"
+#include "engine/elements/Dengen.h"
+#include "engine/elements/IOTerminal.h"
+#include "engine/elements/KeepCoil.h"
+#include "engine/elements/Load.h"
+#include "engine/modelbuild/ModelBuild.h"
+#include "engine/elements/Terminal.h"
 
 #include <cctype>
 #include <functional>

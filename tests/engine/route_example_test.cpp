@@ -5,9 +5,9 @@
 
 #include "store_route_fixture.h"
 
-#include "engine/BuildContext.h"
-#include "engine/PowerRouteTracing.h"
-#include "engine/RouteSearch.h"
+#include "engine/modelbuild/BuildContext.h"
+#include "engine/routes/PowerRouteTracing.h"
+#include "engine/routes/RouteSearch.h"
 #include "extraction/NetConnectivity.h"
 #include "platform/os/Registry.h"
 

@@ -5,9 +5,9 @@
 // scripted user for the shorted-bus question. Routes read back as texts
 // "NAME:entry-exit" joined by blanks.
 
-#include "engine/BuildContext.h"
-#include "engine/PowerRouteTracing.h"
-#include "engine/RouteSearch.h"
+#include "engine/modelbuild/BuildContext.h"
+#include "engine/routes/PowerRouteTracing.h"
+#include "engine/routes/RouteSearch.h"
 #include "extraction/ExtractionStore.h"
 #include "extraction/NetConnectivity.h"
 #include "foundation/FeatureFlags.h"

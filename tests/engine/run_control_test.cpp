@@ -4,12 +4,12 @@
 
 #include "run_fixture.h"
 
-#include "engine/NextEventTime.h"
-#include "engine/Round2.h"
-#include "engine/RunControl.h"
-#include "engine/RunUntilStable.h"
-#include "engine/SimulationStep.h"
-#include "engine/StepDisplay.h"
+#include "engine/run/NextEventTime.h"
+#include "engine/time/Round2.h"
+#include "engine/run/RunControl.h"
+#include "engine/run/RunUntilStable.h"
+#include "engine/run/SimulationStep.h"
+#include "engine/run/StepDisplay.h"
 #include "foundation/ResourceText.h"
 
 #include "platform/grid/Spread.h"

@@ -6,16 +6,16 @@
 
 #include "element_circuit.h"
 
-#include "engine/ButtonCoil.h"
-#include "engine/Coil.h"
-#include "engine/Contact.h"
-#include "engine/Dengen.h"
-#include "engine/Load.h"
-#include "engine/RowStateTable.h"
-#include "engine/RunState.h"
-#include "engine/RunSteps.h"
-#include "engine/RunWindow.h"
-#include "engine/SymbolSnapshot.h"
+#include "engine/elements/ButtonCoil.h"
+#include "engine/elements/Coil.h"
+#include "engine/elements/Contact.h"
+#include "engine/elements/Dengen.h"
+#include "engine/elements/Load.h"
+#include "engine/conduction/RowStateTable.h"
+#include "engine/run/RunState.h"
+#include "engine/run/RunSteps.h"
+#include "engine/run/RunWindow.h"
+#include "engine/run/SymbolSnapshot.h"
 #include "extraction/ExtractionStore.h"
 
 #include <map>

@@ -4,10 +4,10 @@
 // the next event, the advance of time, and the evaluation. Needs no test
 // framework.
 
-#include "engine/Dengen.h"
-#include "engine/Round2.h"
-#include "engine/RunSteps.h"
-#include "engine/SymbolState.h"
+#include "engine/elements/Dengen.h"
+#include "engine/time/Round2.h"
+#include "engine/run/RunSteps.h"
+#include "engine/elements/SymbolState.h"
 
 #include <vector>
 

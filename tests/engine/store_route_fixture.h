@@ -7,7 +7,7 @@
 #include "extraction/every_source_answers.h"
 #include "extraction/extraction_fixture.h"
 
-#include "engine/RouteSearch.h"
+#include "engine/routes/RouteSearch.h"
 #include "extraction/NetConnectivity.h"
 #include "extraction/PowerSourceDialogs.h"
 

@@ -1,7 +1,7 @@
 // Delay texts of the SETTING1 attribute and the 0.01 s rounding of times.
 
-#include "engine/Round2.h"
-#include "engine/TimeParsing.h"
+#include "engine/time/Round2.h"
+#include "engine/time/TimeParsing.h"
 
 #include "foundation/ResourceText.h"
 #include "platform/gui/Resource.h"

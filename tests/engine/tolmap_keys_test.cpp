@@ -1,6 +1,6 @@
 // The ordered map whose keys within the point tolerance are one key.
 
-#include "engine/ToleranceKeyMap.h"
+#include "engine/time/ToleranceKeyMap.h"
 
 #include <gtest/gtest.h>
 

@@ -7,20 +7,20 @@
 
 #include "SmallDlgFixture.h"
 
-#include "engine/Coil.h"
-#include "engine/Contact.h"
-#include "engine/Dengen.h"
-#include "engine/Load.h"
-#include "engine/RowStateTable.h"
-#include "engine/RunSteps.h"
+#include "engine/elements/Coil.h"
+#include "engine/elements/Contact.h"
+#include "engine/elements/Dengen.h"
+#include "engine/elements/Load.h"
+#include "engine/conduction/RowStateTable.h"
+#include "engine/run/RunSteps.h"
 #include "extraction/ExtractionStore.h"
 #include "platform/cad/db/XqApDocManager.h"
 #include "platform/cad/db/XqDbApi.h"
 #include "platform/grid/Spread.h"
 #include "platform/grid/SpreadGrid.h"
 #include "platform/product/symbols/KarvoAccess.h"
-#include "ui/CDlg1.h"
-#include "ui/CDlg1Globals.h"
+#include "ui/mainwindow/CDlg1.h"
+#include "ui/mainwindow/CDlg1Globals.h"
 
 #include <fstream>
 #include <memory>

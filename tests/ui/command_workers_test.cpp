@@ -5,16 +5,16 @@
 
 #include "MainWindowFixture.h"
 
-#include "engine/Dengen.h"
+#include "engine/elements/Dengen.h"
 #include "extraction/ExtractionStore.h"
 #include "platform/cad/core/XqCommandLine.h"
 #include "platform/product/project/WelkoProject.h"
 #include "platform/product/symbols/SymbolDrawings.h"
 #include "platform/product/symbols/SymbolLibrary.h"
-#include "ui/CommandWorkers.h"
-#include "ui/OrdinalExports.h"
-#include "ui/PanelDialogSlot.h"
-#include "ui/SmallDlg.h"
+#include "ui/entry/CommandWorkers.h"
+#include "ui/entry/OrdinalExports.h"
+#include "ui/mainwindow/PanelDialogSlot.h"
+#include "ui/dialogs/SmallDlg.h"
 
 #include <filesystem>
 

@@ -1,12 +1,12 @@
 // The drawing display's fillers over hand-built elements, the refresh into
 // an open drawing, and the zoom to a symbol.
-#include "ui/DrawingDisplay.h"
+#include "ui/drawingdisplay/DrawingDisplay.h"
 
-#include "engine/Coil.h"
-#include "engine/Contact.h"
-#include "engine/Dengen.h"
-#include "engine/RunSteps.h"
-#include "engine/StateWords.h"
+#include "engine/elements/Coil.h"
+#include "engine/elements/Contact.h"
+#include "engine/elements/Dengen.h"
+#include "engine/run/RunSteps.h"
+#include "engine/elements/StateWords.h"
 #include "extraction/NetConnectivity.h"
 #include "foundation/hostdoc_support.h"
 

@@ -10,10 +10,10 @@
 #include "platform/product/project/WelkoProject.h"
 #include "platform/product/ui/WelkoResources.h"
 #include "support/ProjectBuilder.h"
-#include "ui/ApplicationInit.h"
-#include "ui/CommandWorkers.h"
-#include "ui/LibraryEntry.h"
-#include "ui/OrdinalExports.h"
+#include "ui/entry/ApplicationInit.h"
+#include "ui/entry/CommandWorkers.h"
+#include "ui/entry/LibraryEntry.h"
+#include "ui/entry/OrdinalExports.h"
 
 #include <gtest/gtest.h>
 

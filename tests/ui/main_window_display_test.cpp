@@ -8,11 +8,11 @@
 #include "foundation/hostdoc_support.h"
 
 #include "checks/CheckMarkers.h"
-#include "engine/ButtonCoil.h"
-#include "engine/Dengen.h"
-#include "engine/Load.h"
-#include "engine/ModelBuild.h"
-#include "engine/RunSteps.h"
+#include "engine/elements/ButtonCoil.h"
+#include "engine/elements/Dengen.h"
+#include "engine/elements/Load.h"
+#include "engine/modelbuild/ModelBuild.h"
+#include "engine/run/RunSteps.h"
 #include "platform/cad/db/XqDbEntities.h"
 #include "platform/grid/Spread.h"
 #include "platform/product/symbols/KarvoAccess.h"
@@ -20,8 +20,8 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/UserInput.h"
 #include "platform/gui/Window.h"
-#include "ui/CDlg1.h"
-#include "ui/CDlg1Globals.h"
+#include "ui/mainwindow/CDlg1.h"
+#include "ui/mainwindow/CDlg1Globals.h"
 
 #include <algorithm>
 #include <cmath>

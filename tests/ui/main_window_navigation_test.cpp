@@ -7,14 +7,14 @@
 
 #include "MainWindowFixture.h"
 
-#include "engine/ButtonCoil.h"
-#include "engine/CamSwitch.h"
+#include "engine/elements/ButtonCoil.h"
+#include "engine/elements/CamSwitch.h"
 #include "foundation/FeatureFlags.h"
 #include "platform/cad/core/XqSystemVariables.h"
 #include "platform/cad/db/XqPrompts.h"
 #include "platform/gui/Menu.h"
 #include "platform/os/Registry.h"
-#include "ui/FilterDlg.h"
+#include "ui/dialogs/FilterDlg.h"
 
 #include <functional>
 

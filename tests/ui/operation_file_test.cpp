@@ -2,11 +2,11 @@
 // errors), the errors and their collector, the writer's text for a small
 // log, round trips, and saves that leave the log alone.
 
-#include "ui/ErrorMgr.h"
-#include "ui/OperationFile.h"
-#include "ui/StringJoin.h"
+#include "ui/operationfile/ErrorMgr.h"
+#include "ui/operationfile/OperationFile.h"
+#include "ui/operationfile/StringJoin.h"
 
-#include "engine/Dengen.h"
+#include "engine/elements/Dengen.h"
 #include "extraction/ExtractionStore.h"
 #include "support/ProjectBuilder.h"
 #include "support/TextFiles.h"

@@ -4,7 +4,7 @@
 
 #include "extraction/ExtractionStore.h"
 #include "extraction/NetConnectivity.h"
-#include "ui/RouteHighlightData.h"
+#include "ui/drawingdisplay/RouteHighlightData.h"
 
 #include <gtest/gtest.h>
 

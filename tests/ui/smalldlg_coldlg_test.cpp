@@ -1,7 +1,7 @@
 #include "SmallDlgFixture.h"
 
-#include "ui/ColDlg.h"
-#include "ui/ColorIndexPalette.h"
+#include "ui/dialogs/ColDlg.h"
+#include "ui/dialogs/ColorIndexPalette.h"
 
 using namespace torvik::ui;
 using namespace xq::product::res;

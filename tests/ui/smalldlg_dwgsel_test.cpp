@@ -1,6 +1,6 @@
 #include "SmallDlgFixture.h"
 
-#include "ui/DlgDwgSel.h"
+#include "ui/dialogs/DlgDwgSel.h"
 
 using namespace xq::product::res;
 using xq::UserRequestKind;

@@ -1,6 +1,6 @@
 #include "SmallDlgFixture.h"
 
-#include "ui/FilterDlg.h"
+#include "ui/dialogs/FilterDlg.h"
 
 using namespace xq::product::res;
 using xq::UserRequestKind;

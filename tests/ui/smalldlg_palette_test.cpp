@@ -1,4 +1,4 @@
-#include "ui/ColorIndexPalette.h"
+#include "ui/dialogs/ColorIndexPalette.h"
 
 #include "platform/gui/Afx.h"
 

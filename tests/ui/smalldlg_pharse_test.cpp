@@ -1,6 +1,6 @@
 #include "SmallDlgFixture.h"
 
-#include "ui/DlgPharse.h"
+#include "ui/dialogs/DlgPharse.h"
 
 using namespace xq::product::res;
 using xq::UserRequestKind;

@@ -1,8 +1,8 @@
 #include "SmallDlgFixture.h"
 
-#include "ui/ColDlg.h"
-#include "ui/DlgDwgSel.h"
-#include "ui/FilterDlg.h"
+#include "ui/dialogs/ColDlg.h"
+#include "ui/dialogs/DlgDwgSel.h"
+#include "ui/dialogs/FilterDlg.h"
 
 using namespace xq::product::res;
 using xq::UserRequestKind;

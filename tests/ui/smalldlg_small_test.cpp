@@ -1,6 +1,6 @@
 #include "SmallDlgFixture.h"
 
-#include "ui/SmallDlg.h"
+#include "ui/dialogs/SmallDlg.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "SmallDlgFixture.h"
 
-#include "ui/ViewSettingDlg.h"
+#include "ui/dialogs/ViewSettingDlg.h"
 
 using namespace xq::product::res;
 using xq::UserRequestKind;

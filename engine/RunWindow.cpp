@@ -1,5 +1,0 @@
-#include "engine/RunWindow.h"
-
-#include "foundation/HostCommand.h"
-
-void RunWindow::RequestClose() { SendCommandToHost("WELKO_TORVIK_CLOSE\n"); }

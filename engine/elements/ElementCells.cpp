@@ -1,0 +1,116 @@
+#include "engine/elements/ElementCells.h"
+
+#include "engine/elements/StateWords.h"
+#include "foundation/SpreadSheet.h"
+
+#include "platform/grid/Spread.h"
+
+#include <vector>
+
+bool HasGridWindow(const CSpreadSheet* grid) {
+    return grid != nullptr && grid->GetSafeHwnd() != nullptr;
+}
+
+int GridCellType(CSpreadSheet* grid, int col, int row) {
+    if (!HasGridWindow(grid)) return -1;
+    SpreadCellType type;
+    if (!SSGetCellType(grid->GetSafeHwnd(), col, row, &type)) return -1;
+    return type.Type;
+}
+
+std::string ComboItemText(CSpreadSheet* grid, int col, int row, int index) {
+    if (!HasGridWindow(grid) || index < 0) return std::string();
+    HWND hwnd = grid->GetSafeHwnd();
+    const LRESULT length = SSComboBoxSendMessage(hwnd, col, row, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0) return std::string();
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
+    if (SSComboBoxSendMessage(hwnd, col, row, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                              reinterpret_cast<LPARAM>(buffer.data())) < 0)
+        return std::string();
+    return std::string(buffer.data());
+}
+
+namespace {
+
+// Runs a cursor operation on one cell, outside block mode, and puts the
+// cursor back as it was.
+template <class F>
+void AtCursorCell(CSpreadSheet* grid, int col, int row, F&& operation) {
+    const int oldCol = grid->Col, oldRow = grid->Row, oldBlock = grid->BlockMode;
+    grid->SetBlockMode(0);
+    grid->SetCol(col);
+    grid->SetRow(row);
+    operation();
+    grid->SetCol(oldCol);
+    grid->SetRow(oldRow);
+    grid->SetBlockMode(oldBlock);
+}
+
+} // namespace
+
+void SetCellButton(CSpreadSheet* grid, int col, int row, const std::string& caption, bool red) {
+    if (!HasGridWindow(grid)) return;
+    AtCursorCell(grid, col, row, [&] {
+        if (red) grid->SetColorButtonCell(caption, kColorButtonRed);
+        else grid->SetButtonCell(caption);
+    });
+}
+
+void SetCellCombo(CSpreadSheet* grid, int col, int row, const std::string& items, int selected) {
+    if (!HasGridWindow(grid)) return;
+    AtCursorCell(grid, col, row, [&] {
+        if (grid->SetComboBoxCell(items, kComboCellStyle, kComboCellRows)) grid->SetComboSelection(selected);
+    });
+}
+
+void SetCellLock(CSpreadSheet* grid, int col, int row, bool lock) {
+    if (!HasGridWindow(grid)) return;
+    AtCursorCell(grid, col, row, [&] { grid->SetLock(lock); });
+}
+
+void PaintCellUnlessRepeated(CSpreadSheet* grid, int col, int row, COLORREF color) {
+    if (!HasGridWindow(grid)) return;
+    if (grid->GetBackColor(col, row) == kColorRepeatedCell) return;
+    grid->SetCellColor(col, row, color);
+}
+
+void WriteStateToCells(const DisplayCellSet& cells, CSpreadSheet* grid, int code, bool red) {
+    if (cells.empty() || !HasGridWindow(grid)) return;
+    const CellKey& first = *cells.begin();
+    std::string text;
+    if (GridCellType(grid, first.StateColumn(), first.Row()) == kCellTypeCombo)
+        text = ComboItemText(grid, first.StateColumn(), first.Row(), code);
+    else
+        text = StateWord(code);
+    for (const CellKey& cell : cells) {
+        if (GridCellType(grid, cell.StateColumn(), cell.Row()) == kCellTypeButton)
+            SetCellButton(grid, cell.StateColumn(), cell.Row(), text, red);
+        else
+            grid->SetText(cell.StateColumn(), cell.Row(), text);
+    }
+}
+
+void WriteTextToStateCells(const DisplayCellSet& cells, CSpreadSheet* grid, const std::string& text) {
+    if (!HasGridWindow(grid)) return;
+    for (const CellKey& cell : cells) grid->SetText(cell.StateColumn(), cell.Row(), text);
+}
+
+void WriteKindCells(const DisplayCellSet& cells, CSpreadSheet* grid, int how, const std::string& text) {
+    if (!HasGridWindow(grid)) return;
+    for (const CellKey& cell : cells) {
+        if (how == 0) grid->SetText(cell.KindColumn(), cell.Row(), text);
+        else if (how == 2) SetCellCombo(grid, cell.KindColumn(), cell.Row(), text, 0);
+    }
+}
+
+void PaintPendingCells(const DisplayCellSet& cells, CSpreadSheet* grid, bool pending, bool stateColumn) {
+    if (!HasGridWindow(grid)) return;
+    const COLORREF color = pending ? kColorPending : kColorPlain;
+    for (const CellKey& cell : cells)
+        PaintCellUnlessRepeated(grid, stateColumn ? cell.StateColumn() : cell.KindColumn(), cell.Row(), color);
+}
+
+void HighlightNameCells(const DisplayCellSet& cells, CSpreadSheet* grid) {
+    if (!HasGridWindow(grid)) return;
+    for (const CellKey& cell : cells) PaintCellUnlessRepeated(grid, cell.NameColumn(), cell.Row(), kColorWillChange);
+}

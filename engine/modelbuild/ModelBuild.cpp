@@ -1,0 +1,129 @@
+// The driver of the model build: extraction store, routes, elements, power
+// sources, conduction table and the main window, in this order.
+
+#include "engine/modelbuild/ModelBuild.h"
+
+#include "engine/elements/Dengen.h"
+#include "engine/routes/PowerRouteTracing.h"
+#include "engine/elements/SymbolState.h"
+#include "extraction/ExtractionStore.h"
+#include "foundation/ResourceText.h"
+#include "foundation/WaitDlg.h"
+#include "platform/gui/WelkoUi.h"
+#include "ui/mainwindow/CDlg1.h"
+#include "ui/mainwindow/CDlg1Globals.h"
+#include "ui/operationfile/ErrorMgr.h"
+#include "ui/drawingdisplay/RouteHighlightData.h"
+
+#include <memory>
+#include <set>
+
+std::vector<CDengen*> MakePowerSources(const std::vector<PowerSourceRoutes>& records,
+                                       const std::vector<std::string>& names) {
+    std::vector<CDengen*> sources;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const PowerSourceRoutes& record = records[i];
+        if (record.lastRoute < record.firstRoute) continue;
+        auto source = std::make_unique<CDengen>();
+        source->name = names.at(i);
+        source->firstRoute = record.firstRoute;
+        source->lastRoute = record.lastRoute;
+        source->colourIndex = static_cast<std::int16_t>(record.colourIndex);
+        source->key = record.key;
+        source->poleGroups = record.poleGroups;
+        source->on = 0;
+        source->history = {StateStepRecord{0, 0}};
+        // Switched on 1 s after the first run starts.
+        if (record.switchOnAtStart) source->RequestSourceSwitch(nullptr);
+        sources.push_back(source.release());
+    }
+    return sources;
+}
+
+namespace {
+
+// Every element of the rows and the unplaced ones, each once.
+void DeleteElements(RouteRows& rows, std::vector<CSymbolState*>& unplaced) {
+    std::set<CSymbolState*> deleted;
+    for (auto& row : rows)
+        for (CSymbolState* e : row)
+            if (e && deleted.insert(e).second) delete e;
+    for (CSymbolState* e : unplaced)
+        if (e && deleted.insert(e).second) delete e;
+    rows.clear();
+    unplaced.clear();
+}
+
+} // namespace
+
+int BuildModelAndShowSimulator(BuildContext& context) {
+    // The open window's elements refer to the current store: a second build
+    // would free it under them.
+    if (g_mainDialog) return kModelBuildWindowOpen;
+
+    if (!BuildExtractionStore(true)) return kModelBuildExtractionRefused;
+    CCadHelper* store = g_extractionStore;
+
+    ProgressDialogScope progress;
+    ShowProgressDialog(&progress, true, 99);
+
+    // The highlight geometry lives while the routes are traced and the main
+    // window is built; the items it made outlive it.
+    std::unique_ptr<RouteHighlightData> highlightData;
+    if (store) {
+        highlightData = std::make_unique<RouteHighlightData>(store->drawingTables);
+        context.pinPoints = store->drawingTables.pinPositions;
+    }
+    context.routeHighlight = highlightData.get();
+    context.askShort = 1;
+
+    RouteLists routes;
+    std::vector<std::string> names;
+    std::vector<PowerSourceRoutes> records;
+    RouteHighlightLists highlights;
+    int result = store ? TraceAllPowerRoutes(context, routes, names, records, &highlights) : kRouteNoPowerSource;
+    context.routeHighlight = nullptr;
+
+    if (result == kRoutePolesOnOneNet) ShowResourceMessage(kTextPolesOnOneNet);
+    if (result != kRouteSearchDone || routes.empty()) {
+        FreeRouteLists(routes);
+        ReleaseExtractionStore();
+        CloseProgressDialog(&progress);
+        return result != kRouteSearchDone ? result : kModelBuildNoRoutes;
+    }
+
+    RouteRows rows;
+    ModelBuildMaps maps;
+    BuildSymbolStates(context, routes, highlights, rows, records, maps);
+    // The route lists themselves are not needed past the build.
+    FreeRouteLists(routes);
+    std::vector<CDengen*> sources = MakePowerSources(records, names);
+
+    CloseProgressDialog(&progress);
+
+    if (g_mainDialog) {
+        // A window came up meanwhile: this build stays invisible.
+        DeleteElements(rows, maps.unplaced);
+        for (CDengen* source : sources) delete source;
+        return kModelBuildWindowOpen;
+    }
+
+    CWelkoResourceScope resources;
+    ErrorMgr& errors = TheErrorMgr();
+    errors.Clear();
+    auto* window = new CDlg1(&errors, nullptr);
+    g_mainDialog = window;
+    window->m_routeHighlights = std::move(highlights);
+    window->m_powerSources = sources;
+    window->m_rows = rows;
+    // Replaced coils stand in no row; the window keeps them with the linked
+    // elements so that they go with it.
+    window->m_linkedElements.insert(window->m_linkedElements.end(), maps.unplaced.begin(), maps.unplaced.end());
+    maps.unplaced.clear();
+    g_rowStateTable = new RowStateTable;
+    g_rowStateTable->InitRowStateTable(window->m_rows, window->m_powerSources);
+    window->m_caption = LoadResourceText(kTextSimulatorTitle);
+    window->Create(mainwnd::kTemplate, nullptr);
+    window->ShowWindow(SW_SHOW);
+    return kRouteSearchDone;
+}

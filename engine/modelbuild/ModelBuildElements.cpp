@@ -1,0 +1,217 @@
+// The elements of the simulation, made from the routes: which element class
+// each route element becomes, the sharing of one element among the routes
+// that pass the same symbol through the same pins, and the rows of the cam
+// switches and push buttons with separate contacts.
+
+#include "engine/modelbuild/ModelBuild.h"
+
+#include "engine/elements/ButtonCoil.h"
+#include "engine/elements/BypassSymbol.h"
+#include "engine/elements/CamSwitch.h"
+#include "engine/elements/Coil.h"
+#include "engine/elements/Contact.h"
+#include "engine/elements/IOTerminal.h"
+#include "engine/elements/KeepCoil.h"
+#include "engine/elements/Load.h"
+#include "engine/elements/Terminal.h"
+#include "extraction/ExtractionStore.h"
+#include "extraction/SymbolAttributes.h"
+#include "extraction/SymbolKinds.h"
+#include "extraction/TextCompare.h"
+#include "foundation/StringListUtil.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using tvkext::EqualsNoCase;
+
+bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+bool EndsWith(const std::string& text, char c) { return !text.empty() && text.back() == c; }
+
+// Cam-switch mode of an OPTION1 text.
+std::int32_t CamModeOf(const std::string& option1) {
+    if (EqualsNoCase(option1, "MOM")) return kCamMomentary;
+    if (EqualsNoCase(option1, "ALT")) return kCamAlternate;
+    return kCamMakeBeforeBreak;
+}
+
+// What the making of one element gave: the element, and whether it is an
+// actuator that takes a row of its own.
+struct MadeElement {
+    CSymbolState* element = nullptr;
+    bool actuator = false;
+};
+
+class ElementMaker {
+public:
+    ElementMaker(CHelper& store, ModelBuildMaps& maps) : m_store(store), m_maps(maps) {}
+
+    MadeElement Make(const RouteElement& step) {
+        const SymKey& key = step.key;
+        auto relayIt = m_store.relayValues.find(key);
+        const std::string relay = relayIt == m_store.relayValues.end() ? std::string() : relayIt->second;
+        auto nameIt = m_store.displayNames.find(key);
+        const char* pooledName = nameIt == m_store.displayNames.end() ? nullptr : nameIt->second;
+        const std::string name = pooledName ? pooledName : "";
+        static const SymbolTexts kNoTexts;
+        auto textsIt = m_store.symbolTexts.find(key);
+        const SymbolTexts& texts = textsIt == m_store.symbolTexts.end() ? kNoTexts : textsIt->second;
+        const std::string& option1 = texts.option1;
+        const std::string& option2 = texts.option2;
+        const int entry = step.entryPin, exit = step.exitPin;
+
+        // A contact of a cam or selector switch.
+        if (pooledName) {
+            if (auto cam = m_store.camSwitches.find(pooledName); cam != m_store.camSwitches.end()) {
+                SymbolSetting& setting = cam->second;
+                if (m_maps.actuatorNames.insert(pooledName).second) {
+                    const std::int32_t mode = CamModeOf(setting.option1);
+                    // A momentary switch returns to N: N stands first in its list, once.
+                    if (mode == kCamMomentary) MoveNToFront('\t', setting.option2);
+                    return {new CCamSwitch(name, setting.key, mode, setting.option2), true};
+                }
+                return {new CCont(name, key, IndexInDelimitedList(setting.option2, option1, '\t'), kContactOrdinary),
+                        false};
+            }
+            // A contact of a push button or limit switch with separate contacts.
+            if (auto button = m_store.buttonsWithContacts.find(pooledName);
+                button != m_store.buttonsWithContacts.end()) {
+                if (m_maps.actuatorNames.insert(pooledName).second)
+                    return {new CButtonCoil(name, button->second.key, true, false, kButtonWithContacts), true};
+                std::uint16_t form = 0;
+                if (Contains(option1, "LSW") || Contains(option1, "PSW")) {
+                    form = EndsWith(option1, 'B') ? 0 : 1;
+                } else if (IsCContactSuffix(relay)) {
+                    bool coilPair = false;
+                    IsCoilPinPair(coilPair, entry, exit);
+                    form = coilPair ? 1 : 0;
+                } else {
+                    form = IsAContactSuffix(relay) ? 1 : 0;
+                }
+                return {new CCont(name, key, form, kContactOrdinary), false};
+            }
+        }
+        if (m_store.ioInputs.count(key) || m_store.ioOutputs.count(key)) return {new CIOTerm(name, key), false};
+
+        std::uint16_t form = 1;
+        bool liquidLevel = false, coil = false, conv = false, terminal = false;
+        if (EqualsNoCase(relay, "COIL") || EqualsNoCase(relay, "SW")) {
+            if (EqualsNoCase(option1, "LIQUID-LEVEL")) liquidLevel = true;
+            else coil = true;
+        } else if (m_store.convSymbols.count(key)) {
+            form = IsAContactSuffix(relay) ? 1 : 0;
+            conv = true;
+        } else if (m_store.terminals.count(key)) {
+            terminal = true;
+        }
+        // The keep half of a latching relay.
+        bool keepHalf = false;
+        int isSet = kKeepRoleSet;
+        if (IsCContactSuffix(relay)) {
+            bool coilPair = false;
+            IsCoilPinPair(coilPair, entry, exit);
+            form = coilPair ? 1 : 0;
+        } else if (m_store.keepSetPins.count(key) && EqualsNoCase(option1, "KEEP")) {
+            keepHalf = GetKeepPinRole(isSet, entry, exit, option2);
+        }
+
+        if (liquidLevel) return {new CButtonCoil(name, key, true, true, kButtonLiquidLevel), false};
+        if (coil) {
+            if (keepHalf) return {new CKeepCoil(name, key, isSet == kKeepRoleSet), false};
+            return {new CCoil(name, key), false};
+        }
+        if (m_store.unitThroughLinks.count(key)) return {new CFuka(name, key), false};
+        if (terminal) return {new CTerm(name, key), false};
+        if (!option1.empty() && (Contains(option1, "PSW") || Contains(option1, "LSW"))) {
+            if (EndsWith(option1, 'B')) form = 0;
+            else if (!EndsWith(option1, 'C')) form = 1;
+            return {new CButtonCoil(name, key, form != 0, !Contains(option1, "PSW"), kButtonAsContact), false};
+        }
+        if (conv) {
+            const bool auxiliary = IsMcbAuxiliarySuffix(relay);
+            if (auxiliary || IsMcbAlarmSuffix(relay)) {
+                // A breaker contact whose device has no coil acts by itself.
+                if (!pooledName || !m_store.coilSettings.count(pooledName))
+                    return {new CButtonCoil(name, key, form != 0, true,
+                                            auxiliary ? kButtonBreakerAux : kButtonBreakerAlarm),
+                            false};
+                return {new CCont(name, key, form, auxiliary ? kContactBreakerAux : kContactBreakerAlarm), false};
+            }
+            return {new CCont(name, key, form, kContactOrdinary), false};
+        }
+        if (m_store.bypassSymbols.count(key)) return {new CByPassSymbol(name, key), false};
+        return {new CFuka(name, key), false};
+    }
+
+private:
+    CHelper& m_store;
+    ModelBuildMaps& m_maps;
+};
+
+} // namespace
+
+void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlightLists& highlights, RouteRows& rows,
+                       std::vector<PowerSourceRoutes>& records, ModelBuildMaps& maps) {
+    CHelper* store = g_extractionStore;
+    if (!store) return;
+    ElementMaker maker(*store, maps);
+
+    std::size_t g = 0;
+    while (g < routes.size()) {
+        const Route& route = *routes[g];
+        std::vector<CSymbolState*> row(route.size(), nullptr);
+        CSymbolState* actuator = nullptr;
+        for (std::size_t i = 0; i < route.size(); ++i) {
+            const RouteElement& step = route[i];
+            const ElementPinKey pinKey(step.key, step.entryPin, step.exitPin);
+            if (auto found = maps.elements.find(pinKey); found != maps.elements.end()) {
+                row[i] = found->second;
+                continue;
+            }
+            if (auto load = maps.loads.find(step.key); load != maps.loads.end()) {
+                row[i] = load->second;
+                continue;
+            }
+            const MadeElement made = maker.Make(step);
+            CSymbolState* element = made.element;
+            if (made.actuator) {
+                // The actuator stands in its own group, not under the
+                // contact's pins: the contact is made when the route is
+                // built again.
+                maps.groups[element->name].push_back(element);
+                actuator = element;
+                break;
+            }
+            if (element->kind == kKindLoad) maps.loads.emplace(step.key, element);
+            else maps.elements.emplace(pinKey, element);
+            if (element->kind != kKindIOTerm) maps.groups[element->name].push_back(element);
+            row[i] = element;
+        }
+        if (actuator) {
+            // The actuator's row goes before this route, inside its page;
+            // the route is built again one index later.
+            rows.push_back({actuator});
+            ShiftRouteRanges(records, static_cast<std::int32_t>(g));
+            routes.insert(routes.begin() + static_cast<std::ptrdiff_t>(g), new Route);
+            if (g <= highlights.size())
+                highlights.insert(highlights.begin() + static_cast<std::ptrdiff_t>(g), RouteHighlightList{});
+            ++g;
+            continue;
+        }
+        rows.push_back(std::move(row));
+        ++g;
+    }
+
+    LinkCoilsAndContacts(context, maps.elements, maps.groups, maps.replacements);
+    if (maps.replacements.empty()) return;
+    for (auto& row : rows)
+        for (CSymbolState*& place : row)
+            if (auto it = maps.replacements.find(place); it != maps.replacements.end()) place = it->second;
+    // A replaced element stands in no row now; a RESET keep half may still
+    // drive contacts as their second coil, so it lives on with the caller.
+    for (const auto& [name, members] : maps.groups)
+        for (CSymbolState* e : members)
+            if (maps.replacements.count(e)) maps.unplaced.push_back(e);
+}

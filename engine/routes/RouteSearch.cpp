@@ -1,0 +1,333 @@
+#include "engine/routes/RouteSearch.h"
+
+#include "foundation/WaitDlg.h"
+#include "platform/gui/CommonDialogs.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <deque>
+
+// ---------------------------------------------------------------------------
+// Route lists
+// ---------------------------------------------------------------------------
+void FreeRouteLists(RouteLists& routes) {
+    for (Route* route : routes) delete route;
+    routes.clear();
+}
+
+// ---------------------------------------------------------------------------
+// The chain being expanded
+// ---------------------------------------------------------------------------
+int RouteChain::ConvContactKind(const CHelper& store, const SymKey& key) {
+    if (store.convMakeContacts.count(key)) return 1;
+    if (store.convOtherContacts.count(key)) return 2;
+    return 0;
+}
+
+const char* RouteChain::DisplayName(const CHelper& store, const SymKey& key) {
+    auto it = store.displayNames.find(key);
+    return it == store.displayNames.end() ? nullptr : it->second;
+}
+
+void RouteChain::Count(const RoutePathNode* node, int delta) {
+    const _SymPin* pin = node->pin;
+    if (pin->net) {
+        int& n = m_netCounts[pin->net];
+        n += delta;
+        if (n == 0) m_netCounts.erase(pin->net);
+    }
+    const int kind = ConvContactKind(m_store, pin->key);
+    if (kind == 0) return;
+    const char* name = DisplayName(m_store, pin->key);
+    if (!name) return;
+    const auto slot = std::make_pair(kind, name);
+    int& n = m_convCounts[slot];
+    n += delta;
+    if (n == 0) m_convCounts.erase(slot);
+}
+
+void RouteChain::Push(const RoutePathNode* node) {
+    m_nodes.push_back(node);
+    Count(node, +1);
+}
+
+void RouteChain::Pop() {
+    if (m_nodes.empty()) return;
+    Count(m_nodes.back(), -1);
+    m_nodes.pop_back();
+}
+
+void RouteChain::Enter(const RoutePathNode* node) {
+    const RoutePathNode* parent = node->parent;
+    // Keep the chain up to the grandparent, then add the parent and the node.
+    const std::size_t keep = parent ? parent->depth : 0;
+    while (m_nodes.size() > keep) Pop();
+    if (parent) {
+        assert(parent->parent == nullptr ? keep == 0 : (!m_nodes.empty() && m_nodes.back() == parent->parent));
+        Push(parent);
+    }
+    Push(node);
+}
+
+bool RouteChain::HoldsNet(const char* net) const { return net && m_netCounts.count(net) != 0; }
+
+bool RouteChain::HoldsConvContact(int kind, const char* displayName) const {
+    return m_convCounts.count(std::make_pair(kind, displayName)) != 0;
+}
+
+// ---------------------------------------------------------------------------
+// Steps of the search
+// ---------------------------------------------------------------------------
+bool IsRouteStepAllowed(const BuildContext& /*context*/, const _SymPin* pin, const RouteChain& chain) {
+    const CHelper* store = g_extractionStore;
+    if (!store || !pin) return true;
+    const int kind = RouteChain::ConvContactKind(*store, pin->key);
+    if (kind == 0) return true;
+    const char* name = RouteChain::DisplayName(*store, pin->key);
+    if (!name) return true;
+    return !chain.HoldsConvContact(kind, name);
+}
+
+void CollectFoundRoute(const RoutePathNode* node, const _SymPin* lastPin, std::vector<PinChain>& found) {
+    PinChain chain;
+    chain.reserve(node ? node->depth + 2 : 1);
+    for (const RoutePathNode* n = node; n; n = n->parent) chain.push_back(n->pin);
+    std::reverse(chain.begin(), chain.end());
+    if (lastPin) chain.push_back(lastPin);
+    found.push_back(std::move(chain));
+}
+
+namespace {
+
+// The pins by which a route that entered a symbol through `entry` may leave
+// it, in order: pin 1 of every symbol joined to it through a unit's
+// through-pin items; for a terminal its pins 1 to 4 but the entry; otherwise
+// the other pin of every through-pin pair that holds the entry. None for a
+// dead end.
+void ExitPins(const CHelper& store, const _SymPin& entry, std::vector<std::pair<SymKey, int>>& exits) {
+    exits.clear();
+    const SymKey& s = entry.key;
+    if (auto links = store.unitThroughLinks.find(s); links != store.unitThroughLinks.end()) {
+        for (const SymKey& other : links->second) exits.emplace_back(other, 1);
+        return;
+    }
+    if (store.terminals.count(s)) {
+        for (int pin = 1; pin <= 4; ++pin)
+            if (pin != entry.pin) exits.emplace_back(s, pin);
+        return;
+    }
+    if (auto pairs = store.throughPinPairs.find(s); pairs != store.throughPinPairs.end()) {
+        for (const ThroughPinPair& pair : pairs->second) {
+            if (pair.fromPin == entry.pin) exits.emplace_back(s, pair.toPin);
+            else if (pair.toPin == entry.pin) exits.emplace_back(s, pair.fromPin);
+        }
+    }
+}
+
+} // namespace
+
+int RouteSearch(BuildContext& context, const char* startNet, const char* targetNet, const char* excludedNet,
+                RouteLists& routes, RouteHighlightLists* highlights, bool checkShort) {
+    const CHelper* store = g_extractionStore;
+    if (!store) return kRouteSearchDone;
+    const std::vector<_SymPin*>* startPins = startNet ? store->NodePins(startNet) : nullptr;
+    if (!startPins && store->ioOutputs.empty()) return kRouteSearchDone;
+
+    std::deque<RoutePathNode> nodes; // every node of this search; addresses stay put
+    auto makeNode = [&nodes](RoutePathNode* parent, const _SymPin* pin) {
+        nodes.push_back(RoutePathNode{parent, pin, parent ? parent->depth + 1 : 0});
+        return &nodes.back();
+    };
+
+    // Start nodes: the pins of the start net, then pin 1 of every IO output.
+    std::vector<RoutePathNode*> stack;
+    if (startPins)
+        for (const _SymPin* pin : *startPins) stack.push_back(makeNode(nullptr, pin));
+    for (const SymKey& output : store->ioOutputs)
+        if (const _SymPin* pin = store->PinNode(output, 1)) stack.push_back(makeNode(nullptr, pin));
+
+    RouteChain chain(*store);
+    std::vector<PinChain> found;
+    std::vector<std::pair<SymKey, int>> exits;
+    while (!stack.empty()) {
+        RoutePathNode* node = stack.back();
+        stack.pop_back();
+        chain.Enter(node);
+        const _SymPin& entry = *node->pin;
+
+        // A route ends in an unpaired symbol or an IO input.
+        if (store->unpairedSymbols.count(entry.key) || store->ioInputs.count(entry.key)) {
+            CollectFoundRoute(node, nullptr, found);
+            continue;
+        }
+
+        ExitPins(*store, entry, exits);
+        for (const auto& [key, pinNumber] : exits) {
+            const _SymPin* exit = store->PinNode(key, pinNumber);
+            if (!exit) continue;
+            const char* net = exit->net;
+            const std::vector<_SymPin*>* netPins = net ? store->NodePins(net) : nullptr;
+            if (!netPins) continue;
+            if (net == targetNet) {
+                CollectFoundRoute(node, exit, found);
+                continue;
+            }
+            // The excluded pole and any net already on the path are never
+            // entered; the symbol's other exits are still followed.
+            if (net == excludedNet || chain.HoldsNet(net)) continue;
+
+            RoutePathNode* out = makeNode(node, exit);
+            chain.Push(out);
+            for (const _SymPin* next : *netPins) {
+                if (next == exit) continue;
+                if (IsRouteStepAllowed(context, next, chain)) stack.push_back(makeNode(out, next));
+            }
+            chain.Pop();
+        }
+    }
+
+    return CheckBusShortAndStoreRoutes(context, found, routes, highlights, checkShort);
+}
+
+// ---------------------------------------------------------------------------
+// Storing the routes
+// ---------------------------------------------------------------------------
+namespace {
+
+// The highlight items of the routes of one search; a wire step's item is made
+// once per pin pair and shared by every route that passes it.
+class HighlightItemMaker {
+public:
+    explicit HighlightItemMaker(const BuildContext& context) : m_context(context) {}
+
+    // The pin's point in its drawing (no point when it is not known).
+    RouteHighlightItemRef PointItem(const _SymPin* pin) const {
+        RouteHighlightEntry entry{pin->key.drawingPath ? pin->key.drawingPath : "", {}};
+        XqGePoint2d point;
+        if (PinPoint(pin, point)) entry.points.push_back(point);
+        return std::make_shared<const RouteHighlightItem>(RouteHighlightItem{std::move(entry)});
+    }
+
+    // A straight line between the two pins of a unit's through link.
+    RouteHighlightItemRef LinkItem(const _SymPin* a, const _SymPin* b) const {
+        RouteHighlightItem item;
+        XqGePoint2d pa, pb;
+        const bool hasA = PinPoint(a, pa), hasB = PinPoint(b, pb);
+        const std::string da = a->key.drawingPath ? a->key.drawingPath : "";
+        const std::string db = b->key.drawingPath ? b->key.drawingPath : "";
+        if (da == db) {
+            RouteHighlightEntry entry{da, {}};
+            if (hasA) entry.points.push_back(pa);
+            if (hasB) entry.points.push_back(pb);
+            item.push_back(std::move(entry));
+        } else {
+            // No line across drawings: each pin's point in its own drawing.
+            item.push_back(RouteHighlightEntry{da, hasA ? std::vector<XqGePoint2d>{pa} : std::vector<XqGePoint2d>{}});
+            item.push_back(RouteHighlightEntry{db, hasB ? std::vector<XqGePoint2d>{pb} : std::vector<XqGePoint2d>{}});
+        }
+        return std::make_shared<const RouteHighlightItem>(std::move(item));
+    }
+
+    // The wire's path from pin a to pin b along their net; empty when there
+    // is no highlight geometry or a pin's point is not known.
+    RouteHighlightItemRef WireItem(const _SymPin* a, const _SymPin* b) {
+        const auto slot = std::make_pair(a, b);
+        if (auto it = m_wires.find(slot); it != m_wires.end()) return it->second;
+        auto item = std::make_shared<RouteHighlightItem>();
+        XqGePoint2d pa, pb;
+        if (m_context.routeHighlight && a->net && PinPoint(a, pa) && PinPoint(b, pb)) {
+            const RouteHighlightPin from{a->key.drawingPath ? a->key.drawingPath : "", pa};
+            const RouteHighlightPin to{b->key.drawingPath ? b->key.drawingPath : "", pb};
+            AddRouteHighlightElement(*m_context.routeHighlight, a->net, from, to, *item);
+        }
+        RouteHighlightItemRef shared = std::move(item);
+        m_wires.emplace(slot, shared);
+        return shared;
+    }
+
+private:
+    bool PinPoint(const _SymPin* pin, XqGePoint2d& point) const {
+        auto symbol = m_context.pinPoints.find(pin->key);
+        if (symbol == m_context.pinPoints.end()) return false;
+        auto it = symbol->second.find(pin->pin);
+        if (it == symbol->second.end()) return false;
+        point = it->second;
+        return true;
+    }
+
+    const BuildContext& m_context;
+    std::map<std::pair<const _SymPin*, const _SymPin*>, RouteHighlightItemRef> m_wires;
+};
+
+void ShowRouteProgress() {
+    if (!g_progressDialog) return;
+    ++g_progressCount;
+    if (g_progressCount % kRouteProgressInterval != 0) return;
+    char text[64];
+    std::snprintf(text, sizeof text, kRouteProgressFormat, static_cast<int>(g_progressCount));
+    g_progressDialog->SetText(text);
+}
+
+} // namespace
+
+int CheckBusShortAndStoreRoutes(BuildContext& context, const std::vector<PinChain>& chains, RouteLists& routes,
+                                RouteHighlightLists* highlights, bool checkShort) {
+    const CHelper* store = g_extractionStore;
+    if (!store) return kRouteSearchDone;
+    HighlightItemMaker maker(context);
+
+    for (const PinChain& chain : chains) {
+        ShowRouteProgress();
+        const _SymPin* first = chain.empty() ? nullptr : chain.front();
+        const _SymPin* last = chain.empty() ? nullptr : chain.back();
+        const bool endsOpen = last && (store->unpairedSymbols.count(last->key) || store->ioInputs.count(last->key));
+        const bool startsAtIoOutput = first && store->ioOutputs.count(first->key) != 0;
+
+        // Elements: the pins in pairs (entry, exit); a pair whose pins lie on
+        // two symbols is a step through a unit's through link and gives both.
+        auto route = std::make_unique<Route>();
+        route->reserve(chain.size() / 2 + 2);
+        bool passesSequence = endsOpen;
+        for (std::size_t i = 0; i < chain.size(); i += 2) {
+            const _SymPin* a = chain[i];
+            const _SymPin* b = i + 1 < chain.size() ? chain[i + 1] : nullptr;
+            if (b && b->key != a->key) {
+                route->push_back(RouteElement{a->key, 1, 1});
+                route->push_back(RouteElement{b->key, 1, 1});
+                if (store->sequenceSymbols.count(a->key) || store->sequenceSymbols.count(b->key))
+                    passesSequence = true;
+            } else {
+                route->push_back(RouteElement{a->key, static_cast<std::int16_t>(a->pin),
+                                              static_cast<std::int16_t>(b ? b->pin : 0)});
+                if (store->sequenceSymbols.count(a->key)) passesSequence = true;
+            }
+        }
+
+        // A shorted bus: asked about once per build.
+        if (route->empty() || (checkShort && !passesSequence)) {
+            if (context.askShort == 1) {
+                context.askShort = 0;
+                if (AfxMessageBox(kShortedBusQuestion, MB_OKCANCEL) == IDCANCEL) return kRouteShortCancelled;
+            }
+        }
+
+        if (highlights) {
+            RouteHighlightList list;
+            list.reserve(chain.size() / 2 + 3);
+            if (first && !startsAtIoOutput) list.push_back(maker.PointItem(first));
+            for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+                if (i % 2 == 0) {
+                    // Inside a symbol; a unit's through link is drawn straight.
+                    if (chain[i]->key != chain[i + 1]->key) list.push_back(maker.LinkItem(chain[i], chain[i + 1]));
+                } else {
+                    list.push_back(maker.WireItem(chain[i], chain[i + 1]));
+                }
+            }
+            if (last && !endsOpen) list.push_back(maker.PointItem(last));
+            highlights->push_back(std::move(list));
+        }
+        routes.push_back(route.release());
+    }
+    return kRouteSearchDone;
+}

@@ -1,0 +1,134 @@
+#pragma once
+// The route search: every simple path from one net of the extraction store
+// to another through symbols and wire nets, found depth first over pin
+// nodes. Each path found becomes a route (a list of RouteElement); a route
+// that joins the two nets without passing a sequence symbol is a shorted
+// bus, about which the user is asked once per build. For the main window
+// each route also gets its list of highlight items.
+//
+// The search reads the current store (g_extractionStore).
+
+#include "engine/modelbuild/BuildContext.h"
+#include "extraction/ExtractionStore.h"
+#include "ui/drawingdisplay/RouteHighlightData.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Routes and their highlights
+// ---------------------------------------------------------------------------
+
+// One route: its elements in order from the starting pole.
+using Route = std::vector<RouteElement>;
+// A list of routes, each owned by the list's holder (as the store's routes).
+using RouteLists = std::vector<Route*>;
+// Deletes every route of the list and empties it.
+void FreeRouteLists(RouteLists& routes);
+
+// A highlight item, shared by every route that passes the same wire step.
+using RouteHighlightItemRef = std::shared_ptr<const RouteHighlightItem>;
+// One route's items in order: the first pin's point (unless the route
+// starts at an IO output), one item between every two consecutive elements
+// (the wire's path, or a straight line across a unit's through link), the
+// last pin's point (unless the route ends open).
+using RouteHighlightList = std::vector<RouteHighlightItemRef>;
+using RouteHighlightLists = std::vector<RouteHighlightList>;
+
+// Result codes of the searches and of their drivers.
+constexpr int kRouteSearchDone = 0;
+constexpr int kRoutePoleWithoutNet = -1;
+constexpr int kRouteNoPowerSource = -3;
+constexpr int kRoutePolesOnOneNet = -4;
+constexpr int kRouteShortCancelled = 254;
+
+// The shorted-bus question (OK and Cancel).
+inline constexpr const char* kShortedBusQuestion = "2母線をショートしている配線があります。\n続行しますか？";
+// The progress window's text, every 50th route stored.
+inline constexpr const char* kRouteProgressFormat = "%d / ...";
+constexpr int kRouteProgressInterval = 50;
+
+// ---------------------------------------------------------------------------
+// The search's nodes
+// ---------------------------------------------------------------------------
+
+// A node of the search: the pin it stands on and the node it came from (null
+// at a start). A node's chain, read root first, is the path so far.
+struct RoutePathNode {
+    RoutePathNode* parent = nullptr;
+    const _SymPin* pin = nullptr;
+    std::uint32_t depth = 0;  // 0 at a start; the parent's depth + 1 otherwise
+};
+
+// A path found: its pins root first.
+using PinChain = std::vector<const _SymPin*>;
+
+// The chain of the node being expanded, kept as the search moves, with the
+// nets on it and the two-pin CONV contacts on it by kind and display name, so
+// that asking about the chain costs no walk along it.
+class RouteChain {
+public:
+    explicit RouteChain(const CHelper& store) : m_store(store) {}
+
+    // The chain becomes that of the node: the part below the node's parent
+    // is dropped and the parent and the node are added. The node's
+    // grandparent must be on the chain (the search's nodes come off the
+    // stack in depth-first order, so it always is).
+    void Enter(const RoutePathNode* node);
+    void Push(const RoutePathNode* node);
+    void Pop();
+
+    std::size_t Size() const { return m_nodes.size(); }
+    const RoutePathNode* Last() const { return m_nodes.empty() ? nullptr : m_nodes.back(); }
+    // Whether a pin of the chain lies on the net.
+    bool HoldsNet(const char* net) const;
+    // Whether a pin of the chain belongs to a two-pin CONV contact of the
+    // kind (1 make, 2 other) with that display name.
+    bool HoldsConvContact(int kind, const char* displayName) const;
+
+    // 1 when the symbol is a two-pin CONV make contact, 2 for any other
+    // two-pin CONV contact, 0 otherwise.
+    static int ConvContactKind(const CHelper& store, const SymKey& key);
+    // The symbol's pooled display name; null when it has none.
+    static const char* DisplayName(const CHelper& store, const SymKey& key);
+
+private:
+    void Count(const RoutePathNode* node, int delta);
+
+    const CHelper& m_store;
+    std::vector<const RoutePathNode*> m_nodes;
+    std::unordered_map<const char*, int> m_netCounts;
+    std::map<std::pair<int, const char*>, int> m_convCounts;
+};
+
+// ---------------------------------------------------------------------------
+// The search
+// ---------------------------------------------------------------------------
+
+// Every route from the start net to the target net that does not enter the
+// excluded net (none when null). The routes found are appended to routes (and
+// their highlight lists to highlights when given). 0, or 254 when the user
+// cancelled at the shorted-bus question.
+int RouteSearch(BuildContext& context, const char* startNet, const char* targetNet, const char* excludedNet,
+                RouteLists& routes, RouteHighlightLists* highlights, bool checkShort);
+
+// Whether the search may step onto the pin from the chain: refused for a
+// two-pin CONV contact when the chain already holds a contact of the same
+// kind with the same display name (a route does not pass two contacts of
+// one device and one kind).
+bool IsRouteStepAllowed(const BuildContext& context, const _SymPin* pin, const RouteChain& chain);
+
+// Appends the node's chain, root first, and then the last pin (when given) to
+// the paths found.
+void CollectFoundRoute(const RoutePathNode* node, const _SymPin* lastPin, std::vector<PinChain>& found);
+
+// Turns the paths found into routes, in order: asks the shorted-bus question
+// for the first shorted route (while the context allows it), appends each
+// route and, when highlights is given, its highlight list. 0, or 254 when the
+// user cancelled (nothing more is stored then).
+int CheckBusShortAndStoreRoutes(BuildContext& context, const std::vector<PinChain>& chains, RouteLists& routes,
+                                RouteHighlightLists* highlights, bool checkShort);

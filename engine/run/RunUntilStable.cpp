@@ -1,0 +1,65 @@
+#include "engine/run/RunUntilStable.h"
+
+#include "engine/run/GridRedrawScope.h"
+#include "engine/run/NextEventTime.h"
+#include "engine/time/Round2.h"
+#include "engine/run/RunState.h"
+#include "engine/run/RunSteps.h"
+#include "engine/run/RunWindow.h"
+#include "engine/run/SimulationStep.h"
+#include "engine/run/StepDisplay.h"
+#include "engine/run/SymbolSnapshot.h"
+#include "foundation/AutoCursor.h"
+
+#include <algorithm>
+
+void RunUntilStable(RunState& state, RunWindow& window, const std::vector<CSymbolState*>* watchList) {
+    const bool initialOn = watchList ? AnyMemberOn(*watchList) : false;
+    const std::uint32_t startStep = g_currentStep;
+    g_previousStep = startStep;
+    CAutoCursor waitCursor;
+    GridRedrawScope redraw(window.MainGrid());
+
+    std::uint32_t groups = state.appliedEventGroups;
+    double x = NextEventTime(state, window, 0);
+    std::vector<SymbolSnapshot> snapshots;
+    int repeats = 0;
+    for (;;) {
+        if (x <= 0 && state.AtLatestStep()) break;
+        StepForward(state, window, x);
+        if (state.watchStop) break;
+        if (state.AtLatestStep()) {
+            // Operation-file events are inputs from outside: the states after
+            // them are a new pattern, not a return of the circuit's own.
+            if (state.appliedEventGroups != groups) {
+                groups = state.appliedEventGroups;
+                snapshots.clear();
+                repeats = 0;
+            }
+            SymbolSnapshot s = TakeSymbolSnapshot(state.elements);
+            if (std::find(snapshots.begin(), snapshots.end(), s) != snapshots.end()) {
+                if (repeats == kOscillationRepeats) break;
+                ++repeats;
+            }
+            snapshots.push_back(std::move(s));
+            x = NextEventTime(state, window, -1);
+        }
+        // Compared as the rounded time it is: a difference of rounded times
+        // lies a little off the decimal value.
+        if (x > 0 && round2(x) < kSettleWindow) continue;
+        // Steps passed while replaying computed ones are no places where a
+        // run stopped (and would put the list out of step order).
+        if (state.AtLatestStep()) state.RecordStopPoint(g_currentStep);
+        if (x <= 0 || !watchList) continue;
+        if (AnyMemberOn(*watchList) != initialOn) break;
+    }
+
+    ShowStep(state, window, g_currentStep);
+    window.RefreshWatchWindow();
+    window.RefreshDrawingDisplay();
+    MarkChangesToNextStop(state, window);
+    UpdateAllGridControls(state, window);
+    UpdateStepControls(state, window);
+    if (state.stepMode) window.NotifyTimeChartStep(g_currentStep);
+    window.NotifyAddinToolOfStates(startStep, g_currentStep);
+}

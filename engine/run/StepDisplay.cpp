@@ -1,0 +1,81 @@
+#include "engine/run/StepDisplay.h"
+
+#include "engine/elements/Dengen.h"
+#include "engine/run/GridRedrawScope.h"
+#include "engine/run/NextEventTime.h"
+#include "engine/time/Round2.h"
+#include "engine/run/RunState.h"
+#include "engine/run/RunSteps.h"
+#include "engine/run/RunUntilStable.h"
+#include "engine/run/RunWindow.h"
+#include "engine/elements/SymbolState.h"
+#include "foundation/ResourceText.h"
+
+#include <algorithm>
+#include <cstdio>
+
+void ShowStep(RunState& state, RunWindow& window, std::uint32_t step) {
+    if (step == g_previousStep) return;
+    CSpreadSheet* grid = window.MainGrid();
+    GridRedrawScope redraw(grid);
+    for (CSymbolState* element : state.elements)
+        if (element) element->ShowStateAt(grid, g_currentStep);
+    if (!state.sources.empty() && state.sources.front()) state.sources.front()->ShowStateAt(grid, g_currentStep);
+}
+
+void UpdateAllGridControls(RunState& state, RunWindow& window) {
+    CSpreadSheet* grid = window.MainGrid();
+    const bool atLatest = state.AtLatestStep();
+    for (CSymbolState* element : state.elements)
+        if (element) element->UpdateGridControls(grid, atLatest);
+}
+
+void MarkChangesToNextStop(RunState& state, RunWindow& window) {
+    window.ClearMagentaHighlight();
+    window.UpdateTabStatusColumn();
+    if (state.AtLatestStep()) return;
+    const std::uint32_t target = state.stepMode ? g_currentStep + 1 : state.NextStopPointAfter(g_currentStep);
+    CSpreadSheet* grid = window.MainGrid();
+    for (CSymbolState* element : state.elements)
+        if (element) element->RefreshIfChanged(grid, g_currentStep, target);
+}
+
+std::string FormatNextInterval(double value) {
+    const double f = std::max(value, 0.0);
+    const std::string unit = LoadResourceText(kSecondsUnitText);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, (f > 0 && round2(f) < kSettleWindow) ? "%.02f" : "%.01f", f);
+    return buffer + unit;
+}
+
+void UpdateStepControls(RunState& state, RunWindow& window) {
+    window.EnableControl(runctl::kStepBackButton, g_currentStep != 0);
+    window.EnableControl(runctl::kResetButton, g_currentStep != 0);
+
+    const double a = NextEventTime(state, window, 0);
+    const bool atLatest = state.AtLatestStep();
+    const int lastStop = state.stopPoints.empty() ? 0 : state.stopPoints.back();
+    const bool atEnd = atLatest || (!state.stepMode && static_cast<std::int64_t>(g_currentStep) >= lastStop);
+    window.EnableControl(runctl::kRunButton, !(atEnd && a <= 0));
+    window.EnableControl(runctl::kRunWaitButton, atLatest);
+    window.EnableControl(runctl::kRunForwardButton, !atLatest || a > 0);
+
+    double next = a;
+    if (!atLatest) {
+        const std::size_t from = static_cast<std::size_t>(g_currentStep) + 1;
+        const auto& history = state.stepHistory;
+        if (state.stepMode) {
+            next = from < history.size() ? history[from] : 0.0;
+        } else {
+            next = history.empty() ? 0.0 : history.back();
+            for (std::size_t k = from; k < history.size(); ++k) {
+                if (round2(history[k]) > kSettleWindow) {
+                    next = history[k];
+                    break;
+                }
+            }
+        }
+    }
+    window.SetControlText(runctl::kIntervalText, FormatNextInterval(next));
+    window.UpdateCommandStates();
+}

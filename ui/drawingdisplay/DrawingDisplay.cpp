@@ -1,0 +1,426 @@
+#include "ui/drawingdisplay/DrawingDisplay.h"
+
+#include "engine/elements/Coil.h"
+#include "engine/elements/Contact.h"
+#include "engine/elements/Dengen.h"
+#include "engine/elements/Load.h"
+#include "engine/run/RunSteps.h"
+#include "engine/elements/SymbolState.h"
+#include "extraction/ExtractionStore.h"
+#include "extraction/NetConnectivity.h"
+#include "extraction/SymbolAttributes.h"
+#include "foundation/CheckMarker.h"
+#include "foundation/HostCommand.h"
+#include "foundation/HostDocument.h"
+#include "platform/cad/db/XqApDocManager.h"
+#include "platform/cad/db/XqDbApi.h"
+#include "platform/gui/Window.h"
+#include "platform/gui/WelkoUi.h"
+#include "platform/gui/Wnd.h"
+#include "platform/product/project/WelkoProject.h"
+#include "platform/product/symbols/KarvoAccess.h"
+#include "platform/product/symbols/KarvoQuery.h"
+#include "platform/product/symbols/SymbolReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <strings.h>
+
+// The drawing paths of the project, or the current drawing without one
+// (with the main window).
+void CollectProjectDrawingPaths(std::vector<std::string>& paths);
+
+namespace {
+
+bool g_refreshing = false;
+
+struct RefreshingScope {
+    RefreshingScope() { g_refreshing = true; }
+    ~RefreshingScope() { g_refreshing = false; }
+};
+
+bool SameTextNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+// The load is a lamp (mode 3 with the lamp colour the grid set-up gave it);
+// its colour, else -1.
+int LampColorOf(const CSymbolState& element) {
+    if (element.kind != kKindLoad) return -1;
+    const auto* load = dynamic_cast<const CFuka*>(&element);
+    if (!load || load->mode != 3 || load->lampColour < 0) return -1;
+    return load->lampColour;
+}
+
+// The insertion point of the symbol's block reference; false when it does
+// not resolve.
+bool SymbolInsertionPoint(const SymKey& key, XqGePoint3d& point) {
+    KarvoQueryItem item;
+    if (!ResolveSymbolBlockRef(SymbolRefOf(key), item)) return false;
+    return KARVOCMG_ItemInsertionPoint(item, point);
+}
+
+// The lamp marker on the symbol, in its open document (only `document`
+// when one is given).
+void MarkSymbol(const SymKey& key, XqApDocument* document, int colour, bool scaled) {
+    if (key.isNull()) return;
+    XqApDocument* open = FindOpenDocument(key.drawingPath);
+    if (!open || (document && open != document)) return;
+    XqGePoint3d point;
+    if (!SymbolInsertionPoint(key, point)) return;
+    CurrentDocumentScope restore;
+    XQRX10_MakeDocumentCurrent(open, false);
+    XqDocLock lock(open);
+    InsertCheckMarker(XQRX10_DocumentDatabase(open), kLampMarkerBlock, point, colour, scaled);
+}
+
+const CDengen* SourceOfRoute(const std::vector<CDengen*>& sources, std::int64_t route) {
+    for (const CDengen* s : sources)
+        if (s && s->HoldsRoute(route)) return s;
+    return nullptr;
+}
+
+// The window title the host gives a document: its file name, with the
+// extension only when the file exists on disk.
+std::string DocumentWindowTitle(const XqApDocument* document) {
+    const std::filesystem::path path(XQRX10_DocumentFileName(document));
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) return path.filename().string();
+    return path.stem().string();
+}
+
+void UpdateHostDisplay() { XQRX10_HostServiceUpdate(XQRX10_HostServiceObject()); }
+
+} // namespace
+
+const std::vector<PanelSymbolGroup*>& DrawingDisplayWindow::DisplayPanelGroups() const {
+    static const std::vector<PanelSymbolGroup*> none;
+    return none;
+}
+
+const std::vector<int>& DrawingDisplayWindow::DisplayStopPoints() const {
+    static const std::vector<int> start{0};
+    return start;
+}
+
+bool IsDrawingDisplayRefreshing() { return g_refreshing; }
+
+int RouteColor(const std::vector<CDengen*>& sources, std::int64_t route) {
+    const CDengen* source = SourceOfRoute(sources, route);
+    return source ? source->colourIndex : 6;
+}
+
+EntityRef SymbolRefOf(const SymKey& key) {
+    if (key.isNull()) return EntityRef();
+    return KARVOACS_EntityRefFromPathHandle(key.drawingPath, KARVOACS_HandleFromText(key.handle));
+}
+
+bool IsDrawingOfCachedDatabase(DrawingDisplayContext& context, const std::string& drawingPath) {
+    auto it = context.documents.find(drawingPath);
+    if (it == context.documents.end()) it = context.documents.emplace(drawingPath, FindOpenDocument(drawingPath)).first;
+    return it->second != nullptr && it->second == context.target;
+}
+
+void AddWireSegmentByOrientation(DrawingDisplayWindow* window, const XqGePoint2d& start, const XqGePoint2d& end,
+                                 int colorIndex, const std::string& drawingPath) {
+    if (std::fabs(start.x - end.x) < g_pointTolerance) {
+        const bool rising = start.y <= end.y;
+        const XqGePoint2d& a = rising ? start : end;
+        const XqGePoint2d& b = rising ? end : start;
+        window->verticalMarkers[colorIndex][drawingPath].push_back({a.x, a.y, b.x, b.y});
+    } else if (std::fabs(start.y - end.y) < g_pointTolerance) {
+        const bool rising = start.x <= end.x;
+        const XqGePoint2d& a = rising ? start : end;
+        const XqGePoint2d& b = rising ? end : start;
+        window->horizontalMarkers[colorIndex][drawingPath].push_back({a.x, a.y, b.x, b.y});
+    } else {
+        window->otherMarkers[colorIndex][drawingPath].push_back({start.x, start.y, end.x, end.y});
+    }
+}
+
+void DrawRouteWires(DrawingDisplayWindow* window, const CDengen& source, DrawingDisplayContext& context) {
+    if (!source.GetStateAt(g_currentStep)) return;
+    for (const PoleNetGeometry& group : source.poleGroups)
+        for (const auto& [path, segments] : group) {
+            if (!IsDrawingOfCachedDatabase(context, path)) continue;
+            for (const XqGeLineSeg2d& s : segments)
+                AddWireSegmentByOrientation(window, s.start, s.end, source.colourIndex, path);
+        }
+}
+
+void DrawRouteConnections(DrawingDisplayWindow* window, std::int64_t route, const RouteHighlightList& highlights,
+                          const std::vector<CSymbolState*>& row, DrawingDisplayContext& context) {
+    const CDengen* source = SourceOfRoute(window->DisplaySources(), route);
+    if (!source || !source->GetStateAt(g_currentStep) || highlights.size() < 2) return;
+    const int colour = RouteColor(window->DisplaySources(), route);
+    bool blocked = false;
+    for (std::size_t i = 1; i < highlights.size(); ++i) {
+        if (i - 1 >= row.size() || !row[i - 1]) continue;
+        const CSymbolState* e = row[i - 1];
+        if (!e->GetStateAt(g_currentStep)) {
+            blocked = true;
+            continue;
+        }
+        if (e->kind == kKindCoil) {
+            const auto* coil = dynamic_cast<const CCoil*>(e);
+            const OpStepRecord* record = coil ? RecordAtStep(coil->history, g_currentStep) : nullptr;
+            if (record && record->code == kOpOvercurrentSet) continue;
+        }
+        static const RouteHighlightItem kEmpty;
+        const RouteHighlightItem& before = highlights[i - 1] ? *highlights[i - 1] : kEmpty;
+        const RouteHighlightItem& after = highlights[i] ? *highlights[i] : kEmpty;
+        if (!before.empty() && !after.empty() && !before.back().points.empty() && !after.front().points.empty() &&
+            IsDrawingOfCachedDatabase(context, before.back().drawingPath)) {
+            window->bridgedSymbols.append(SymbolRefOf(e->key));
+            AddWireSegmentByOrientation(window, before.back().points.back(), after.front().points.front(), colour,
+                                        before.back().drawingPath);
+        }
+        if (blocked) continue;
+        for (const RouteHighlightEntry& entry : after) {
+            if (entry.points.size() < 2 || !IsDrawingOfCachedDatabase(context, entry.drawingPath)) continue;
+            for (std::size_t k = 1; k < entry.points.size(); ++k)
+                AddWireSegmentByOrientation(window, entry.points[k - 1], entry.points[k], colour, entry.drawingPath);
+        }
+    }
+}
+
+void DrawSymbolThrough(DrawingDisplayWindow* window, const CSymbolState& element, DrawingDisplayContext& context) {
+    if (element.kind != kKindContact || !element.cells.empty() || !element.GetStateAt(g_currentStep)) return;
+    const auto* contact = dynamic_cast<const CCont*>(&element);
+    if (!contact) return;
+    const CCoil* driver = contact->coil ? contact->coil : contact->coil2;
+    if (!driver || driver->cells.empty()) return;
+    const int colour = RouteColor(window->DisplaySources(), driver->cells.begin()->route);
+    if (element.key.isNull() || !IsDrawingOfCachedDatabase(context, element.key.drawingPath)) return;
+
+    KarvoQueryItem item;
+    if (!ResolveSymbolBlockRef(SymbolRefOf(element.key), item)) return;
+    KarvoPinPositionList pins;
+    if (!KARVOCMG_SymbolPinPositions(item, pins) || KARVOCMG_PinListCount(pins) < 2) return;
+    std::size_t a = 1, b = 2; // pins counted from 1
+    if (pins.size() == 2) {
+        a = 0;
+        b = 1;
+    } else if (pins.size() == 3 && driver->kind == kKindCoil && contact->form == 1) {
+        a = 0;
+        b = 1;
+    }
+    AddWireSegmentByOrientation(window, pins[a].point.to2d(), pins[b].point.to2d(), colour, element.key.drawingPath);
+    window->bridgedSymbols.append(SymbolRefOf(element.key));
+}
+
+void ShowLampMarkersOfElements(DrawingDisplayWindow* window, XqApDocument* document) {
+    for (const CSymbolState* e : window->DisplayShownElements()) {
+        if (!e) continue;
+        const int colour = LampColorOf(*e);
+        if (colour < 0 || !e->GetStateAt(g_currentStep)) continue;
+        MarkSymbol(e->key, document, colour, false);
+    }
+}
+
+void ShowPanelLampMarkers(DrawingDisplayWindow* window, XqApDocument* document) {
+    for (const PanelSymbolGroup* group : window->DisplayPanelGroups()) {
+        if (!group || group->elements.empty() || !group->elements.front()) continue;
+        const CSymbolState& first = *group->elements.front();
+        if (first.kind != kKindLoad || !first.GetStateAt(g_currentStep)) continue;
+        const int lamp = LampColorOf(first);
+        MarkSymbol(group->panelSymbol, document, lamp >= 0 ? lamp : 6, true);
+    }
+}
+
+void ShowWatchHighlight(DrawingDisplayWindow* window, XqApDocument* document) {
+    if (!window->WatchWindowVisible()) return;
+    std::vector<std::string> paths;
+    CollectProjectDrawingPaths(paths);
+    const AnnotationStyle style = window->WatchAnnotationStyle();
+    for (const std::string& path : paths) {
+        XqApDocument* open = FindOpenDocument(path);
+        if (!open || (document && open != document)) continue;
+        std::map<std::string, std::string> messages;
+        window->CollectWatchHitMessages(path, messages);
+        CurrentDocumentScope restore;
+        XQRX10_MakeDocumentCurrent(open, false);
+        XqDocLock lock(open);
+        DrawAnnotations(XQRX10_DocumentDatabase(open), messages, style);
+    }
+}
+
+void RefreshDrawingDisplay(DrawingDisplayWindow* window, XqApDocument* document, bool restoreCurrent) {
+    if (!window || g_refreshing) return;
+    XqApDocument* target = document ? document : XQRX10_CurrentDocument(XQRX10_DocumentManager());
+    if (!target) return;
+    RefreshingScope refreshing;
+    EraseCheckMarkersInProject(target);
+
+    window->horizontalMarkers.clear();
+    window->verticalMarkers.clear();
+    window->otherMarkers.clear();
+    window->bridgedSymbols.clear();
+    XqApDocument* before = XQRX10_CurrentDocument(XQRX10_DocumentManager());
+
+    DrawingDisplayContext context;
+    context.target = target;
+    for (const CDengen* source : window->DisplaySources())
+        if (source) DrawRouteWires(window, *source, context);
+    const RouteRows& rows = window->DisplayRows();
+    const RouteHighlightLists& highlights = window->DisplayRouteHighlights();
+    static const std::vector<CSymbolState*> kNoRow;
+    for (std::size_t r = 0; r < highlights.size(); ++r)
+        DrawRouteConnections(window, static_cast<std::int64_t>(r), highlights[r], r < rows.size() ? rows[r] : kNoRow,
+                             context);
+    for (const CSymbolState* linked : window->DisplayLinkedElements())
+        if (linked) DrawSymbolThrough(window, *linked, context);
+
+    DrawMergedHorizontalMarkers(target, window->horizontalMarkers);
+    DrawMergedVerticalMarkers(target, window->verticalMarkers);
+    DrawRouteMarkers(target, window->otherMarkers);
+
+    XqObjectIdArray bridgedIds;
+    for (const EntityRef& ref : window->bridgedSymbols) {
+        XqDbObjectId id;
+        ResolveSymbolEntityId(ref, id);
+        if (!id.isNull()) bridgedIds.push_back(id);
+    }
+    KARVOSYT_ApplyToReferencedIds(bridgedIds);
+
+    ShowLampMarkersOfElements(window, target);
+    ShowPanelLampMarkers(window, target);
+    ShowWatchHighlight(window, target);
+
+    XqApDocManager* manager = XQRX10_DocumentManager();
+    if (restoreCurrent && before && manager->isOpen(before) && XQRX10_CurrentDocument(manager) != before)
+        XQRX10_MakeDocumentCurrent(before, false);
+    UpdateHostDisplay();
+}
+
+void ResolveSymbolEntityId(const EntityRef& symbol, XqDbObjectId& id) {
+    if (symbol.isNull()) return;
+    XqApDocument* open = FindOpenDocument(symbol.drawingPath());
+    if (!open) return;
+    XqDbObjectId found;
+    if (XQRX10_IdFromHandle(XQRX10_DocumentDatabase(open), symbol.handle(), found) != XQCORE10_StatusOk) return;
+    if (found.isNull() || found.isErased()) return;
+    id = found;
+}
+
+void ZoomToSymbol(DrawingDisplayWindow* window, const SymKey& key) {
+    (void)window;
+    if (!key.drawingPath || !key.handle || !*key.drawingPath || !*key.handle) return;
+    const EntityRef ref = SymbolRefOf(key);
+    XqApDocument* open = QBPRJ_FindDrawingDocument(key.drawingPath);
+    XqDbObjectId id;
+    // A symbol that does not resolve in its open drawing is not zoomed to,
+    // and nothing else changes.
+    if (open) {
+        ResolveSymbolEntityId(ref, id);
+        if (id.isNull()) return;
+    }
+    CWnd* host = QBMFC_HostMainWindow();
+    HWND hostWindow = host ? host->GetSafeHwnd() : nullptr;
+    if (hostWindow && IsIconic(hostWindow)) ShowWindow(hostWindow, SW_RESTORE);
+    if (open) {
+        XQRX10_MakeDocumentCurrent(open, true);
+    } else {
+        if (!QBPRJ_OpenProjectDrawing(key.drawingPath)) return;
+        ResolveSymbolEntityId(ref, id);
+        if (id.isNull()) return;
+    }
+    QBPRJ_ZoomExtents(id, 0.2);
+    if (hostWindow) SetFocus(hostWindow);
+}
+
+void ZoomToSelectedSymbols(DrawingDisplayWindow* window, bool ctrlHeld) {
+    if (!window) return;
+    if (!ctrlHeld) {
+        int col = 0, row = 0;
+        if (!window->DisplayActiveCell(col, row)) return;
+        const auto& sources = window->DisplaySources();
+        if ((col == 3 || col == 4) && row == 1) {
+            const int tab = window->DisplayCurrentTab();
+            if (tab < 0 || static_cast<std::size_t>(tab) >= sources.size() || !sources[tab]) return;
+            ZoomToSymbol(window, sources[tab]->key);
+        } else if (row >= 2 && col >= 3) {
+            const RouteRows& rows = window->DisplayRows();
+            const std::size_t route = static_cast<std::size_t>(row - 2);
+            const std::size_t position = static_cast<std::size_t>(col / 3 - 1);
+            if (route >= rows.size() || position >= rows[route].size() || !rows[route][position]) return;
+            ZoomToSymbol(window, rows[route][position]->key);
+        }
+        return;
+    }
+    const std::int64_t shown = g_currentStep;
+    std::int64_t reference = 0;
+    if (window->DisplayStepMode()) {
+        reference = shown - 1;
+    } else {
+        for (int stop : window->DisplayStopPoints())
+            if (stop < shown) reference = std::max<std::int64_t>(reference, stop);
+    }
+    if (reference < 0 || reference >= shown) return;
+    EntityRefArray symbols;
+    for (const CSymbolState* e : window->DisplayShownElements()) {
+        std::uint8_t state = 0;
+        if (e && e->StateChangedBetween(static_cast<std::uint32_t>(reference), static_cast<std::uint32_t>(shown),
+                                        state))
+            symbols.append(SymbolRefOf(e->key));
+    }
+    if (!symbols.empty()) ShowSymbolDrawings(window, symbols);
+}
+
+void ShowSymbolDrawings(DrawingDisplayWindow* window, const EntityRefArray& symbols) {
+    std::map<std::string, std::vector<EntityRef>> byDrawing;
+    for (const EntityRef& ref : symbols)
+        if (!ref.isNull()) byDrawing[ref.drawingPath()].push_back(ref);
+
+    XqApDocManager* manager = XQRX10_DocumentManager();
+    XqApDocument* before = XQRX10_CurrentDocument(manager);
+    std::vector<XqApDocument*> shown;
+    for (const auto& [path, refs] : byDrawing) {
+        XqApDocument* open = QBPRJ_FindDrawingDocument(path);
+        if (!open) {
+            QBPRJ_OpenProjectDrawing(path);
+            open = QBPRJ_FindDrawingDocument(path);
+        }
+        if (!open) continue;
+        XqDbExtents box;
+        bool found = false;
+        for (const EntityRef& ref : refs) {
+            XqDbObjectId id;
+            ResolveSymbolEntityId(ref, id);
+            XqDbObject* object = nullptr;
+            if (id.isNull() || XQRX10_OpenObject(id, XQCORE10_OpenForRead, object) != XQCORE10_StatusOk) continue;
+            if (const XqDbBlockReference* reference = XQRX10_CastBlockReference(object)) {
+                box.addPoint(XQRX10_BlockRefPosition(reference));
+                found = true;
+            }
+            XQRX10_CloseObject(object);
+        }
+        if (!found) continue;
+        box.expandBy(XqGeVector3d{48, 48, 0});
+        RefreshDrawingDisplay(window, open, false);
+        XQRX10_MakeDocumentCurrent(open, true);
+        QBPRJ_OpenDrawingZoomBox(path, box, 1.0);
+        if (std::find(shown.begin(), shown.end(), open) == shown.end()) shown.push_back(open);
+    }
+    if (!shown.empty()) {
+        XqApDocument* activate = nullptr;
+        if (std::find(shown.begin(), shown.end(), before) != shown.end()) {
+            activate = before;
+        } else {
+            activate = *std::min_element(shown.begin(), shown.end(), [](const XqApDocument* a, const XqApDocument* b) {
+                return a->serial() < b->serial();
+            });
+        }
+        XQRX10_MakeDocumentCurrent(activate, true);
+        UpdateHostDisplay();
+    }
+    for (XqApDocument* document : std::vector<XqApDocument*>(manager->documents())) {
+        const std::string title = DocumentWindowTitle(document);
+        HWND frame = XQRX10_DocumentWindow(document);
+        while (frame && !SameTextNoCase(GetWindowTextString(frame), title)) frame = GetParent(frame);
+        if (!frame) continue;
+        const bool isShown = std::find(shown.begin(), shown.end(), document) != shown.end();
+        if (isShown && IsIconic(frame)) PostMessage(frame, WM_SYSCOMMAND, SC_RESTORE, 0);
+        else if (!isShown && !IsIconic(frame)) PostMessage(frame, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    }
+    SendCommandToHost("_wvtile\n");
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The drawing display: while the main window is open the drawings show the
+// circuit at the step shown in the grid -- the wires of energised routes
+// overdrawn in the colour of their power source, closed elements bridged,
+// lit lamps carrying the "LAMP_ON" marker and watch hits annotated beside
+// their symbols. A refresh erases the marks of one drawing and draws them
+// again; the zoom button opens the drawing of a symbol and zooms to it.
+//
+// The display reads the main window through DrawingDisplayWindow, which the
+// window implements (and tests implement without a window); the marker maps
+// and the list of bridged symbols that a refresh refills live in it.
+
+#include "checks/CheckMarkers.h"
+#include "engine/routes/RouteSearch.h"
+#include "engine/conduction/RowStateTable.h"
+#include "extraction/SymKey.h"
+#include "platform/cad/core/XqCoreTypes.h"
+#include "platform/cad/core/XqGeometry.h"
+#include "platform/product/symbols/EntityRef.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class CDengen;
+class CSymbolState;
+class XqApDocument;
+
+// A panel-layout symbol and the elements placed on it.
+struct PanelSymbolGroup {
+    SymKey panelSymbol;
+    std::vector<CSymbolState*> elements;
+};
+
+// What the display reads of the main window, and its bookkeeping.
+class DrawingDisplayWindow {
+public:
+    virtual ~DrawingDisplayWindow() = default;
+
+    virtual const std::vector<CDengen*>& DisplaySources() const = 0;
+    // Per route, its elements in route order.
+    virtual const RouteRows& DisplayRows() const = 0;
+    // Per route, its highlight items in order.
+    virtual const RouteHighlightLists& DisplayRouteHighlights() const = 0;
+    virtual const std::vector<CSymbolState*>& DisplayShownElements() const = 0;
+    virtual const std::vector<CSymbolState*>& DisplayLinkedElements() const = 0;
+    virtual const std::vector<PanelSymbolGroup*>& DisplayPanelGroups() const;
+
+    // The watch window: whether it exists and is visible, its hit messages
+    // of one drawing (handle text -> message) and its annotation style.
+    virtual bool WatchWindowVisible() const { return false; }
+    virtual void CollectWatchHitMessages(const std::string& drawingPath,
+                                         std::map<std::string, std::string>& messages) const {
+        (void)drawingPath;
+        (void)messages;
+    }
+    virtual AnnotationStyle WatchAnnotationStyle() const { return {}; }
+
+    // The zoom button: the main grid's active cell (false when none), the
+    // selected page, the step mode and the stop points.
+    virtual bool DisplayActiveCell(int& col, int& row) const {
+        (void)col;
+        (void)row;
+        return false;
+    }
+    virtual int DisplayCurrentTab() const { return 0; }
+    virtual bool DisplayStepMode() const { return false; }
+    virtual const std::vector<int>& DisplayStopPoints() const;
+
+    // Check box 4769 is checked (the grid shows the rows of every drawing);
+    // when it is clear, a switch of drawing re-applies the view filter: with
+    // the grid's redraw off all rows and columns shown, the filter applied,
+    // redraw on.
+    virtual bool ShowsAllDrawings() const { return true; }
+    virtual void ReapplyViewFilterForCurrentDrawing() {}
+
+    // Refilled by every refresh: the horizontal, vertical and other marker
+    // segments, and the bridged symbols.
+    RouteMarkerMap horizontalMarkers;
+    RouteMarkerMap verticalMarkers;
+    RouteMarkerMap otherMarkers;
+    EntityRefArray bridgedSymbols;
+};
+
+// One refresh: the open documents met so far by drawing path, and the
+// document the marks are drawn into.
+struct DrawingDisplayContext {
+    std::map<std::string, XqApDocument*> documents;
+    XqApDocument* target = nullptr;
+};
+
+// Redraws the marks of one drawing (null: the current document). With
+// `restoreCurrent` the document current before is made current again.
+// A refresh asked for while one is running is not started (the document
+// switches a refresh makes call the reactor).
+void RefreshDrawingDisplay(DrawingDisplayWindow* window, XqApDocument* document, bool restoreCurrent);
+bool IsDrawingDisplayRefreshing();
+
+// Files one segment into the window's maps: vertical (ordered by rising y)
+// when its x differ by less than g_pointTolerance, else horizontal (ordered
+// by rising x) when its y do, else unchanged among the others.
+void AddWireSegmentByOrientation(DrawingDisplayWindow* window, const XqGePoint2d& start, const XqGePoint2d& end,
+                                 int colorIndex, const std::string& drawingPath);
+
+// The colour of a route: that of the first source whose range holds it; 6
+// when none does.
+int RouteColor(const std::vector<CDengen*>& sources, std::int64_t route);
+
+// The fillers of a refresh.
+void DrawRouteWires(DrawingDisplayWindow* window, const CDengen& source, DrawingDisplayContext& context);
+void DrawRouteConnections(DrawingDisplayWindow* window, std::int64_t route, const RouteHighlightList& highlights,
+                          const std::vector<CSymbolState*>& row, DrawingDisplayContext& context);
+void DrawSymbolThrough(DrawingDisplayWindow* window, const CSymbolState& element, DrawingDisplayContext& context);
+
+// The path's open document is the refresh's target.
+bool IsDrawingOfCachedDatabase(DrawingDisplayContext& context, const std::string& drawingPath);
+
+// Lamp markers on lit lamps, on the panel-layout symbols of lit loads, and
+// the watch annotations; each only into `document` when one is given.
+void ShowLampMarkersOfElements(DrawingDisplayWindow* window, XqApDocument* document);
+void ShowPanelLampMarkers(DrawingDisplayWindow* window, XqApDocument* document);
+void ShowWatchHighlight(DrawingDisplayWindow* window, XqApDocument* document);
+
+// The symbol's object id in its open drawing; `id` is left as it is when
+// the drawing is not open or the handle names no object.
+void ResolveSymbolEntityId(const EntityRef& symbol, XqDbObjectId& id);
+// The product's reference of an element's symbol.
+EntityRef SymbolRefOf(const SymKey& key);
+
+// Opens (or activates) the drawing of the symbol and zooms to it. Nothing
+// happens when the key is incomplete or the symbol does not resolve.
+void ZoomToSymbol(DrawingDisplayWindow* window, const SymKey& key);
+// The zoom button (4763): without Ctrl, zooms to the symbol (or page
+// source) of the active cell; with Ctrl, shows the drawings of the symbols
+// whose state changed since the reference step.
+void ZoomToSelectedSymbols(DrawingDisplayWindow* window, bool ctrlHeld);
+// Shows the drawings of the symbols, each zoomed to its symbols, the others
+// minimised, and tiles the windows.
+void ShowSymbolDrawings(DrawingDisplayWindow* window, const EntityRefArray& symbols);

@@ -1,0 +1,259 @@
+#include "ui/drawingdisplay/RouteHighlightData.h"
+
+#include "checks/WirePath.h"
+#include "extraction/NetConnectivity.h"
+#include "extraction/TextCompare.h"
+#include "platform/cad/core/XqGeometryOps.h"
+
+#include <vector>
+
+using tvkext::EqualsNoCase;
+
+namespace {
+
+// The entry of a map keyed by drawing path: the exact path, else the first
+// path equal to it ignoring case.
+template <class Map>
+auto FindDrawing(Map& map, const std::string& path) -> decltype(map.begin()) {
+    auto it = map.find(path);
+    if (it != map.end()) return it;
+    for (it = map.begin(); it != map.end(); ++it)
+        if (EqualsNoCase(it->first, path)) return it;
+    return map.end();
+}
+
+// Segment t touches segment u: they intersect, or an end of u lies on t.
+bool Touches(const XqGeLineSeg2d& t, const XqGeLineSeg2d& u, const XqGeTol& tol) {
+    XqGePoint2d at;
+    return XQRX10_SegmentIntersection(t, u, tol, at) || XQRX10_PointOnCurve(u.start, t, tol) ||
+           XQRX10_PointOnCurve(u.end, t, tol);
+}
+
+bool TouchEachOther(const XqGeLineSeg2d& t, const XqGeLineSeg2d& u, const XqGeTol& tol) {
+    return Touches(t, u, tol) || Touches(u, t, tol);
+}
+
+// The chain of the first segment (index order) on which the point lies.
+std::optional<int> ChainOfPoint(const std::vector<XqGeLineSeg2d>& segments, const std::vector<int>& labels,
+                                const XqGePoint2d& point, const XqGeTol& tol) {
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        if (XQRX10_PointOnCurve(point, segments[i], tol)) return labels[i] - 1;
+    return std::nullopt;
+}
+
+std::string ChainKey(const std::string& drawingPath) { return tvkext::UpperCase(drawingPath); }
+
+const std::vector<XqGeLineSeg2d>* ChainSegments(const DrawingRouteGeometry& geometry, const std::string& drawing,
+                                                int chain) {
+    auto it = FindDrawing(geometry.chains, drawing);
+    if (it == geometry.chains.end() || chain < 0 || static_cast<std::size_t>(chain) >= it->second.size())
+        return nullptr;
+    return &it->second[static_cast<std::size_t>(chain)];
+}
+
+// Appends {drawing, path along the chain from p to q} when the path exists.
+void AppendPath(RouteHighlightItem& item, const std::string& drawing, const std::vector<XqGeLineSeg2d>& chain,
+                const XqGePoint2d& p, const XqGePoint2d& q) {
+    RouteHighlightEntry entry{drawing, {}};
+    if (BuildWirePathPoints(chain, p, q, entry.points)) item.push_back(std::move(entry));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// RouteHighlightData
+// ---------------------------------------------------------------------------
+RouteHighlightData::RouteHighlightData(const HelperDrawingTables& tables)
+    : jumpLinksByNet(tables.jumpLinksByNet.begin(), tables.jumpLinksByNet.end()),
+      pinPointsByNet(tables.pinPointsByNet.begin(), tables.pinPointsByNet.end()),
+      wireSegmentsByNet(tables.wireSegmentsByNet.begin(), tables.wireSegmentsByNet.end()) {}
+
+RouteHighlightData::~RouteHighlightData() = default;
+
+DrawingRouteGeometry& RouteHighlightData::Geometry(const std::string& net) {
+    auto it = geometryByNet.find(net);
+    if (it != geometryByNet.end()) return *it->second;
+    static const DrawingPointMap noPoints;
+    static const JumpLinkMap noLinks;
+    static const DrawingSegmentMap noSegments;
+    auto points = pinPointsByNet.find(net);
+    auto links = jumpLinksByNet.find(net);
+    auto segments = wireSegmentsByNet.find(net);
+    auto geometry = BuildRouteHighlight(net, points == pinPointsByNet.end() ? noPoints : points->second,
+                                        links == jumpLinksByNet.end() ? noLinks : links->second,
+                                        segments == wireSegmentsByNet.end() ? noSegments : segments->second);
+    return *geometryByNet.emplace(net, std::move(geometry)).first->second;
+}
+
+void AddRouteHighlightElement(RouteHighlightData& data, const std::string& net, const RouteHighlightPin& a,
+                              const RouteHighlightPin& b, RouteHighlightItem& item) {
+    item.clear();
+    CollectRouteElementGeometry(data.Geometry(net), a.point, b.point, a.drawingPath, b.drawingPath, item);
+}
+
+// ---------------------------------------------------------------------------
+// Chains
+// ---------------------------------------------------------------------------
+std::unique_ptr<DrawingRouteGeometry> BuildRouteHighlight(const std::string& net, const DrawingPointMap& pinPoints,
+                                                          const JumpLinkMap& jumpLinks,
+                                                          const DrawingSegmentMap& wireSegments) {
+    (void)net;
+    auto geometry = std::make_unique<DrawingRouteGeometry>();
+    geometry->pinPoints = pinPoints;
+    geometry->jumpLinks = jumpLinks;
+    JoinHighlightSegments(*geometry, wireSegments);
+    return geometry;
+}
+
+void FloodFillTouchingSegments(const std::vector<XqGeLineSeg2d>& segments, std::vector<int>& labels,
+                               std::size_t from, const XqGeTol& tol) {
+    // Depth first in index order, with a stack of its own so that a long
+    // run of wire does not deepen the call stack.
+    std::vector<std::size_t> stack{from};
+    while (!stack.empty()) {
+        const std::size_t c = stack.back();
+        stack.pop_back();
+        for (std::size_t i = segments.size(); i-- > 0;) {
+            if (labels[i] != 0 || !TouchEachOther(segments[c], segments[i], tol)) continue;
+            labels[i] = labels[c];
+            stack.push_back(i);
+        }
+    }
+}
+
+void JoinHighlightSegments(DrawingRouteGeometry& geometry, const DrawingSegmentMap& segmentsByDrawing) {
+    const XqGeTol tol(g_pointTolerance, g_pointTolerance);
+    for (const auto& [drawing, segments] : segmentsByDrawing) {
+        std::vector<std::vector<XqGeLineSeg2d>>& chains = geometry.chains[drawing];
+        chains.clear();
+        if (segments.empty()) continue;
+
+        std::vector<int> labels(segments.size(), 0);
+        labels[0] = 1;
+        std::size_t seed = 0;
+        int nextLabel = 2;
+        for (;;) {
+            for (std::size_t c = 0; c < segments.size(); ++c) {
+                if (labels[c] != 0 || !TouchEachOther(segments[seed], segments[c], tol)) continue;
+                labels[c] = labels[seed];
+                FloodFillTouchingSegments(segments, labels, c, tol);
+            }
+            std::size_t unlabelled = segments.size();
+            for (std::size_t i = 0; i < segments.size(); ++i)
+                if (labels[i] == 0) {
+                    unlabelled = i;
+                    break;
+                }
+            if (unlabelled == segments.size()) break;
+            labels[unlabelled] = nextLabel++;
+            seed = unlabelled;
+        }
+
+        chains.resize(static_cast<std::size_t>(nextLabel - 1));
+        for (std::size_t i = 0; i < segments.size(); ++i) chains[static_cast<std::size_t>(labels[i] - 1)].push_back(segments[i]);
+
+        for (const auto& [key, link] : geometry.jumpLinks) {
+            if (!key.drawingPath || !EqualsNoCase(key.drawingPath, drawing)) continue;
+            std::optional<int> chain = chains.size() == 1 ? std::optional<int>(0)
+                                                          : ChainOfPoint(segments, labels, link.point, tol);
+            if (!chain) continue;
+            geometry.jumpChain[key] = *chain;
+            geometry.chainJumps[drawing][*chain].push_back(key);
+        }
+
+        auto points = geometry.pinPoints.find(drawing);
+        if (points == geometry.pinPoints.end() || points->second.empty()) continue;
+        ChainPointMap& chainPoints = geometry.chainPoints[drawing];
+        for (const XqGePoint2d& point : points->second) {
+            std::optional<int> chain = chains.size() == 1 ? std::optional<int>(0)
+                                                          : ChainOfPoint(segments, labels, point, tol);
+            if (chain) chainPoints[*chain].push_back(point);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The walk
+// ---------------------------------------------------------------------------
+std::optional<int> FindGeometryIndexAtPoint(const ChainPointMap& chainPoints, const XqGePoint2d& point) {
+    for (const auto& [chain, points] : chainPoints)
+        if (XQRX10_PointArrayContains(points, point)) return chain;
+    return std::nullopt;
+}
+
+std::vector<SymKey> ChainJumpSymbols(const DrawingRouteGeometry& geometry, const std::string& drawingPath, int chain) {
+    auto drawing = FindDrawing(geometry.chainJumps, drawingPath);
+    if (drawing == geometry.chainJumps.end()) return {};
+    auto it = drawing->second.find(chain);
+    return it == drawing->second.end() ? std::vector<SymKey>() : it->second;
+}
+
+void CollectRouteElementGeometry(const DrawingRouteGeometry& geometry, const XqGePoint2d& a, const XqGePoint2d& b,
+                                 const std::string& da, const std::string& db, RouteHighlightItem& item) {
+    bool anyChainPoints = false;
+    for (const auto& [drawing, chains] : geometry.chainPoints)
+        for (const auto& [chain, points] : chains)
+            if (!points.empty()) anyChainPoints = true;
+
+    if (anyChainPoints) {
+        auto targetDrawing = FindDrawing(geometry.chainPoints, db);
+        if (targetDrawing == geometry.chainPoints.end()) return;
+        const std::optional<int> target = FindGeometryIndexAtPoint(targetDrawing->second, b);
+        if (!target) return;
+        EnteredChainSet entered;
+        RouteHighlightItem walk;
+        if (CollectRouteElementGeometryStep(geometry, a, da, std::nullopt, b, db, *target, entered, walk))
+            item.insert(item.end(), walk.begin(), walk.end());
+        return;
+    }
+
+    // No pin lies on any chain: the path along the first chain of the net's
+    // first drawing. A net without wire segments has no chain to follow.
+    if (geometry.chains.empty() || geometry.chains.begin()->second.empty()) return;
+    AppendPath(item, da, geometry.chains.begin()->second.front(), a, b);
+}
+
+bool CollectRouteElementGeometryStep(const DrawingRouteGeometry& geometry, const XqGePoint2d& p, const std::string& d,
+                                     const std::optional<SymKey>& enteredThrough, const XqGePoint2d& b,
+                                     const std::string& db, int target, EnteredChainSet& entered,
+                                     RouteHighlightItem& item) {
+    std::optional<int> chain;
+    if (enteredThrough) {
+        auto it = geometry.jumpChain.find(*enteredThrough);
+        if (it != geometry.jumpChain.end()) chain = it->second;
+    } else {
+        auto points = FindDrawing(geometry.chainPoints, d);
+        if (points != geometry.chainPoints.end()) chain = FindGeometryIndexAtPoint(points->second, p);
+    }
+    if (!chain) return false;
+    const std::vector<XqGeLineSeg2d>* segments = ChainSegments(geometry, d, *chain);
+    if (!segments) return false;
+    if (!entered.insert({ChainKey(d), *chain}).second) return false;
+
+    if (EqualsNoCase(d, db) && *chain == target) {
+        AppendPath(item, d, *segments, p, b);
+        return true;
+    }
+
+    auto drawingJumps = FindDrawing(geometry.chainJumps, d);
+    if (drawingJumps == geometry.chainJumps.end()) return false;
+    auto jumps = drawingJumps->second.find(*chain);
+    if (jumps == drawingJumps->second.end()) return false;
+    for (const SymKey& jump : jumps->second) {
+        if (enteredThrough && jump == *enteredThrough) continue;
+        auto link = geometry.jumpLinks.find(jump);
+        if (link == geometry.jumpLinks.end()) continue;
+        for (const SymKey& partner : link->second.partners) {
+            auto partnerLink = geometry.jumpLinks.find(partner);
+            if (partnerLink == geometry.jumpLinks.end() || !partner.drawingPath) continue;
+            RouteHighlightItem onward;
+            if (!CollectRouteElementGeometryStep(geometry, partnerLink->second.point, partner.drawingPath, partner, b,
+                                                 db, target, entered, onward))
+                continue;
+            AppendPath(item, d, *segments, p, link->second.point);
+            item.insert(item.end(), onward.begin(), onward.end());
+            return true;
+        }
+    }
+    return false;
+}

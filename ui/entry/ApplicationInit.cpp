@@ -1,0 +1,94 @@
+#include "ui/entry/ApplicationInit.h"
+
+#include "extraction/SymbolAttributes.h"
+#include "foundation/FeatureFlags.h"
+#include "ui/entry/LibraryEntry.h"
+
+
+CheckerContext* g_checkFramework = nullptr;
+
+namespace {
+
+constexpr int kCheckSwitchOption = 7001;
+constexpr int kCheckCrossSourceWiring = 7002;
+constexpr int kCheckContact = 7003;
+constexpr int kCheckCoil = 7004;
+constexpr int kCheckShort = 7005;
+constexpr int kCheckSneakCircuit = 7006;
+
+struct CheckCallbackEntry {
+    int checkId;
+    QBDCK_CheckCallback callback;
+};
+
+// The drawing checks' callbacks by check id. A check whose callback this
+// build does not hold yet has none here and is not registered.
+constexpr CheckCallbackEntry kCheckCallbacks[] = {
+    {kCheckSwitchOption, nullptr}, {kCheckCrossSourceWiring, nullptr}, {kCheckContact, nullptr},
+    {kCheckCoil, nullptr},         {kCheckShort, nullptr},             {kCheckSneakCircuit, nullptr},
+};
+
+// The option pages' registration (true adds the page, false removes it). A
+// page that this build does not hold yet has none and is skipped.
+using OptionPageRegistrar = void (*)(bool add);
+constexpr OptionPageRegistrar kRegisterLampOptionPage = nullptr;
+constexpr OptionPageRegistrar kRegisterShortOptionPage = nullptr;
+
+void RegisterOptionPage(OptionPageRegistrar registrar, bool add) {
+    if (registrar) registrar(add);
+}
+
+ApplicationRegistration g_decided;
+std::vector<int> g_registeredCheckIds;
+
+} // namespace
+
+ApplicationRegistration DecideApplicationRegistration(bool checkerCreated, bool projectVersion21OrLater,
+                                                      bool chkElShort, bool chkElMawaricomi) {
+    const bool shortCheck = projectVersion21OrLater || chkElShort;
+    ApplicationRegistration decided;
+    if (checkerCreated) {
+        decided.checkIds = {kCheckSwitchOption, kCheckCrossSourceWiring, kCheckContact, kCheckCoil};
+        if (shortCheck) decided.checkIds.push_back(kCheckShort);
+        if (projectVersion21OrLater || chkElMawaricomi) decided.checkIds.push_back(kCheckSneakCircuit);
+    }
+    decided.lampPage = true;
+    decided.shortPage = shortCheck;
+    return decided;
+}
+
+QBDCK_CheckCallback CheckCallbackOf(int checkId) {
+    for (const CheckCallbackEntry& entry : kCheckCallbacks)
+        if (entry.checkId == checkId) return entry.callback;
+    return nullptr;
+}
+
+const ApplicationRegistration& DecidedApplicationRegistration() { return g_decided; }
+const std::vector<int>& RegisteredCheckIds() { return g_registeredCheckIds; }
+
+extern "C" void WelkoInitApplication(void* frameworkData) {
+    if (!IsLibraryAttached()) return;
+    g_checkFramework = QBDCK_CreateChecker(frameworkData);
+    const bool version21 = IsProjectVersion21OrLater();
+    g_decided = DecideApplicationRegistration(g_checkFramework != nullptr, version21, ReadFeatureFlag("ChkElShort"),
+                                              ReadFeatureFlag("ChkElMawaricomi"));
+    g_registeredCheckIds.clear();
+    for (int checkId : g_decided.checkIds) {
+        QBDCK_CheckCallback callback = CheckCallbackOf(checkId);
+        if (callback && QBDCK_RegisterCheckCallback(callback, g_checkFramework) == 0)
+            g_registeredCheckIds.push_back(checkId);
+    }
+    RegisterOptionPage(kRegisterLampOptionPage, g_decided.lampPage);
+    if (g_decided.shortPage) RegisterOptionPage(kRegisterShortOptionPage, true);
+}
+
+extern "C" void WelkoUnloadApplication() {
+    if (!IsLibraryAttached()) return;
+    if (g_checkFramework) {
+        QBDCK_ReleaseChecker(g_checkFramework);
+        g_checkFramework = nullptr;
+    }
+    g_registeredCheckIds.clear();
+    RegisterOptionPage(kRegisterLampOptionPage, false);
+    RegisterOptionPage(kRegisterShortOptionPage, false);
+}
