@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config
+  clang libclang-rt-14-dev llvm-14
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   libxlsxwriter-dev

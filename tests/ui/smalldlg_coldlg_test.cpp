@@ -41,15 +41,15 @@ TEST_F(SmallDlgTest, ColCellsLieInTheirFramesShrunkAtTheEdges) {
     CColDlg dlg;
     user.expect(UserRequestKind::ModalDialog, "dialog 1871", act([&](CWnd* d) {
         CColDlg* c = colDlg(d);
-        EXPECT_EQ(c->CellRect(18), CRect(11, 11, 24, 24));     // column 0, top row
-        EXPECT_EQ(c->CellRect(10), CRect(11, 75, 24, 88));     // column 0, fifth row
-        EXPECT_EQ(c->CellRect(11), CRect(11, 97, 24, 110));    // lower half, first row
-        EXPECT_EQ(c->CellRect(19), CRect(11, 161, 24, 174));
-        EXPECT_EQ(c->CellRect(249), CRect(379, 161, 392, 174));  // column 23
-        EXPECT_EQ(c->CellRect(1), CRect(11, 187, 32, 207));
-        EXPECT_EQ(c->CellRect(9), CRect(203, 187, 224, 207));
-        EXPECT_EQ(c->CellRect(250), CRect(11, 209, 32, 229));
-        EXPECT_EQ(c->CellRect(255), CRect(131, 209, 152, 229));
+        EXPECT_EQ(c->CellRect(18).value_or(CRect()), CRect(11, 11, 24, 24));     // column 0, top row
+        EXPECT_EQ(c->CellRect(10).value_or(CRect()), CRect(11, 75, 24, 88));     // column 0, fifth row
+        EXPECT_EQ(c->CellRect(11).value_or(CRect()), CRect(11, 97, 24, 110));    // lower half, first row
+        EXPECT_EQ(c->CellRect(19).value_or(CRect()), CRect(11, 161, 24, 174));
+        EXPECT_EQ(c->CellRect(249).value_or(CRect()), CRect(379, 161, 392, 174));  // column 23
+        EXPECT_EQ(c->CellRect(1).value_or(CRect()), CRect(11, 187, 32, 207));
+        EXPECT_EQ(c->CellRect(9).value_or(CRect()), CRect(203, 187, 224, 207));
+        EXPECT_EQ(c->CellRect(250).value_or(CRect()), CRect(11, 209, 32, 229));
+        EXPECT_EQ(c->CellRect(255).value_or(CRect()), CRect(131, 209, 152, 229));
         EXPECT_FALSE(c->CellRect(0));
         EXPECT_FALSE(c->CellRect(256));
     }));
