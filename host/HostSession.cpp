@@ -279,8 +279,10 @@ void HostSession::cmdSvg(const ScriptLine& line) {
     if (line.words.size() < 2 || line.words.size() > 3) throw ScriptError("usage: svg PATH [DRAWING]");
     XqApDocument* doc = documentArgument(line, 2);
     std::string why;
-    if (!WriteDrawingSvg(*doc->database(), line.words[1], why)) throw ScriptError(why);
+    SvgNotDrawn notDrawn;
+    if (!WriteDrawingSvg(*doc->database(), line.words[1], why, &notDrawn)) throw ScriptError(why);
     m_out.write("Rendered " + doc->title() + " to " + fs::path(line.words[1]).filename().string() + "\n");
+    if (const std::string left = NotDrawnLine(notDrawn); !left.empty()) m_out.write(left + "\n");
 }
 
 void HostSession::cmdAnswer(const ScriptLine& line) {

@@ -54,9 +54,10 @@ TEST_F(SvgRenderTest, BlockReferencesAreDrawnFromTheirDefinitionWithTheirTransfo
     const std::string svg = host::RenderDrawingSvg(*db);
     EXPECT_NE(svg.find("<g data-handle=\"" + XQRX10_IdHandleText(ref) + "\" data-block=\"LAMP\">"), std::string::npos)
         << svg;
-    EXPECT_NE(svg.find("<g transform=\"translate(30 40) rotate(0) scale(1 1) translate(0 0)\">"), std::string::npos);
-    // The definition's two lines, and the IDENT attribute as a text.
+    // The definition's two lines, placed in the world, and the IDENT attribute as a text.
     EXPECT_EQ(Count(svg, "<line"), 2u);
+    EXPECT_NE(svg.find("<line x1=\"29\" y1=\"40\" x2=\"31\" y2=\"40\""), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<line x1=\"29\" y1=\"41\" x2=\"31\" y2=\"41\""), std::string::npos);
     EXPECT_NE(svg.find(">LAMP</text>"), std::string::npos);
 }
 
