@@ -128,10 +128,11 @@ std::vector<SvgArcCommand> SvgArcCommands(const EllipticArc& arc) {
     };
     int pieces = 1;
     while (pieces < 3 && !wellDefined(std::fabs(span) / pieces)) ++pieces;
+    const double piece = std::fabs(span) / pieces;
     std::vector<SvgArcCommand> commands;
     for (int i = 1; i <= pieces; ++i) {
-        const double piece = std::fabs(span) / pieces;
-        commands.push_back({axes, piece > kPi, counterClockwise, i == pieces ? arc.end() : arc.at(arc.t0 + span * i / pieces)});
+        const Vec2 to = i == pieces ? arc.end() : arc.at(arc.t0 + span * i / pieces);
+        commands.push_back({axes, piece > kPi, counterClockwise, to});
     }
     return commands;
 }
