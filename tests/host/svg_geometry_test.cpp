@@ -1,7 +1,8 @@
-// Circles, arcs, ellipses and polyline bulges in the SVG rendering: the
+// Geometry in the SVG rendering: circles, arcs, ellipses, polyline bulges and
+// texts, plain and inside mirrored, scaled and rotated references. The
 // numbers of the emitted elements are read back and compared with a
-// tolerance, as geometry (where the curve starts, which way it runs, which
-// points lie on it), plain and inside mirrored, scaled and rotated references.
+// tolerance, as geometry (where a curve starts, which way it runs, which
+// points lie on it; where a text stands and which way it reads).
 #include "host/SvgRender.h"
 
 #include "foundation/hostdoc_support.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -273,7 +275,7 @@ std::string DrawingText(const std::string& entity, const Insert& at) {
                  {42, N(at.yscale)}, {43, "1"}, {50, N(at.rotation)}, {0, "ENDSEC"}, {0, "EOF"}});
 }
 
-class SvgCurvesTest : public hostdoc::HostDocTest {
+class SvgGeometryTest : public hostdoc::HostDocTest {
 protected:
     void TearDown() override {
         for (XqDbDatabase* db : m_dbs) XQRX10_DeleteObject(db);
@@ -398,7 +400,7 @@ bool SameAxisDirection(double a, double b) {
     return d < 0.01 || d > 180.0 - 0.01;
 }
 
-TEST_F(SvgCurvesTest, ArcsStartEndAndRunAsTheDrawingSays) {
+TEST_F(SvgGeometryTest, ArcsStartEndAndRunAsTheDrawingSays) {
     for (const ArcCase& c : ArcCases()) {
         SCOPED_TRACE(c.name);
         const std::string svg = render(c.entity, c.at);
@@ -438,7 +440,7 @@ struct FullCase {
     double rx, ry, rotation;
 };
 
-TEST_F(SvgCurvesTest, WholeCirclesAndEllipsesKeepTheirShapeUnderTheReference) {
+TEST_F(SvgGeometryTest, WholeCirclesAndEllipsesKeepTheirShapeUnderTheReference) {
     const std::vector<FullCase> cases = {
         {"circle", CircleTags(10, 0, 4), {}, "circle", {10, 0}, 4, 4, 0},
         {"circle, scaled and placed", CircleTags(10, 0, 4), {100, 50, 2, 2, 0}, "circle", {120, 50}, 8, 8, 0},
@@ -473,7 +475,7 @@ TEST_F(SvgCurvesTest, WholeCirclesAndEllipsesKeepTheirShapeUnderTheReference) {
 
 // The viewBox takes in the curves, also those of blocks that stand out of
 // everything else.
-TEST_F(SvgCurvesTest, ThePictureTakesInTheCurves) {
+TEST_F(SvgGeometryTest, ThePictureTakesInTheCurves) {
     const std::string svg = render(ArcTags(0, 0, 50, 0, 180), {});
     const std::size_t at = svg.find("viewBox=\"");
     ASSERT_NE(at, std::string::npos);
@@ -489,9 +491,80 @@ TEST_F(SvgCurvesTest, ThePictureTakesInTheCurves) {
     EXPECT_LT(h, 70);
 }
 
+// ---- texts of a block ------------------------------------------------------------
+
+// The affine map of an SVG transform list (matrix, translate, rotate, scale).
+struct Map {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    Map then(const Map& inner) const {
+        return {a * inner.a + c * inner.b, b * inner.a + d * inner.b, a * inner.c + c * inner.d,
+                b * inner.c + d * inner.d, a * inner.e + c * inner.f + e, b * inner.e + d * inner.f + f};
+    }
+    Pt apply(Pt p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
+};
+
+Map ParseTransform(const std::string& text) {
+    Map m;
+    std::string list = text;
+    std::replace(list.begin(), list.end(), '(', ' ');
+    std::replace(list.begin(), list.end(), ')', ' ');
+    std::istringstream in(list);
+    std::string op;
+    while (in >> op) {
+        Map step;
+        if (op == "matrix") {
+            in >> step.a >> step.b >> step.c >> step.d >> step.e >> step.f;
+        } else if (op == "translate") {
+            in >> step.e >> step.f;
+        } else if (op == "scale") {
+            in >> step.a >> step.d;
+        } else if (op == "rotate") {
+            double degrees = 0;
+            in >> degrees;
+            const double r = degrees * kPi / 180;
+            step = {std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0};
+        } else {
+            ADD_FAILURE() << "unexpected transform " << op << " in " << text;
+        }
+        m = m.then(step);
+    }
+    return m;
+}
+
+TEST_F(SvgGeometryTest, TextsOfABlockStandAndReadAsTheReferencePlacesThem) {
+    const std::string text = Tags({{0, "TEXT"}, {5, "22"}, {8, "0"}, {10, "1"}, {20, "2"}, {30, "0"}, {40, "2.5"},
+                                   {1, "K1"}, {50, "0"}});
+    struct Case {
+        const char* name;
+        Insert at;
+        Pt origin, baseline;
+        bool mirrored = false;
+    };
+    const std::vector<Case> cases = {
+        {"plain", {}, {1, 2}, {1, 0}},
+        {"placed, rotated and scaled", {30, 40, 2, 2, 90}, {26, 42}, {0, 2}},
+        {"mirrored", {30, 40, -1, 1, 0}, {29, 42}, {-1, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Element> drawn = ElementsOf(render(text, c.at), "30");
+        ASSERT_EQ(drawn.size(), 1u);
+        ASSERT_EQ(drawn[0].name, "text");
+        // the text's own coordinates: its origin at 0,0, its baseline along x (down is y)
+        const Map m = ParseTransform(drawn[0].attrs.at("transform"));
+        const Pt origin = m.apply({0, 0}), along = m.apply({1, 0});
+        EXPECT_LT(Dist(origin, c.origin), kTol) << drawn[0].attrs.at("transform");
+        EXPECT_LT(Dist({along.x - origin.x, along.y - origin.y}, c.baseline), kTol) << drawn[0].attrs.at("transform");
+        // its up (negative y in its own coordinates) to the left of its baseline, but for a mirrored text
+        const Pt up = m.apply({0, -1});
+        const double turn = (along.x - origin.x) * (up.y - origin.y) - (along.y - origin.y) * (up.x - origin.x);
+        EXPECT_EQ(turn < 0, c.mirrored) << drawn[0].attrs.at("transform");
+    }
+}
+
 // ---- curves written by an independent DXF writer --------------------------------
 
-TEST_F(SvgCurvesTest, CurvesOfAnotherWritersDrawingLieWhereItPutsThem) {
+TEST_F(SvgGeometryTest, CurvesOfAnotherWritersDrawingLieWhereItPutsThem) {
     const std::string folder = std::string(TORVIK_SOURCE_DIR) + "/tests/fixtures/svg/";
     host::SvgNotDrawn notDrawn;
     const std::string svg = host::RenderDrawingSvg(*read(folder + "curves.dxf"), &notDrawn);
@@ -533,7 +606,7 @@ TEST_F(SvgCurvesTest, CurvesOfAnotherWritersDrawingLieWhereItPutsThem) {
 
 // ---- what is not drawn -----------------------------------------------------------
 
-TEST_F(SvgCurvesTest, EntitiesThatCannotBeDrawnAreCountedForTheCommandLine) {
+TEST_F(SvgGeometryTest, EntitiesThatCannotBeDrawnAreCountedForTheCommandLine) {
     const std::string folder = std::string(TORVIK_SOURCE_DIR) + "/tests/fixtures/svg/";
     host::SvgNotDrawn notDrawn;
     const std::string svg = host::RenderDrawingSvg(*read(folder + "not_drawn.dxf"), &notDrawn);
@@ -544,7 +617,7 @@ TEST_F(SvgCurvesTest, EntitiesThatCannotBeDrawnAreCountedForTheCommandLine) {
     EXPECT_EQ(circles, 2u) << svg;
 }
 
-TEST_F(SvgCurvesTest, TheExampleDrawingsAreDrawnWhole) {
+TEST_F(SvgGeometryTest, TheExampleDrawingsAreDrawnWhole) {
     for (const char* sheet : {"sheet1.dxf", "sheet2.dxf"}) {
         SCOPED_TRACE(sheet);
         host::SvgNotDrawn notDrawn;
@@ -561,7 +634,7 @@ TEST(SvgNotDrawnLine, MostFrequentFirstThenByName) {
 }
 
 // A curve whose tags do not give its geometry is reported, not left out in silence.
-TEST_F(SvgCurvesTest, ACircleWithoutItsRadiusIsReportedNotDrawn) {
+TEST_F(SvgGeometryTest, ACircleWithoutItsRadiusIsReportedNotDrawn) {
     host::SvgNotDrawn notDrawn;
     const std::string svg = render(Tags({{0, "CIRCLE"}, {5, "22"}, {8, "0"}, {10, "1"}, {20, "1"}}), {}, &notDrawn);
     // a circle without its radius
