@@ -21,19 +21,6 @@ namespace host {
 
 namespace fs = std::filesystem;
 
-void SessionOutput::write(std::string_view text) {
-    if (text.empty()) return;
-    m_out << text;
-    m_atLineStart = text.back() == '\n';
-}
-
-void SessionOutput::startLine() {
-    if (!m_atLineStart) {
-        m_out << '\n';
-        m_atLineStart = true;
-    }
-}
-
 namespace {
 
 std::string Lower(std::string s) {
@@ -60,6 +47,8 @@ HostSession::HostSession(SessionOutput& out, SessionUser& user) : m_out(out), m_
         {"answer", {&HostSession::cmdAnswer, "answer KIND [VALUE...]", "give the answer to the next request of that kind"}},
         {"echo", {&HostSession::cmdEcho, "echo TEXT", "print a text"}},
         {"help", {&HostSession::cmdHelp, "help", "list the host's own commands"}},
+        {"press-during-run", {&HostSession::cmdPressDuringRun, "press-during-run KEY [after N steps|after T ms|after T s]",
+                              "press a key while the next line runs (Esc during a long run)"}},
     };
     XqSetCommandLineSink([this](std::string_view text) { m_out.write(text); });
 }
@@ -75,6 +64,11 @@ bool HostSession::run(const ScriptLine& line) {
     m_out.startLine();
     m_out.write("Command: " + line.rest(0) + "\n");
     auto it = m_builtins.find(name);
+    // A key given ahead is pressed while this line runs.
+    std::optional<KeyPress> press;
+    if (it == m_builtins.end() || name != "press-during-run") press.swap(m_keyPress);
+    std::optional<KeyDuringLine> keyboard;
+    if (press) keyboard.emplace(*press);
     try {
         if (it != m_builtins.end()) {
             (this->*(it->second.handler))(line);
@@ -88,6 +82,9 @@ bool HostSession::run(const ScriptLine& line) {
     } catch (const xq::UnexpectedInteraction& e) {
         throw ScriptError(e.what());
     }
+    if (keyboard && !keyboard->pressed())
+        throw ScriptError("the key " + press->keyName + " (" + press->where +
+                          ") was not pressed: nothing looked at the keyboard long enough during the line");
     m_out.startLine();
     return true;
 }
@@ -143,6 +140,11 @@ void HostSession::finish() {
         std::string where = m_user.firstPendingPlace();
         m_user.dropPending();
         throw ScriptError("the answer given at " + where + " was never asked for");
+    }
+    if (m_keyPress) {
+        const std::string where = m_keyPress->where;
+        m_keyPress.reset();
+        throw ScriptError("the key given at " + where + " has no line after it to be pressed during");
     }
 }
 
@@ -292,6 +294,12 @@ void HostSession::cmdAnswer(const ScriptLine& line) {
     xq::UserAnswer answer;
     ParseAnswerWords(line.words, 1, kind, answer);
     m_user.give(kind, answer, line.where());
+}
+
+void HostSession::cmdPressDuringRun(const ScriptLine& line) {
+    if (line.words.size() < 2) throw ScriptError("usage: press-during-run KEY [after N steps|after T ms|after T s]");
+    if (m_keyPress) throw ScriptError("a key (" + m_keyPress->where + ") is already waiting for the next line");
+    m_keyPress = ParseKeyPress(line.words, 1, VirtualKeyOfName(line.words[1]), line.where());
 }
 
 void HostSession::cmdEcho(const ScriptLine& line) { m_out.write(line.rest(1) + "\n"); }

@@ -4,31 +4,21 @@
 // commands registered on the command stack.
 
 #include "host/ScriptLine.h"
+#include "host/SessionOutput.h"
 #include "host/SessionUser.h"
+#include "host/KeyDuringLine.h"
 #include "host/WindowActions.h"
 
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 class XqApDocument;
 
 namespace host {
-
-// Where everything the session shows goes; it keeps track of whether the
-// last text ended its line, so that each command starts on a line of its own.
-class SessionOutput {
-public:
-    explicit SessionOutput(std::ostream& out) : m_out(out) {}
-    void write(std::string_view text);
-    void startLine(); // a line feed unless at the start of a line
-    std::ostream& stream() { return m_out; }
-private:
-    std::ostream& m_out;
-    bool m_atLineStart = true;
-};
 
 class HostSession {
 public:
@@ -69,6 +59,7 @@ private:
     void cmdAnswer(const ScriptLine& line);
     void cmdEcho(const ScriptLine& line);
     void cmdHelp(const ScriptLine& line);
+    void cmdPressDuringRun(const ScriptLine& line);
     void runHostCommand(const ScriptLine& line);
 
     XqApDocument* findDocument(const std::string& name) const;
@@ -79,6 +70,7 @@ private:
     SessionUser& m_user;
     std::map<std::string, Builtin> m_builtins;
     WindowLines m_windows;   // the lines over the system's windows
+    std::optional<KeyPress> m_keyPress; // pressed during the next line
 };
 
 } // namespace host

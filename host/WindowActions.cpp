@@ -395,6 +395,8 @@ std::string Lower(std::string s) {
 
 } // namespace
 
+int VirtualKeyOfName(const std::string& name) { return VirtualKey(name); }
+
 const std::vector<WindowActionInfo>& WindowActionTable() {
     static const std::vector<WindowActionInfo> table = [] {
         std::vector<WindowActionInfo> t;

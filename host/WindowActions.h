@@ -47,6 +47,9 @@ HWND FindTopWindow(const std::string& spec);               // template id or cap
 HWND FindControl(HWND window, const std::string& spec);    // control id or text
 UINT FindMenuCommand(HWND window, const std::string& spec);// command id or caption, enabled
 HWND FindGridControl(HWND window, const std::string& spec = std::string()); // "" : the first shown grid
+// The virtual-key code of a key name (esc, enter, tab, delete, left, up,
+// right, down, space, f1-f12); throws ScriptError for another name.
+int VirtualKeyOfName(const std::string& name);
 
 // A window for a person to read: its controls (DumpWindow), its menu, and a
 // line for each grid it holds.

@@ -7,6 +7,7 @@
 #include "platform/cad/core/XqHostModule.h"
 #include "platform/cad/db/XqApDocManager.h"
 #include "platform/gui/Resource.h"
+#include "platform/os/FailedWrites.h"
 
 #include <cstring>
 #include <filesystem>
@@ -129,5 +130,13 @@ int main(int argc, char** argv) {
         plugIns.unloadAll();
     }
     XqApDocManager::instance().closeAll();
+    // The system reports a file it could not write on the command line and
+    // goes on; the session as a whole has not done what it was asked.
+    const auto& failed = os::FailedWrites();
+    if (!failed.empty()) {
+        out.startLine();
+        for (const auto& f : failed) std::cerr << "error: the session could not write " << f.path << " (" << f.reason << ")\n";
+        if (exitCode == 0) exitCode = 3;
+    }
     return exitCode;
 }

@@ -121,7 +121,9 @@ void OnRun(RunState& state, RunWindow& window) {
 
     state.RecordStopPoint(state.LatestStep());
     if (state.stepMode && g_currentStep > startStep + 1) {
-        g_previousStep = startStep;
+        // The elements wrote the grid as they computed the steps: it shows
+        // the step reached, and the display moves back from there.
+        g_previousStep = g_currentStep;
         g_currentStep = startStep + 1;
     }
     ShowStep(state, window, g_currentStep);
