@@ -421,7 +421,11 @@ void RunWindowAction(HWND window, const std::vector<std::string>& words, std::si
                                   words.begin() + static_cast<long>(pos + 1 + action->info.words));
     pos += 1 + action->info.words;
     if (!::IsWindow(window)) throw ScriptError("the window was closed");
-    if (action->needsShown) RequireShown(window);
+    if (action->needsShown) {
+        RequireShown(window);
+        // A person works the window in front of them: it is the active one.
+        ::SetActiveWindow(window);
+    }
     action->fn(window, args, print);
     // What the action posted (a menu command, a key) is delivered as the
     // window system's loop would deliver it.
