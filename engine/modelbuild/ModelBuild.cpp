@@ -86,7 +86,7 @@ int BuildModelAndShowSimulator(BuildContext& context) {
     // Without the library no symbol has a kind: contacts and coils would be
     // taken for loads without a word.
     if (!WELKOSM_OpenLibrary())
-        CadPrintf("\nNo symbol library was found (%s): every symbol is taken for a load.",
+        CadPrintf("\nNo symbol library was found (%s): symbols whose kind only the library gives are taken for loads.",
                   WELKOSM_LastError().c_str());
 
     ProgressDialogScope progress;
