@@ -290,6 +290,22 @@ void HostSession::cmdAnswer(const ScriptLine& line) {
         m_user.giveAction(xq::UserRequestKind::ModalDialog, MakeDialogAnswer(line, 2), line.where());
         return;
     }
+    if (line.words.size() == 3 && Lower(line.words[1]) == "popup-menu" &&
+        line.words[2].find_first_not_of("0123456789") != std::string::npos) {
+        // An item named by its text: looked up in the menu when it is shown.
+        const std::string text = line.words[2];
+        const std::string where = line.where();
+        m_user.giveAction(xq::UserRequestKind::PopupMenu, [text, where](const xq::UserRequest& request) {
+            xq::UserAnswer answer;
+            try {
+                answer.code = static_cast<int>(FindPopupMenuItem(static_cast<HMENU>(request.subject), text));
+            } catch (const ScriptError& e) {
+                throw UnansweredRequest(std::string(e.what()) + " (" + where + ")");
+            }
+            return answer;
+        }, where);
+        return;
+    }
     xq::UserRequestKind kind;
     xq::UserAnswer answer;
     ParseAnswerWords(line.words, 1, kind, answer);
