@@ -47,6 +47,8 @@ HostSession::HostSession(SessionOutput& out, SessionUser& user) : m_out(out), m_
         {"answer", {&HostSession::cmdAnswer, "answer KIND [VALUE...]", "give the answer to the next request of that kind"}},
         {"echo", {&HostSession::cmdEcho, "echo TEXT", "print a text"}},
         {"help", {&HostSession::cmdHelp, "help", "list the host's own commands"}},
+        {"run-state", {&HostSession::cmdRunState, "run-state",
+                       "print the simulator's steps shown and latest, stop points and how the last run ended"}},
         {"press-during-run", {&HostSession::cmdPressDuringRun, "press-during-run KEY [after N steps|after T ms|after T s]",
                               "press a key while the next line runs (Esc during a long run)"}},
     };
@@ -316,6 +318,13 @@ void HostSession::cmdPressDuringRun(const ScriptLine& line) {
     if (line.words.size() < 2) throw ScriptError("usage: press-during-run KEY [after N steps|after T ms|after T s]");
     if (m_keyPress) throw ScriptError("a key (" + m_keyPress->where + ") is already waiting for the next line");
     m_keyPress = ParseKeyPress(line.words, 1, VirtualKeyOfName(line.words[1]), line.where());
+}
+
+void HostSession::cmdRunState(const ScriptLine& line) {
+    if (line.words.size() != 1) throw ScriptError("usage: run-state");
+    const std::optional<std::string> text = m_runState ? m_runState() : std::nullopt;
+    if (!text) throw ScriptError("no simulator is open");
+    m_out.write("Run state: " + *text + "\n");
 }
 
 void HostSession::cmdEcho(const ScriptLine& line) { m_out.write(line.rest(1) + "\n"); }

@@ -37,6 +37,11 @@ public:
     // The end of a script: answers given but never asked for are an error.
     void finish();
 
+    // Where "run-state" reads the open simulator's run state: the text, or
+    // nothing while no simulator is open.
+    using RunStateSource = std::function<std::optional<std::string>()>;
+    void setRunStateSource(RunStateSource source) { m_runState = std::move(source); }
+
     // Opens a drawing, or every drawing of a folder in name order.
     void open(const std::string& path);
 
@@ -60,6 +65,7 @@ private:
     void cmdEcho(const ScriptLine& line);
     void cmdHelp(const ScriptLine& line);
     void cmdPressDuringRun(const ScriptLine& line);
+    void cmdRunState(const ScriptLine& line);
     void runHostCommand(const ScriptLine& line);
 
     XqApDocument* findDocument(const std::string& name) const;
@@ -71,6 +77,7 @@ private:
     std::map<std::string, Builtin> m_builtins;
     WindowLines m_windows;   // the lines over the system's windows
     std::optional<KeyPress> m_keyPress; // pressed during the next line
+    RunStateSource m_runState;
 };
 
 } // namespace host

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -88,6 +89,17 @@ int main(int argc, char** argv) {
             std::cerr << "error: " << e.what() << "\n";
             return 1;
         }
+        // The simulator's run state, from the add-on that tells it.
+        using DescribeRunState = int (*)(char*, int);
+        if (auto describe = reinterpret_cast<DescribeRunState>(plugIns.findAddOnFunction("TorvikDescribeRunState")))
+            session.setRunStateSource([describe]() -> std::optional<std::string> {
+                const int length = describe(nullptr, 0);
+                if (length < 0) return std::nullopt;
+                std::string text(static_cast<std::size_t>(length) + 1, '\0');
+                describe(text.data(), length + 1);
+                text.resize(static_cast<std::size_t>(length));
+                return text;
+            });
         try {
             for (const auto& p : paths) session.open(p);
         } catch (const host::ScriptError& e) {

@@ -7,6 +7,7 @@
 #include "engine/run/NextEventTime.h"
 #include "engine/time/Round2.h"
 #include "engine/run/RunControl.h"
+#include "engine/run/RunStateText.h"
 #include "engine/run/RunUntilStable.h"
 #include "engine/run/SimulationStep.h"
 #include "engine/run/StepDisplay.h"
@@ -376,6 +377,27 @@ TEST(StepModeDisplay, CellsShowTheStatesOfTheStepShown) {
         OnStepBack(s.state, s.window);
         expectShownStates("one step back");
     }
+}
+
+// The run's state as the host's "run-state" line prints it: the steps shown
+// and latest with their times, the stop points, and how the last run ended.
+TEST(RunStateText, TellsTheStepsTheStopPointsAndHowTheLastRunEnded) {
+    Simulation s;
+    Latch c(s);
+    EXPECT_EQ(DescribeRunState(s.state),
+              "shown step 0 at 0.00 s, latest step 0 at 0.00 s; stop points 0; no run yet");
+    c.source->RequestSourceSwitch(nullptr);
+    OnRun(s.state, s.window);
+    EXPECT_EQ(DescribeRunState(s.state),
+              "shown step 1 at 1.00 s, latest step 1 at 1.00 s; stop points 0, 1; the last run ended stable (nothing "
+              "pending)");
+    c.pb1->ApplyKeepTypeCellClick(nullptr);
+    OnRun(s.state, s.window);
+    EXPECT_NE(DescribeRunState(s.state).find("the last run ended at a stop point"), std::string::npos)
+        << DescribeRunState(s.state);
+    OnStepBack(s.state, s.window);
+    EXPECT_EQ(DescribeRunState(s.state).rfind("shown step 1 at 1.00 s, latest step ", 0), 0u)
+        << DescribeRunState(s.state);
 }
 
 TEST(StepControls, IntervalTextAndButtons) {
