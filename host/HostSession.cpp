@@ -21,19 +21,6 @@ namespace host {
 
 namespace fs = std::filesystem;
 
-void SessionOutput::write(std::string_view text) {
-    if (text.empty()) return;
-    m_out << text;
-    m_atLineStart = text.back() == '\n';
-}
-
-void SessionOutput::startLine() {
-    if (!m_atLineStart) {
-        m_out << '\n';
-        m_atLineStart = true;
-    }
-}
-
 namespace {
 
 std::string Lower(std::string s) {
@@ -60,6 +47,10 @@ HostSession::HostSession(SessionOutput& out, SessionUser& user) : m_out(out), m_
         {"answer", {&HostSession::cmdAnswer, "answer KIND [VALUE...]", "give the answer to the next request of that kind"}},
         {"echo", {&HostSession::cmdEcho, "echo TEXT", "print a text"}},
         {"help", {&HostSession::cmdHelp, "help", "list the host's own commands"}},
+        {"run-state", {&HostSession::cmdRunState, "run-state",
+                       "print the simulator's steps shown and latest, stop points and how the last run ended"}},
+        {"press-during-run", {&HostSession::cmdPressDuringRun, "press-during-run KEY [after N steps|after T ms|after T s]",
+                              "press a key while the next line runs (Esc during a long run)"}},
     };
     XqSetCommandLineSink([this](std::string_view text) { m_out.write(text); });
 }
@@ -75,6 +66,11 @@ bool HostSession::run(const ScriptLine& line) {
     m_out.startLine();
     m_out.write("Command: " + line.rest(0) + "\n");
     auto it = m_builtins.find(name);
+    // A key given ahead is pressed while this line runs.
+    std::optional<KeyPress> press;
+    if (it == m_builtins.end() || name != "press-during-run") press.swap(m_keyPress);
+    std::optional<KeyDuringLine> keyboard;
+    if (press) keyboard.emplace(*press);
     try {
         if (it != m_builtins.end()) {
             (this->*(it->second.handler))(line);
@@ -88,6 +84,9 @@ bool HostSession::run(const ScriptLine& line) {
     } catch (const xq::UnexpectedInteraction& e) {
         throw ScriptError(e.what());
     }
+    if (keyboard && !keyboard->pressed())
+        throw ScriptError("the key " + press->keyName + " (" + press->where +
+                          ") was not pressed: nothing looked at the keyboard long enough during the line");
     m_out.startLine();
     return true;
 }
@@ -143,6 +142,11 @@ void HostSession::finish() {
         std::string where = m_user.firstPendingPlace();
         m_user.dropPending();
         throw ScriptError("the answer given at " + where + " was never asked for");
+    }
+    if (m_keyPress) {
+        const std::string where = m_keyPress->where;
+        m_keyPress.reset();
+        throw ScriptError("the key given at " + where + " has no line after it to be pressed during");
     }
 }
 
@@ -290,10 +294,39 @@ void HostSession::cmdAnswer(const ScriptLine& line) {
         m_user.giveAction(xq::UserRequestKind::ModalDialog, MakeDialogAnswer(line, 2), line.where());
         return;
     }
+    if (line.words.size() == 3 && Lower(line.words[1]) == "popup-menu" &&
+        line.words[2].find_first_not_of("0123456789") != std::string::npos) {
+        // An item named by its text: looked up in the menu when it is shown.
+        const std::string text = line.words[2];
+        const std::string where = line.where();
+        m_user.giveAction(xq::UserRequestKind::PopupMenu, [text, where](const xq::UserRequest& request) {
+            xq::UserAnswer answer;
+            try {
+                answer.code = static_cast<int>(FindPopupMenuItem(static_cast<HMENU>(request.subject), text));
+            } catch (const ScriptError& e) {
+                throw UnansweredRequest(std::string(e.what()) + " (" + where + ")");
+            }
+            return answer;
+        }, where);
+        return;
+    }
     xq::UserRequestKind kind;
     xq::UserAnswer answer;
     ParseAnswerWords(line.words, 1, kind, answer);
     m_user.give(kind, answer, line.where());
+}
+
+void HostSession::cmdPressDuringRun(const ScriptLine& line) {
+    if (line.words.size() < 2) throw ScriptError("usage: press-during-run KEY [after N steps|after T ms|after T s]");
+    if (m_keyPress) throw ScriptError("a key (" + m_keyPress->where + ") is already waiting for the next line");
+    m_keyPress = ParseKeyPress(line.words, 1, VirtualKeyOfName(line.words[1]), line.where());
+}
+
+void HostSession::cmdRunState(const ScriptLine& line) {
+    if (line.words.size() != 1) throw ScriptError("usage: run-state");
+    const std::optional<std::string> text = m_runState ? m_runState() : std::nullopt;
+    if (!text) throw ScriptError("no simulator is open");
+    m_out.write("Run state: " + *text + "\n");
 }
 
 void HostSession::cmdEcho(const ScriptLine& line) { m_out.write(line.rest(1) + "\n"); }

@@ -4,31 +4,21 @@
 // commands registered on the command stack.
 
 #include "host/ScriptLine.h"
+#include "host/SessionOutput.h"
 #include "host/SessionUser.h"
+#include "host/KeyDuringLine.h"
 #include "host/WindowActions.h"
 
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 class XqApDocument;
 
 namespace host {
-
-// Where everything the session shows goes; it keeps track of whether the
-// last text ended its line, so that each command starts on a line of its own.
-class SessionOutput {
-public:
-    explicit SessionOutput(std::ostream& out) : m_out(out) {}
-    void write(std::string_view text);
-    void startLine(); // a line feed unless at the start of a line
-    std::ostream& stream() { return m_out; }
-private:
-    std::ostream& m_out;
-    bool m_atLineStart = true;
-};
 
 class HostSession {
 public:
@@ -46,6 +36,11 @@ public:
     void runInteractive(std::istream& in, std::ostream& err);
     // The end of a script: answers given but never asked for are an error.
     void finish();
+
+    // Where "run-state" reads the open simulator's run state: the text, or
+    // nothing while no simulator is open.
+    using RunStateSource = std::function<std::optional<std::string>()>;
+    void setRunStateSource(RunStateSource source) { m_runState = std::move(source); }
 
     // Opens a drawing, or every drawing of a folder in name order.
     void open(const std::string& path);
@@ -69,6 +64,8 @@ private:
     void cmdAnswer(const ScriptLine& line);
     void cmdEcho(const ScriptLine& line);
     void cmdHelp(const ScriptLine& line);
+    void cmdPressDuringRun(const ScriptLine& line);
+    void cmdRunState(const ScriptLine& line);
     void runHostCommand(const ScriptLine& line);
 
     XqApDocument* findDocument(const std::string& name) const;
@@ -79,6 +76,8 @@ private:
     SessionUser& m_user;
     std::map<std::string, Builtin> m_builtins;
     WindowLines m_windows;   // the lines over the system's windows
+    std::optional<KeyPress> m_keyPress; // pressed during the next line
+    RunStateSource m_runState;
 };
 
 } // namespace host

@@ -46,6 +46,12 @@ void PlugInModules::loadPlugIn(const std::string& path) {
     m_plugInPaths.push_back(path);
 }
 
+void* PlugInModules::findAddOnFunction(const std::string& name) const {
+    for (const Loaded& addOn : m_addOns)
+        if (void* f = dlsym(addOn.handle, name.c_str())) return f;
+    return nullptr;
+}
+
 void PlugInModules::loadAddOn(const std::string& path) {
     dlerror();
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -40,6 +40,8 @@ public:
     void unloadAll();
 
     const std::vector<std::string>& plugInPaths() const { return m_plugInPaths; }
+    // A function an add-on exports by name; null when none does.
+    void* findAddOnFunction(const std::string& name) const;
 
 private:
     struct Loaded {

@@ -213,6 +213,45 @@ GridCell UserCell(HWND window, const std::string& rowWord, const std::string& co
     return GridCell{grid, static_cast<int>(row), col};
 }
 
+// The cell of an element, named by what the grid shows: in the simulator's
+// grid an element stands in three cells -- its name, its kind and its state
+// (or operation) -- from column 3 on. The state cell of the first shown
+// occurrence whose name and kind read as given ("*" for any kind); a
+// repeated occurrence (light grey, as the row above) is passed over. An
+// empty name with the kind "Power source" is the source cell of row 1.
+GridCell ElementCell(HWND window, const std::string& name, const std::string& kind) {
+    HWND gridWindow = FindGridControl(window);
+    if (!::IsWindowEnabled(gridWindow)) throw ScriptError("grid " + std::to_string(gridWindow->id) + ": disabled");
+    SpreadGrid* grid = SpreadGridFromWindow(gridWindow);
+    if (!grid) throw ScriptError("grid " + std::to_string(gridWindow->id) + " has no cells");
+    constexpr COLORREF kRepeated = 0xD3D3D3;
+    for (int row = 1; row <= grid->MaxRows(); ++row) {
+        if (grid->IsRowHidden(row)) continue;
+        for (int col = 3; col + 2 <= grid->MaxCols(); col += 3) {
+            if (grid->IsColHidden(col + 2)) continue;
+            const std::string shownName = grid->DisplayText(col, row);
+            const std::string shownKind = grid->DisplayText(col + 1, row);
+            const bool nameMatches = name.empty() ? shownName.empty() : SameText(shownName, name);
+            if (!nameMatches || shownKind.empty() || (kind != "*" && !SameText(shownKind, kind))) continue;
+            if (grid->Format(col + 2, row).back == kRepeated) continue;
+            return GridCell{grid, row, col + 2};
+        }
+    }
+    throw ScriptError("grid " + std::to_string(gridWindow->id) + ": no shown element " + Quote(name) + " of kind " +
+                      Quote(kind));
+}
+
+// A cell as the line gives it: ROW COL, or "element NAME KIND". `next` is
+// the index of the first word after it.
+GridCell CellOfWords(HWND window, const std::vector<std::string>& a, std::size_t& next) {
+    if (CompareTextNoCase(a[0], "element") == 0) {
+        next = 3;
+        return ElementCell(window, a[1], a[2]);
+    }
+    next = 2;
+    return UserCell(window, a[0], a[1]);
+}
+
 std::string CellName(const GridCell& c) {
     return "grid " + std::to_string(c.grid->ControlId()) + ": cell " + std::to_string(c.row) + "," + std::to_string(c.col);
 }
@@ -300,35 +339,40 @@ void DoClose(HWND window, const std::vector<std::string>&, const Print&) {
 }
 
 void DoGridClick(HWND window, const std::vector<std::string>& a, const Print&) {
-    GridCell c = UserCell(window, a[0], a[1]);
+    std::size_t next = 0;
+    GridCell c = CellOfWords(window, a, next);
     c.grid->Click(c.col, c.row);
 }
 
 void DoGridDoubleClick(HWND window, const std::vector<std::string>& a, const Print&) {
-    GridCell c = UserCell(window, a[0], a[1]);
+    std::size_t next = 0;
+    GridCell c = CellOfWords(window, a, next);
     c.grid->DoubleClick(c.col, c.row);
 }
 
 void DoGridRightClick(HWND window, const std::vector<std::string>& a, const Print&) {
-    GridCell c = UserCell(window, a[0], a[1]);
+    std::size_t next = 0;
+    GridCell c = CellOfWords(window, a, next);
     c.grid->RightClick(c.col, c.row);
 }
 
 void DoGridChoose(HWND window, const std::vector<std::string>& a, const Print&) {
-    GridCell c = UserCell(window, a[0], a[1]);
+    std::size_t next = 0;
+    GridCell c = CellOfWords(window, a, next);
+    const std::string& item = a[next];
     const SpreadCellFormat f = c.grid->Format(c.col, c.row);
     if (f.type.Type != kSpreadTypeComboBox) throw ScriptError(CellName(c) + " is not a combo cell");
     if (f.locked) throw ScriptError(CellName(c) + " is locked");
     int index = -1;
     for (std::size_t i = 0; i < f.type.Items.size() && index < 0; ++i)
-        if (SameText(f.type.Items[i], a[2])) index = static_cast<int>(i);
+        if (SameText(f.type.Items[i], item)) index = static_cast<int>(i);
     long long n = 0;
-    if (index < 0 && ParseInt(a[2], n) && n >= 0 && n < static_cast<long long>(f.type.Items.size()))
+    if (index < 0 && ParseInt(item, n) && n >= 0 && n < static_cast<long long>(f.type.Items.size()))
         index = static_cast<int>(n);
     if (index < 0) {
         std::string items;
         for (const auto& item : f.type.Items) items += (items.empty() ? "" : ", ") + Quote(item);
-        throw ScriptError(CellName(c) + " has no item " + Quote(a[2]) + " (items: " + items + ")");
+        throw ScriptError(CellName(c) + " has no item " + Quote(item) + " (items: " + items + ")");
     }
     c.grid->Click(c.col, c.row);
     if (!c.grid->OpenComboList()) throw ScriptError(CellName(c) + ": the list does not open");
@@ -336,11 +380,13 @@ void DoGridChoose(HWND window, const std::vector<std::string>& a, const Print&) 
 }
 
 void DoGridType(HWND window, const std::vector<std::string>& a, const Print&) {
-    GridCell c = UserCell(window, a[0], a[1]);
+    std::size_t next = 0;
+    GridCell c = CellOfWords(window, a, next);
+    const std::string& text = a[next];
     if (!c.grid->CanEdit(c.col, c.row)) throw ScriptError(CellName(c) + " does not take typing");
     c.grid->Click(c.col, c.row);
     if (!c.grid->EnterEdit()) throw ScriptError(CellName(c) + " does not take typing");
-    c.grid->ReplaceEditSelection(a[2]);
+    c.grid->ReplaceEditSelection(text);
     c.grid->LeaveEdit(true);
 }
 
@@ -356,6 +402,15 @@ struct Action {
     bool needsShown;   // a person must see the window to do it
 };
 
+// How many words follow the action's name: a grid cell given as
+// "element NAME KIND" takes one word more than ROW COL.
+std::size_t WordsOfAction(const Action& action, const std::vector<std::string>& words, std::size_t pos) {
+    const bool gridCell = std::string(action.info.name).rfind("grid-", 0) == 0;
+    if (gridCell && pos + 1 < words.size() && CompareTextNoCase(words[pos + 1], "element") == 0)
+        return action.info.words + 1;
+    return action.info.words;
+}
+
 const std::vector<Action>& Actions() {
     static const std::vector<Action> actions = {
         {{"click", 1, "click CONTROL", "click a button (or check box) by id or caption"}, DoClick, true},
@@ -367,14 +422,14 @@ const std::vector<Action>& Actions() {
         {{"menu", 1, "menu ITEM", "choose a menu item of the window by id or caption"}, DoMenu, true},
         {{"key", 1, "key KEY", "press a key (esc, enter, f3...) in the window"}, DoKey, true},
         {{"close-window", 0, "close-window", "the window's close box"}, DoClose, true},
-        {{"grid-click", 2, "grid-click ROW COL", "click a cell of the window's grid"}, DoGridClick, true},
-        {{"grid-double-click", 2, "grid-double-click ROW COL", "double-click a cell of the window's grid"},
+        {{"grid-click", 2, "grid-click ROW COL|element NAME KIND", "click a cell of the window's grid"}, DoGridClick, true},
+        {{"grid-double-click", 2, "grid-double-click ROW COL|element NAME KIND", "double-click a cell of the window's grid"},
          DoGridDoubleClick, true},
-        {{"grid-right-click", 2, "grid-right-click ROW COL", "right-click a cell of the window's grid"},
+        {{"grid-right-click", 2, "grid-right-click ROW COL|element NAME KIND", "right-click a cell of the window's grid"},
          DoGridRightClick, true},
-        {{"grid-choose", 3, "grid-choose ROW COL ITEM", "choose an item of a combo cell of the window's grid"},
+        {{"grid-choose", 3, "grid-choose ROW COL|element NAME KIND ITEM", "choose an item of a combo cell of the window's grid"},
          DoGridChoose, true},
-        {{"grid-type", 3, "grid-type ROW COL TEXT", "type a text into a cell of the window's grid"}, DoGridType, true},
+        {{"grid-type", 3, "grid-type ROW COL|element NAME KIND TEXT", "type a text into a cell of the window's grid"}, DoGridType, true},
         {{"show-window", 0, "show-window", "show the window's controls, menu and grids"}, DoShowWindow, false},
         {{"show-grid", 0, "show-grid [CONTROL]", "show the shown page of the window's grid as a table"}, DoShowGrid,
          false},
@@ -395,6 +450,8 @@ std::string Lower(std::string s) {
 
 } // namespace
 
+int VirtualKeyOfName(const std::string& name) { return VirtualKey(name); }
+
 const std::vector<WindowActionInfo>& WindowActionTable() {
     static const std::vector<WindowActionInfo> table = [] {
         std::vector<WindowActionInfo> t;
@@ -413,13 +470,17 @@ void RunWindowAction(HWND window, const std::vector<std::string>& words, std::si
     if (pos >= words.size()) throw ScriptError("no action given");
     const Action* action = FindAction(Lower(words[pos]));
     if (!action) throw ScriptError("unknown window action '" + words[pos] + "'");
-    if (words.size() - pos - 1 < action->info.words)
-        throw ScriptError(std::string("usage: ") + action->info.usage);
+    const std::size_t count = WordsOfAction(*action, words, pos);
+    if (words.size() - pos - 1 < count) throw ScriptError(std::string("usage: ") + action->info.usage);
     std::vector<std::string> args(words.begin() + static_cast<long>(pos) + 1,
-                                  words.begin() + static_cast<long>(pos + 1 + action->info.words));
-    pos += 1 + action->info.words;
+                                  words.begin() + static_cast<long>(pos + 1 + count));
+    pos += 1 + count;
     if (!::IsWindow(window)) throw ScriptError("the window was closed");
-    if (action->needsShown) RequireShown(window);
+    if (action->needsShown) {
+        RequireShown(window);
+        // A person works the window in front of them: it is the active one.
+        ::SetActiveWindow(window);
+    }
     action->fn(window, args, print);
     // What the action posted (a menu command, a key) is delivered as the
     // window system's loop would deliver it.
@@ -478,6 +539,19 @@ UINT FindMenuCommand(HWND window, const std::string& spec) {
     for (const auto& hit : hits)
         if (!hit.insideGreyed && !(hit.item->flags & (MF_GRAYED | MF_DISABLED))) return hit.item->id;
     throw ScriptError("the menu item " + Quote(spec) + " is greyed");
+}
+
+UINT FindPopupMenuItem(HMENU menu, const std::string& spec) {
+    std::vector<MenuHit> hits;
+    FindMenuItems(menu, spec, 0, false, false, hits);
+    for (const auto& hit : hits)
+        if (!hit.insideGreyed && !(hit.item->flags & (MF_GRAYED | MF_DISABLED))) return hit.item->id;
+    if (!hits.empty()) throw ScriptError("the menu item " + Quote(spec) + " is greyed");
+    std::string items;
+    if (::IsMenu(menu))
+        for (const auto& it : menu->items)
+            if (!(it.flags & MF_SEPARATOR)) items += (items.empty() ? "" : ", ") + Quote(PlainText(it.caption));
+    throw ScriptError("the popup menu has no item " + Quote(spec) + " (items: " + items + ")");
 }
 
 HWND FindGridControl(HWND window, const std::string& spec) {
@@ -554,7 +628,8 @@ void WindowLines::run(const ScriptLine& line, const Print& print) {
     const Action* action = FindAction(name);
     const std::size_t given = line.words.size() - 1;
     const bool optionalGrid = name == "show-grid" && given == 1;
-    if (given != action->info.words && !optionalGrid) throw ScriptError(std::string("usage: ") + action->info.usage);
+    if (given != WordsOfAction(*action, line.words, 0) && !optionalGrid)
+        throw ScriptError(std::string("usage: ") + action->info.usage);
     HWND window = target();
     if (optionalGrid) {
         print(DumpGridPage(FindGridControl(window, line.words[1])));

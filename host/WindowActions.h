@@ -9,7 +9,9 @@
 // dialog's template id, a control id, a menu command id, an item's index from
 // 0) or by their text, compared ignoring case and the "&" of mnemonics (a
 // menu item's text up to its TAB). Grid cells are given as row and column,
-// from 1; the column may also be its letters (A, B, ... AA).
+// from 1; the column may also be its letters (A, B, ... AA); or, in the
+// simulator's grid, by what they show: "element NAME KIND" is the state cell
+// of the first shown element of that name and kind.
 
 #include "host/ScriptLine.h"
 #include "platform/gui/WinTypes.h"
@@ -46,7 +48,11 @@ void RunWindowAction(HWND window, const std::vector<std::string>& words, std::si
 HWND FindTopWindow(const std::string& spec);               // template id or caption
 HWND FindControl(HWND window, const std::string& spec);    // control id or text
 UINT FindMenuCommand(HWND window, const std::string& spec);// command id or caption, enabled
+UINT FindPopupMenuItem(HMENU menu, const std::string& spec);  // caption, enabled
 HWND FindGridControl(HWND window, const std::string& spec = std::string()); // "" : the first shown grid
+// The virtual-key code of a key name (esc, enter, tab, delete, left, up,
+// right, down, space, f1-f12); throws ScriptError for another name.
+int VirtualKeyOfName(const std::string& name);
 
 // A window for a person to read: its controls (DumpWindow), its menu, and a
 // line for each grid it holds.

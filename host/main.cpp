@@ -7,10 +7,12 @@
 #include "platform/cad/core/XqHostModule.h"
 #include "platform/cad/db/XqApDocManager.h"
 #include "platform/gui/Resource.h"
+#include "platform/os/FailedWrites.h"
 
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -87,6 +89,17 @@ int main(int argc, char** argv) {
             std::cerr << "error: " << e.what() << "\n";
             return 1;
         }
+        // The simulator's run state, from the add-on that tells it.
+        using DescribeRunState = int (*)(char*, int);
+        if (auto describe = reinterpret_cast<DescribeRunState>(plugIns.findAddOnFunction("TorvikDescribeRunState")))
+            session.setRunStateSource([describe]() -> std::optional<std::string> {
+                const int length = describe(nullptr, 0);
+                if (length < 0) return std::nullopt;
+                std::string text(static_cast<std::size_t>(length) + 1, '\0');
+                describe(text.data(), length + 1);
+                text.resize(static_cast<std::size_t>(length));
+                return text;
+            });
         try {
             for (const auto& p : paths) session.open(p);
         } catch (const host::ScriptError& e) {
@@ -129,5 +142,13 @@ int main(int argc, char** argv) {
         plugIns.unloadAll();
     }
     XqApDocManager::instance().closeAll();
+    // The system reports a file it could not write on the command line and
+    // goes on; the session as a whole has not done what it was asked.
+    const auto& failed = os::FailedWrites();
+    if (!failed.empty()) {
+        out.startLine();
+        for (const auto& f : failed) std::cerr << "error: the session could not write " << f.path << " (" << f.reason << ")\n";
+        if (exitCode == 0) exitCode = 3;
+    }
     return exitCode;
 }

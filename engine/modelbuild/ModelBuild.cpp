@@ -7,9 +7,11 @@
 #include "engine/routes/PowerRouteTracing.h"
 #include "engine/elements/SymbolState.h"
 #include "extraction/ExtractionStore.h"
+#include "foundation/CadPrintf.h"
 #include "foundation/ResourceText.h"
 #include "foundation/WaitDlg.h"
 #include "platform/gui/WelkoUi.h"
+#include "platform/product/symbols/SymbolLibrary.h"
 #include "ui/mainwindow/CDlg1.h"
 #include "ui/mainwindow/CDlg1Globals.h"
 #include "ui/operationfile/ErrorMgr.h"
@@ -54,6 +56,24 @@ void DeleteElements(RouteRows& rows, std::vector<CSymbolState*>& unplaced) {
     unplaced.clear();
 }
 
+// A start that opens no window, or leaves a chosen source out, says on the
+// command line what it did not find. (Two poles on one net have their own
+// message box.)
+void TellWhatWasNotFound(int result, const std::vector<std::string>& unrouted, bool noRoutes) {
+    if (result == kRouteNoPowerSource) {
+        CadPrintf("\nNo power source was found in the drawings: the simulator is not opened.");
+        return;
+    }
+    if (result == kRoutePoleWithoutNet) {
+        const std::string name = unrouted.empty() ? std::string() : unrouted.back();
+        CadPrintf("\nA pole of the power source %s is joined to no wire: the simulator is not opened.", name.c_str());
+        return;
+    }
+    if (result != kRouteSearchDone) return;
+    for (const std::string& name : unrouted) CadPrintf("\nNo route joins the poles of the power source %s.", name.c_str());
+    if (noRoutes) CadPrintf("\nNo route was found: the simulator is not opened.");
+}
+
 } // namespace
 
 int BuildModelAndShowSimulator(BuildContext& context) {
@@ -63,6 +83,11 @@ int BuildModelAndShowSimulator(BuildContext& context) {
 
     if (!BuildExtractionStore(true)) return kModelBuildExtractionRefused;
     CCadHelper* store = g_extractionStore;
+    // Without the library no symbol has a kind: contacts and coils would be
+    // taken for loads without a word.
+    if (!WELKOSM_OpenLibrary())
+        CadPrintf("\nNo symbol library was found (%s): symbols whose kind only the library gives are taken for loads.",
+                  WELKOSM_LastError().c_str());
 
     ProgressDialogScope progress;
     ShowProgressDialog(&progress, true, 99);
@@ -81,10 +106,13 @@ int BuildModelAndShowSimulator(BuildContext& context) {
     std::vector<std::string> names;
     std::vector<PowerSourceRoutes> records;
     RouteHighlightLists highlights;
-    int result = store ? TraceAllPowerRoutes(context, routes, names, records, &highlights) : kRouteNoPowerSource;
+    std::vector<std::string> unrouted;
+    int result =
+        store ? TraceAllPowerRoutes(context, routes, names, records, &highlights, &unrouted) : kRouteNoPowerSource;
     context.routeHighlight = nullptr;
 
     if (result == kRoutePolesOnOneNet) ShowResourceMessage(kTextPolesOnOneNet);
+    TellWhatWasNotFound(result, unrouted, routes.empty());
     if (result != kRouteSearchDone || routes.empty()) {
         FreeRouteLists(routes);
         ReleaseExtractionStore();

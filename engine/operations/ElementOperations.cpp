@@ -81,38 +81,50 @@ bool OnStateCellClick(RunState& state, RunWindow& window) {
     return true;
 }
 
-void OnOperateMenu(RunState& state, RunWindow& window, int commandId) {
+bool OnOperateMenu(RunState& state, RunWindow& window, int commandId) {
     std::uint16_t code = OperateMenuCode(commandId);
-    if (code == 0) return;
+    if (code == 0) return false;
     // The history is read-only: operations wait for the latest step.
-    if (!state.AtLatestStep()) return;
+    if (!state.AtLatestStep()) return false;
     CSpreadSheet* grid = window.MainGrid();
-    if (!HasGridWindow(grid)) return;
+    if (!HasGridWindow(grid)) return false;
     const int group = grid->GetActiveCol() / 3;
     const std::int64_t route = static_cast<std::int64_t>(grid->GetActiveRow()) - 2;
-    if (group < 1) return;
+    if (group < 1) return false;
     CSymbolState* element = state.ElementAt(route, group - 1);
-    if (!element) return;
+    if (!element) return false;
 
+    bool taken = false;
     switch (element->kind) {
     case kKindContact:
-        if (auto* contact = dynamic_cast<CCont*>(element)) contact->RequestOperation(grid, code);
+        if (auto* contact = dynamic_cast<CCont*>(element)) {
+            contact->RequestOperation(grid, code);
+            taken = true;
+        }
         break;
     case kKindLoad:
-        if (auto* load = dynamic_cast<CFuka*>(element)) load->RequestOperation(grid, code);
+        if (auto* load = dynamic_cast<CFuka*>(element)) {
+            load->RequestOperation(grid, code);
+            taken = true;
+        }
         break;
     case kKindCoil:
         if (auto* coil = dynamic_cast<CCoil*>(element)) {
             // A second overcurrent command resets the trip.
             if (code == kOpOvercurrentSet && coil->op == kOpOvercurrentSet) code = kOpOvercurrentReset;
             coil->RequestOperation(grid, code, false);
+            taken = true;
         }
         break;
     case kKindButton:
-        if (auto* button = dynamic_cast<CButtonCoil*>(element)) button->RequestOperation(grid, code, false);
+        if (auto* button = dynamic_cast<CButtonCoil*>(element)) {
+            button->RequestOperation(grid, code, false);
+            taken = true;
+        }
         break;
     default:
         break;
     }
     window.UpdateCommandStates();
+    return taken;
 }

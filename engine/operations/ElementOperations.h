@@ -42,5 +42,6 @@ bool OnStateCellClick(RunState& state, RunWindow& window);
 
 // An operate-menu command on the element under the active cell: contacts,
 // loads, coils and buttons get the request (a second overcurrent command on
-// a coil resets it). Nothing happens while an earlier step is shown.
-void OnOperateMenu(RunState& state, RunWindow& window, int commandId);
+// a coil resets it). Nothing happens while an earlier step is shown. True
+// when an element took the request.
+bool OnOperateMenu(RunState& state, RunWindow& window, int commandId);

@@ -76,14 +76,21 @@ int TracePs3Routes(BuildContext& context, const PowerSourceTerminal& r, const Po
 }
 
 int TraceAllPowerRoutes(BuildContext& context, RouteLists& routes, std::vector<std::string>& names,
-                        std::vector<PowerSourceRoutes>& records, RouteHighlightLists* highlights) {
+                        std::vector<PowerSourceRoutes>& records, RouteHighlightLists* highlights,
+                        std::vector<std::string>* unroutedSources) {
     CHelper* store = g_extractionStore;
     if (!store || (store->twoTerminalSources.empty() && store->threeTerminalSources.empty()))
         return kRouteNoPowerSource;
 
     auto traceOne = [&](const PowerSourceDefinition& source, bool threeWire) {
         const std::size_t poles = threeWire ? 3 : 2;
-        if (source.poles.size() < poles) return kRoutePoleWithoutNet;
+        auto unrouted = [&] {
+            if (unroutedSources) unroutedSources->push_back(FormatSourceName(source));
+        };
+        if (source.poles.size() < poles) {
+            unrouted();
+            return kRoutePoleWithoutNet;
+        }
         OwnedRoutes found;
         RouteHighlightLists foundHighlights;
         PowerSourceRoutes record;
@@ -93,13 +100,17 @@ int TraceAllPowerRoutes(BuildContext& context, RouteLists& routes, std::vector<s
                                        record.poleGroups)
                       : TracePs2Routes(context, p[0], p[1], found.lists, highlights ? &foundHighlights : nullptr,
                                        record.poleGroups);
+        if (result == kRoutePoleWithoutNet) unrouted();
         if (result != kRouteSearchDone) return result;
         record.name = FormatSourceName(source);
         record.firstRoute = static_cast<std::int32_t>(routes.size());
         record.switchOnAtStart = store->sourceDialogCheck != 0 ? 1 : 0;
         record.colourIndex = p[0].colour;
         record.key = store->MakeSymKey(p[0].drawingPath, p[0].handle);
-        if (found.lists.empty()) return kRouteSearchDone;
+        if (found.lists.empty()) {
+            unrouted();
+            return kRouteSearchDone;
+        }
         found.MoveTo(routes);
         if (highlights)
             for (auto& list : foundHighlights) highlights->push_back(std::move(list));

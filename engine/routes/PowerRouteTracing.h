@@ -32,11 +32,14 @@ int TracePs3Routes(BuildContext& context, const PowerSourceTerminal& r, const Po
 // Every source of the current store, the two-wire sources first, each list in
 // its order. The routes of a source with routes are appended to routes (their
 // highlight lists to highlights when given), its name to names and its page
-// record to records; a source without routes leaves no trace. -3 when the
+// record to records; a source without routes leaves no trace but its name in
+// unroutedSources (when given), and so does a source whose tracing ended
+// with a pole that no wire joins (-1). -3 when the
 // store has no source; the first non-zero result of a source ends the
 // tracing with that result.
 int TraceAllPowerRoutes(BuildContext& context, RouteLists& routes, std::vector<std::string>& names,
-                        std::vector<PowerSourceRoutes>& records, RouteHighlightLists* highlights);
+                        std::vector<PowerSourceRoutes>& records, RouteHighlightLists* highlights,
+                        std::vector<std::string>* unroutedSources = nullptr);
 
 // The export's routes of one source (no highlights, no shorted-bus check);
 // the routes are emptied first. True when a route was found.

@@ -98,9 +98,13 @@ void OnRun(RunState& state, RunWindow& window) {
     BusyScope busy(state.busy);
 
     StepForward(state, window, x); // the first step whatever its interval
+    state.lastRunEnd = RunEnd::Watch;
     while (!state.watchStop) {
         if (!state.AtLatestStep()) {
-            if (state.IsStopPoint(g_currentStep) || state.stepMode) break;
+            if (state.IsStopPoint(g_currentStep) || state.stepMode) {
+                state.lastRunEnd = RunEnd::StopPoint;
+                break;
+            }
         } else {
             if (EscapeAsksToClose(window)) {
                 // The close runs after this handler has returned; the busy
@@ -112,6 +116,7 @@ void OnRun(RunState& state, RunWindow& window) {
             x = NextEventTime(state, window, -1);
             if (x <= 0 || round2(x) > kSettleWindow) {
                 state.RecordStopPoint(g_currentStep);
+                state.lastRunEnd = x <= 0 ? RunEnd::Stable : RunEnd::StopPoint;
                 break;
             }
         }
@@ -121,7 +126,9 @@ void OnRun(RunState& state, RunWindow& window) {
 
     state.RecordStopPoint(state.LatestStep());
     if (state.stepMode && g_currentStep > startStep + 1) {
-        g_previousStep = startStep;
+        // The elements wrote the grid as they computed the steps: it shows
+        // the step reached, and the display moves back from there.
+        g_previousStep = g_currentStep;
         g_currentStep = startStep + 1;
     }
     ShowStep(state, window, g_currentStep);

@@ -23,6 +23,11 @@ class ErrorMgr;
 // Stop points grow in blocks of this many entries.
 inline constexpr std::size_t kStopPointGrowBy = 8;
 
+// How the last run ended: nothing was pending any more (stable), it paused
+// before a longer delay or reached a stop point while replaying, the state
+// pattern repeated (oscillation), or the watch stopped it.
+enum class RunEnd { None, Stable, StopPoint, Oscillation, Watch };
+
 struct RunState {
     RunState();
     ~RunState();
@@ -49,6 +54,8 @@ struct RunState {
     // event time applies at most one group); the oscillation check of a run
     // starts afresh after each.
     std::uint32_t appliedEventGroups = 0;
+    // How the last run (Run, run until stable) ended.
+    RunEnd lastRunEnd = RunEnd::None;
 
     // Per route row its elements in route order (grid row = index + 2).
     RouteRows rows;

@@ -25,9 +25,15 @@ void RunUntilStable(RunState& state, RunWindow& window, const std::vector<CSymbo
     std::vector<SymbolSnapshot> snapshots;
     int repeats = 0;
     for (;;) {
-        if (x <= 0 && state.AtLatestStep()) break;
+        if (x <= 0 && state.AtLatestStep()) {
+            state.lastRunEnd = RunEnd::Stable;
+            break;
+        }
         StepForward(state, window, x);
-        if (state.watchStop) break;
+        if (state.watchStop) {
+            state.lastRunEnd = RunEnd::Watch;
+            break;
+        }
         if (state.AtLatestStep()) {
             // Operation-file events are inputs from outside: the states after
             // them are a new pattern, not a return of the circuit's own.
@@ -38,7 +44,10 @@ void RunUntilStable(RunState& state, RunWindow& window, const std::vector<CSymbo
             }
             SymbolSnapshot s = TakeSymbolSnapshot(state.elements);
             if (std::find(snapshots.begin(), snapshots.end(), s) != snapshots.end()) {
-                if (repeats == kOscillationRepeats) break;
+                if (repeats == kOscillationRepeats) {
+                    state.lastRunEnd = RunEnd::Oscillation;
+                    break;
+                }
                 ++repeats;
             }
             snapshots.push_back(std::move(s));
@@ -51,7 +60,10 @@ void RunUntilStable(RunState& state, RunWindow& window, const std::vector<CSymbo
         // run stopped (and would put the list out of step order).
         if (state.AtLatestStep()) state.RecordStopPoint(g_currentStep);
         if (x <= 0 || !watchList) continue;
-        if (AnyMemberOn(*watchList) != initialOn) break;
+        if (AnyMemberOn(*watchList) != initialOn) {
+            state.lastRunEnd = RunEnd::Watch;
+            break;
+        }
     }
 
     ShowStep(state, window, g_currentStep);

@@ -224,6 +224,15 @@ void SetKeyDown(int vk, bool down) {
 
 void ReleaseAllKeys() { sys().keys.fill(false); }
 
+namespace {
+AsyncKeyReader& asyncKeyReader() {
+    static AsyncKeyReader reader;
+    return reader;
+}
+} // namespace
+
+void SetAsyncKeyReader(AsyncKeyReader reader) { asyncKeyReader() = std::move(reader); }
+
 void SetMousePosition(POINT p) { sys().mouse = p; }
 
 std::string ClipboardContent() { return sys().clipboard.hasText ? sys().clipboard.text : std::string(); }
@@ -981,7 +990,11 @@ SHORT GetKeyState(int vk) {
     return sys().keys[static_cast<size_t>(vk)] ? static_cast<SHORT>(-32768) : SHORT{0};
 }
 
-SHORT GetAsyncKeyState(int vk) { return GetKeyState(vk); }
+SHORT GetAsyncKeyState(int vk) {
+    // A copy: the reader may replace itself while it is told.
+    if (const xq::gui::AsyncKeyReader reader = xq::gui::asyncKeyReader()) reader(vk);
+    return GetKeyState(vk);
+}
 
 BOOL GetCursorPos(POINT* p) {
     if (!p) return FALSE;

@@ -229,6 +229,12 @@ public:
 // Keyboard state, as the user's input leaves it.
 void SetKeyDown(int virtualKey, bool down);
 void ReleaseAllKeys();
+// A person at the keyboard while the program works without waiting for
+// input (a long run that looks at Esc between its steps): the reader is told
+// of every look at the asynchronous key state (GetAsyncKeyState) before it
+// is answered, and may press or let go keys then. An empty reader: none.
+using AsyncKeyReader = std::function<void(int virtualKey)>;
+void SetAsyncKeyReader(AsyncKeyReader reader);
 
 // Mouse position (screen coordinates).
 void SetMousePosition(POINT p);

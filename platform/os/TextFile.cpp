@@ -1,4 +1,5 @@
 #include "platform/os/TextFile.h"
+#include "platform/os/FailedWrites.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -328,10 +329,12 @@ void WriteTextFile(const std::string& path, std::string_view utf8, const TextWri
     try {
         bytes = EncodeFileBytes(utf8, options);
     } catch (const TextFileError& e) {
+        NoteFailedWrite(path, e.what() + 2);
         throw TextFileError(path, 0, e.what() + 2); // drop the empty path's ": "
     }
     auto fail = [&](int err) {
         SetLastErrorFromErrno(err);
+        NoteFailedWrite(path, std::strerror(err));
         throw TextFileError(path, 0, std::strerror(err));
     };
     std::string tmp = path + ".XXXXXX";

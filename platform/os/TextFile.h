@@ -64,7 +64,7 @@ struct TextWriteOptions {
 
 // Writes a whole file through a temporary file in the same folder and a
 // rename, so that a failure leaves an earlier file as it was. Throws
-// TextFileError naming the file.
+// TextFileError naming the file; the failure is noted (FailedWrites.h).
 void WriteTextFile(const std::string& path, std::string_view utf8, const TextWriteOptions& options = {});
 
 // The encoded bytes that WriteTextFile would write.

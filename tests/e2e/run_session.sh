@@ -9,7 +9,8 @@
 #   # exit: N          the exit code the host must end with (default 0)
 #   # args: ...        arguments given to the host before --script
 #   # env: NAME=VALUE... variables set for the host (paths from the work folder)
-# Standard output and standard error, merged, must equal SESSION.out.
+# Standard output and standard error, merged, must equal SESSION.out (with
+# the work folder's path left out of the paths printed).
 # When SESSION.check exists it runs (bash, in the work folder) afterwards and
 # must succeed. With TORVIK_E2E_UPDATE=1 the expected output is written from
 # what the session printed (review the difference before committing it).
@@ -36,6 +37,8 @@ export TORVIK_MACHINE_SETTINGS="$work/machine.ini"
 # shellcheck disable=SC2086
 env $envs "$host" $args --script session.tvk > actual.out 2>&1 </dev/null
 got_exit=$?
+# Paths in the work folder are compared as relative to it.
+sed -i "s|$work/||g" actual.out
 
 status=0
 if [ "$got_exit" != "$want_exit" ]; then

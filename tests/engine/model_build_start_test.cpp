@@ -15,6 +15,8 @@
 #include "foundation/WaitDlg.h"
 #include "ui/mainwindow/CDlg1.h"
 #include "ui/mainwindow/CDlg1Globals.h"
+#include "platform/cad/core/XqCommandLine.h"
+#include "platform/product/symbols/SymbolLibrary.h"
 
 #include <filesystem>
 
@@ -141,17 +143,41 @@ TEST_F(ModelBuildStartTest, TwoPolesOnOneNetAreReportedAndNothingStays) {
     EXPECT_EQ(g_progressDialog, nullptr);
 }
 
-TEST_F(ModelBuildStartTest, SourcesWithoutRoutesEndQuietly) {
+// A start that opens nothing says why on the command line (a coil off its
+// wire leaves the poles unjoined); it asks and shows nothing more.
+TEST_F(ModelBuildStartTest, SourcesWithoutRoutesSayWhatWasNotFound) {
     // The poles' wires end in the open: no route between them.
     OpenOneSheet([](SymbolDrawingBuilder& a) {
         a.wire({10, 100}, {10, 80});
         a.wire({10, 0}, {10, 20});
     });
     AnswerAllSources();
+    XqCommandLineCapture printed;
     EXPECT_EQ(BuildModelAndShowSimulator(context), kModelBuildNoRoutes);
     EXPECT_TRUE(user.done()); // nothing more was asked or shown
+    EXPECT_NE(printed.text().find("No route joins the poles of the power source PS2 P1-N1."), std::string::npos)
+        << printed.text();
+    EXPECT_NE(printed.text().find("No route was found: the simulator is not opened."), std::string::npos);
     EXPECT_EQ(g_mainDialog, nullptr);
     EXPECT_EQ(g_extractionStore, nullptr);
+}
+
+// Without a symbol library every symbol becomes a load: the start says so.
+TEST_F(ModelBuildStartTest, AMissingSymbolLibraryIsToldOnTheCommandLine) {
+    for (const bool found : {false, true}) {
+        SCOPED_TRACE(found ? "library found" : "no library");
+        WELKOSM_SetLibraryPath(found ? kExampleLibrary : TempFile("no-such-library.tsv"));
+        OpenOneSheet([](SymbolDrawingBuilder& a) { a.wire({10, 100}, {10, 80}); });
+        AnswerAllSources();
+        XqCommandLineCapture printed;
+        BuildModelAndShowSimulator(context);
+        EXPECT_EQ(printed.text().find("No symbol library was found"), found ? std::string::npos : 1u)
+            << printed.text();
+        CloseWindow();
+        ReleaseBuildContext(context);
+        InitBuildContext(context, 0);
+    }
+    WELKOSM_SetLibraryPath("");
 }
 
 TEST_F(ModelBuildStartTest, ACancelledSourceChoiceBuildsNothing) {

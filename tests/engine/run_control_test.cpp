@@ -7,9 +7,11 @@
 #include "engine/run/NextEventTime.h"
 #include "engine/time/Round2.h"
 #include "engine/run/RunControl.h"
+#include "engine/run/RunStateText.h"
 #include "engine/run/RunUntilStable.h"
 #include "engine/run/SimulationStep.h"
 #include "engine/run/StepDisplay.h"
+#include "engine/elements/StateWords.h"
 #include "foundation/ResourceText.h"
 
 #include "platform/grid/Spread.h"
@@ -325,6 +327,77 @@ TEST_F(StepMoves, ClearAllDiscardsTheStepsAndPutsEverythingBack) {
     OnRunForward(s.state, s.window);
     EXPECT_EQ(s.state.LatestStep(), 9u);
     EXPECT_EQ(c->l1->GetState(), 1);
+}
+
+// Whatever way the display reaches a step, the state cells of the coils and
+// contacts show their states at that step. A Run in step mode computes
+// several steps (the grid then holds the latest one's states) and shows only
+// the first of them; then the display walks back and forth over the steps.
+TEST(StepModeDisplay, CellsShowTheStatesOfTheStepShown) {
+    enginetest::GridPage page(14, 6);
+    Simulation s;
+    Latch c(s, page.grid.get());
+    CSpreadSheet* grid = page.grid.get();
+    c.source->RequestSourceSwitch(grid);
+    OnRunForward(s.state, s.window);
+    c.pb1->ApplyKeepTypeCellClick(grid);
+    s.state.stepMode = 1;
+
+    struct Shown {
+        CSymbolState* element;
+        CellKey cell;
+        bool coil;
+    };
+    const std::vector<Shown> shown{{c.k1, CellKey{2, 0}, true},  {c.k1a, CellKey{0, 1}, false},
+                                   {c.k1b, CellKey{0, 2}, false}, {c.t1, CellKey{1, 2}, true},
+                                   {c.t1a, CellKey{0, 3}, false}};
+    auto expectShownStates = [&](const char* how) {
+        for (const Shown& e : shown) {
+            const std::uint8_t on = e.element->GetStateAt(g_currentStep);
+            const int word = e.coil ? (on ? kStateOn : kStateOff) : (on ? kStateClose : kStateOpen);
+            EXPECT_EQ(page.State(e.cell), StateWord(word))
+                << how << ": " << e.element->name << " at step " << g_currentStep;
+        }
+    };
+
+    const std::uint32_t start = g_currentStep;
+    OnRun(s.state, s.window);
+    ASSERT_GT(s.state.LatestStep(), start + 1); // more steps computed than shown
+    ASSERT_EQ(g_currentStep, start + 1);
+    expectShownStates("after the run");
+    // K1 pulled in after the step shown: its cells must not show it yet.
+    ASSERT_NE(c.k1->GetStateAt(g_currentStep), c.k1->GetStateAt(s.state.LatestStep()));
+
+    while (!s.state.AtLatestStep()) {
+        OnRun(s.state, s.window);
+        expectShownStates("one step on");
+    }
+    OnRunForward(s.state, s.window);
+    while (g_currentStep > 0) {
+        OnStepBack(s.state, s.window);
+        expectShownStates("one step back");
+    }
+}
+
+// The run's state as the host's "run-state" line prints it: the steps shown
+// and latest with their times, the stop points, and how the last run ended.
+TEST(RunStateText, TellsTheStepsTheStopPointsAndHowTheLastRunEnded) {
+    Simulation s;
+    Latch c(s);
+    EXPECT_EQ(DescribeRunState(s.state),
+              "shown step 0 at 0.00 s, latest step 0 at 0.00 s; stop points 0; no run yet");
+    c.source->RequestSourceSwitch(nullptr);
+    OnRun(s.state, s.window);
+    EXPECT_EQ(DescribeRunState(s.state),
+              "shown step 1 at 1.00 s, latest step 1 at 1.00 s; stop points 0, 1; the last run ended stable (nothing "
+              "pending)");
+    c.pb1->ApplyKeepTypeCellClick(nullptr);
+    OnRun(s.state, s.window);
+    EXPECT_NE(DescribeRunState(s.state).find("the last run ended at a stop point"), std::string::npos)
+        << DescribeRunState(s.state);
+    OnStepBack(s.state, s.window);
+    EXPECT_EQ(DescribeRunState(s.state).rfind("shown step 1 at 1.00 s, latest step ", 0), 0u)
+        << DescribeRunState(s.state);
 }
 
 TEST(StepControls, IntervalTextAndButtons) {

@@ -331,7 +331,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"grid-type 3 2 x", "grid 16: cell 3,2 does not take typing"},
         ErrorCase{"key f13", "unknown key 'f13' (esc, enter, tab, delete, left, up, right, down, space, f1-f12)"},
         ErrorCase{"click", "usage: click CONTROL"},
-        ErrorCase{"grid-click 1", "usage: grid-click ROW COL"},
+        ErrorCase{"grid-click 1", "usage: grid-click ROW COL|element NAME KIND"},
+        ErrorCase{"grid-click element K1 Coil", "grid 16: no shown element \"K1\" of kind \"Coil\""},
         ErrorCase{"window Watch", "no window \"Watch\" is open"}));
 
 TEST_F(WindowLinesTest, TheWindowIsChosenByCaptionOrTemplateIdElseTheOneInFront) {

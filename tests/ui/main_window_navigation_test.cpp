@@ -246,6 +246,23 @@ TEST_F(MainWindowNavigationTest, ContextMenuGreysTheCurrentOperationAndItsChoice
     EXPECT_TRUE(user.done());
 }
 
+// An operation chosen in the context menu makes the run buttons usable, as
+// a cell click does: Run and "Run until stable" follow what is now pending.
+TEST_F(MainWindowNavigationTest, ContextMenuOperationUpdatesTheRunButtons) {
+    CDlg1* w = Open();
+    ASSERT_FALSE(w->IsControlEnabled(mainwnd::kRun));
+    ASSERT_FALSE(w->IsControlEnabled(mainwnd::kRunForward));
+    user.expect(UserRequestKind::PopupMenu, "", Code(40387));  // CLOSEのまま維持
+    Grid()->RightClick(5, 2);                                  // coil X's state cell
+    xq::gui::PumpMessages();
+    ASSERT_EQ(coil->GetOperationCode(), 1);
+    EXPECT_TRUE(w->IsControlEnabled(mainwnd::kRun));
+    EXPECT_TRUE(w->IsControlEnabled(mainwnd::kRunForward));
+    EXPECT_TRUE(user.done());
+    ClickButton(w, mainwnd::kRun);
+    EXPECT_EQ(coil->GetState(), 1);
+}
+
 TEST_F(MainWindowNavigationTest, ContextMenuOfAContactWithoutCoilOffersTheParentCoilItems) {
     auto* lone = new CCont("Q", Key(1, "Q"), 1);
     auto* lamp = new CFuka("L", Key(2, "L"));

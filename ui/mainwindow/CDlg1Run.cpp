@@ -8,7 +8,8 @@
 #include "engine/run/StepDisplay.h"
 #include "ui/mainwindow/CDlg1Globals.h"
 
-// After an operation the run buttons follow what is now pending (a switch
+// After an operation -- a cell click or an operate entry of a menu -- the
+// run buttons follow what is now pending (a switch or a forced state
 // requested makes Run usable).
 LRESULT CDlg1::OnStateCellClickMsg(WPARAM, LPARAM) {
     const bool handled = OnStateCellClick(m_run, *this);
@@ -16,7 +17,9 @@ LRESULT CDlg1::OnStateCellClickMsg(WPARAM, LPARAM) {
     return handled ? 1 : 0;
 }
 
-void CDlg1::OnOperateMenu(UINT id) { ::OnOperateMenu(m_run, *this, static_cast<int>(id)); }
+void CDlg1::OnOperateMenu(UINT id) {
+    if (::OnOperateMenu(m_run, *this, static_cast<int>(id))) UpdateStepControls(m_run, *this);
+}
 
 void CDlg1::OnRun() { ::OnRun(m_run, *this); }
 void CDlg1::OnRunWithWaitCursor() { ::OnRunWithWaitCursor(m_run, *this); }

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include "platform/os/LastError.h"
+#include "platform/os/FailedWrites.h"
 #include "platform/os/TextFile.h"
 
 using ostest::CodePageScope;
@@ -283,6 +284,27 @@ TEST(TextFileReader, OpenFailsForMissingOrUndecodableFiles) {
     CodePageScope cp("UTF-8");
     EXPECT_FALSE(r.Open(dir / "bad.txt"));
     EXPECT_NE(r.errorText().find("bad.txt:2"), std::string::npos) << r.errorText();
+}
+
+} // namespace
+
+namespace {
+
+// A write that fails is noted with its file, so that the program can tell
+// at its end that a save did not happen; a good write is not.
+TEST(FailedWrites, AFailedWriteIsNotedWithItsFileAndAGoodOneIsNot) {
+    ScratchDir dir;
+    os::ClearFailedWrites();
+    os::WriteTextFile(dir / "good.txt", "a\n");
+    EXPECT_TRUE(os::FailedWrites().empty());
+    std::filesystem::create_directory(dir / "taken.opr");
+    EXPECT_THROW(os::WriteTextFile(dir / "taken.opr", "a\n"), os::TextFileError);
+    EXPECT_THROW(os::WriteTextFile(dir / "no-such-folder/x.txt", "a\n"), os::TextFileError);
+    ASSERT_EQ(os::FailedWrites().size(), 2u);
+    EXPECT_EQ(os::FailedWrites()[0].path, dir / "taken.opr");
+    EXPECT_FALSE(os::FailedWrites()[0].reason.empty());
+    EXPECT_EQ(os::FailedWrites()[1].path, dir / "no-such-folder/x.txt");
+    os::ClearFailedWrites();
 }
 
 } // namespace
