@@ -131,7 +131,46 @@ std::string DecodeCodePage(std::string_view bytes, const std::string& cp, const 
             throw TextFileError(path, LineAt(out), errno == EINVAL ? std::string(what) : what + cp);
         }
     }
+    // What the converter still holds back (CP1258 and CP1255 keep a letter
+    // until they know whether a combining mark follows).
+    char* outp = buf;
+    std::size_t outLeft = sizeof buf;
+    iconv(cd.get(), nullptr, nullptr, &outp, &outLeft);
+    out.append(buf, static_cast<std::size_t>(outp - buf));
     return out;
+}
+
+// The bytes of one character (UTF-8 in ch) in the code page of cd, when it
+// has it and they read back (through back) as the same character. CP932
+// writes the yen sign as the backslash and the em dash as the horizontal
+// bar without complaint; such a character counts as missing.
+bool EncodeOne(iconv_t cd, iconv_t back, std::string_view ch, std::string& bytes) {
+    auto convert = [](iconv_t c, std::string_view in, std::string& out) {
+        iconv(c, nullptr, nullptr, nullptr, nullptr);
+        char buf[32];
+        char* inp = const_cast<char*>(in.data());
+        std::size_t inLeft = in.size();
+        char* outp = buf;
+        std::size_t outLeft = sizeof buf;
+        if (iconv(c, &inp, &inLeft, &outp, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
+            return false;
+        if (iconv(c, nullptr, nullptr, &outp, &outLeft) == static_cast<std::size_t>(-1))
+            return false;
+        out.assign(buf, static_cast<std::size_t>(outp - buf));
+        return true;
+    };
+    std::string again;
+    return convert(cd, ch, bytes) && convert(back, bytes, again) && again == ch;
+}
+
+// Whether every ASCII character is its own byte in the code page of cd (not
+// in JOHAB, say, whose 0x5C is the won sign).
+bool KeepsAscii(iconv_t cd, iconv_t back) {
+    std::string ascii;
+    for (char c = 1; c < 0x7F; ++c)
+        ascii.push_back(c);
+    std::string bytes;
+    return EncodeOne(cd, back, ascii, bytes) && bytes == ascii;
 }
 
 std::size_t Utf8SequenceLength(unsigned char b) {
@@ -249,35 +288,30 @@ std::string EncodeText(std::string_view utf8, const std::string& codePage) {
         return out;
     }
     Iconv cd(cp, "UTF-8");
-    if (!cd.ok())
+    Iconv back("UTF-8", cp);
+    if (!cd.ok() || !back.ok())
         throw TextFileError("", 0, "unknown code page " + cp);
+    // Character by character, so that one the code page lacks or would
+    // change becomes '?'.
     std::string out;
-    std::string in(utf8);
-    char* inp = in.data();
-    std::size_t inLeft = in.size();
-    char buf[4096];
-    while (inLeft > 0) {
-        char* outp = buf;
-        std::size_t outLeft = sizeof buf;
-        std::size_t r = iconv(cd.get(), &inp, &inLeft, &outp, &outLeft);
-        out.append(buf, static_cast<std::size_t>(outp - buf));
-        if (r == static_cast<std::size_t>(-1)) {
-            if (errno == E2BIG)
-                continue;
-            // A character the code page cannot hold (or a broken sequence):
-            // write '?' in its place and go on after it.
-            std::size_t skip = std::min(inLeft, Utf8SequenceLength(static_cast<unsigned char>(*inp)));
-            inp += skip;
-            inLeft -= skip;
-            out.push_back('?');
-            iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+    out.reserve(utf8.size());
+    std::string bytes;
+    bool keepsAscii = KeepsAscii(cd.get(), back.get());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        auto lead = static_cast<unsigned char>(utf8[i]);
+        std::size_t n = std::min(utf8.size() - i, Utf8SequenceLength(lead));
+        std::string_view ch = utf8.substr(i, n);
+        i += n;
+        if (lead < 0x80 && keepsAscii) {
+            out.push_back(static_cast<char>(lead));
+            continue;
         }
+        if (EncodeOne(cd.get(), back.get(), ch, bytes))
+            out += bytes;
+        else
+            out.push_back('?');
     }
-    // Flush any shift state.
-    char* outp = buf;
-    std::size_t outLeft = sizeof buf;
-    iconv(cd.get(), nullptr, nullptr, &outp, &outLeft);
-    out.append(buf, static_cast<std::size_t>(outp - buf));
     return out;
 }
 

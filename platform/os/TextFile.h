@@ -50,7 +50,8 @@ DecodedText DecodeText(std::string_view bytes, const std::string& path, bool tex
                        const std::string& codePage = {});
 
 // Converts UTF-8 text to the code page given (empty: the user's). A character
-// that the code page cannot hold becomes '?'.
+// that the code page cannot hold, or that it would write as a look-alike
+// reading back as another character (CP932's yen sign and em dash), becomes '?'.
 std::string EncodeText(std::string_view utf8, const std::string& codePage = {});
 
 // Reads a whole file; throws TextFileError when it cannot be opened or read.
