@@ -13,6 +13,7 @@
 
 #include "platform/os/LastError.h"
 #include "platform/os/OsString.h"
+#include "platform/os/ReplaceFile.h"
 
 namespace os {
 
@@ -364,48 +365,9 @@ void WriteTextFile(const std::string& path, std::string_view utf8, const TextWri
     } catch (const TextFileError& e) {
         throw TextFileError(path, 0, e.what() + 2); // drop the empty path's ": "
     }
-    auto fail = [&](int err) {
+    if (int err = ReplaceFileContents(path, bytes)) {
         SetLastErrorFromErrno(err);
         throw TextFileError(path, 0, std::strerror(err));
-    };
-    std::string tmp = path + ".XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0)
-        fail(errno);
-    // The new file takes the permissions of the one it replaces, or the
-    // usual ones of a new file.
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0) {
-        fchmod(fd, st.st_mode & 07777);
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-    }
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            int err = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            fail(err);
-        }
-        p += w;
-        left -= static_cast<std::size_t>(w);
-    }
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        fail(err);
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        fail(err);
     }
 }
 

@@ -63,9 +63,9 @@ struct TextWriteOptions {
     std::string codePage;                           // empty: the user's
 };
 
-// Writes a whole file through a temporary file in the same folder and a
-// rename, so that a failure leaves an earlier file as it was. Throws
-// TextFileError naming the file.
+// Writes a whole file through ReplaceFileContents (a hidden temporary file in
+// the same folder, flushed to disk, and a rename), so that a failure or a
+// kill leaves an earlier file as it was. Throws TextFileError naming the file.
 void WriteTextFile(const std::string& path, std::string_view utf8, const TextWriteOptions& options = {});
 
 // The encoded bytes that WriteTextFile would write.
