@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/os/IconvConvert.h"
 #include "platform/os/LastError.h"
 #include "platform/os/OsString.h"
 #include "platform/os/ReplaceFile.h"
@@ -146,22 +147,8 @@ std::string DecodeCodePage(std::string_view bytes, const std::string& cp, const 
 // writes the yen sign as the backslash and the em dash as the horizontal
 // bar without complaint; such a character counts as missing.
 bool EncodeOne(iconv_t cd, iconv_t back, std::string_view ch, std::string& bytes) {
-    auto convert = [](iconv_t c, std::string_view in, std::string& out) {
-        iconv(c, nullptr, nullptr, nullptr, nullptr);
-        char buf[32];
-        char* inp = const_cast<char*>(in.data());
-        std::size_t inLeft = in.size();
-        char* outp = buf;
-        std::size_t outLeft = sizeof buf;
-        if (iconv(c, &inp, &inLeft, &outp, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
-            return false;
-        if (iconv(c, nullptr, nullptr, &outp, &outLeft) == static_cast<std::size_t>(-1))
-            return false;
-        out.assign(buf, static_cast<std::size_t>(outp - buf));
-        return true;
-    };
     std::string again;
-    return convert(cd, ch, bytes) && convert(back, bytes, again) && again == ch;
+    return ConvertWhole(cd, ch, bytes) && ConvertWhole(back, bytes, again) && again == ch;
 }
 
 // Whether every ASCII character is its own byte in the code page of cd (not

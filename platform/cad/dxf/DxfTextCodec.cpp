@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/os/IconvConvert.h"
+
 namespace dxf {
 
 namespace {
@@ -191,21 +193,6 @@ void ConvertToUtf8(iconv_t cd, std::string_view in, std::string& out) {
     out.resize(static_cast<std::size_t>(dst - out.data()));
 }
 
-// The bytes of one character (UTF-8 in ch) through cd; false when the code
-// page lacks it.
-bool EncodeOne(iconv_t cd, std::string_view ch, std::string& bytes) {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char buf[32];
-    char* src = const_cast<char*>(ch.data());
-    std::size_t srcLeft = ch.size();
-    char* dst = buf;
-    std::size_t dstLeft = sizeof buf;
-    if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1) || srcLeft != 0) return false;
-    if (iconv(cd, nullptr, nullptr, &dst, &dstLeft) == static_cast<std::size_t>(-1)) return false;
-    bytes.assign(buf, static_cast<std::size_t>(dst - buf));
-    return true;
-}
-
 // Bytes of the double-byte character of an \M+n escape, or empty.
 std::string DecodeMbcsEscape(int n, long code) {
     static const char* const kCharsets[] = {nullptr, "CP932", "CP950", "CP949", "JOHAB", "GBK"};
@@ -371,7 +358,7 @@ std::string TextCodec::encode(std::string_view utf8) const {
         // dash as the horizontal bar), is escaped: what is written must read
         // back as the same character.
         bool same = false;
-        if (EncodeOne(cd, ch, bytes)) {
+        if (os::ConvertWhole(cd, ch, bytes)) {
             ConvertToUtf8(back, bytes, again);
             same = again == ch;
         }
