@@ -12,8 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/os/IconvConvert.h"
 #include "platform/os/LastError.h"
 #include "platform/os/OsString.h"
+#include "platform/os/ReplaceFile.h"
 
 namespace os {
 
@@ -132,7 +134,32 @@ std::string DecodeCodePage(std::string_view bytes, const std::string& cp, const 
             throw TextFileError(path, LineAt(out), errno == EINVAL ? std::string(what) : what + cp);
         }
     }
+    // What the converter still holds back (CP1258 and CP1255 keep a letter
+    // until they know whether a combining mark follows).
+    char* outp = buf;
+    std::size_t outLeft = sizeof buf;
+    iconv(cd.get(), nullptr, nullptr, &outp, &outLeft);
+    out.append(buf, static_cast<std::size_t>(outp - buf));
     return out;
+}
+
+// The bytes of one character (UTF-8 in ch) in the code page of cd, when it
+// has it and they read back (through back) as the same character. CP932
+// writes the yen sign as the backslash and the em dash as the horizontal
+// bar without complaint; such a character counts as missing.
+bool EncodeOne(iconv_t cd, iconv_t back, std::string_view ch, std::string& bytes) {
+    std::string again;
+    return ConvertWhole(cd, ch, bytes) && ConvertWhole(back, bytes, again) && again == ch;
+}
+
+// Whether every ASCII character is its own byte in the code page of cd (not
+// in JOHAB, say, whose 0x5C is the won sign).
+bool KeepsAscii(iconv_t cd, iconv_t back) {
+    std::string ascii;
+    for (char c = 1; c < 0x7F; ++c)
+        ascii.push_back(c);
+    std::string bytes;
+    return EncodeOne(cd, back, ascii, bytes) && bytes == ascii;
 }
 
 std::size_t Utf8SequenceLength(unsigned char b) {
@@ -250,35 +277,30 @@ std::string EncodeText(std::string_view utf8, const std::string& codePage) {
         return out;
     }
     Iconv cd(cp, "UTF-8");
-    if (!cd.ok())
+    Iconv back("UTF-8", cp);
+    if (!cd.ok() || !back.ok())
         throw TextFileError("", 0, "unknown code page " + cp);
+    // Character by character, so that one the code page lacks or would
+    // change becomes '?'.
     std::string out;
-    std::string in(utf8);
-    char* inp = in.data();
-    std::size_t inLeft = in.size();
-    char buf[4096];
-    while (inLeft > 0) {
-        char* outp = buf;
-        std::size_t outLeft = sizeof buf;
-        std::size_t r = iconv(cd.get(), &inp, &inLeft, &outp, &outLeft);
-        out.append(buf, static_cast<std::size_t>(outp - buf));
-        if (r == static_cast<std::size_t>(-1)) {
-            if (errno == E2BIG)
-                continue;
-            // A character the code page cannot hold (or a broken sequence):
-            // write '?' in its place and go on after it.
-            std::size_t skip = std::min(inLeft, Utf8SequenceLength(static_cast<unsigned char>(*inp)));
-            inp += skip;
-            inLeft -= skip;
-            out.push_back('?');
-            iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+    out.reserve(utf8.size());
+    std::string bytes;
+    bool keepsAscii = KeepsAscii(cd.get(), back.get());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        auto lead = static_cast<unsigned char>(utf8[i]);
+        std::size_t n = std::min(utf8.size() - i, Utf8SequenceLength(lead));
+        std::string_view ch = utf8.substr(i, n);
+        i += n;
+        if (lead < 0x80 && keepsAscii) {
+            out.push_back(static_cast<char>(lead));
+            continue;
         }
+        if (EncodeOne(cd.get(), back.get(), ch, bytes))
+            out += bytes;
+        else
+            out.push_back('?');
     }
-    // Flush any shift state.
-    char* outp = buf;
-    std::size_t outLeft = sizeof buf;
-    iconv(cd.get(), nullptr, nullptr, &outp, &outLeft);
-    out.append(buf, static_cast<std::size_t>(outp - buf));
     return out;
 }
 
@@ -332,49 +354,10 @@ void WriteTextFile(const std::string& path, std::string_view utf8, const TextWri
         NoteFailedWrite(path, e.what() + 2);
         throw TextFileError(path, 0, e.what() + 2); // drop the empty path's ": "
     }
-    auto fail = [&](int err) {
+    if (int err = ReplaceFileContents(path, bytes)) {
         SetLastErrorFromErrno(err);
         NoteFailedWrite(path, std::strerror(err));
         throw TextFileError(path, 0, std::strerror(err));
-    };
-    std::string tmp = path + ".XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0)
-        fail(errno);
-    // The new file takes the permissions of the one it replaces, or the
-    // usual ones of a new file.
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0) {
-        fchmod(fd, st.st_mode & 07777);
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-    }
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            int err = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            fail(err);
-        }
-        p += w;
-        left -= static_cast<std::size_t>(w);
-    }
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        fail(err);
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        fail(err);
     }
 }
 

@@ -50,7 +50,8 @@ DecodedText DecodeText(std::string_view bytes, const std::string& path, bool tex
                        const std::string& codePage = {});
 
 // Converts UTF-8 text to the code page given (empty: the user's). A character
-// that the code page cannot hold becomes '?'.
+// that the code page cannot hold, or that it would write as a look-alike
+// reading back as another character (CP932's yen sign and em dash), becomes '?'.
 std::string EncodeText(std::string_view utf8, const std::string& codePage = {});
 
 // Reads a whole file; throws TextFileError when it cannot be opened or read.
@@ -62,9 +63,10 @@ struct TextWriteOptions {
     std::string codePage;                           // empty: the user's
 };
 
-// Writes a whole file through a temporary file in the same folder and a
-// rename, so that a failure leaves an earlier file as it was. Throws
-// TextFileError naming the file; the failure is noted (FailedWrites.h).
+// Writes a whole file through ReplaceFileContents (a hidden temporary file in
+// the same folder, flushed to disk, and a rename), so that a failure or a
+// kill leaves an earlier file as it was. Throws TextFileError naming the
+// file; the failure is noted (FailedWrites.h).
 void WriteTextFile(const std::string& path, std::string_view utf8, const TextWriteOptions& options = {});
 
 // The encoded bytes that WriteTextFile would write.

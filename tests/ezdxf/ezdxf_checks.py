@@ -297,6 +297,39 @@ def check_written(tool, fixture):
         check("WIRES" in doc.groups, "%s: group WIRES lost" % name)
 
 
+def check_odd(tool, fixture):
+    """A drawing with an oddity of another writer (fixtures/dxf/odd): copied
+    byte for byte; changed, ezdxf reads what it read before with the change."""
+    name = "odd/" + os.path.basename(fixture)
+    base = "odd_" + os.path.splitext(os.path.basename(fixture))[0]
+    out = tool.out(base + "_copy.dxf")
+    tool.run("copy", fixture, out)
+    with open(fixture, "rb") as a, open(out, "rb") as b:
+        check(a.read() == b.read(), "%s: unchanged copy is not byte-identical" % name)
+    try:
+        original = ezdxf.readfile(fixture)
+    except Exception:  # ezdxf does not read it as it stands (a handle 0, a byte-order mark)
+        return
+    out = tool.out(base + "_touched.dxf")
+    tool.run("touch-all", fixture, out)
+    doc = ezdxf_read(out, name + " touch-all")
+    check(doc.dxfversion == original.dxfversion, "%s touch-all: version %s" % (name, doc.dxfversion))
+    for old in original.modelspace():
+        new = doc.entitydb.get(old.dxf.handle)
+        what = "%s touch-all %s %s" % (name, old.dxftype(), old.dxf.handle)
+        if not check(new is not None, what + ": lost"):
+            continue
+        check(new.dxf.get("color", 256) == 3, what + ": colour %s" % new.dxf.get("color"))
+        if old.dxftype() == "TEXT":
+            check(new.dxf.text == "T" + old.dxf.handle, what + ": text %r" % new.dxf.text)
+        check(new.dxf.owner == old.dxf.owner, what + ": owner %s" % new.dxf.owner)
+    out = tool.out(base + "_line.dxf")
+    handle = tool.run("add-line", fixture, out, "1", "2", "30", "40", "0").strip()
+    doc = ezdxf_read(out, name + " add-line")
+    check(doc.entitydb.get(handle) is not None, "%s add-line: new line %s missing" % (name, handle))
+    check(int(doc.header["$HANDSEED"], 16) > int(handle, 16), "%s: $HANDSEED not above the new handle" % name)
+
+
 def check_new(tool):
     out = tool.out("new.dxf")
     tool.run("new", out)
@@ -326,6 +359,13 @@ def main():
             check_written(tool, fixture)
         except Exception as exc:  # a failed tool run or an ezdxf error
             check(False, "%s: %s" % (os.path.basename(fixture), exc))
+    odd = os.path.join(args.fixtures, "odd")
+    for fixture in sorted(os.path.join(odd, f) for f in os.listdir(odd) if f.endswith(".dxf")):
+        print("checking odd/" + os.path.basename(fixture))
+        try:
+            check_odd(tool, fixture)
+        except Exception as exc:
+            check(False, "odd/%s: %s" % (os.path.basename(fixture), exc))
     try:
         check_new(tool)
     except Exception as exc:

@@ -82,8 +82,11 @@ private:
     std::string text(std::string_view v) const { return DecodeText(state_->codec, v); }
 
     // Reads the tags of the record that starts with first (a code 0 tag) up
-    // to the next code 0 tag. Handles (5), owners (330 outside 102 groups) and
-    // extended data are taken here; every other tag goes to field().
+    // to the next code 0 tag. The handle (the first 5), the owner (the first
+    // 330 outside 102 groups) and extended data are taken here; every other
+    // tag goes to field(), but for those of an embedded object (after 101),
+    // which are not the model's. A field that a record repeats is read from
+    // its last tag; the writer replaces all of them.
     struct Record {
         std::size_t begin = 0, end = 0;
         std::uint32_t line = 0;
@@ -95,7 +98,7 @@ private:
     void readRecord(const dxf::Tag& first, Record& rec, Field&& field) {
         rec.begin = first.begin;
         rec.line = first.line;
-        bool inGroup = false, inXData = false, ownerSeen = false;
+        bool inGroup = false, inXData = false, ownerSeen = false, handleSeen = false, embedded = false;
         dxf::Tag t;
         while (get(t)) {
             if (t.code == 0) {
@@ -115,7 +118,9 @@ private:
             }
             if (inGroup) continue;
             if (t.code == 5) {
-                rec.handle = handle(t);
+                // A second 5 (some writers add one, of 0) does not replace the handle.
+                if (!handleSeen) rec.handle = handle(t);
+                handleSeen = true;
                 continue;
             }
             if (t.code == 330 && !ownerSeen) {
@@ -123,6 +128,8 @@ private:
                 rec.owner = handle(t);
                 continue;
             }
+            if (t.code == 101) embedded = true;
+            if (embedded) continue;
             field(t);
         }
         rec.end = pos();
@@ -195,6 +202,8 @@ void Reader::run() {
     // A symbol drawing has an object for every 150 to 250 bytes.
     db_.reserveObjects(text_->size() / 160);
     dxf::Tag t;
+    // What stands before the first tag (a UTF-8 byte-order mark) is written back with the file.
+    if (peekTag(t)) state_->prefix = {0, t.begin};
     for (;;) {
         if (!get(t)) fail(lineNo() > 1 ? lineNo() - 1 : 1, "missing EOF");
         if (t.code == 999) {
@@ -319,7 +328,14 @@ void Reader::header(XqDbSection& s) {
         const std::string& n = var->name;
         if (n == "$ACADVER" && t.code == 1) version_ = std::string(Trim(t.value));
         else if (n == "$DWGCODEPAGE" && t.code == 3) codePage_ = std::string(Trim(t.value));
-        else if (n == "$HANDSEED" && t.code == 5) handseed_ = handle(t);
+        else if (n == "$HANDSEED") {
+            // The highest of them, when a file has several; some writers give
+            // the value another code than 5.
+            std::uint64_t h = 0;
+            if (t.code == 5) h = handle(t);
+            else ParseHandle(t.value, h);
+            handseed_ = std::max(handseed_, h);
+        }
         else if (n == "$LIMMIN") point(t, limMin);
         else if (n == "$LIMMAX") point(t, limMax);
         else if (n == "$EXTMIN") point(t, extMin);
@@ -729,10 +745,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
     }
     if (type == "ATTDEF") {
         auto e = std::make_unique<XqDbAttributeDefinition>();
-        bool embedded = false;
         readRecord(first, rec, [&](const dxf::Tag& t) {
-            if (t.code == 101) embedded = true;
-            if (embedded) return;
             switch (t.code) {
             case 2: e->setTag(text(t.value)); break;
             case 3: e->setPrompt(text(t.value)); break;
@@ -746,14 +759,11 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
     if (type == "MTEXT") {
         auto e = std::make_unique<XqDbMText>();
         std::string contents;
-        bool embedded = false;
         bool fillOn = false;
         double fillScale = 1.5;
         int fillColor = 0;
         XqGePoint3d loc;
         readRecord(first, rec, [&](const dxf::Tag& t) {
-            if (t.code == 101) embedded = true;
-            if (embedded) return;
             switch (t.code) {
             case 10: loc.x = real(t); break;
             case 20: loc.y = real(t); break;
@@ -821,10 +831,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
                 get(t);
                 Record arec;
                 auto a = std::make_unique<XqDbAttribute>();
-                bool embedded = false;
                 readRecord(t, arec, [&](const dxf::Tag& f) {
-                    if (f.code == 101) embedded = true;
-                    if (embedded) return;
                     switch (f.code) {
                     case 2: a->setTag(text(f.value)); break;
                     case 70: a->setFlags(integer(f)); break;

@@ -37,16 +37,31 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The subclass of the tags of an embedded object (after 101).
+constexpr std::string_view kEmbedded = "\x01";
+
+// The group code of a header variable's value (the first tag after its 9);
+// otherwise when it has none.
+int ValueCode(std::string_view variable, int otherwise) {
+    dxf::TagReader r(variable, std::string());
+    dxf::Tag t;
+    while (r.next(t))
+        if (t.code != 9 && t.code != 999) return t.code;
+    return otherwise;
+}
+
 bool SameReal(double a, double b) { return a == b || std::abs(a - b) <= 1e-12 * std::max(1.0, std::abs(a)); }
 
 // ---- patching the tags of a modified object ---------------------------------
 
-// One value the model interprets, to be put in place of the tag that holds it.
+// One value the model interprets, to be put in place of every tag that holds
+// it: the reader takes the last of them, other readers may take another, and
+// some writers repeat a tag in a second subclass (ezdxf the alignment of an
+// attribute).
 struct Field {
-    std::string_view sub; // subclass marker the tag stands under ("" before any, or in R12)
-    std::string_view alt; // a second subclass where writers also put it (every tag there is replaced too)
+    std::string_view sub; // subclass marker the tag belongs under ("" before any, or in R12): where it is added
     int code = 0;
-    enum Kind { Text, Real, Int } kind = Text;
+    enum Kind { Text, Real, Int, Handle } kind = Text;
     std::string value;    // the value as written (text already encoded)
     std::string model;    // Text: the value in UTF-8, compared with the decoded tag
     double real = 0.0;
@@ -88,6 +103,10 @@ public:
         version_ = v;
         r12_ = !VersionAtLeast(v, "AC1012");
         r2010_ = VersionAtLeast(v, "AC1024");
+        // R12 has no BLOCK_RECORD table, but a file read as R12 (one without
+        // $ACADVER) may have one: it stays, with the records made since.
+        const XqDbBlockTable* bt = db.blockTable();
+        blockRecords_ = !r12_ || (bt && !bt->raw().empty());
     }
 
     void run(bool synthesized);
@@ -125,6 +144,7 @@ private:
     std::string fieldValue(const Field& f) const {
         switch (f.kind) {
         case Field::Text: return f.value.empty() ? EncodeText(codec_, f.model) : f.value;
+        case Field::Handle: return f.model;
         case Field::Real: return dxf::FormatReal(f.real);
         default: return std::to_string(f.integer);
         }
@@ -143,6 +163,12 @@ private:
     void entities(const XqDbSection* s);
     void objects(const XqDbSection* s);
     void keptDefaults(const char* name); // tables the model does not hold, for a drawing not read from a file
+    // Whether the save gives handles the file did not have (new objects,
+    // objects of a file without handles): only then is $HANDSEED written.
+    bool newHandles() const { return seed_ > fs_.handseed || fs_.handlesAdded; }
+    // Whether a BLOCK ... ENDBLK is written for a block that the BLOCKS
+    // section of the file does not hold.
+    bool freshBlockWanted(XqDbBlockTableRecord* b) const;
 
     XqDbDatabase& db_;
     XqDbFileState& fs_;
@@ -151,6 +177,7 @@ private:
     const dxf::TextCodec& codec_;
     std::string version_;
     bool r12_ = false, r2010_ = false;
+    bool blockRecords_ = true; // a BLOCK_RECORD table is written
     bool synthesized_ = false;
     std::unordered_set<const XqDbObject*> writtenBlocks_;
     std::uint64_t maxWritten_ = 0; // highest handle written anew
@@ -208,7 +235,11 @@ void Writer::entityTree(XqDbEntity* e) {
         any = true;
         object(a.object());
     }
-    if (!any) return;
+    // A reference copied as read keeps its 66 1 also when it has no
+    // attributes (some writers announce them and end them at once): its
+    // SEQEND must follow, or the file no longer reads.
+    bool asRead = !ref->raw().empty() && ref->raw().source == fs_.text && !dirty(ref) && !ref->sequenceEnd().isNull();
+    if (!any && !asRead) return;
     if (XqDbObject* seqend = ref->sequenceEnd().object()) {
         if (!seqend->isErased()) {
             object(seqend);
@@ -321,13 +352,6 @@ void Writer::fields(const XqDbObject* o, Patch& p) {
         f.point(s, 11, t->alignmentPoint(), aligned);
         XqGeVector3d n = t->normal();
         f.vector(s, 210, n, n.x != 0.0 || n.y != 0.0 || n.z != 1.0);
-        if (XqDbAttribute::cast(o) || XqDbAttributeDefinition::cast(o)) {
-            // Some writers put the alignment (72, 11/21/31) of attributes in
-            // their own subclass instead of AcDbText; both are kept in step.
-            std::string_view own = XqDbAttribute::cast(o) ? "AcDbAttribute" : "AcDbAttributeDefinition";
-            for (Field& field : p.fields)
-                if (field.sub == s && field.code != 1) field.alt = own;
-        }
         if (const auto* a = XqDbAttribute::cast(o)) {
             f.text("AcDbAttribute", 2, a->tag());
             f.integer("AcDbAttribute", 70, a->flags());
@@ -413,7 +437,7 @@ void Writer::fields(const XqDbObject* o, Patch& p) {
         f.text("AcDbBlockTableRecord", 2, b->getName());
     } else if (const auto* t = XqDbSymbolTable::cast(o)) {
         long long n = 0;
-        for (const XqDbObjectId& r : t->recordIds()) n += live(r.object()) && !(r12_ && XqDbBlockTable::cast(o)) ? 1 : 0;
+        for (const XqDbObjectId& r : t->recordIds()) n += live(r.object()) && (blockRecords_ || !XqDbBlockTable::cast(o)) ? 1 : 0;
         f.integer("AcDbSymbolTable", 70, n);
     } else if (const auto* g = XqDbGroup::cast(o)) {
         std::string_view s = "AcDbGroup";
@@ -444,6 +468,14 @@ void Writer::fields(const XqDbObject* o, Patch& p) {
 void Writer::patch(const XqDbObject* o, Patch& p) {
     fields(o, p);
     p.items = &o->xdata();
+    // The handle: a record that repeats its 5 gets the handle the read took
+    // (the first) in each; one given a handle by the read gets it after its
+    // first tag, or in place of its 5 of 0.
+    if (!o->handle().isNull()) {
+        Field h;
+        h.code = 5, h.kind = Field::Handle, h.model = FormatHandle(o->handle().value()), h.add = false;
+        p.fields.push_back(std::move(h));
+    }
     if (!fs_.handled.empty() && fs_.handled.count(o)) p.handle = FormatHandle(o->handle().value());
 }
 
@@ -478,7 +510,7 @@ void Writer::apply(std::string_view raw, Patch& p) {
         } else if (g.code == 100) {
             current = Trim(g.value);
         } else if (g.code == 101) {
-            current = "\x01"; // an embedded object: nothing of it is the model's
+            current = kEmbedded; // nothing of an embedded object is the model's
         }
         sub[i] = current;
     }
@@ -506,14 +538,17 @@ void Writer::apply(std::string_view raw, Patch& p) {
                 joined.append(tags[i].value);
         run.keep = DecodeText(codec_, joined) == run.model;
     }
+    // A field's tags: every tag of its code outside 102 groups and embedded
+    // objects, in whatever subclass it stands.
+    auto fieldTag = [&](std::size_t i) { return !grouped[i] && sub[i] != kEmbedded; };
     std::vector<std::size_t> fieldAt(p.fields.size()), runAt(p.runs.size());
+    bool handleTag = false;
+    for (std::size_t i = 0; i < n; ++i) handleTag = handleTag || (tags[i].code == 5 && fieldTag(i));
     for (std::size_t k = 0; k < p.fields.size(); ++k) {
         Field& f = p.fields[k];
         fieldAt[k] = lastOf(f.sub);
-        // Present in its second subclass: replaced there, not added to the first.
-        if (!f.alt.empty())
-            for (std::size_t i = 0; i < n && f.add; ++i)
-                if (!grouped[i] && tags[i].code == f.code && matches(f.alt, sub[i])) f.add = false;
+        for (std::size_t i = 0; i < n && f.add; ++i)
+            if (tags[i].code == f.code && fieldTag(i)) f.add = false;
     }
     for (std::size_t k = 0; k < p.runs.size(); ++k) runAt[k] = lastOf(p.runs[k].sub);
 
@@ -554,11 +589,9 @@ void Writer::apply(std::string_view raw, Patch& p) {
                 handled = true;
                 break;
             }
-            if (!handled) {
+            if (!handled && fieldTag(i)) {
                 for (Field& f : p.fields) {
                     if (f.code != g.code) continue;
-                    bool inAlt = !f.alt.empty() && matches(f.alt, sub[i]);
-                    if (!(matches(f.sub, sub[i]) || inAlt) || (f.done && !inAlt)) continue;
                     f.done = true;
                     handled = true;
                     if (f.drop) break;
@@ -566,6 +599,9 @@ void Writer::apply(std::string_view raw, Patch& p) {
                     long long merged = f.integer;
                     if (f.kind == Field::Text) {
                         same = PlainAscii(g.value) ? g.value == f.model : codec_.decode(g.value) == f.model;
+                    } else if (f.kind == Field::Handle) {
+                        std::uint64_t a = 0, b = 0;
+                        same = ParseHandle(g.value, a) && ParseHandle(f.model, b) && a == b;
                     } else if (f.kind == Field::Real) {
                         double v;
                         same = dxf::ParseReal(g.value, v) && SameReal(v, f.real);
@@ -588,7 +624,7 @@ void Writer::apply(std::string_view raw, Patch& p) {
             }
         }
         if (!handled) out_.append(slice(g));
-        if (i == 0 && !p.handle.empty()) w_.tag(5, std::string_view(p.handle));
+        if (i == 0 && !p.handle.empty() && !handleTag) w_.tag(5, std::string_view(p.handle));
         flush(i);
     }
     if (n == 0) flush(0);
@@ -849,12 +885,14 @@ void Writer::fresh(XqDbObject* o) {
         str(2, app->getName());
         integer(70, app->flags());
     } else if (auto* b = XqDbBlockTableRecord::cast(o)) {
-        if (r12_) return; // R12 has no BLOCK_RECORD table
+        if (!blockRecords_) return; // R12 has no BLOCK_RECORD table
         tag(0, "BLOCK_RECORD");
         handle(5, b->handle());
-        handle(330, b->ownerId());
-        tag(100, "AcDbSymbolTableRecord");
-        tag(100, "AcDbBlockTableRecord");
+        if (!r12_) {
+            handle(330, b->ownerId());
+            tag(100, "AcDbSymbolTableRecord");
+            tag(100, "AcDbBlockTableRecord");
+        }
         str(2, b->getName());
     } else if (auto* g = XqDbGroup::cast(o)) {
         if (r12_) return;
@@ -914,11 +952,13 @@ void Writer::header(const XqDbSection* s) {
             FieldList f{p, codec_};
             bool change = false;
             if (v.name == "$HANDSEED") {
+                // Only a save that gave new handles changes it: then every
+                // $HANDSEED of the file, its value under the code it has.
                 seenSeed = true;
                 Field fl;
-                fl.code = 5, fl.kind = Field::Text, fl.value = hs, fl.model = hs;
+                fl.code = ValueCode(fs_.slice(v.slice), 5), fl.kind = Field::Handle, fl.model = hs;
                 p.fields.push_back(fl);
-                change = true;
+                change = newHandles();
             } else if (v.name == "$HANDLING") {
                 seenHandling = true;
                 if (fs_.handlesAdded) {
@@ -963,7 +1003,7 @@ void Writer::header(const XqDbSection* s) {
         var("$HANDLING");
         integer(70, 1);
     }
-    if (!seenSeed) {
+    if (!seenSeed && (synthesized_ || newHandles())) {
         var("$HANDSEED");
         tag(5, hs);
     }
@@ -977,7 +1017,7 @@ void Writer::table(const XqDbTablePiece* piece, XqDbSymbolTable* t, const char* 
         return;
     }
     if (!t) return;
-    if (r12_ && XqDbBlockTable::cast(t)) return;
+    if (!blockRecords_ && XqDbBlockTable::cast(t)) return;
     if (!t->raw().empty()) {
         object(t);
     } else {
@@ -1100,6 +1140,9 @@ void Writer::block(XqDbBlockTableRecord* b, const std::vector<XqDbObjectId>* ent
         p.xdata = false;
         apply(begin.text(), p);
     } else {
+        // A record of the file that had no BLOCK gets the handles of its BLOCK and ENDBLK now.
+        if (b->blockBeginHandle().isNull()) b->blockBeginHandle() = db_.allocateHandle();
+        if (b->blockEndHandle().isNull() && b->blockEndRaw().empty()) b->blockEndHandle() = db_.allocateHandle();
         tag(0, "BLOCK");
         if (!b->blockBeginHandle().isNull()) handle(5, b->blockBeginHandle());
         if (!r12_) {
@@ -1138,6 +1181,14 @@ void Writer::block(XqDbBlockTableRecord* b, const std::vector<XqDbObjectId>* ent
     }
 }
 
+bool Writer::freshBlockWanted(XqDbBlockTableRecord* b) const {
+    // A record of the file without a BLOCK gets one once it holds something.
+    if (b->raw().empty() || !b->blockBeginRaw().empty()) return true;
+    for (const XqDbObjectId& id : b->entityIds())
+        if (live(id.object())) return true;
+    return false;
+}
+
 void Writer::blocks(const XqDbSection* s) {
     if (!s || s->head.empty()) {
         tag(0, "SECTION");
@@ -1158,6 +1209,7 @@ void Writer::blocks(const XqDbSection* s) {
             auto* b = XqDbBlockTableRecord::cast(id.object());
             if (!b || b->isErased() || writtenBlocks_.count(b)) continue;
             if (!fs_.implicit.empty() && fs_.implicit.count(b) && !b->isModified()) continue;
+            if (!freshBlockWanted(b)) continue;
             if (b->isLayout() || b == db_.modelSpace() || b->objectId() == db_.paperSpaceId()) {
                 // A layout's entities are in ENTITIES; its BLOCK is written for a new file.
                 if (!synthesized_ && !(s == nullptr)) continue;
@@ -1215,6 +1267,7 @@ void Writer::objects(const XqDbSection* s) {
 void Writer::run(bool synthesized) {
     synthesized_ = synthesized;
     if (fs_.text) out_.reserve(fs_.text->size() + fs_.text->size() / 8 + 4096);
+    out_.append(fs_.slice(fs_.prefix));
     // $HANDSEED is one past the highest handle the file holds. It is written
     // with the HEADER, before the objects; the handles given while writing
     // (vertices of an R12 polyline, a missing SEQEND) can raise it, in which
@@ -1242,7 +1295,7 @@ void Writer::run(bool synthesized) {
         for (XqDbSymbolTable* t : {static_cast<XqDbSymbolTable*>(db_.layerTable()), static_cast<XqDbSymbolTable*>(db_.linetypeTable()),
                                    static_cast<XqDbSymbolTable*>(db_.regAppTable()), static_cast<XqDbSymbolTable*>(db_.blockTable())}) {
             if (!t) continue;
-            if (r12_ && XqDbBlockTable::cast(t)) continue;
+            if (!blockRecords_ && XqDbBlockTable::cast(t)) continue;
             for (const XqDbObjectId& r : t->recordIds())
                 if (live(r.object())) return true;
         }
@@ -1252,7 +1305,7 @@ void Writer::run(bool synthesized) {
         if (XqDbBlockTable* bt = db_.blockTable())
             for (const XqDbObjectId& r : bt->recordIds()) {
                 auto* b = XqDbBlockTableRecord::cast(r.object());
-                if (b && live(b) && !b->isLayout()) return true;
+                if (b && live(b) && !b->isLayout() && freshBlockWanted(b)) return true;
             }
         return false;
     };

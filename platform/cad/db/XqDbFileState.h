@@ -59,6 +59,7 @@ struct XqDbFileState {
     std::string version;  // $ACADVER as read ("AC1009" when the file has none)
     std::string codePage; // $DWGCODEPAGE as read
     dxf::TextCodec codec = dxf::TextCodec::utf8();
+    XqDbFileSlice prefix; // what stands before the first tag (a UTF-8 byte-order mark)
     std::vector<XqDbSection> sections;
     XqDbFileSlice eof; // "0 EOF" and what follows it
     // Objects the read made because the file lacked them (tables, "*Model_Space",

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/os/IconvConvert.h"
+
 namespace dxf {
 
 namespace {
@@ -147,6 +149,21 @@ bool IconvKnows(const std::string& charset) {
 // Code pages whose bytes below 0x80 are ASCII, so pure ASCII text needs no conversion.
 bool AsciiCompatible(const std::string& charset) { return charset != "JOHAB"; }
 
+// Makes room for at least need more bytes at dst in out.
+void Grow(std::string& out, char*& dst, std::size_t& dstLeft, std::size_t need) {
+    std::size_t used = static_cast<std::size_t>(dst - out.data());
+    out.resize(out.size() * 2 + need);
+    dst = out.data() + used;
+    dstLeft = out.size() - used;
+}
+
+// Writes out what the converter still holds back (CP1258 and CP1255 keep a
+// letter until they know whether a combining mark follows) and resets it.
+void Flush(iconv_t cd, std::string& out, char*& dst, std::size_t& dstLeft) {
+    while (iconv(cd, nullptr, nullptr, &dst, &dstLeft) == static_cast<std::size_t>(-1) && errno == E2BIG)
+        Grow(out, dst, dstLeft, 16);
+}
+
 // Converts in to UTF-8 through cd; bytes that do not convert become U+FFFD.
 void ConvertToUtf8(iconv_t cd, std::string_view in, std::string& out) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -160,25 +177,19 @@ void ConvertToUtf8(iconv_t cd, std::string_view in, std::string& out) {
         std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
         if (rc != static_cast<std::size_t>(-1)) break;
         if (errno == E2BIG) {
-            std::size_t used = static_cast<std::size_t>(dst - out.data());
-            out.resize(out.size() * 2);
-            dst = out.data() + used;
-            dstLeft = out.size() - used;
+            Grow(out, dst, dstLeft, 16);
             continue;
         }
-        // EILSEQ or EINVAL: one byte that the code page does not define.
-        if (dstLeft < kReplacement.size()) {
-            std::size_t used = static_cast<std::size_t>(dst - out.data());
-            out.resize(out.size() * 2 + kReplacement.size());
-            dst = out.data() + used;
-            dstLeft = out.size() - used;
-        }
+        // EILSEQ or EINVAL: one byte that the code page does not define. What
+        // the converter held back before it comes first.
+        Flush(cd, out, dst, dstLeft);
+        if (dstLeft < kReplacement.size()) Grow(out, dst, dstLeft, kReplacement.size());
         for (char ch : kReplacement) *dst++ = ch;
         dstLeft -= kReplacement.size();
         ++src;
         --srcLeft;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
+    Flush(cd, out, dst, dstLeft);
     out.resize(static_cast<std::size_t>(dst - out.data()));
 }
 
@@ -319,47 +330,41 @@ std::string TextCodec::decode(std::string_view fileText) const {
 }
 
 std::string TextCodec::encode(std::string_view utf8) const {
-    if (isUtf8() || (IsAscii(utf8) && AsciiCompatible(charset_))) return std::string(utf8);
+    bool ascii = AsciiCompatible(charset_);
+    if (isUtf8() || (IsAscii(utf8) && ascii)) return std::string(utf8);
     iconv_t cd = conv_->encoder();
-    std::string out;
-    if (cd == kNoConverter) return std::string(utf8);
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    out.resize(utf8.size() * 2 + 16);
-    char* src = const_cast<char*>(utf8.data());
-    std::size_t srcLeft = utf8.size();
-    char* dst = out.data();
-    std::size_t dstLeft = out.size();
-    auto grow = [&](std::size_t need) {
-        std::size_t used = static_cast<std::size_t>(dst - out.data());
-        out.resize(out.size() * 2 + need);
-        dst = out.data() + used;
-        dstLeft = out.size() - used;
-    };
-    for (;;) {
-        std::size_t rc = srcLeft > 0 ? iconv(cd, &src, &srcLeft, &dst, &dstLeft)
-                                     : iconv(cd, nullptr, nullptr, &dst, &dstLeft);  // shift state back
-        if (rc != static_cast<std::size_t>(-1)) {
-            if (srcLeft == 0) break;
-            continue;
-        }
-        if (errno == E2BIG) {
-            grow(16);
-            continue;
-        }
-        // A character the code page lacks (EILSEQ), or broken UTF-8 (EILSEQ, EINVAL).
-        std::string_view rest(src, srcLeft);
+    iconv_t back = conv_->decoder();
+    if (cd == kNoConverter || back == kNoConverter) return std::string(utf8);
+    std::string out, bytes, again;
+    out.reserve(utf8.size() + 16);
+    std::size_t i = 0;
+    while (i < utf8.size()) {
         char32_t c;
-        std::size_t n = DecodeUtf8(rest, 0, c);
-        std::string esc;
-        AppendCodePointEscape(esc, n == 0 ? char32_t(0xFFFD) : c);
-        if (dstLeft < esc.size()) grow(esc.size());
-        for (char ch : esc) *dst++ = ch;
-        dstLeft -= esc.size();
-        std::size_t skip = n == 0 ? 1 : n;
-        src += skip;
-        srcLeft -= skip;
+        std::size_t n = DecodeUtf8(utf8, i, c);
+        if (n == 0) {
+            // Broken UTF-8.
+            AppendCodePointEscape(out, 0xFFFD);
+            ++i;
+            continue;
+        }
+        std::string_view ch = utf8.substr(i, n);
+        i += n;
+        if (n == 1 && ascii) {
+            out += ch;
+            continue;
+        }
+        // A character the code page lacks, or one that it would turn into a
+        // look-alike (CP932 writes the yen sign as the backslash and the em
+        // dash as the horizontal bar), is escaped: what is written must read
+        // back as the same character.
+        bool same = false;
+        if (os::ConvertWhole(cd, ch, bytes)) {
+            ConvertToUtf8(back, bytes, again);
+            same = again == ch;
+        }
+        if (same) out += bytes;
+        else AppendCodePointEscape(out, c);
     }
-    out.resize(static_cast<std::size_t>(dst - out.data()));
     return out;
 }
 

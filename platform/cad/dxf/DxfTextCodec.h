@@ -24,8 +24,9 @@ public:
     // File -> UTF-8, \U+XXXX (and \M+nXXXX) expanded. Bytes the code page
     // does not define (or invalid UTF-8 in a UTF-8 file) become U+FFFD.
     std::string decode(std::string_view fileText) const;
-    // UTF-8 -> file; in a code page, \U+XXXX for each character it lacks
-    // (two escapes, a surrogate pair, above U+FFFF). A UTF-8 file gets the
+    // UTF-8 -> file; in a code page, \U+XXXX for each character it lacks or
+    // would not read back as itself (CP932's yen sign, em dash and the like;
+    // two escapes, a surrogate pair, above U+FFFF). A UTF-8 file gets the
     // text unchanged.
     std::string encode(std::string_view utf8) const;
 

@@ -107,7 +107,7 @@ TEST(DxfSave, FailedSaveLeavesTheOldFileAndReportsTheReason) {
     // A good save replaces an old file whole; save() writes to the file last saved.
     std::string good = dir.file("good.dxf");
     Spit(good, "old contents");
-    ASSERT_EQ(db.saveAs(good), eOk) << db.lastError();
+    ASSERT_TRUE(SavedReadably(db, good));
     EXPECT_TRUE(db.lastError().empty());
     EXPECT_NE(Slurp(good).find("CHANGED"), std::string::npos);
     FindAttribute(db, "NAME", "CHANGED")->setTextString("AGAIN");

@@ -25,7 +25,7 @@ TEST_P(UnchangedCopy, IsByteIdentical) {
     ASSERT_EQ(db.readDxfFile(Fixture(GetParam().file)), eOk) << db.lastError();
     EXPECT_EQ(db.version(), GetParam().version);
     std::string out = dir.file("copy.dxf");
-    ASSERT_EQ(db.saveAs(out), eOk) << db.lastError();
+    ASSERT_TRUE(SavedReadably(db, out));
     std::string a = Slurp(Fixture(GetParam().file)), b = Slurp(out);
     ASSERT_EQ(a.size(), b.size());
     EXPECT_TRUE(a == b);
@@ -99,7 +99,7 @@ TEST(DxfChange, LayerStatesAreReplacedInPlace) {
     XqDbRawRecord raw = frozen->raw();
     frozen->setIsFrozen(false);
     std::string out = dir.file("thawed.dxf");
-    ASSERT_EQ(db.saveAs(out), eOk);
+    ASSERT_TRUE(SavedReadably(db, out));
     ExpectOnlyRecordChanged(before, Slurp(out), raw, " 70\n1\n", " 70\n0\n");
 
     // Off is a negative colour; locked is bit 4 of the flags; plotting is 290.
@@ -429,7 +429,7 @@ TEST(DxfR12, ObjectsWithoutHandlesGetHandlesWrittenBack) {
     EXPECT_GT(back.handseed().value(), std::max(handles[0], handles[1]));
     // Saved again, the handles stay.
     std::string again = dir.file("again.dxf");
-    ASSERT_EQ(back.saveAs(again), eOk);
+    ASSERT_TRUE(SavedReadably(back, again));
     EXPECT_EQ(Slurp(again), text);
 }
 
@@ -645,10 +645,10 @@ TEST(DxfRead, CommentsBetweenSectionsAndInTheHeaderAreKept) {
     XqDbDatabase db(false);
     ASSERT_EQ(db.readDxfFile(in), eOk) << db.lastError();
     std::string out = dir.file("out.dxf");
-    ASSERT_EQ(db.saveAs(out), eOk);
+    ASSERT_TRUE(SavedReadably(db, out));
     EXPECT_EQ(Slurp(out), text);
     ByHandle<XqDbLine>(db, 0x30)->setLayer("WIRE");
-    ASSERT_EQ(db.saveAs(out), eOk);
+    ASSERT_TRUE(SavedReadably(db, out));
     std::string changed = text;
     changed.replace(changed.find("  8\n0\n"), 6, "  8\nWIRE\n");
     EXPECT_EQ(Slurp(out), changed);

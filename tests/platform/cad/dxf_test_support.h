@@ -74,6 +74,20 @@ inline XqDbLayerTableRecord* Layer(XqDbDatabase& db, const std::string& name) {
     return db.layerTable()->getIdAt(name, id) ? XqDbLayerTableRecord::cast(id.object()) : nullptr;
 }
 
+// Saves db to path and reads the file back into back. A save must never
+// write a drawing that cannot be read again: every test that saves checks so.
+inline ::testing::AssertionResult SavedAndReadBack(XqDbDatabase& db, const std::string& path, XqDbDatabase& back) {
+    if (db.saveAs(path) != eOk) return ::testing::AssertionFailure() << "save of " << path << " failed: " << db.lastError();
+    if (back.readDxfFile(path) != eOk) return ::testing::AssertionFailure() << "saved file does not read back: " << back.lastError();
+    return ::testing::AssertionSuccess();
+}
+
+// The same, when the test needs nothing of the drawing read back.
+inline ::testing::AssertionResult SavedReadably(XqDbDatabase& db, const std::string& path) {
+    XqDbDatabase back(false);
+    return SavedAndReadBack(db, path, back);
+}
+
 // Every object's tags as read, by handle (objects made by the read itself left out).
 inline std::map<std::uint64_t, std::string> RawByHandle(const XqDbDatabase& db) {
     std::map<std::uint64_t, std::string> out;

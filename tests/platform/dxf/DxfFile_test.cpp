@@ -183,6 +183,19 @@ TEST_F(DxfFileTest, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(Entries(dir_), std::vector<std::string>{"old.dxf"});
 }
 
+// A save killed half-way leaves its hidden temporary beside the drawing; the
+// next save removes it, but no file that is not its own.
+TEST_F(DxfFileTest, NextSaveRemovesTheTemporaryOfAKilledSave) {
+    std::string p = path("drawing.dxf");
+    Put(p, "old");
+    Put(path(".drawing.dxf.K1ll3d.torvik-tmp"), "half");
+    Put(path("drawing.dxf.K1ll3d"), "another program's");
+    Put(path(".drawing.dxf.tmpK1ll3d"), "not ours");
+    WriteFileAtomically(p, "new");
+    EXPECT_EQ(ReadWholeFile(p), "new");
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{".drawing.dxf.tmpK1ll3d", "drawing.dxf", "drawing.dxf.K1ll3d"}));
+}
+
 TEST_F(DxfFileTest, SymbolicLinkKeepsPointingAtTheNewContent) {
     std::string target = path("real.dxf");
     std::string link = path("link.dxf");

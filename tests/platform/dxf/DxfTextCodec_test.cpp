@@ -43,6 +43,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Latin-1 letters are not in Shift-JIS.
         CodecCase{"ANSI_932", "\xC3\xA9" + kDengen, "\\U+00E9" + kDengenSjis},
         CodecCase{"ANSI_1251", "\xD0\x96", "\xC6"},
+        // The converters of CP1258 and CP1255 hold the last letter back until
+        // they know no combining mark follows.
+        CodecCase{"ANSI_1258", "caf\xC3\xA9", "caf\xE9"},
+        CodecCase{"ANSI_1255", "\xD7\x90\xD7\x91", "\xE0\xE1"},
+        // CP932 maps these without complaint to characters that read back as
+        // others (the backslash, U+FFE2, U+2015, ...): escaped instead.
+        CodecCase{"ANSI_932", "\xC2\xA5" "100", "\\U+00A5" "100"},
+        CodecCase{"ANSI_932", "\xC2\xAC\xE2\x80\x94\xE2\x80\x96\xE2\x88\x92\xC2\xA2\xC2\xA3\xE3\x80\x9C\xE2\x80\xBE",
+                  "\\U+00AC\\U+2014\\U+2016\\U+2212\\U+00A2\\U+00A3\\U+301C\\U+203E"},
+        // Their look-alikes are the code page's own and stay.
+        CodecCase{"ANSI_932", "\xE2\x80\x95\xEF\xBF\xA2\xEF\xBD\x9E\\", "\x81\x5C\x81\xCA\x81\x60\\"},
         CodecCase{"utf8", kDengen + kGrin, kDengen + kGrin}),
     [](const auto& info) {
         return std::string(info.param.codePage) + "_" + std::to_string(info.index);
@@ -88,6 +99,8 @@ TEST(TextCodec, UndefinedBytesBecomeReplacementCharacters) {
     EXPECT_EQ(TextCodec::forCodePage("ANSI_1252").decode("a\x81z"), "a" + fffd + "z");
     EXPECT_EQ(TextCodec::forCodePage("ANSI_932").decode("a\x93"), "a" + fffd);  // cut double-byte character
     EXPECT_EQ(TextCodec::utf8().decode("a\xFF" "b\xE9\x9B"), "a" + fffd + "b" + fffd + fffd);
+    // The letter a converter holds back before an undefined byte comes before its U+FFFD.
+    EXPECT_EQ(TextCodec::forCodePage("ANSI_1258").decode("ca\x81" "f\xE9"), "ca" + fffd + "f\xC3\xA9");
     // Broken UTF-8 handed to encode() is written as an escaped U+FFFD.
     EXPECT_EQ(TextCodec::forCodePage("ANSI_1252").encode("a\xFFz"), "a\\U+FFFDz");
 }

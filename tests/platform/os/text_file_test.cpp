@@ -65,11 +65,18 @@ INSTANTIATE_TEST_SUITE_P(CodePages, EncodeTable,
                                            EncodeCase{"SHIFT_JIS", "あA", "\x82\xA0"
                                                                           "A"},
                                            EncodeCase{"CP1252", "€é", "\x80\xE9"},
-                                           EncodeCase{"UTF-8", "電", "\xE9\x9B\xBB"}));
+                                           EncodeCase{"UTF-8", "電", "\xE9\x9B\xBB"},
+                                           // Their converters hold the last letter back.
+                                           EncodeCase{"CP1258", "café", "caf\xE9"},
+                                           EncodeCase{"CP1255", "אב", "\xE0\xE1"}));
 
 TEST(EncodeText, CharactersTheCodePageCannotHoldBecomeQuestionMarks) {
     EXPECT_EQ(os::EncodeText("a日本b", "CP1252"), "a??b");
     EXPECT_EQ(os::EncodeText("x\xF0\x9F\x98\x80y", "CP932"), "x?y"); // an emoji
+    // CP932 would write these as look-alikes that read back as other
+    // characters (the backslash, U+FFE2, U+2015, U+FF5E); the look-alikes
+    // themselves are its own.
+    EXPECT_EQ(os::EncodeText("¥100 ¬—〜 ―￢～\\", "CP932"), "?100 ??? \x81\x5C\x81\xCA\x81\x60\\");
 }
 
 TEST(TextFile, JapaneseRoundTripsThroughCp932WithCrlf) {
