@@ -15,8 +15,8 @@ build="${TORVIK_BUILD_DIR:-$here/build}"
 echo "== clang build under AddressSanitizer and UndefinedBehaviorSanitizer"
 asan="${TORVIK_ASAN_BUILD_DIR:-$here/build-asan}"
 CC=clang CXX=clang++ TORVIK_BUILD_DIR="$asan" "$here/scripts/build.sh" -DTORVIK_SANITIZE=ON -DTORVIK_BENCH=OFF
-export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The sanitizers' options (LeakSanitizer on, every report fatal) are built
+# into every program of this build (cmake/SanitizerDefaults.cpp).
 (cd "$asan" && ctest --output-on-failure -j"$(nproc)" --timeout 900)
 
 echo "== fuzzing the readers"
