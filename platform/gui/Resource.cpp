@@ -92,11 +92,14 @@ HINSTANCE FindResourceModule(const std::string& name) {
 HINSTANCE ProductResourceModule() { return ResourceModuleNamed("WELKORES"); }
 HINSTANCE ApplicationResourceModule() { return ResourceModuleNamed("application"); }
 
+void DropSharedImages(HINSTANCE module);
+
 void ClearResourceModule(HINSTANCE module) {
     if (!module) return;
     std::string name = module->name;
     *module = XqModule{};
     module->name = name;
+    DropSharedImages(module);
 }
 
 const DialogTemplate* FindDialogTemplate(HINSTANCE module, UINT id) {
@@ -192,6 +195,17 @@ Image* LoadShared(std::map<SharedImageKey, std::unique_ptr<Image>>& cache, const
 }
 
 } // namespace
+
+namespace xq::gui {
+// An emptied module's shared images go with its resources.
+void DropSharedImages(HINSTANCE module) {
+    auto drop = [module](auto& cache) {
+        std::erase_if(cache, [module](const auto& entry) { return std::get<0>(entry.first) == module; });
+    };
+    drop(sharedImages().bitmaps);
+    drop(sharedImages().icons);
+}
+} // namespace xq::gui
 
 HANDLE LoadImage(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT flags) {
     if (!IS_INTRESOURCE(name)) return nullptr;

@@ -102,7 +102,7 @@ HINSTANCE FindResourceModule(const std::string& name);
 HINSTANCE ProductResourceModule();
 // The application's own module ("application"), current at start.
 HINSTANCE ApplicationResourceModule();
-// Empties a module (tests).
+// Empties a module, its shared images too (tests).
 void ClearResourceModule(HINSTANCE module);
 
 const DialogTemplate* FindDialogTemplate(HINSTANCE module, UINT id);

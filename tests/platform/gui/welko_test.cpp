@@ -224,3 +224,16 @@ TEST(DynLinkLibraryTest, DetachesAfterTheStaticDestructionAtExit) {
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+TEST_F(WelkoTest, AnEmptiedModuleLoadsItsSharedImagesAfresh) {
+    module->addIcon(1770, 32, 32, "pick");
+    HICON before = static_cast<HICON>(LoadImage(module, MAKEINTRESOURCE(1770), IMAGE_ICON, 0, 0, LR_SHARED));
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->width, 32);
+    ClearResourceModule(module);
+    EXPECT_EQ(LoadImage(module, MAKEINTRESOURCE(1770), IMAGE_ICON, 0, 0, LR_SHARED), nullptr);
+    module->addIcon(1770, 48, 48, "pick");
+    HICON after = static_cast<HICON>(LoadImage(module, MAKEINTRESOURCE(1770), IMAGE_ICON, 0, 0, LR_SHARED));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->width, 48);
+}
