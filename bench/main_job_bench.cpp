@@ -414,7 +414,9 @@ void PrintSummary() {
     std::printf("\nWhole job beside reading only (means per iteration, ms)\n");
     std::printf("%7s %7s %7s %9s %7s %11s %11s %7s | %8s %8s %8s %8s %8s\n", "rungs", "sheets", "routes",
                 "elements", "steps", "read only", "whole job", "ratio", "read", "start", "press", "run", "close");
-    for (const auto& [size, r] : g_results) {
+    for (const auto& entry : g_results) {
+        const auto& size = entry.first;
+        const auto& r = entry.second;
         const double ratio = r.readMs > 0 ? r.wholeMs / r.readMs : 0.0;
         auto at = [&](const char* name) {
             auto it = r.stages.find(name);

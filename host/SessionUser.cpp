@@ -11,7 +11,6 @@ namespace host {
 
 namespace {
 
-constexpr int kRtNorm = 5100;
 constexpr int kRtError = -5001;
 constexpr int kRtCancel = -5002;
 constexpr int kEmptyInput = 52; // ERRNO after an empty answer

@@ -7,17 +7,18 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
 
+SECONDS=0
 echo "== g++ build and tests"
 "$here/scripts/build.sh"
 build="${TORVIK_BUILD_DIR:-$here/build}"
 (cd "$build" && ctest --output-on-failure -j"$(nproc)" --timeout 600)
 
-echo "== clang build under AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== clang build under AddressSanitizer and UndefinedBehaviorSanitizer (at ${SECONDS} s)"
 asan="${TORVIK_ASAN_BUILD_DIR:-$here/build-asan}"
 CC=clang CXX=clang++ TORVIK_BUILD_DIR="$asan" "$here/scripts/build.sh" -DTORVIK_SANITIZE=ON -DTORVIK_BENCH=OFF
-export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The sanitizers' options (LeakSanitizer on, every report fatal) are built
+# into every program of this build (cmake/SanitizerDefaults.cpp).
 (cd "$asan" && ctest --output-on-failure -j"$(nproc)" --timeout 900)
 
-echo "== fuzzing the readers"
+echo "== fuzzing the readers (at ${SECONDS} s)"
 "$here/scripts/run-fuzz.sh"

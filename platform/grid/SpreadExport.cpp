@@ -12,31 +12,17 @@
 #include <system_error>
 #include <unistd.h>
 
-#if __has_include(<xlsxwriter.h>)
-#include <xlsxwriter.h>
-#define TORVIK_GRID_HAS_XLSX 1
-#else
+// The build says whether libxlsxwriter is there.
+#ifndef TORVIK_GRID_HAS_XLSX
 #define TORVIK_GRID_HAS_XLSX 0
+#endif
+#if TORVIK_GRID_HAS_XLSX
+#include <xlsxwriter.h>
 #endif
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string TempPathFor(const std::string& path) {
-    static unsigned counter = 0;
-    return path + ".tmp" + std::to_string(static_cast<long>(::getpid())) + "_" + std::to_string(++counter);
-}
-
-bool ReplaceFile(const std::string& temp, const std::string& path) {
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
-}
 
 void AppendLog(const char* logFile, const std::string& line) {
     if (!logFile || !*logFile) return;
@@ -142,6 +128,21 @@ bool SpreadCanWriteXlsx() { return TORVIK_GRID_HAS_XLSX != 0; }
 
 #if TORVIK_GRID_HAS_XLSX
 namespace {
+
+std::string TempPathFor(const std::string& path) {
+    static unsigned counter = 0;
+    return path + ".tmp" + std::to_string(static_cast<long>(::getpid())) + "_" + std::to_string(++counter);
+}
+
+bool ReplaceFile(const std::string& temp, const std::string& path) {
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
 
 bool LooksNumeric(const std::string& t) {
     std::size_t i = 0;

@@ -300,6 +300,9 @@ public:
     bool operator==(const RECT& o) const {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
     }
+    // Between two CRects too, so that the comparison reads the same either
+    // way round whatever the operands' constness.
+    bool operator==(const CRect& o) const { return *this == static_cast<const RECT&>(o); }
     bool operator!=(const RECT& o) const { return !(*this == o); }
     operator RECT*() { return this; }
     operator const RECT*() const { return this; }

@@ -22,6 +22,7 @@ public:
     ~CDialog() override;
 
     // Modeless; the parent defaults to the application's main window.
+    using CWnd::Create;
     virtual BOOL Create(UINT templateId, CWnd* parent = nullptr);
     BOOL CreateIndirect(const xq::gui::DialogTemplate& dialogTemplate, CWnd* parent = nullptr);
     virtual INT_PTR DoModal();

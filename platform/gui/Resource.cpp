@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <tuple>
 
 namespace xq::gui {
 
@@ -62,9 +64,11 @@ MenuTemplateItem MenuPopup(const std::string& caption, std::vector<MenuTemplateI
 }
 
 namespace {
+// Never destroyed: modules and their handles stay valid through the static
+// destruction at exit, when libraries still detach.
 std::map<std::string, std::unique_ptr<XqModule>>& modules() {
-    static std::map<std::string, std::unique_ptr<XqModule>> all;
-    return all;
+    static auto* all = new std::map<std::string, std::unique_ptr<XqModule>>;
+    return *all;
 }
 HINSTANCE g_current = nullptr;
 } // namespace
@@ -88,11 +92,14 @@ HINSTANCE FindResourceModule(const std::string& name) {
 HINSTANCE ProductResourceModule() { return ResourceModuleNamed("WELKORES"); }
 HINSTANCE ApplicationResourceModule() { return ResourceModuleNamed("application"); }
 
+void DropSharedImages(HINSTANCE module);
+
 void ClearResourceModule(HINSTANCE module) {
     if (!module) return;
     std::string name = module->name;
     *module = XqModule{};
     module->name = name;
+    DropSharedImages(module);
 }
 
 const DialogTemplate* FindDialogTemplate(HINSTANCE module, UINT id) {
@@ -155,39 +162,90 @@ HICON LoadIcon(HINSTANCE module, UINT id) {
     return new XqIcon{module, id, it->second.width, it->second.height};
 }
 
-HANDLE LoadImage(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT) {
+namespace {
+
+// The shared images, by module, type, id and size; like the modules, they
+// live until the process ends.
+using SharedImageKey = std::tuple<HINSTANCE, UINT, UINT, int, int>;
+struct SharedImages {
+    std::map<SharedImageKey, std::unique_ptr<XqBitmap>> bitmaps;
+    std::map<SharedImageKey, std::unique_ptr<XqIcon>> icons;
+};
+SharedImages& sharedImages() {
+    static auto* all = new SharedImages;
+    return *all;
+}
+
+template <class Image>
+void Resize(Image* image, int cx, int cy) {
+    if (image && cx > 0) image->width = cx;
+    if (image && cy > 0) image->height = cy;
+}
+
+template <class Image, class Load>
+Image* LoadShared(std::map<SharedImageKey, std::unique_ptr<Image>>& cache, const SharedImageKey& key, Load load) {
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second.get();
+    Image* image = load();
+    if (!image) return nullptr;
+    Resize(image, std::get<3>(key), std::get<4>(key));
+    image->shared = true;
+    cache.emplace(key, std::unique_ptr<Image>(image));
+    return image;
+}
+
+} // namespace
+
+namespace xq::gui {
+// An emptied module's shared images go with its resources.
+void DropSharedImages(HINSTANCE module) {
+    auto drop = [module](auto& cache) {
+        std::erase_if(cache, [module](const auto& entry) { return std::get<0>(entry.first) == module; });
+    };
+    drop(sharedImages().bitmaps);
+    drop(sharedImages().icons);
+}
+} // namespace xq::gui
+
+HANDLE LoadImage(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT flags) {
     if (!IS_INTRESOURCE(name)) return nullptr;
     UINT id = static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name));
+    if (!module) module = AfxGetResourceHandle();
+    const SharedImageKey key{module, type, id, cx, cy};
     if (type == IMAGE_BITMAP) {
+        if (flags & LR_SHARED)
+            return LoadShared(sharedImages().bitmaps, key, [&] { return LoadBitmap(module, id); });
         HBITMAP b = LoadBitmap(module, id);
-        if (b && cx > 0) b->width = cx;
-        if (b && cy > 0) b->height = cy;
+        Resize(b, cx, cy);
         return b;
     }
     if (type == IMAGE_ICON) {
+        if (flags & LR_SHARED) return LoadShared(sharedImages().icons, key, [&] { return LoadIcon(module, id); });
         HICON i = LoadIcon(module, id);
-        if (i && cx > 0) i->width = cx;
-        if (i && cy > 0) i->height = cy;
+        Resize(i, cx, cy);
         return i;
     }
     return nullptr;
 }
 
 BOOL DeleteObject(HBITMAP bitmap) {
+    if (bitmap && bitmap->shared) return FALSE;
     delete bitmap;
     return TRUE;
 }
 
 BOOL DestroyIcon(HICON icon) {
+    if (icon && icon->shared) return FALSE;
     delete icon;
     return TRUE;
 }
 
 namespace {
 bool g_extensionInitFails = false;
+// Never destroyed: a library detaches after the static destruction at exit.
 std::vector<CDynLinkLibrary*>& libraries() {
-    static std::vector<CDynLinkLibrary*> all;
-    return all;
+    static auto* all = new std::vector<CDynLinkLibrary*>;
+    return *all;
 }
 } // namespace
 

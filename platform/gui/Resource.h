@@ -102,7 +102,7 @@ HINSTANCE FindResourceModule(const std::string& name);
 HINSTANCE ProductResourceModule();
 // The application's own module ("application"), current at start.
 HINSTANCE ApplicationResourceModule();
-// Empties a module (tests).
+// Empties a module, its shared images too (tests).
 void ClearResourceModule(HINSTANCE module);
 
 const DialogTemplate* FindDialogTemplate(HINSTANCE module, UINT id);
@@ -135,22 +135,29 @@ int LoadString(HINSTANCE module, UINT id, char* buffer, int size);
 std::string AfxLoadString(UINT id);  // from the current module; "" when missing
 
 // Bitmaps and icons of a module; null when the module has none of that id.
+// Each load makes a new image that the caller frees (DeleteObject,
+// DestroyIcon), except a shared one (LR_SHARED), which the module owns.
 struct XqBitmap {
     HINSTANCE module = nullptr;
     UINT id = 0;
     int width = 0;
     int height = 0;
+    bool shared = false;
 };
 struct XqIcon {
     HINSTANCE module = nullptr;
     UINT id = 0;
     int width = 0;
     int height = 0;
+    bool shared = false;
 };
 HBITMAP LoadBitmap(HINSTANCE module, UINT id);
 HICON LoadIcon(HINSTANCE module, UINT id);
-// IMAGE_BITMAP or IMAGE_ICON; cx/cy 0 keep the resource's size.
+// IMAGE_BITMAP or IMAGE_ICON; cx/cy 0 keep the resource's size. With
+// LR_SHARED every load of the same image at the same size gives the same
+// handle, which lives as long as the module and must not be freed.
 HANDLE LoadImage(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT flags);
+// FALSE (and nothing freed) for a shared image.
 BOOL DeleteObject(HBITMAP bitmap);
 BOOL DestroyIcon(HICON icon);
 

@@ -84,9 +84,12 @@ protected:
         return path;
     }
 
+    // An object id is valid only while its builder lives; a fixture that
+    // keeps symbols beyond its SetUp keeps their handle texts.
     static std::string HandleOf(XqDbObjectId id) { return XQRX10_IdHandleText(id); }
-    static EntityRef RefOf(const std::string& path, XqDbObjectId id) {
-        return KARVOACS_EntityRefFromPathHandle(path, KARVOACS_HandleFromText(XQRX10_IdHandleText(id)));
+    static EntityRef RefOf(const std::string& path, XqDbObjectId id) { return RefOf(path, HandleOf(id)); }
+    static EntityRef RefOf(const std::string& path, const std::string& handle) {
+        return KARVOACS_EntityRefFromPathHandle(path, KARVOACS_HandleFromText(handle));
     }
 
 private:

@@ -54,33 +54,34 @@ public:
         chktest::CheckTest::SetUp();
         SymbolDrawingBuilder b;
         DefineBlocks(b);
-        table = b.symbol("RELAY3P", {10, 100}, {{"IDENT", "SQ"}, {"NAME", "R1"}, {"RELAY", "-1"}, {"PIN3", "3"}});
-        attribute = b.symbol("CONT_A", {30, 100}, {{"IDENT", "SQ"}, {"NAME", "U1"}, {"PIN_THRU", "1:2,2:3"}});
-        keep = b.symbol("COIL", {50, 100},
-                        {{"IDENT", "SQ"}, {"NAME", "KR1"}, {"RELAY", "COIL"}, {"OPTION1", "KEEP"},
-                         {"OPTION2", "S(1:2), R(3:4)"}});
-        keepPlaceholder = b.symbol("COIL", {60, 100},
-                                   {{"IDENT", "SQ"}, {"NAME", "KR2"}, {"RELAY", "COIL"}, {"SPIN", "1:2"},
-                                    {"OPTION2", "S($SPIN$),R(3:4)"}});
-        changeover = b.symbol("CONT_C", {70, 100}, {{"IDENT", "SQ"}, {"NAME", "K1"}, {"RELAY", "-3"}, {"PIN3", "B"}});
-        threePin = b.symbol("CONT_C", {90, 100}, {{"IDENT", "SQ"}, {"NAME", "K2"}, {"RELAY", "-1"}, {"PIN3", "B"}});
-        plain = b.symbol("CONT_A", {110, 100}, {{"IDENT", "SQ"}, {"NAME", "K3"}, {"RELAY", "-1"}});
-        noSymbol = b.wire({0, 0}, {10, 0});
+        table = HandleOf(b.symbol("RELAY3P", {10, 100}, {{"IDENT", "SQ"}, {"NAME", "R1"}, {"RELAY", "-1"}, {"PIN3", "3"}}));
+        attribute = HandleOf(b.symbol("CONT_A", {30, 100}, {{"IDENT", "SQ"}, {"NAME", "U1"}, {"PIN_THRU", "1:2,2:3"}}));
+        keep = HandleOf(b.symbol("COIL", {50, 100},
+                                 {{"IDENT", "SQ"}, {"NAME", "KR1"}, {"RELAY", "COIL"}, {"OPTION1", "KEEP"},
+                                  {"OPTION2", "S(1:2), R(3:4)"}}));
+        keepPlaceholder = HandleOf(b.symbol("COIL", {60, 100},
+                                            {{"IDENT", "SQ"}, {"NAME", "KR2"}, {"RELAY", "COIL"}, {"SPIN", "1:2"},
+                                             {"OPTION2", "S($SPIN$),R(3:4)"}}));
+        changeover = HandleOf(b.symbol("CONT_C", {70, 100}, {{"IDENT", "SQ"}, {"NAME", "K1"}, {"RELAY", "-3"}, {"PIN3", "B"}}));
+        threePin = HandleOf(b.symbol("CONT_C", {90, 100}, {{"IDENT", "SQ"}, {"NAME", "K2"}, {"RELAY", "-1"}, {"PIN3", "B"}}));
+        plain = HandleOf(b.symbol("CONT_A", {110, 100}, {{"IDENT", "SQ"}, {"NAME", "K3"}, {"RELAY", "-1"}}));
+        noSymbol = HandleOf(b.wire({0, 0}, {10, 0}));
         path = OpenAsCurrent(b, "pinthru.dxf");
     }
 
-    int Partners(XqDbObjectId id, int pin, std::vector<int>& out) {
-        return GetPinThruPartners(RefOf(path, id), pin, out, false);
+    int Partners(const std::string& handle, int pin, std::vector<int>& out) {
+        return GetPinThruPartners(RefOf(path, handle), pin, out, false);
     }
 
     std::string path;
-    XqDbObjectId table, attribute, keep, keepPlaceholder, changeover, threePin, plain, noSymbol;
+    // Handle texts of the symbols.
+    std::string table, attribute, keep, keepPlaceholder, changeover, threePin, plain, noSymbol;
 };
 
 TEST_F(PinThruPartnersTest, SourcesOfTheText) {
     struct Case {
         const char* name;
-        XqDbObjectId PinThruPartnersTest::*symbol;
+        std::string PinThruPartnersTest::*symbol;
         int pin;
         int result;
         std::vector<int> partners;

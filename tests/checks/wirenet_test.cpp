@@ -34,15 +34,15 @@ protected:
         chktest::CheckTest::SetUp();
         SymbolDrawingBuilder b;
         DefineBlocks(b);
-        k1 = b.symbol("COIL", {100, 100}, {{"IDENT", "SQ"}, {"NAME", "K1"}, {"RELAY", "COIL"}});
-        c1 = b.symbol("CONT_A", {150, 120}, {{"IDENT", "SQ"}, {"NAME", "C1"}, {"PIN_THRU", "1:2"}});
-        u1 = b.symbol("CONT_A", {150, 80}, {{"IDENT", "SQ"}, {"NAME", "U1"}, {"RELAY", "-1"}});
+        k1 = HandleOf(b.symbol("COIL", {100, 100}, {{"IDENT", "SQ"}, {"NAME", "K1"}, {"RELAY", "COIL"}}));
+        c1 = HandleOf(b.symbol("CONT_A", {150, 120}, {{"IDENT", "SQ"}, {"NAME", "C1"}, {"PIN_THRU", "1:2"}}));
+        u1 = HandleOf(b.symbol("CONT_A", {150, 80}, {{"IDENT", "SQ"}, {"NAME", "U1"}, {"RELAY", "-1"}}));
         b.wire({100, 100}, {100, 120});
         b.wire({100, 120}, {150, 120});
         b.wire({150, 110}, {150, 80});
 
-        a = b.symbol("CONT_A", {50, 200}, {{"IDENT", "SQ"}, {"NAME", "A"}, {"PIN_THRU", "1:2"}});
-        bb = b.symbol("CONT_A", {50, 150}, {{"IDENT", "SQ"}, {"NAME", "B"}, {"PIN_THRU", "1:2"}});
+        a = HandleOf(b.symbol("CONT_A", {50, 200}, {{"IDENT", "SQ"}, {"NAME", "A"}, {"PIN_THRU", "1:2"}}));
+        bb = HandleOf(b.symbol("CONT_A", {50, 150}, {{"IDENT", "SQ"}, {"NAME", "B"}, {"PIN_THRU", "1:2"}}));
         b.wire({0, 200}, {50, 200});
         b.wire({50, 190}, {50, 150});
         b.wire({50, 140}, {100, 140});
@@ -50,12 +50,13 @@ protected:
     }
 
     std::string path;
-    XqDbObjectId k1, c1, u1, a, bb;
+    // Handle texts of the symbols.
+    std::string k1, c1, u1, a, bb;
 };
 
 TEST_F(WireNetTest, WiresOfTheSymbolsNet) {
     SegmentList segments;
-    CollectNetWires(nullptr, HandleOf(k1), segments);
+    CollectNetWires(nullptr, k1, segments);
     ASSERT_EQ(segments.size(), 2u);
     EXPECT_TRUE(HasSegment(Seg(100, 100, 100, 120), segments));
     EXPECT_TRUE(HasSegment(Seg(100, 120, 150, 120), segments));
@@ -67,13 +68,13 @@ TEST_F(WireNetTest, WiresOfTheSymbolsNet) {
 
 TEST_F(WireNetTest, ConnectedWiresBySymbolConnectionsOrByNet) {
     SegmentList own;
-    EXPECT_TRUE(CollectConnectedWires(nullptr, HandleOf(c1), own, 1));
+    EXPECT_TRUE(CollectConnectedWires(nullptr, c1, own, 1));
     // Both of C1's nets: the wires up to K1 and the wire down to U1.
     EXPECT_EQ(own.size(), 3u);
     EXPECT_TRUE(HasSegment(Seg(150, 110, 150, 80), own));
 
     SegmentList byNet;
-    EXPECT_TRUE(CollectConnectedWires(nullptr, HandleOf(k1), byNet, 0));
+    EXPECT_TRUE(CollectConnectedWires(nullptr, k1, byNet, 0));
     EXPECT_EQ(byNet.size(), 2u);
     EXPECT_TRUE(HasSegment(Seg(100, 120, 150, 120), byNet));
 
@@ -86,7 +87,7 @@ TEST_F(WireNetTest, TraceGivesTheSymbolsAtTheOtherEnds) {
     EntityRefArray symbols;
     PointList points;
     std::vector<std::vector<int>> pins;
-    TraceConnectedWires(nullptr, HandleOf(k1), symbols, points, pins, 1);
+    TraceConnectedWires(nullptr, k1, symbols, points, pins, 1);
     ASSERT_EQ(symbols.size(), 1u);
     EXPECT_EQ(symbols[0], RefOf(path, c1));
     ASSERT_EQ(points.size(), 1u);
@@ -98,7 +99,7 @@ TEST_F(WireNetTest, TraceGivesTheSymbolsAtTheOtherEnds) {
     EntityRefArray fromC1;
     PointList at;
     std::vector<std::vector<int>> partnerPins;
-    TraceConnectedWires(nullptr, HandleOf(c1), fromC1, at, partnerPins, 1);
+    TraceConnectedWires(nullptr, c1, fromC1, at, partnerPins, 1);
     ASSERT_EQ(fromC1.size(), 2u);
     EXPECT_TRUE(fromC1.contains(RefOf(path, k1)));
     EXPECT_TRUE(fromC1.contains(RefOf(path, u1)));
@@ -124,7 +125,7 @@ TEST_F(WireNetTest, ConnectionOnWiresAndWiredPoints) {
 
 TEST_F(WireNetTest, SymbolPositions) {
     XqGePoint3d p;
-    ASSERT_TRUE(GetSymbolPosition(nullptr, HandleOf(c1), p));
+    ASSERT_TRUE(GetSymbolPosition(nullptr, c1, p));
     EXPECT_DOUBLE_EQ(p.x, 150);
     EXPECT_DOUBLE_EQ(p.y, 120);
     ASSERT_TRUE(GetSymbolPoint(RefOf(path, u1), p));

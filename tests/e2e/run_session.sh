@@ -12,7 +12,8 @@
 # Standard output and standard error, merged, must equal SESSION.out (with
 # the work folder's path left out of the paths printed).
 # When SESSION.check exists it runs (bash, in the work folder) afterwards and
-# must succeed. With TORVIK_E2E_UPDATE=1 the expected output is written from
+# must succeed. A sanitizer report in the output fails the session. With
+# TORVIK_E2E_UPDATE=1 the expected output is written from
 # what the session printed (review the difference before committing it).
 set -u
 host="$1"; session="$2"; src="$3"
@@ -41,6 +42,13 @@ got_exit=$?
 sed -i "s|$work/||g" actual.out
 
 status=0
+# A sanitizer report (of the host or of a program it started) fails the
+# session whatever the exit code, and never goes into an expected output.
+if grep -Eq '^(==[0-9]+==ERROR: [A-Za-z]+Sanitizer|SUMMARY: [A-Za-z]+Sanitizer)|:[0-9]+:[0-9]+: runtime error: ' actual.out; then
+  echo "sanitizer report:"
+  cat actual.out
+  exit 1
+fi
 if [ "$got_exit" != "$want_exit" ]; then
   echo "exit code $got_exit, expected $want_exit"
   status=1

@@ -102,8 +102,9 @@ public:
     }
     template <class T>
     T* As(std::size_t row, std::size_t place) {
-        auto* e = dynamic_cast<T*>(rows.at(row).at(place));
-        EXPECT_NE(e, nullptr) << "row " << row << " place " << place << " is " << typeid(*rows[row][place]).name();
+        CSymbolState* element = rows.at(row).at(place);
+        auto* e = dynamic_cast<T*>(element);
+        EXPECT_NE(e, nullptr) << "row " << row << " place " << place << " is " << typeid(*element).name();
         return e;
     }
 

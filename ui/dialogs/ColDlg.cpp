@@ -86,7 +86,7 @@ std::optional<CRect> CColDlg::CellRect(int index) const {
     int half = 0;
     if (index <= 9) {
         column = index - 1;
-    } else if (index >= kBasicGreyFirst) {
+    } else if (index >= kBasicGreyFirst && index < kBasicGreyFirst + kBasicGreyCount) {
         column = index - kBasicGreyFirst;
         half = 1;
     } else {

@@ -64,10 +64,6 @@ constexpr UINT kGridComboClosed = 1303;
 constexpr int kGripSize = 16;
 constexpr int kGridOptionRedraw = 8;  // the grid's redraw option
 
-constexpr const char* kOprFilter = "OPR ファイル(*.opr) | *.opr||";
-constexpr const char* kWatchFilter = "監視対象 ファイル (*.txt)|*.txt||";
-constexpr const char* kStateListFilter = "状態リスト ファイル (*.txt)|状態リスト*.txt*||";
-
 // Texts of the resource module.
 constexpr UINT kTextSeconds = 7912;
 constexpr UINT kTextOprSaveFailed = 7949;

@@ -133,8 +133,13 @@ void CDlg1::BuildGrid() {
     const int cols = static_cast<int>(3 * longest + 2);
     SSSetMaxRows(hwnd, static_cast<int>(m_rows.size()) + 1);
     SSSetMaxCols(hwnd, cols);
-    HBITMAP off = LoadBitmap(ResourceTextModule(), 1873);
-    HBITMAP on = LoadBitmap(ResourceTextModule(), 1874);
+    // Shared: the resource module owns them, and the grid keeps them as long
+    // as it shows them.
+    const auto shared = [](UINT id) {
+        return static_cast<HBITMAP>(LoadImage(ResourceTextModule(), MAKEINTRESOURCE(id), IMAGE_BITMAP, 0, 0, LR_SHARED));
+    };
+    HBITMAP off = shared(1873);
+    HBITMAP on = shared(1874);
     const HBITMAP pictures[6] = {off, on, off, on, off, on};
     for (std::size_t a = 0; a < m_rows.size(); ++a) {
         m_grid.SetCol(2);

@@ -1,5 +1,7 @@
 #include "GuiFixture.h"
 
+#include <cstdlib>
+
 using namespace xq::gui;
 
 class WelkoTest : public GuiTest {
@@ -168,4 +170,70 @@ TEST_F(WelkoTest, RegisteredMessagesAndButtonImages) {
     EXPECT_EQ(button.GetIcon(), icon);
     EXPECT_EQ(button.GetBitmap(), nullptr);
     DestroyIcon(icon);
+}
+
+TEST_F(WelkoTest, SharedImagesBelongToTheModule) {
+    module->addBitmap(1873, 16, 16, "off").addIcon(1770, 32, 32, "pick");
+    HICON shared = static_cast<HICON>(LoadImage(module, MAKEINTRESOURCE(1770), IMAGE_ICON, 16, 16, LR_SHARED));
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->width, 16);
+    // Every load gives the one image, which no caller frees.
+    EXPECT_EQ(LoadImage(module, MAKEINTRESOURCE(1770), IMAGE_ICON, 16, 16, LR_SHARED), shared);
+    EXPECT_FALSE(DestroyIcon(shared));
+    EXPECT_EQ(LoadImage(module, MAKEINTRESOURCE(1770), IMAGE_ICON, 16, 16, LR_SHARED), shared);
+    EXPECT_EQ(shared->width, 16);
+    // Another size is another shared image.
+    HICON large = static_cast<HICON>(LoadImage(module, MAKEINTRESOURCE(1770), IMAGE_ICON, 0, 0, LR_SHARED));
+    ASSERT_NE(large, nullptr);
+    EXPECT_NE(large, shared);
+    EXPECT_EQ(large->width, 32);
+
+    // Without LR_SHARED each load is the caller's own.
+    HICON own = static_cast<HICON>(LoadImage(module, MAKEINTRESOURCE(1770), IMAGE_ICON, 16, 16, 0));
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, shared);
+    EXPECT_TRUE(DestroyIcon(own));
+    HBITMAP sharedBitmap = static_cast<HBITMAP>(LoadImage(module, MAKEINTRESOURCE(1873), IMAGE_BITMAP, 0, 0, LR_SHARED));
+    ASSERT_NE(sharedBitmap, nullptr);
+    EXPECT_EQ(LoadImage(module, MAKEINTRESOURCE(1873), IMAGE_BITMAP, 0, 0, LR_SHARED), sharedBitmap);
+    EXPECT_FALSE(DeleteObject(sharedBitmap));
+    HBITMAP ownBitmap = LoadBitmap(module, 1873);
+    ASSERT_NE(ownBitmap, nullptr);
+    EXPECT_NE(ownBitmap, sharedBitmap);
+    EXPECT_TRUE(DeleteObject(ownBitmap));
+}
+
+namespace {
+CDynLinkLibrary* g_lateLibrary = nullptr;
+}
+
+// A library detaches (and deletes its CDynLinkLibrary) after the static
+// objects of the process are destroyed; the list of libraries is still there.
+// Under AddressSanitizer a list destroyed before it is a use after free.
+TEST(DynLinkLibraryTest, DetachesAfterTheStaticDestructionAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static AFX_EXTENSION_MODULE ext;
+            // Registered before the first library exists, so it runs after
+            // everything created since is destroyed.
+            std::atexit([] { delete g_lateLibrary; });
+            AfxInitExtensionModule(ext, ResourceModuleNamed("late-detach"));
+            g_lateLibrary = new CDynLinkLibrary(ext);
+            std::exit(DynLinkLibraries().size() == 1 ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(WelkoTest, AnEmptiedModuleLoadsItsSharedImagesAfresh) {
+    module->addIcon(1770, 32, 32, "pick");
+    HICON before = static_cast<HICON>(LoadImage(module, MAKEINTRESOURCE(1770), IMAGE_ICON, 0, 0, LR_SHARED));
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->width, 32);
+    ClearResourceModule(module);
+    EXPECT_EQ(LoadImage(module, MAKEINTRESOURCE(1770), IMAGE_ICON, 0, 0, LR_SHARED), nullptr);
+    module->addIcon(1770, 48, 48, "pick");
+    HICON after = static_cast<HICON>(LoadImage(module, MAKEINTRESOURCE(1770), IMAGE_ICON, 0, 0, LR_SHARED));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->width, 48);
 }

@@ -226,8 +226,11 @@ TEST_F(ProductResources, FillingKeepsSmallDialogEntriesAlreadyThere) {
 }
 
 TEST_F(ProductResources, BitmapsAreThere) {
-    EXPECT_NE(LoadBitmap(module, 1873), nullptr);
-    EXPECT_NE(LoadBitmap(module, 1874), nullptr);
+    for (UINT id : {1873u, 1874u}) {
+        HBITMAP bitmap = LoadBitmap(module, id);
+        EXPECT_NE(bitmap, nullptr) << id;
+        DeleteObject(bitmap);
+    }
     EXPECT_EQ(LoadBitmap(module, 1875), nullptr);
 }
 
