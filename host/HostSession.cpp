@@ -7,8 +7,10 @@
 #include "platform/cad/core/XqCommandLine.h"
 #include "platform/cad/core/XqCommandStack.h"
 #include "platform/cad/db/XqApDocManager.h"
+#include "platform/os/RegularFile.h"
 #include "platform/product/project/WelkoProject.h"
 #include "platform/user/ScriptedUser.h"
+#include "platform/os/LineExcerpt.h"
 
 #include <algorithm>
 #include <cctype>
@@ -93,12 +95,14 @@ bool HostSession::run(const ScriptLine& line) {
 }
 
 bool HostSession::runScript(const std::string& path, std::ostream& err, bool& quit) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        err << path << ": error: cannot read the script\n";
+    std::string bytes, why;
+    int code = 0;
+    if (!os::ReadRegularFile(path, bytes, why, code)) {
+        err << path << ": error: cannot read the script: " << why << "\n";
         return false;
     }
     quit = false;
+    std::istringstream in(bytes);
     std::string text;
     int number = 0;
     while (std::getline(in, text)) {
@@ -202,7 +206,7 @@ XqApDocument* HostSession::findDocument(const std::string& name) const {
 XqApDocument* HostSession::documentArgument(const ScriptLine& line, std::size_t index) const {
     if (index < line.words.size()) {
         XqApDocument* doc = findDocument(line.words[index]);
-        if (!doc) throw ScriptError("no open drawing '" + line.words[index] + "'");
+        if (!doc) throw ScriptError("no open drawing '" + os::LineExcerpt(line.words[index]) + "'");
         return doc;
     }
     XqApDocument* doc = XqApDocManager::instance().curDocument();
@@ -314,7 +318,7 @@ void HostSession::runHostCommand(const ScriptLine& line) {
     if (line.words.size() != 1)
         throw ScriptError("a host command takes no words after it; give its answers with 'answer' lines first");
     const std::string& name = line.words[0];
-    if (!XqHostCommandStack().lookup(name)) throw ScriptError("unknown command '" + name + "'");
+    if (!XqHostCommandStack().lookup(name)) throw ScriptError("unknown command '" + os::LineExcerpt(name) + "'");
     // What a command lets escape ends up in the host's command dispatch: the
     // command has failed, the line is not carried out.
     RunLineHandling([&name] { XqRunCommand(name); }, "the command " + name + " failed: ");

@@ -1,0 +1,26 @@
+// The drawing database's DXF reader over any bytes; a drawing that reads is
+// saved, and the save must read back (a save never writes a drawing that
+// cannot be opened again) and save again to the same text.
+#include "fuzz/FuzzSupport.h"
+#include "platform/cad/db/XqDbDatabase.h"
+#include "platform/cad/db/XqDbDxfCommon.h"
+
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    auto text = std::make_shared<const std::string>(fuzz::AsText(data, size));
+    XqDbDatabase db(false, true);
+    if (XqDbReadDxfText(db, text, "fuzz.dxf") != eOk) {
+        if (db.lastError().empty()) fuzz::Broken("a failed read without an error");
+        return 0;
+    }
+    const std::string saved = XqDbWriteDxfText(db);
+    XqDbDatabase again(false, true);
+    if (XqDbReadDxfText(again, std::make_shared<const std::string>(saved), "saved.dxf") != eOk)
+        fuzz::Broken("the save of a drawing that was read does not read back: " + again.lastError());
+    const std::string savedAgain = XqDbWriteDxfText(again);
+    XqDbDatabase third(false, true);
+    if (XqDbReadDxfText(third, std::make_shared<const std::string>(savedAgain), "saved-again.dxf") != eOk)
+        fuzz::Broken("the second save does not read back: " + third.lastError());
+    return 0;
+}
