@@ -197,8 +197,22 @@ void Writer::object(XqDbObject* o, bool evenImplicit) {
     fresh(o);
 }
 
+// Whether the written record (from its "0" tag) says that attributes follow
+// (group code 66 not 0): then a SEQEND must end them, even when none is left.
+bool SaysAttributesFollow(std::string_view record) {
+    dxf::TagReader r(record, std::string());
+    dxf::Tag t;
+    long long v = 0;
+    while (r.next(t)) {
+        if (t.code >= 1000) break;
+        if (t.code == 66 && dxf::ParseInt(t.value, v) && v != 0) return true;
+    }
+    return false;
+}
+
 void Writer::entityTree(XqDbEntity* e) {
     if (!live(e)) return;
+    const std::size_t start = out_.size();
     object(e);
     auto* ref = XqDbBlockReference::cast(e);
     if (!ref) return;
@@ -208,7 +222,7 @@ void Writer::entityTree(XqDbEntity* e) {
         any = true;
         object(a.object());
     }
-    if (!any) return;
+    if (!any && !SaysAttributesFollow(std::string_view(out_).substr(start))) return;
     if (XqDbObject* seqend = ref->sequenceEnd().object()) {
         if (!seqend->isErased()) {
             object(seqend);

@@ -655,3 +655,30 @@ TEST(DxfRead, CommentsBetweenSectionsAndInTheHeaderAreKept) {
 }
 
 } // namespace
+
+namespace {
+
+// A reference whose attributes-follow flag stands before its subclass
+// markers, with a SEQEND but no attribute: the save still ends it with the
+// SEQEND, so that it reads back.
+TEST(DxfChange, ReferenceFlaggedWithoutAttributesKeepsItsSequenceEnd) {
+    ScratchDir dir;
+    std::string in = dir.file("flagged.dxf");
+    Spit(in,
+         "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  9\n$HANDSEED\n  5\n30\n  0\nENDSEC\n"
+         "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  5\n20\n  8\n0\n  2\nCOIL\n 70\n0\n 10\n0\n 20\n0\n 30\n0\n  3\nCOIL\n"
+         "  0\nENDBLK\n  5\n21\n  8\n0\n  0\nENDSEC\n"
+         "  0\nSECTION\n  2\nENTITIES\n  0\nINSERT\n  5\n22\n 66\n1\n100\nAcDbEntity\n  8\nSYM\n100\nAcDbBlockReference\n"
+         "  2\nCOIL\n 10\n5\n 20\n6\n 30\n0\n  0\nSEQEND\n  5\n23\n  8\nSYM\n  0\nENDSEC\n  0\nEOF\n");
+    XqDbDatabase db(false);
+    ASSERT_EQ(db.readDxfFile(in), eOk) << db.lastError();
+    std::string out = dir.file("out.dxf");
+    ASSERT_EQ(db.saveAs(out), eOk) << db.lastError();
+    XqDbDatabase back(false);
+    ASSERT_EQ(back.readDxfFile(out), eOk) << back.lastError() << "\n" << Slurp(out);
+    auto* ref = ByHandle<XqDbBlockReference>(back, 0x22);
+    ASSERT_NE(ref, nullptr);
+    EXPECT_TRUE(ref->attributeIds().empty());
+}
+
+} // namespace
