@@ -7,7 +7,6 @@
 #include "platform/cad/core/XqCommandLine.h"
 #include "platform/cad/core/XqCommandStack.h"
 #include "platform/cad/db/XqApDocManager.h"
-#include "platform/os/RegularFile.h"
 #include "platform/product/project/WelkoProject.h"
 #include "platform/user/ScriptedUser.h"
 #include "platform/os/LineExcerpt.h"
@@ -95,14 +94,20 @@ bool HostSession::run(const ScriptLine& line) {
 }
 
 bool HostSession::runScript(const std::string& path, std::ostream& err, bool& quit) {
-    std::string bytes, why;
-    int code = 0;
-    if (!os::ReadRegularFile(path, bytes, why, code)) {
-        err << path << ": error: cannot read the script: " << why << "\n";
+    // A script may come through a pipe (/dev/stdin, a shell's <(...)), so
+    // only a folder is refused before reading: it opens as a stream and
+    // would read as an empty script.
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        err << path << ": error: cannot read the script: is a folder\n";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        err << path << ": error: cannot read the script\n";
         return false;
     }
     quit = false;
-    std::istringstream in(bytes);
     std::string text;
     int number = 0;
     while (std::getline(in, text)) {
