@@ -4,6 +4,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/cad/db/XqDbDatabase.h"
 #include "platform/cad/db/XqDbDxfCommon.h"
+#include "platform/cad/db/XqDbEntities.h"
 
 #include <memory>
 
@@ -22,5 +23,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     XqDbDatabase third(false, true);
     if (XqDbReadDxfText(third, std::make_shared<const std::string>(savedAgain), "saved-again.dxf") != eOk)
         fuzz::Broken("the second save does not read back: " + third.lastError());
+
+    // Changed texts (characters a code page lacks among them) and erased
+    // entities are written by patching the records read: that save must
+    // read back too.
+    std::size_t i = 0;
+    for (const auto& object : again.objects()) {
+        ++i;
+        if (auto* text = XqDbText::cast(object.get())) {
+            text->setTextString(text->textString() + (i % 2 ? " é電\x" : ""));
+            text->setHeight(text->height() + 0.5);
+        } else if (auto* entity = XqDbEntity::cast(object.get()); entity && i % 3 == 0) {
+            entity->setErased(true);
+        }
+    }
+    const std::string changed = XqDbWriteDxfText(again);
+    XqDbDatabase fourth(false, true);
+    if (XqDbReadDxfText(fourth, std::make_shared<const std::string>(changed), "changed.dxf") != eOk)
+        fuzz::Broken("the save of a changed drawing does not read back: " + fourth.lastError());
     return 0;
 }

@@ -27,6 +27,15 @@ using namespace xqdxf;
 
 namespace {
 
+// The place of TABLES, BLOCKS and ENTITIES in a file's order; 0 for any
+// other section.
+int OrderedSectionRank(std::string_view name) {
+    if (name == "TABLES") return 1;
+    if (name == "BLOCKS") return 2;
+    if (name == "ENTITIES") return 3;
+    return 0;
+}
+
 constexpr double kDegree = std::numbers::pi / 180.0;
 
 class Reader {
@@ -222,6 +231,12 @@ void Reader::run() {
         std::size_t index = state_->sections.size();
         for (const XqDbSection& other : state_->sections)
             if (other.name == s.name && !s.name.empty() && s.name != "ACDSDATA") fail(t.line, "second " + os::LineExcerpt(s.name) + " section");
+        // Tables, blocks and entities come in this order: a block record or
+        // block that an earlier section had to make could not be written
+        // back before it.
+        if (int rank = OrderedSectionRank(s.name))
+            for (const XqDbSection& other : state_->sections)
+                if (OrderedSectionRank(other.name) > rank) fail(t.line, "section " + s.name + " after section " + other.name);
         state_->sections.push_back(std::move(s));
         XqDbSection& sec = state_->sections[index];
         sec.whole.begin = t.begin;
