@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& object : again.objects()) {
         ++i;
         if (auto* text = XqDbText::cast(object.get())) {
-            text->setTextString(text->textString() + (i % 2 ? " é電\x" : ""));
+            text->setTextString(text->textString() + (i % 2 ? " é電\\x" : ""));
             text->setHeight(text->height() + 0.5);
         } else if (auto* entity = XqDbEntity::cast(object.get()); entity && i % 3 == 0) {
             entity->setErased(true);

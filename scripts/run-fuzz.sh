@@ -20,7 +20,7 @@ seconds="${TORVIK_FUZZ_SECONDS:-240}"
 [ "$runs" = 0 ] && runs=-1
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTORVIK_WERROR="${TORVIK_WERROR:-ON}" -DTORVIK_FUZZ=ON -DBUILD_TESTING=OFF -DTORVIK_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"$(nproc)" --target torvik_fuzz
 mkdir -p "$build/artifacts"
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/torvik-fuzz.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
