@@ -7,16 +7,19 @@
 # report leaves its input in build-fuzz/artifacts/ and fails the run: add that
 # input to the harness's corpus once it is mended.
 #
-#   run-fuzz.sh [RUNS] [HARNESS...]   (default 6000 inputs per harness, all harnesses)
+#   run-fuzz.sh [RUNS] [HARNESS...]   (default 20000 inputs per harness, all harnesses)
 #
-# TORVIK_FUZZ_SECONDS bounds each harness's time instead of (as well as) the
-# runs, for longer local runs: TORVIK_FUZZ_SECONDS=300 run-fuzz.sh 0
+# The default keeps the whole stage, build included, at about three minutes
+# on 8 cores: the build takes about a minute and a half, the slowest harness
+# (settings) about a minute for its 20000 inputs, the others run meanwhile.
+# TORVIK_FUZZ_SECONDS (default 150) bounds each harness's time as well; for
+# longer local runs without a run count: TORVIK_FUZZ_SECONDS=300 run-fuzz.sh 0
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TORVIK_FUZZ_BUILD_DIR:-$here/build-fuzz}"
-runs="${1:-${TORVIK_FUZZ_RUNS:-6000}}"
+runs="${1:-${TORVIK_FUZZ_RUNS:-20000}}"
 [ $# -gt 0 ] && shift
-seconds="${TORVIK_FUZZ_SECONDS:-240}"
+seconds="${TORVIK_FUZZ_SECONDS:-150}"
 [ "$runs" = 0 ] && runs=-1
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTORVIK_WERROR="${TORVIK_WERROR:-ON}" -DTORVIK_FUZZ=ON -DBUILD_TESTING=OFF -DTORVIK_BENCH=OFF >/dev/null
