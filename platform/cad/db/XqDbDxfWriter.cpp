@@ -468,13 +468,21 @@ void Writer::apply(std::string_view raw, Patch& p) {
     tags.clear();
     dxf::Tag t;
     std::size_t xdataAt = std::string_view::npos;
+    // A record may carry records of its own after it (the VERTEXes and SEQEND
+    // of a POLYLINE kept as it stands): its extended data is its own, before
+    // the first of them, and they follow it as they stand.
+    std::size_t ownEnd = std::string_view::npos;
     bool markers = false;
     while (r.next(t)) {
-        if (t.code == 1001 && xdataAt == std::string_view::npos) xdataAt = tags.size();
-        if (t.code == 100 && xdataAt == std::string_view::npos) markers = true;
+        if (t.code == 0 && !tags.empty() && ownEnd == std::string_view::npos) ownEnd = tags.size();
+        if (ownEnd == std::string_view::npos) {
+            if (t.code == 1001 && xdataAt == std::string_view::npos) xdataAt = tags.size();
+            if (t.code == 100 && xdataAt == std::string_view::npos) markers = true;
+        }
         tags.push_back(t);
     }
-    std::size_t n = xdataAt == std::string_view::npos ? tags.size() : xdataAt;
+    if (ownEnd == std::string_view::npos) ownEnd = tags.size();
+    std::size_t n = xdataAt == std::string_view::npos ? ownEnd : xdataAt;
     // The subclass of each tag, and the last tag of each subclass.
     std::vector<std::string_view>& sub = scratchSub_;
     sub.assign(n, std::string_view());
@@ -608,6 +616,7 @@ void Writer::apply(std::string_view raw, Patch& p) {
     if (n == 0) flush(0);
     if (p.xdata && p.items) {
         xdata(*p.items);
+        for (std::size_t i = ownEnd; i < tags.size(); ++i) out_.append(slice(tags[i]));
     } else {
         for (std::size_t i = n; i < tags.size(); ++i) out_.append(slice(tags[i]));
     }

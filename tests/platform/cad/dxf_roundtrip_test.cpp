@@ -682,3 +682,31 @@ TEST(DxfChange, ReferenceFlaggedWithoutAttributesKeepsItsSequenceEnd) {
 }
 
 } // namespace
+
+namespace {
+
+// A POLYLINE kept as it stands, whose vertex carries extended data, in a
+// file without handles: the save gives it a handle and keeps every vertex,
+// the vertex's extended data and the SEQEND.
+TEST(DxfR12, PolylineVerticesWithExtendedDataAreKeptWhole) {
+    ScratchDir dir;
+    std::string in = dir.file("r12.dxf");
+    Spit(in,
+         "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"
+         "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nAPPID\n 70\n1\n  0\nAPPID\n  2\nAPP\n 70\n0\n  0\nENDTAB\n  0\nENDSEC\n"
+         "  0\nSECTION\n  2\nENTITIES\n  0\nPOLYLINE\n  8\nWIRE\n 66\n1\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
+         "  0\nVERTEX\n  8\nWIRE\n 10\n0.0\n 20\n0.0\n1001\nAPP\n1000\nnote\n"
+         "  0\nVERTEX\n  8\nWIRE\n 10\n3.0\n 20\n4.0\n  0\nSEQEND\n  8\nWIRE\n  0\nENDSEC\n  0\nEOF\n");
+    XqDbDatabase db(false);
+    ASSERT_EQ(db.readDxfFile(in), eOk) << db.lastError();
+    std::string out = dir.file("out.dxf");
+    ASSERT_EQ(db.saveAs(out), eOk) << db.lastError();
+    const std::string text = Slurp(out);
+    EXPECT_NE(text.find(" 20\n0.0\n1001\nAPP\n1000\nnote\n  0\nVERTEX\n  8\nWIRE\n 10\n3.0\n 20\n4.0\n  0\nSEQEND\n"),
+              std::string::npos)
+        << text;
+    XqDbDatabase back(false);
+    EXPECT_EQ(back.readDxfFile(out), eOk) << back.lastError();
+}
+
+} // namespace
