@@ -710,3 +710,30 @@ TEST(DxfR12, PolylineVerticesWithExtendedDataAreKeptWhole) {
 }
 
 } // namespace
+
+namespace {
+
+// A text holding line breaks (from \U+000A and \U+000D escapes) is written
+// with the escapes again, since a value line cannot hold a line break.
+TEST(DxfEncoding, LineBreaksInTextsAreWrittenAsEscapes) {
+    ScratchDir dir;
+    std::string in = dir.file("breaks.dxf");
+    Spit(in,
+         "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  9\n$HANDSEED\n  5\n30\n  0\nENDSEC\n"
+         "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  5\n22\n100\nAcDbEntity\n  8\n0\n100\nAcDbText\n"
+         " 10\n0\n 20\n0\n 30\n0\n 40\n1\n  1\nA\\U+000AB\\U+000DC\n  0\nENDSEC\n  0\nEOF\n");
+    XqDbDatabase db(false);
+    ASSERT_EQ(db.readDxfFile(in), eOk) << db.lastError();
+    auto* text = ByHandle<XqDbText>(db, 0x22);
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->textString(), "A\nB\rC");
+    text->setTextString("A\nB\rC\nD");
+    std::string out = dir.file("out.dxf");
+    ASSERT_EQ(db.saveAs(out), eOk) << db.lastError();
+    EXPECT_NE(Slurp(out).find("  1\nA\\U+000AB\\U+000DC\\U+000AD\n"), std::string::npos) << Slurp(out);
+    XqDbDatabase back(false);
+    ASSERT_EQ(back.readDxfFile(out), eOk) << back.lastError();
+    EXPECT_EQ(ByHandle<XqDbText>(back, 0x22)->textString(), "A\nB\rC\nD");
+}
+
+} // namespace
