@@ -9,9 +9,10 @@
 #
 #   run-fuzz.sh [RUNS] [HARNESS...]   (default 20000 inputs per harness, all harnesses)
 #
-# The default keeps the whole stage, build included, at about three minutes
-# on 8 cores: the build takes about a minute and a half, the slowest harness
-# (settings) about a minute for its 20000 inputs, the others run meanwhile.
+# The default keeps the whole stage, build included, at about three and a
+# quarter minutes on 8 cores: the build takes about 1 3/4 minutes, the
+# slowest harness (settings) about 1 1/2 minutes for its 20000 inputs, the
+# others (6 to 35 seconds each) run meanwhile.
 # TORVIK_FUZZ_SECONDS (default 150) bounds each harness's time as well; for
 # longer local runs without a run count: TORVIK_FUZZ_SECONDS=300 run-fuzz.sh 0
 set -euo pipefail
