@@ -6,6 +6,7 @@
 #include "foundation/PinThruTable.h"
 #include "foundation/ProjectSettings.h"
 #include "foundation/SequenceSymbolNames.h"
+#include "foundation/SettingsFileReport.h"
 #include "platform/product/symbols/KarvoAccess.h"
 #include "platform/product/symbols/SheetData.h"
 #include "platform/product/wiring/WireNetwork.h"
@@ -37,6 +38,7 @@ CHelper::CHelper(bool interactiveMode) : interactive(interactiveMode) {
     LoadPinThruSymbolMap(pinThruBySymbol);
     ReadLampSettings(lampSymbolPatterns, lampColourCodes);
     LoadSequenceSymbolNames(sequenceSymbolNames);
+    ReportUnreadableSettingsFiles();
     JoinUnitNames(unitPatterns, ',');
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/ProjectSettings.h"
 
 #include "platform/gui/Afx.h"
+#include "platform/os/FileSystem.h"
 #include "platform/os/OsString.h"
 #include "platform/product/project/WelkoProject.h"
 #include "platform/product/project/WelkoSettings.h"
@@ -16,17 +17,12 @@ using SettingsDocumentPtr = std::unique_ptr<SettingsDocument, SettingsDocumentDe
 
 // Loads "MerixTorvik.ini" of the current project for reading; null when the
 // project manager, the current project, its settings folder or the file is
-// not there.
+// not there, or the file cannot be read.
 SettingsDocumentPtr OpenProjectSettings() {
-    WelkoProjectManager* manager = WELKOPM_ProjectManagerInstance();
-    if (!WELKOPM_HandleIsValid(manager)) return nullptr;
-    WelkoProject* project = WELKOPM_CurrentProject(manager);
-    if (!project || !WELKOPM_ProjectIsValid(project)) return nullptr;
-    WelkoPath folder;
-    if (!WELKOPM_ProjectSettingsFolder(project, folder) || !WELKOPM_PathExists(folder)) return nullptr;
+    const std::string path = ProjectSettingsPath();
+    if (path.empty()) return nullptr;
     SettingsDocumentPtr document(WELKOPM_SettingsDocConstruct());
-    if (!document || !WELKOPM_SettingsDocLoad(document.get(), WELKOPM_PathText(folder), kProjectSettingsFileName))
-        return nullptr;
+    if (!document || !WELKOPM_SettingsDocLoad(document.get(), path)) return nullptr;
     return document;
 }
 
@@ -44,6 +40,18 @@ std::string ReadText(SettingsDocument* document, const std::string& key) {
 int ReadCount(SettingsDocument* document, const std::string& key) { return _wtoi(ReadText(document, key).c_str()); }
 
 } // namespace
+
+std::string ProjectSettingsPath() {
+    WelkoProjectManager* manager = WELKOPM_ProjectManagerInstance();
+    if (!WELKOPM_HandleIsValid(manager)) return {};
+    WelkoProject* project = WELKOPM_CurrentProject(manager);
+    if (!project || !WELKOPM_ProjectIsValid(project)) return {};
+    WelkoPath folder;
+    if (!WELKOPM_ProjectSettingsFolder(project, folder) || !WELKOPM_PathExists(folder)) return {};
+    std::string path;
+    if (!PathCombineW(path, WELKOPM_PathText(folder).c_str(), kProjectSettingsFileName)) return {};
+    return path;
+}
 
 std::vector<std::string> SplitAtComma(const std::string& text) {
     std::vector<std::string> pieces;
@@ -67,8 +75,11 @@ bool ReadLampSettings(std::set<std::string>& lampSymbolPatterns, std::map<std::s
 
     const int count = WELKOPM_SettingsReadInt(document.get(), "Count", 0);
     if (count == 0) return false;
+    // The items end at the first one missing, whatever Count says.
     for (int i = 0; i < count; ++i) {
-        const std::vector<std::string> fields = SplitAtComma(ReadText(document.get(), "Item" + std::to_string(i)));
+        const std::string key = "Item" + std::to_string(i);
+        if (!WELKOPM_SettingsHasKey(document.get(), key)) break;
+        const std::vector<std::string> fields = SplitAtComma(ReadText(document.get(), key));
         const std::string code = os::ToUpper(fields[0]);
         const int colour = fields.size() >= 3 ? _wtoi(fields[2].c_str()) : 6;
         lampColourCodes[code] = colour;
@@ -88,16 +99,18 @@ bool ReadShortCheckLists(List& symbols, List& names, List& exclusiveLayers) {
     SettingsDocumentPtr document = OpenProjectSettings();
     if (!document || !WELKOPM_SettingsSelectSection(document.get(), "CheckShort")) return false;
 
-    const int symbolCount = ReadCount(document.get(), "SymbolCount");
-    for (int n = 1; n <= symbolCount; ++n) {
-        std::string symbol = ReadText(document.get(), "Symbol" + std::to_string(n));
-        if (!symbol.empty()) Append(symbols, std::move(symbol));
-    }
-    const int nameCount = ReadCount(document.get(), "NameCount");
-    for (int n = 1; n <= nameCount; ++n) {
-        std::string name = ReadText(document.get(), "Name" + std::to_string(n));
-        if (!name.empty()) Append(names, std::move(name));
-    }
+    // Each list ends at the first entry missing, whatever its count says.
+    auto readList = [&document](const char* countKey, const char* entryKey, List& list) {
+        const int count = ReadCount(document.get(), countKey);
+        for (int n = 1; n <= count; ++n) {
+            const std::string key = entryKey + std::to_string(n);
+            if (!WELKOPM_SettingsHasKey(document.get(), key)) break;
+            std::string entry = ReadText(document.get(), key);
+            if (!entry.empty()) Append(list, std::move(entry));
+        }
+    };
+    readList("SymbolCount", "Symbol", symbols);
+    readList("NameCount", "Name", names);
     for (std::string& layer : SplitAtComma(ReadText(document.get(), "ExclusiveLayer"))) {
         if (layer.empty()) break;
         Append(exclusiveLayers, std::move(layer));

@@ -17,7 +17,8 @@
 //   ExclusiveLayer=L1,L2      layers of the drawing-level shorted-bus search
 //
 // The readers only add to what they are given and report nothing to the
-// user; nothing is cached.
+// user (ReportUnreadableSettingsFiles tells of a file that cannot be read);
+// nothing is cached.
 
 #include "platform/gui/Afx.h"
 
@@ -29,16 +30,23 @@
 // The file's name in the project's settings folder.
 constexpr const char* kProjectSettingsFileName = "MerixTorvik.ini";
 
+// The full path of "MerixTorvik.ini" in the current project's settings
+// folder; "" when the project manager, the current project or its settings
+// folder is not there. The file itself need not exist.
+std::string ProjectSettingsPath();
+
 // [Lamp]: every piece of "Symbol" (split at ",", an empty piece included)
 // goes into the lamp symbol patterns; Item0 to Item{Count-1} map their
 // upper-cased colour code to the colour index of their third field (6 when
-// there is none, 0 when it is no number; a later code overwrites). False
+// there is none, 0 when it is no number; a later code overwrites); the
+// items end at the first one missing. False
 // when the file or the section is missing or Count is 0; otherwise true
 // when both outputs hold an entry.
 bool ReadLampSettings(std::set<std::string>& lampSymbolPatterns, std::map<std::string, int>& lampColourCodes);
 
 // [CheckShort]: Symbol1..SymbolN and Name1..NameN (N from "SymbolCount" and
-// "NameCount"), non-empty ones appended in order; the pieces of
+// "NameCount", each list ending at its first missing key), non-empty ones
+// appended in order; the pieces of
 // "ExclusiveLayer" up to the first empty one appended to the exclusive
 // layers. True when the symbols or the names hold an entry (layers alone
 // give false, but they are still returned).

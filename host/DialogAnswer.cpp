@@ -6,6 +6,7 @@
 #include "platform/gui/Afx.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/Window.h"
+#include "platform/os/LineExcerpt.h"
 
 #include <algorithm>
 #include <cctype>
@@ -78,7 +79,7 @@ DialogAnswer MakeDialogAnswer(const ScriptLine& line, std::size_t from) {
     if (pos >= words.size()) throw ScriptError(usage);
     while (pos < words.size()) {
         const WindowActionInfo* action = FindWindowAction(Lower(words[pos]));
-        if (!action) throw ScriptError("answer dialog: '" + words[pos] + "' is no window action");
+        if (!action) throw ScriptError("answer dialog: '" + os::LineExcerpt(words[pos]) + "' is no window action");
         if (words.size() - pos - 1 < action->words) throw ScriptError(std::string("answer dialog: usage: ") + action->usage);
         pos += 1 + action->words;
     }
@@ -93,12 +94,12 @@ DialogAnswer MakeDialogAnswer(const ScriptLine& line, std::size_t from) {
         std::size_t pos = first;
         while (pos < words.size()) {
             if (Ended(wnd, h))
-                throw UnansweredRequest(DialogName(request) + " ended before '" + Join(words, pos) + "' of " + place);
+                throw UnansweredRequest(DialogName(request) + " ended before '" + os::LineExcerpt(Join(words, pos)) + "' of " + place);
             const std::size_t start = pos;
             try {
                 RunWindowAction(h, words, pos, PrintOnCommandLine);
             } catch (const ScriptError& e) {
-                throw UnansweredRequest(place + ", '" + words[start] + "' on " + DialogName(request) + ": " + e.what());
+                throw UnansweredRequest(place + ", '" + os::LineExcerpt(words[start]) + "' on " + DialogName(request) + ": " + e.what());
             }
         }
         if (!Ended(wnd, h))

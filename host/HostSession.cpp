@@ -9,6 +9,7 @@
 #include "platform/cad/db/XqApDocManager.h"
 #include "platform/product/project/WelkoProject.h"
 #include "platform/user/ScriptedUser.h"
+#include "platform/os/LineExcerpt.h"
 
 #include <algorithm>
 #include <cctype>
@@ -92,6 +93,14 @@ bool HostSession::run(const ScriptLine& line) {
 }
 
 bool HostSession::runScript(const std::string& path, std::ostream& err, bool& quit) {
+    // A script may come through a pipe (/dev/stdin, a shell's <(...)), so
+    // only a folder is refused before reading: it opens as a stream and
+    // would read as an empty script.
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        err << path << ": error: cannot read the script: is a folder\n";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         err << path << ": error: cannot read the script\n";
@@ -206,7 +215,7 @@ XqApDocument* HostSession::findDocument(const std::string& name) const {
 XqApDocument* HostSession::documentArgument(const ScriptLine& line, std::size_t index) const {
     if (index < line.words.size()) {
         XqApDocument* doc = findDocument(line.words[index]);
-        if (!doc) throw ScriptError("no open drawing '" + line.words[index] + "'");
+        if (!doc) throw ScriptError("no open drawing '" + os::LineExcerpt(line.words[index]) + "'");
         return doc;
     }
     XqApDocument* doc = XqApDocManager::instance().curDocument();
@@ -349,7 +358,7 @@ void HostSession::runHostCommand(const ScriptLine& line) {
     if (line.words.size() != 1)
         throw ScriptError("a host command takes no words after it; give its answers with 'answer' lines first");
     const std::string& name = line.words[0];
-    if (!XqHostCommandStack().lookup(name)) throw ScriptError("unknown command '" + name + "'");
+    if (!XqHostCommandStack().lookup(name)) throw ScriptError("unknown command '" + os::LineExcerpt(name) + "'");
     // What a command lets escape ends up in the host's command dispatch: the
     // command has failed, the line is not carried out.
     RunLineHandling([&name] { XqRunCommand(name); }, "the command " + name + " failed: ");

@@ -1,6 +1,7 @@
 #include "host/SessionUser.h"
 #include "host/ScriptLine.h"
 #include "host/DialogAnswer.h"
+#include "platform/os/LineExcerpt.h"
 
 #include <cstdlib>
 #include <istream>
@@ -99,7 +100,7 @@ void ParseAnswerWords(const std::vector<std::string>& words, std::size_t from, x
             answer.code = 2;
         return;
     }
-    if (!KindFromWord(what, kind)) throw ScriptError("answer: unknown request kind '" + what + "'");
+    if (!KindFromWord(what, kind)) throw ScriptError("answer: unknown request kind '" + os::LineExcerpt(what) + "'");
     switch (kind) {
     case xq::UserRequestKind::PickEntity:
         if (argc == 0) {
@@ -159,7 +160,7 @@ void ParseAnswerWords(const std::vector<std::string>& words, std::size_t from, x
         return;
     }
     default:
-        throw ScriptError("answer: '" + what + "' cannot be answered ahead");
+        throw ScriptError("answer: '" + os::LineExcerpt(what) + "' cannot be answered ahead");
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/gui/WelkoUi.h"
 #include "platform/gui/Window.h"
 #include "platform/gui/Wnd.h"
+#include "platform/os/LineExcerpt.h"
 
 #include <algorithm>
 #include <cctype>
@@ -266,7 +267,7 @@ int VirtualKey(const std::string& name) {
     long long n = 0;
     if ((name[0] == 'f' || name[0] == 'F') && ParseInt(name.substr(1), n) && n >= 1 && n <= 12)
         return VK_F1 + static_cast<int>(n) - 1;
-    throw ScriptError("unknown key '" + name + "' (esc, enter, tab, delete, left, up, right, down, space, f1-f12)");
+    throw ScriptError("unknown key '" + os::LineExcerpt(name) + "' (esc, enter, tab, delete, left, up, right, down, space, f1-f12)");
 }
 
 // ---------------------------------------------------------------------------
@@ -469,7 +470,7 @@ const WindowActionInfo* FindWindowAction(const std::string& name) {
 void RunWindowAction(HWND window, const std::vector<std::string>& words, std::size_t& pos, const Print& print) {
     if (pos >= words.size()) throw ScriptError("no action given");
     const Action* action = FindAction(Lower(words[pos]));
-    if (!action) throw ScriptError("unknown window action '" + words[pos] + "'");
+    if (!action) throw ScriptError("unknown window action '" + os::LineExcerpt(words[pos]) + "'");
     const std::size_t count = WordsOfAction(*action, words, pos);
     if (words.size() - pos - 1 < count) throw ScriptError(std::string("usage: ") + action->info.usage);
     std::vector<std::string> args(words.begin() + static_cast<long>(pos) + 1,
@@ -638,7 +639,7 @@ void WindowLines::run(const ScriptLine& line, const Print& print) {
     std::size_t pos = 0;
     // Commands the window sent to the host run once its handling is over.
     RunLineHandling([&] { RunWindowAction(window, line.words, pos, print); },
-                    "the window's handling of '" + line.rest(0) + "' failed: ");
+                    "the window's handling of '" + os::LineExcerpt(line.rest(0)) + "' failed: ");
 }
 
 } // namespace host

@@ -47,7 +47,9 @@ IniFile IniFile::Parse(const std::string& text, std::string path) {
             end = text.size();
         std::string raw = text.substr(pos, end - pos);
         pos = end + 1;
-        if (!raw.empty() && raw.back() == '\r')
+        // Every CR at the end is part of the line end (a stray CR before a
+        // CR LF would otherwise stay in the value, and be lost on a rewrite).
+        while (!raw.empty() && raw.back() == '\r')
             raw.pop_back();
         std::string t = Trim(raw);
         if (!t.empty() && t.front() == '[') {

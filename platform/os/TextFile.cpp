@@ -15,6 +15,7 @@
 #include "platform/os/IconvConvert.h"
 #include "platform/os/LastError.h"
 #include "platform/os/OsString.h"
+#include "platform/os/RegularFile.h"
 #include "platform/os/ReplaceFile.h"
 
 namespace os {
@@ -305,23 +306,11 @@ std::string EncodeText(std::string_view utf8, const std::string& codePage) {
 }
 
 DecodedText ReadTextFile(const std::string& path, bool textMode) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        int err = errno;
+    std::string bytes, why;
+    int err = 0;
+    if (!ReadRegularFile(path, bytes, why, err)) {
         SetLastErrorFromErrno(err);
-        throw TextFileError(path, 0, std::strerror(err));
-    }
-    std::string bytes;
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        bytes.append(buf, n);
-    bool bad = std::ferror(f) != 0;
-    int err = errno;
-    std::fclose(f);
-    if (bad) {
-        SetLastErrorFromErrno(err);
-        throw TextFileError(path, 0, std::strerror(err));
+        throw TextFileError(path, 0, why);
     }
     try {
         return DecodeText(bytes, path, textMode);

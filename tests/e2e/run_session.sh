@@ -9,8 +9,9 @@
 #   # exit: N          the exit code the host must end with (default 0)
 #   # args: ...        arguments given to the host before --script
 #   # env: NAME=VALUE... variables set for the host (paths from the work folder)
+#   # fifo: PATH...    FIFOs made in the work folder before the run
 # Standard output and standard error, merged, must equal SESSION.out (with
-# the work folder's path left out of the paths printed).
+# the work folder left out of the paths in it).
 # When SESSION.check exists it runs (bash, in the work folder) afterwards and
 # must succeed. A sanitizer report in the output fails the session. With
 # TORVIK_E2E_UPDATE=1 the expected output is written from
@@ -33,12 +34,13 @@ args=$(sed -n 's/^# args: *//p' "$session" | head -n1)
 envs=$(sed -n 's/^# env: *//p' "$session" | head -n1)
 
 cd "$work"
+for fifo in $(sed -n 's/^# fifo: *//p' "$session"); do mkfifo "$fifo"; done
 export TORVIK_USER_SETTINGS="$work/user-settings.ini"
 export TORVIK_MACHINE_SETTINGS="$work/machine.ini"
 # shellcheck disable=SC2086
 env $envs "$host" $args --script session.tvk > actual.out 2>&1 </dev/null
 got_exit=$?
-# Paths in the work folder are compared as relative to it.
+# Paths inside the work folder are shown relative to it.
 sed -i "s|$work/||g" actual.out
 
 status=0

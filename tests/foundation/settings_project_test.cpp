@@ -43,8 +43,12 @@ TEST_F(SettingsTest, LampSettingsEdgeCases) {
         {"Count no number", "[Lamp]\nSymbol=PL*\nCount=many\nItem0=RL,Red,1\n", false, {"PL*"}, {}},
         {"empty pieces of Symbol are patterns", "[Lamp]\nSymbol=A,,B\nCount=1\nItem0=RL,,2\n", true, {"A", "", "B"},
          {{"RL", 2}}},
-        {"a missing item reads as empty", "[Lamp]\nSymbol=PL*\nCount=2\nItem0=RL,Red,1\n", true, {"PL*"},
-         {{"RL", 1}, {"", 6}}},
+        {"the items end at the first missing one", "[Lamp]\nSymbol=PL*\nCount=3\nItem0=RL,Red,1\nItem2=GL,Green,3\n",
+         true, {"PL*"}, {{"RL", 1}}},
+        {"a count far beyond the items", "[Lamp]\nSymbol=PL*\nCount=2000000000\nItem0=RL,Red,1\n", true, {"PL*"},
+         {{"RL", 1}}},
+        {"an empty item is an item", "[Lamp]\nSymbol=PL*\nCount=2\nItem0=\nItem1=GL,Green,3\n", true, {"PL*"},
+         {{"", 6}, {"GL", 3}}},
         {"Count below 0", "[Lamp]\nSymbol=PL*\nCount=-2\n", false, {"PL*"}, {}},
         {"no [Lamp]", "[CheckShort]\nSymbolCount=1\nSymbol1=TB*\n", false, {}, {}},
         {"items counted from 0", "[Lamp]\nSymbol=PL*\nCount=1\nItem1=GL,Green,3\nItem0=RL,Red,4\n", true, {"PL*"},
@@ -104,9 +108,10 @@ TEST_F(SettingsTest, ReadersAddNothingWithoutProjectFolderOrFile) {
 
 TEST_F(SettingsTest, ShortCheckSettingsGiveSymbolsNamesAndLayers) {
     openProject("[CheckShort]\n"
-                "SymbolCount=3\n"
+                "SymbolCount=4\n"
                 "Symbol1=TB*\n"
-                "Symbol3=CN?\n"       // Symbol2 is missing: two symbols
+                "Symbol2=CN?\n"
+                "Symbol4=XX\n"        // Symbol3 is missing: the list ends there
                 "NameCount=3\n"
                 "Name1=K*\n"
                 "Name2=\n"            // empty: passed over
@@ -134,6 +139,8 @@ TEST_F(SettingsTest, ShortCheckSettingsEdgeCases) {
         {"symbols numbered from 1", "[CheckShort]\nSymbolCount=1\nSymbol0=A\nSymbol1=B\n", true, {"B"}, {}, {}},
         {"a count with text after the number", "[CheckShort]\nSymbolCount=2 entries\nSymbol1=A\nSymbol2=B\n", true,
          {"A", "B"}, {}, {}},
+        {"counts far beyond the keys", "[CheckShort]\nSymbolCount=2000000000\nSymbol1=A\nNameCount=2000000000\n", true,
+         {"A"}, {}, {}},
         {"layers start empty", "[CheckShort]\nSymbolCount=1\nSymbol1=A\nExclusiveLayer=,A\n", true, {"A"}, {}, {}},
         {"no [CheckShort]", "[Lamp]\nSymbol=PL*\n", false, {}, {}, {}},
     };

@@ -267,6 +267,13 @@ TEST(OprErrors, KindsAndMessages) {
     EXPECT_EQ(InvalidInterval(1, -2.0).value(), -2.0);
 }
 
+TEST(OprErrors, ALongSourceIdIsQuotedInPart) {
+    const std::string id(2000, '9');
+    EXPECT_EQ(NoSuchPowerSource(4, id).GetMessage(),
+              "電源定義部に定義のない電源ID(" + std::string(80, '9') + "...)です(4行目)");
+    EXPECT_EQ(NoSuchPowerSource(0, id).GetMessage(), "oprで参照されている電源(" + std::string(80, '9') + "...)が存在しません");
+}
+
 TEST(OprErrors, CollectorOwnsPrintsAndClears) {
     XqCommandLineCapture commandLine;
     ErrorMgr errors;

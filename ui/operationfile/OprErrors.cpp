@@ -1,5 +1,7 @@
 #include "ui/operationfile/OprErrors.h"
 
+#include "platform/os/LineExcerpt.h"
+
 #include <cstdio>
 
 namespace {
@@ -27,6 +29,6 @@ std::string InvalidInterval::GetMessage() const {
 }
 
 std::string NoSuchPowerSource::GetMessage() const {
-    if (m_line > 0) return Format("電源定義部に定義のない電源ID(%s)です(%d行目)", m_source.c_str(), static_cast<int>(m_line));
-    return Format("oprで参照されている電源(%s)が存在しません", m_source.c_str());
+    if (m_line > 0) return Format("電源定義部に定義のない電源ID(%s)です(%d行目)", os::LineExcerpt(m_source).c_str(), static_cast<int>(m_line));
+    return Format("oprで参照されている電源(%s)が存在しません", os::LineExcerpt(m_source).c_str());
 }

@@ -80,8 +80,19 @@ inline std::string DecodeText(const dxf::TextCodec& codec, std::string_view v) {
     return PlainAscii(v) ? std::string(v) : codec.decode(v);
 }
 
+// A line break inside a text (read from a \U+000A or \U+000D escape) is
+// written as that escape again: a value line cannot hold it.
 inline std::string EncodeText(const dxf::TextCodec& codec, std::string_view v) {
-    return PlainAscii(v) ? std::string(v) : codec.encode(v);
+    std::string out = PlainAscii(v) ? std::string(v) : codec.encode(v);
+    if (out.find_first_of("\r\n") == std::string::npos) return out;
+    std::string escaped;
+    escaped.reserve(out.size() + 16);
+    for (char c : out) {
+        if (c == '\n') escaped += "\\U+000A";
+        else if (c == '\r') escaped += "\\U+000D";
+        else escaped += c;
+    }
+    return escaped;
 }
 
 } // namespace xqdxf

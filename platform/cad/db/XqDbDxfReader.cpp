@@ -15,6 +15,7 @@
 #include "platform/cad/dxf/DxfFile.h"
 #include "platform/cad/dxf/DxfNumbers.h"
 #include "platform/cad/dxf/DxfTagReader.h"
+#include "platform/os/LineExcerpt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,15 @@
 using namespace xqdxf;
 
 namespace {
+
+// The place of TABLES, BLOCKS and ENTITIES in a file's order; 0 for any
+// other section.
+int OrderedSectionRank(std::string_view name) {
+    if (name == "TABLES") return 1;
+    if (name == "BLOCKS") return 2;
+    if (name == "ENTITIES") return 3;
+    return 0;
+}
 
 constexpr double kDegree = std::numbers::pi / 180.0;
 
@@ -66,17 +76,17 @@ private:
     [[noreturn]] void fail(std::uint32_t line, const std::string& message) const { r_.fail(line, message); }
     double real(const dxf::Tag& t) const {
         double v = 0.0;
-        if (!dxf::ParseReal(t.value, v)) fail(t.line, "bad value '" + std::string(t.value) + "' for group code " + std::to_string(t.code));
+        if (!dxf::ParseReal(t.value, v)) fail(t.line, "bad value '" + os::LineExcerpt(t.value) + "' for group code " + std::to_string(t.code));
         return v;
     }
     int integer(const dxf::Tag& t) const {
         long long v = 0;
-        if (!dxf::ParseInt(t.value, v)) fail(t.line, "bad value '" + std::string(t.value) + "' for group code " + std::to_string(t.code));
+        if (!dxf::ParseInt(t.value, v)) fail(t.line, "bad value '" + os::LineExcerpt(t.value) + "' for group code " + std::to_string(t.code));
         return static_cast<int>(v);
     }
     std::uint64_t handle(const dxf::Tag& t) const {
         std::uint64_t h = 0;
-        if (!ParseHandle(t.value, h)) fail(t.line, "bad handle '" + std::string(t.value) + "'");
+        if (!ParseHandle(t.value, h)) fail(t.line, "bad handle '" + os::LineExcerpt(t.value) + "'");
         return h;
     }
     std::string text(std::string_view v) const { return DecodeText(state_->codec, v); }
@@ -220,7 +230,7 @@ void Reader::run() {
             state_->eof = {t.begin, text_->size()};
             break;
         }
-        if (v != "SECTION") fail(t.line, "expected SECTION, found '" + std::string(v) + "'");
+        if (v != "SECTION") fail(t.line, "expected SECTION, found '" + os::LineExcerpt(v) + "'");
         dxf::Tag name;
         if (!get(name) || name.code != 2) fail(t.line, "SECTION without a name");
         XqDbSection s;
@@ -229,7 +239,13 @@ void Reader::run() {
         s.whole.begin = t.begin;
         std::size_t index = state_->sections.size();
         for (const XqDbSection& other : state_->sections)
-            if (other.name == s.name && !s.name.empty() && s.name != "ACDSDATA") fail(t.line, "second " + s.name + " section");
+            if (other.name == s.name && !s.name.empty() && s.name != "ACDSDATA") fail(t.line, "second " + os::LineExcerpt(s.name) + " section");
+        // Tables, blocks and entities come in this order: a block record or
+        // block that an earlier section had to make could not be written
+        // back before it.
+        if (int rank = OrderedSectionRank(s.name))
+            for (const XqDbSection& other : state_->sections)
+                if (OrderedSectionRank(other.name) > rank) fail(t.line, "section " + s.name + " after section " + other.name);
         state_->sections.push_back(std::move(s));
         XqDbSection& sec = state_->sections[index];
         sec.whole.begin = t.begin;
@@ -271,15 +287,15 @@ template <class Each>
 void Reader::records(XqDbSection& s, std::uint32_t sectionLine, Each&& each) {
     dxf::Tag t;
     for (;;) {
-        if (!get(t)) fail(sectionLine, "missing ENDSEC of section " + s.name);
+        if (!get(t)) fail(sectionLine, "missing ENDSEC of section " + os::LineExcerpt(s.name));
         if (t.code != 0) fail(t.line, "expected group code 0, found " + std::to_string(t.code));
         std::string_view v = Trim(t.value);
         if (v == "ENDSEC") {
             endSection(s, t);
             return;
         }
-        if (v == "SECTION") fail(t.line, "SECTION inside section " + s.name);
-        if (v == "EOF") fail(t.line, "missing ENDSEC of section " + s.name);
+        if (v == "SECTION") fail(t.line, "SECTION inside section " + os::LineExcerpt(s.name));
+        if (v == "EOF") fail(t.line, "missing ENDSEC of section " + os::LineExcerpt(s.name));
         each(t);
     }
 }
@@ -348,7 +364,7 @@ void Reader::header(XqDbSection& s) {
     }
     if (version_.size() != 6 || version_.compare(0, 2, "AC") != 0 || !VersionAtLeast(version_, "AC1009") ||
         VersionAtLeast(version_, "AC1033"))
-        fail(sectionLine, "unsupported DXF version '" + version_ + "' (R12 to R2018 are read)");
+        fail(sectionLine, "unsupported DXF version '" + os::LineExcerpt(version_) + "' (R12 to R2018 are read)");
     setCodec();
     db_.setLimits(limMin, limMax);
     db_.setExtents(extMin, extMax);
@@ -360,15 +376,15 @@ void Reader::kept(XqDbSection& s) {
     std::uint32_t sectionLine = lineNo() - 4;
     dxf::Tag t;
     for (;;) {
-        if (!get(t)) fail(sectionLine, "missing ENDSEC of section " + s.name);
+        if (!get(t)) fail(sectionLine, "missing ENDSEC of section " + os::LineExcerpt(s.name));
         if (t.code != 0) continue;
         std::string_view v = Trim(t.value);
         if (v == "ENDSEC") {
             endSection(s, t);
             return;
         }
-        if (v == "SECTION") fail(t.line, "SECTION inside section " + s.name);
-        if (v == "EOF") fail(t.line, "missing ENDSEC of section " + s.name);
+        if (v == "SECTION") fail(t.line, "SECTION inside section " + os::LineExcerpt(s.name));
+        if (v == "EOF") fail(t.line, "missing ENDSEC of section " + os::LineExcerpt(s.name));
     }
 }
 
@@ -392,7 +408,7 @@ void Reader::tables(XqDbSection& s) {
     sawTables_ = true;
     std::uint32_t sectionLine = lineNo() - 4;
     records(s, sectionLine, [&](const dxf::Tag& first) {
-        if (Trim(first.value) != "TABLE") fail(first.line, "expected TABLE, found '" + std::string(Trim(first.value)) + "'");
+        if (Trim(first.value) != "TABLE") fail(first.line, "expected TABLE, found '" + os::LineExcerpt(Trim(first.value)) + "'");
         dxf::Tag nameTag;
         if (!peekTag(nameTag) || nameTag.code != 2) fail(first.line, "TABLE without a name");
         std::string name(Trim(nameTag.value));
@@ -410,14 +426,14 @@ void Reader::keptTable(XqDbTablePiece& piece, const dxf::Tag& first, bool dimsty
     dxf::Tag t;
     bool inRecord = false; // a DIMSTYLE record's handle is 105 (its 5 is a block name)
     for (;;) {
-        if (!get(t)) fail(first.line, "missing ENDTAB of table " + piece.name);
+        if (!get(t)) fail(first.line, "missing ENDTAB of table " + os::LineExcerpt(piece.name));
         if ((t.code == 5 && !(dimstyle && inRecord)) || (dimstyle && inRecord && t.code == 105)) reserve(handle(t), t.line);
         if (t.code != 0) continue;
         inRecord = true;
         std::string_view v = Trim(t.value);
         if (v == "ENDTAB") break;
         if (v == "TABLE" || v == "ENDSEC" || v == "SECTION" || v == "EOF")
-            fail(t.line, "missing ENDTAB of table " + piece.name);
+            fail(t.line, "missing ENDTAB of table " + os::LineExcerpt(piece.name));
     }
     // ENDTAB may carry tags of its own.
     dxf::Tag u;
@@ -443,7 +459,7 @@ void Reader::interpretedTable(XqDbTablePiece& piece, const dxf::Tag& first, cons
     XqDbSymbolTable* tab = table.get();
     XqDbObjectId existing = name == "LAYER" ? db_.layerTableId() : name == "LTYPE" ? db_.linetypeTableId()
                           : name == "APPID" ? db_.regAppTableId() : db_.blockTableId();
-    if (!existing.isNull()) fail(first.line, "second " + name + " table");
+    if (!existing.isNull()) fail(first.line, "second " + os::LineExcerpt(name) + " table");
     head.owner = 0;
     XqDbObjectId tableId = adopt(std::move(table), XqDbObjectId(), head);
     piece.table = tableId;
@@ -455,7 +471,7 @@ void Reader::interpretedTable(XqDbTablePiece& piece, const dxf::Tag& first, cons
     const std::string recordType = name;
     dxf::Tag t;
     for (;;) {
-        if (!get(t)) fail(first.line, "missing ENDTAB of table " + name);
+        if (!get(t)) fail(first.line, "missing ENDTAB of table " + os::LineExcerpt(name));
         if (t.code != 0) fail(t.line, "expected group code 0, found " + std::to_string(t.code));
         std::string_view v = Trim(t.value);
         if (v == "ENDTAB") {
@@ -471,8 +487,8 @@ void Reader::interpretedTable(XqDbTablePiece& piece, const dxf::Tag& first, cons
             return;
         }
         if (v == "TABLE" || v == "ENDSEC" || v == "SECTION" || v == "EOF")
-            fail(t.line, "missing ENDTAB of table " + name);
-        if (v != recordType) fail(t.line, "a " + std::string(v) + " record in the " + name + " table");
+            fail(t.line, "missing ENDTAB of table " + os::LineExcerpt(name));
+        if (v != recordType) fail(t.line, "a " + os::LineExcerpt(v) + " record in the " + os::LineExcerpt(name) + " table");
         Record rec;
         std::unique_ptr<XqDbSymbolTableRecord> record;
         if (name == "LAYER") {
@@ -528,7 +544,7 @@ void Reader::interpretedTable(XqDbTablePiece& piece, const dxf::Tag& first, cons
             blocksByName_.emplace(Lower(b->getName()), b);
             record = std::move(block);
         }
-        if (record->getName().empty()) fail(t.line, "a " + name + " record without a name");
+        if (record->getName().empty()) fail(t.line, "a " + os::LineExcerpt(name) + " record without a name");
         XqDbObjectId id = adopt(std::move(record), tableId, rec);
         tab->recordIdsForFile().push_back(id);
     }
@@ -567,7 +583,7 @@ void Reader::blocks(XqDbSection& s) {
     bool r12 = !VersionAtLeast(version_, "AC1012");
     records(s, sectionLine, [&](const dxf::Tag& first) {
         std::string_view v = Trim(first.value);
-        if (v != "BLOCK") fail(first.line, "expected BLOCK, found '" + std::string(v) + "'");
+        if (v != "BLOCK") fail(first.line, "expected BLOCK, found '" + os::LineExcerpt(v) + "'");
         Record rec;
         std::string name;
         XqGePoint3d origin;
@@ -588,7 +604,7 @@ void Reader::blocks(XqDbSection& s) {
         auto it = blocksByName_.find(Lower(name));
         if (it != blocksByName_.end()) {
             block = it->second;
-            if (!block->blockBeginRaw().empty()) fail(first.line, "second definition of block " + name);
+            if (!block->blockBeginRaw().empty()) fail(first.line, "second definition of block " + os::LineExcerpt(name));
         } else {
             auto made = std::make_unique<XqDbBlockTableRecord>();
             made->setName(name);
@@ -607,7 +623,7 @@ void Reader::blocks(XqDbSection& s) {
         std::size_t pieceIndex = s.blocks.size() - 1;
         dxf::Tag t;
         for (;;) {
-            if (!get(t)) fail(first.line, "missing ENDBLK of block " + name);
+            if (!get(t)) fail(first.line, "missing ENDBLK of block " + os::LineExcerpt(name));
             if (t.code != 0) fail(t.line, "expected group code 0, found " + std::to_string(t.code));
             std::string_view e = Trim(t.value);
             if (e == "ENDBLK") {
@@ -618,8 +634,8 @@ void Reader::blocks(XqDbSection& s) {
                 block->blockEndHandle() = XqDbHandle(end.handle);
                 break;
             }
-            if (e == "BLOCK") fail(t.line, "BLOCK inside block " + name);
-            if (e == "ENDSEC" || e == "SECTION" || e == "EOF") fail(t.line, "missing ENDBLK of block " + name);
+            if (e == "BLOCK") fail(t.line, "BLOCK inside block " + os::LineExcerpt(name));
+            if (e == "ENDSEC" || e == "SECTION" || e == "EOF") fail(t.line, "missing ENDBLK of block " + os::LineExcerpt(name));
             XqDbObjectId id = entity(t, block, block->objectId());
             s.blocks[pieceIndex].entities.push_back(id);
         }
@@ -846,7 +862,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         return id;
     }
     if (type == "ATTRIB") fail(first.line, "ATTRIB outside a block reference");
-    if (type == "SEQEND" || type == "VERTEX") fail(first.line, std::string(type) + " without a POLYLINE or INSERT before it");
+    if (type == "SEQEND" || type == "VERTEX") fail(first.line, os::LineExcerpt(type) + " without a POLYLINE or INSERT before it");
     // Any other entity is kept as read; a POLYLINE with its VERTEXes and SEQEND.
     auto e = std::make_unique<XqDbUnknownEntity>(std::string(type));
     readRecord(first, rec, [&](const dxf::Tag& t) { commonField(*e, t); });

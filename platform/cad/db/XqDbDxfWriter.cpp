@@ -224,8 +224,22 @@ void Writer::object(XqDbObject* o, bool evenImplicit) {
     fresh(o);
 }
 
+// Whether the written record (from its "0" tag) says that attributes follow
+// (group code 66 not 0): then a SEQEND must end them, even when none is left.
+bool SaysAttributesFollow(std::string_view record) {
+    dxf::TagReader r(record, std::string());
+    dxf::Tag t;
+    long long v = 0;
+    while (r.next(t)) {
+        if (t.code >= 1000) break;
+        if (t.code == 66 && dxf::ParseInt(t.value, v) && v != 0) return true;
+    }
+    return false;
+}
+
 void Writer::entityTree(XqDbEntity* e) {
     if (!live(e)) return;
+    const std::size_t start = out_.size();
     object(e);
     auto* ref = XqDbBlockReference::cast(e);
     if (!ref) return;
@@ -235,11 +249,7 @@ void Writer::entityTree(XqDbEntity* e) {
         any = true;
         object(a.object());
     }
-    // A reference copied as read keeps its 66 1 also when it has no
-    // attributes (some writers announce them and end them at once): its
-    // SEQEND must follow, or the file no longer reads.
-    bool asRead = !ref->raw().empty() && ref->raw().source == fs_.text && !dirty(ref) && !ref->sequenceEnd().isNull();
-    if (!any && !asRead) return;
+    if (!any && !SaysAttributesFollow(std::string_view(out_).substr(start))) return;
     if (XqDbObject* seqend = ref->sequenceEnd().object()) {
         if (!seqend->isErased()) {
             object(seqend);
@@ -486,13 +496,21 @@ void Writer::apply(std::string_view raw, Patch& p) {
     tags.clear();
     dxf::Tag t;
     std::size_t xdataAt = std::string_view::npos;
+    // A record may carry records of its own after it (the VERTEXes and SEQEND
+    // of a POLYLINE kept as it stands): its extended data is its own, before
+    // the first of them, and they follow it as they stand.
+    std::size_t ownEnd = std::string_view::npos;
     bool markers = false;
     while (r.next(t)) {
-        if (t.code == 1001 && xdataAt == std::string_view::npos) xdataAt = tags.size();
-        if (t.code == 100 && xdataAt == std::string_view::npos) markers = true;
+        if (t.code == 0 && !tags.empty() && ownEnd == std::string_view::npos) ownEnd = tags.size();
+        if (ownEnd == std::string_view::npos) {
+            if (t.code == 1001 && xdataAt == std::string_view::npos) xdataAt = tags.size();
+            if (t.code == 100 && xdataAt == std::string_view::npos) markers = true;
+        }
         tags.push_back(t);
     }
-    std::size_t n = xdataAt == std::string_view::npos ? tags.size() : xdataAt;
+    if (ownEnd == std::string_view::npos) ownEnd = tags.size();
+    std::size_t n = xdataAt == std::string_view::npos ? ownEnd : xdataAt;
     // The subclass of each tag, and the last tag of each subclass.
     std::vector<std::string_view>& sub = scratchSub_;
     sub.assign(n, std::string_view());
@@ -630,6 +648,7 @@ void Writer::apply(std::string_view raw, Patch& p) {
     if (n == 0) flush(0);
     if (p.xdata && p.items) {
         xdata(*p.items);
+        for (std::size_t i = ownEnd; i < tags.size(); ++i) out_.append(slice(tags[i]));
     } else {
         for (std::size_t i = n; i < tags.size(); ++i) out_.append(slice(tags[i]));
     }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/os/LineExcerpt.h"
+
 namespace dxf {
 
 namespace {
@@ -104,7 +106,7 @@ std::size_t TagReader::readAt(Tag& tag) const {
     if (q > digits && q == e) {
         code = negative ? -static_cast<int>(v) : static_cast<int>(v);
     } else if (!ParseCode(base + pos_, e, code)) {
-        fail(line_, "bad group code '" + std::string(text_.substr(pos_, codeTextEnd - pos_)) + "'");
+        fail(line_, "bad group code '" + os::LineExcerpt(text_.substr(pos_, codeTextEnd - pos_)) + "'");
     }
     if (codeEnd == std::string_view::npos) fail(line_, "missing value after group code " + std::to_string(code));
     std::size_t valueBegin = codeEnd + 1;
@@ -118,6 +120,10 @@ std::size_t TagReader::readAt(Tag& tag) const {
         next = valueEnd + 1;
     }
     if (valueEnd > valueBegin && base[valueEnd - 1] == '\r') --valueEnd;
+    // A carriage return inside a value would end the line for other readers
+    // and cannot be written again.
+    if (std::memchr(base + valueBegin, '\r', valueEnd - valueBegin))
+        fail(line_ + 1, "carriage return inside the value of group code " + std::to_string(code));
     tag.code = code;
     tag.value = std::string_view(base + valueBegin, valueEnd - valueBegin);
     tag.line = line_;

@@ -1,13 +1,13 @@
 #include "platform/product/project/WelkoProjectFile.h"
 
 #include "platform/os/OsString.h"
+#include "platform/os/LineExcerpt.h"
+#include "platform/os/RegularFile.h"
 #include "platform/os/TextFile.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace {
@@ -122,29 +122,29 @@ WelkoProjectData WelkoParseProjectFile(const std::string& text, const std::strin
                 kind = SectionKind::List;
                 currentList = &data.list(listName);
             } else {
-                fail(lineNo, "unknown section [" + name + "]");
+                fail(lineNo, "unknown section [" + os::LineExcerpt(name) + "]");
             }
             continue;
         }
         const std::size_t eq = line.find('=');
-        if (eq == std::string::npos) fail(lineNo, "line is neither a section nor key=value: \"" + line + "\"");
+        if (eq == std::string::npos) fail(lineNo, "line is neither a section nor key=value: \"" + os::LineExcerpt(line) + "\"");
         const std::string key = Trim(line.substr(0, eq));
         const std::string value = Trim(line.substr(eq + 1));
         if (key.empty()) fail(lineNo, "empty key");
         switch (kind) {
         case SectionKind::None:
-            fail(lineNo, "key \"" + key + "\" before the first section");
+            fail(lineNo, "key \"" + os::LineExcerpt(key) + "\" before the first section");
             break;
         case SectionKind::Project:
             if (os::EqualsNoCase(key, "Name")) {
                 data.name = value;
             } else if (os::EqualsNoCase(key, "Version")) {
-                if (!WelkoIsVersionText(value)) fail(lineNo, "version \"" + value + "\" is not numbers separated by '.'");
+                if (!WelkoIsVersionText(value)) fail(lineNo, "version \"" + os::LineExcerpt(value) + "\" is not numbers separated by '.'");
                 data.version = value;
             } else if (os::EqualsNoCase(key, "SettingsFolder")) {
                 data.settingsFolder = value.empty() ? std::string(".") : value;
             } else {
-                fail(lineNo, "unknown key \"" + key + "\" in [Project]");
+                fail(lineNo, "unknown key \"" + os::LineExcerpt(key) + "\" in [Project]");
             }
             break;
         case SectionKind::Drawing: {
@@ -153,13 +153,13 @@ WelkoProjectData WelkoParseProjectFile(const std::string& text, const std::strin
                 if (value.empty()) fail(lineNo, "empty File");
                 for (std::size_t i = 0; i + 1 < data.drawings.size(); ++i)
                     if (os::EqualsNoCase(data.drawings[i].file, value))
-                        fail(lineNo, "drawing \"" + value + "\" listed twice (first at line " +
+                        fail(lineNo, "drawing \"" + os::LineExcerpt(value) + "\" listed twice (first at line " +
                                          std::to_string(drawingLines[i]) + ")");
                 d.file = value;
             } else if (os::EqualsNoCase(key, "Included")) {
                 if (value == "1") d.included = true;
                 else if (value == "0") d.included = false;
-                else fail(lineNo, "Included must be 1 or 0, not \"" + value + "\"");
+                else fail(lineNo, "Included must be 1 or 0, not \"" + os::LineExcerpt(value) + "\"");
             } else if (os::EqualsNoCase(key, "SheetTitle")) {
                 d.sheetTitle = value;
             } else if (os::EqualsNoCase(key, "DrawingTitle")) {
@@ -167,7 +167,7 @@ WelkoProjectData WelkoParseProjectFile(const std::string& text, const std::strin
             } else if (key.size() > 9 && os::EqualsNoCase(key.substr(0, 9), "Property.")) {
                 d.properties.emplace_back(key.substr(9), value);
             } else {
-                fail(lineNo, "unknown key \"" + key + "\" in [Drawing]");
+                fail(lineNo, "unknown key \"" + os::LineExcerpt(key) + "\" in [Drawing]");
             }
             break;
         }
@@ -181,12 +181,12 @@ WelkoProjectData WelkoParseProjectFile(const std::string& text, const std::strin
                 currentList->hasValue = true;
                 currentList->value = value;
             } else {
-                fail(lineNo, "unknown key \"" + key + "\" in [List " + currentList->name + "]");
+                fail(lineNo, "unknown key \"" + os::LineExcerpt(key) + "\" in [List " + os::LineExcerpt(currentList->name) + "]");
             }
             break;
         case SectionKind::Wiring: {
             unsigned flags = 0;
-            if (!ParseFlags(value, flags)) fail(lineNo, "wiring flags \"" + value + "\" are not a number");
+            if (!ParseFlags(value, flags)) fail(lineNo, "wiring flags \"" + os::LineExcerpt(value) + "\" are not a number");
             bool replaced = false;
             for (auto& w : data.wiring)
                 if (os::EqualsNoCase(w.name, key)) { w.flags = flags; replaced = true; }
@@ -201,10 +201,10 @@ WelkoProjectData WelkoParseProjectFile(const std::string& text, const std::strin
 }
 
 WelkoProjectData WelkoReadProjectFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw WelkoProjectFileError(path, 0, "cannot open the project file");
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw WelkoProjectFileError(path, 0, "cannot read the project file");
+    std::string bytes, why;
+    int err = 0;
+    if (!os::ReadRegularFile(path, bytes, why, err))
+        throw WelkoProjectFileError(path, 0, "cannot read the project file: " + why);
     std::string text;
     try {
         text = os::DecodeText(bytes, path, true, "UTF-8").text;

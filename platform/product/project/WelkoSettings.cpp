@@ -188,7 +188,7 @@ bool WELKOPM_SettingsDocLoad(SettingsDocument* document, const std::string& path
     if (!document) return false;
     SettingsDocumentAccess::reset(document, os::IniFile(path), path, false, false);
     if (path.empty() || PathIsDirectoryW(path.c_str())) {
-        SettingsDocumentAccess::setError(document, path + ": not a settings file");
+        SettingsDocumentAccess::setError(document, path.empty() ? std::string("no settings file named") : path + ": is a folder");
         return false;
     }
     try {

@@ -2,12 +2,13 @@
 
 #include "platform/cad/core/XqWildcard.h"
 #include "platform/os/FileSystem.h"
+#include "platform/os/LineExcerpt.h"
+#include "platform/os/RegularFile.h"
 #include "platform/product/symbols/SymbolDrawings.h"
 #include "platform/product/symbols/SymbolProjectLink.h"
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <sys/stat.h>
@@ -82,7 +83,7 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 } // namespace
 
 WelkoSymbolLibraryError::WelkoSymbolLibraryError(const std::string& path, int line, const std::string& reason)
-    : std::runtime_error(path + ":" + std::to_string(line) + ": " + reason) {}
+    : std::runtime_error(path + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + reason) {}
 
 std::shared_ptr<WelkoSymbolLibrary> WelkoSymbolLibrary::parse(const std::string& text, const std::string& path) {
     auto library = std::make_shared<WelkoSymbolLibrary>();
@@ -106,7 +107,7 @@ std::shared_ptr<WelkoSymbolLibrary> WelkoSymbolLibrary::parse(const std::string&
         if (f[3].empty()) throw WelkoSymbolLibraryError(path, number, "no item name");
         unsigned flags = 0;
         if (!ParseFlags(f[4], flags))
-            throw WelkoSymbolLibraryError(path, number, "flags \"" + f[4] + "\" are not a decimal or 0x-hex number");
+            throw WelkoSymbolLibraryError(path, number, "flags \"" + os::LineExcerpt(f[4]) + "\" are not a decimal or 0x-hex number");
         std::string key;
         for (char c : className) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         WelkoSymbolClass*& cls = classByName[key];
@@ -119,9 +120,10 @@ std::shared_ptr<WelkoSymbolLibrary> WelkoSymbolLibrary::parse(const std::string&
             classLine[key] = number;
         } else if (cls->kind != f[1] || cls->option != f[2]) {
             throw WelkoSymbolLibraryError(path, number,
-                                          "class " + className + " has kind \"" + cls->kind + "\" and option \"" +
-                                              cls->option + "\" on line " + std::to_string(classLine[key]) +
-                                              ", here kind \"" + f[1] + "\" and option \"" + f[2] + "\"");
+                                          "class " + os::LineExcerpt(className) + " has kind \"" + os::LineExcerpt(cls->kind) +
+                                              "\" and option \"" + os::LineExcerpt(cls->option) + "\" on line " +
+                                              std::to_string(classLine[key]) + ", here kind \"" +
+                                              os::LineExcerpt(f[1]) + "\" and option \"" + os::LineExcerpt(f[2]) + "\"");
         }
         library->m_items.emplace_back();
         WelkoSymbolItem& item = library->m_items.back();
@@ -138,12 +140,10 @@ std::shared_ptr<WelkoSymbolLibrary> WelkoSymbolLibrary::parse(const std::string&
 }
 
 std::shared_ptr<WelkoSymbolLibrary> WelkoSymbolLibrary::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw WelkoSymbolLibraryError(path, 0, "cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw WelkoSymbolLibraryError(path, 0, "cannot be read");
-    return parse(text.str(), path);
+    std::string bytes, why;
+    int err = 0;
+    if (!os::ReadRegularFile(path, bytes, why, err)) throw WelkoSymbolLibraryError(path, 0, "cannot be read: " + why);
+    return parse(bytes, path);
 }
 
 const WelkoSymbolItem* WelkoSymbolLibrary::definitionOfBlock(const std::string& blockName) const {
@@ -180,7 +180,9 @@ const WelkoSymbolLibrary* WELKOSM_OpenLibrary() {
     }
     long long mtime = 0, size = 0;
     if (!Stamp(path, mtime, size)) {
-        state.lastError = path + ":0: no such file";
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0) state.lastError = path + ": no such file";
+        else state.lastError = path + ": cannot be read: " + (S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file");
         return nullptr;
     }
     LibraryState::Loaded& loaded = state.byPath[path];

@@ -2,6 +2,7 @@
 // them is loaded; a failed save leaves the old file as it was.
 
 #include "dxf_test_support.h"
+#include "platform/cad/db/XqDbDxfCommon.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,13 @@ const BadFile kBadFiles[] = {
     {"bad_handle", HEAD ENTS "  0\nLINE\n  5\nZZ\n  0\nENDSEC\n  0\nEOF\n", 17, "bad handle 'ZZ'"},
     {"bad_number", HEAD ENTS "  0\nLINE\n 10\n1.5x\n  0\nENDSEC\n  0\nEOF\n", 17, "bad value '1.5x' for group code 10"},
     {"missing_value", HEAD ENTS "  0\nLINE\n  8\n", 17, "missing value after group code 8"},
+    {"tables_after_entities", HEAD ENTS "  0\nENDSEC\n  0\nSECTION\n  2\nTABLES\n  0\nENDSEC\n  0\nEOF\n", 17,
+     "section TABLES after section ENTITIES"},
+    {"blocks_after_entities", HEAD ENTS "  0\nENDSEC\n  0\nSECTION\n  2\nBLOCKS\n  0\nENDSEC\n  0\nEOF\n", 17,
+     "section BLOCKS after section ENTITIES"},
+    {"tables_after_blocks",
+     HEAD "  0\nSECTION\n  2\nBLOCKS\n  0\nENDSEC\n  0\nSECTION\n  2\nTABLES\n  0\nENDSEC\n  0\nEOF\n", 17,
+     "section TABLES after section BLOCKS"},
     {"not_a_section", "  0\nLINE\n  0\nEOF\n", 1, "expected SECTION, found 'LINE'"},
     {"unsupported_version", "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1006\n  0\nENDSEC\n  0\nEOF\n", 1,
      "unsupported DXF version 'AC1006' (R12 to R2018 are read)"},
@@ -116,6 +124,28 @@ TEST(DxfSave, FailedSaveLeavesTheOldFileAndReportsTheReason) {
 
     XqDbDatabase unnamed(false);
     EXPECT_EQ(unnamed.save(), eFileWriteError);
+}
+
+} // namespace
+
+namespace {
+
+// What an error quotes of a long value or name is cut to a readable length.
+TEST(DxfRead, ErrorsQuoteLongValuesInPart) {
+    const std::string big(10 << 20, '7');
+    const std::string cut = std::string(80, '7') + "...";
+    const std::pair<std::string, std::string> cases[] = {
+        {HEAD ENTS "  0\nLINE\n 10\n" + big + "x\n  0\nENDSEC\n  0\nEOF\n", ":17: bad value '" + cut + "' for group code 10"},
+        {HEAD ENTS "  0\nLINE\n  5\n" + big + "\n  0\nENDSEC\n  0\nEOF\n", ":17: bad handle '" + cut + "'"},
+        {"  0\n" + big + "\n  0\nEOF\n", ":1: expected SECTION, found '" + cut + "'"},
+        {HEAD "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\n" + big + "\n  0\nENDSEC\n  0\nEOF\n",
+         ":19: missing ENDBLK of block " + cut},
+    };
+    for (const auto& [text, message] : cases) {
+        XqDbDatabase db(false);
+        EXPECT_EQ(XqDbReadDxfText(db, std::make_shared<const std::string>(text), "big.dxf"), eBadDxfFile);
+        EXPECT_EQ(db.lastError(), "big.dxf" + message);
+    }
 }
 
 } // namespace

@@ -655,3 +655,89 @@ TEST(DxfRead, CommentsBetweenSectionsAndInTheHeaderAreKept) {
 }
 
 } // namespace
+
+namespace {
+
+// Writes text as in.dxf of dir and reads it into db, saves db as out.dxf and
+// reads that into back; gives the saved text ("" after a failure).
+std::string SaveAndReadBack(const ScratchDir& dir, const std::string& text, XqDbDatabase& db, XqDbDatabase& back) {
+    const std::string in = dir.file("in.dxf"), out = dir.file("out.dxf");
+    Spit(in, text);
+    if (db.readDxfFile(in) != eOk) return ADD_FAILURE() << "read: " << db.lastError(), std::string();
+    if (db.saveAs(out) != eOk) return ADD_FAILURE() << "save: " << db.lastError(), std::string();
+    const std::string saved = Slurp(out);
+    if (back.readDxfFile(out) != eOk) return ADD_FAILURE() << "read back: " << back.lastError() << "\n" << saved, std::string();
+    return saved;
+}
+
+// A reference whose attributes-follow flag stands before its subclass
+// markers, with a SEQEND but no attribute: the save still ends it with the
+// SEQEND, so that it reads back.
+TEST(DxfChange, ReferenceFlaggedWithoutAttributesKeepsItsSequenceEnd) {
+    ScratchDir dir;
+    XqDbDatabase db(false), back(false);
+    ASSERT_NE(SaveAndReadBack(dir,
+                              "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  9\n$HANDSEED\n  5\n30\n  0\nENDSEC\n"
+                              "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  5\n20\n  8\n0\n  2\nCOIL\n 70\n0\n 10\n0\n 20\n0\n"
+                              " 30\n0\n  3\nCOIL\n  0\nENDBLK\n  5\n21\n  8\n0\n  0\nENDSEC\n"
+                              "  0\nSECTION\n  2\nENTITIES\n  0\nINSERT\n  5\n22\n 66\n1\n100\nAcDbEntity\n  8\nSYM\n"
+                              "100\nAcDbBlockReference\n  2\nCOIL\n 10\n5\n 20\n6\n 30\n0\n  0\nSEQEND\n  5\n23\n  8\nSYM\n"
+                              "  0\nENDSEC\n  0\nEOF\n",
+                              db, back),
+              "");
+    auto* ref = ByHandle<XqDbBlockReference>(back, 0x22);
+    ASSERT_NE(ref, nullptr);
+    EXPECT_TRUE(ref->attributeIds().empty());
+}
+
+} // namespace
+
+namespace {
+
+// A POLYLINE kept as it stands, whose vertex carries extended data, in a
+// file without handles: the save gives it a handle and keeps every vertex,
+// the vertex's extended data and the SEQEND.
+TEST(DxfR12, PolylineVerticesWithExtendedDataAreKeptWhole) {
+    ScratchDir dir;
+    XqDbDatabase db(false), back(false);
+    const std::string text = SaveAndReadBack(
+        dir,
+        "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"
+        "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nAPPID\n 70\n1\n  0\nAPPID\n  2\nAPP\n 70\n0\n  0\nENDTAB\n  0\nENDSEC\n"
+        "  0\nSECTION\n  2\nENTITIES\n  0\nPOLYLINE\n  8\nWIRE\n 66\n1\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
+        "  0\nVERTEX\n  8\nWIRE\n 10\n0.0\n 20\n0.0\n1001\nAPP\n1000\nnote\n"
+        "  0\nVERTEX\n  8\nWIRE\n 10\n3.0\n 20\n4.0\n  0\nSEQEND\n  8\nWIRE\n  0\nENDSEC\n  0\nEOF\n",
+        db, back);
+    EXPECT_NE(text.find(" 20\n0.0\n1001\nAPP\n1000\nnote\n  0\nVERTEX\n  8\nWIRE\n 10\n3.0\n 20\n4.0\n  0\nSEQEND\n"),
+              std::string::npos)
+        << text;
+}
+
+} // namespace
+
+namespace {
+
+// A text holding line breaks (from \U+000A and \U+000D escapes) is written
+// with the escapes again, since a value line cannot hold a line break.
+TEST(DxfEncoding, LineBreaksInTextsAreWrittenAsEscapes) {
+    ScratchDir dir;
+    std::string in = dir.file("breaks.dxf");
+    Spit(in,
+         "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  9\n$HANDSEED\n  5\n30\n  0\nENDSEC\n"
+         "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  5\n22\n100\nAcDbEntity\n  8\n0\n100\nAcDbText\n"
+         " 10\n0\n 20\n0\n 30\n0\n 40\n1\n  1\nA\\U+000AB\\U+000DC\n  0\nENDSEC\n  0\nEOF\n");
+    XqDbDatabase db(false);
+    ASSERT_EQ(db.readDxfFile(in), eOk) << db.lastError();
+    auto* text = ByHandle<XqDbText>(db, 0x22);
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->textString(), "A\nB\rC");
+    text->setTextString("A\nB\rC\nD");
+    std::string out = dir.file("out.dxf");
+    ASSERT_EQ(db.saveAs(out), eOk) << db.lastError();
+    EXPECT_NE(Slurp(out).find("  1\nA\\U+000AB\\U+000DC\\U+000AD\n"), std::string::npos) << Slurp(out);
+    XqDbDatabase back(false);
+    ASSERT_EQ(back.readDxfFile(out), eOk) << back.lastError();
+    EXPECT_EQ(ByHandle<XqDbText>(back, 0x22)->textString(), "A\nB\rC\nD");
+}
+
+} // namespace

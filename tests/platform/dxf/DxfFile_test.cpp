@@ -73,7 +73,8 @@ TEST_F(DxfFileTest, ReadErrorsNameThePath) {
     };
     const Case cases[] = {
         {path("missing.dxf"), "cannot read: No such file or directory"},
-        {dir_, "cannot read: Is a directory"},
+        {dir_, "cannot read: is a folder"},
+        {"/dev/zero", "cannot read: is not a regular file"},
         {path("missing/x.dxf"), "cannot read: No such file or directory"},
     };
     for (const Case& c : cases) {

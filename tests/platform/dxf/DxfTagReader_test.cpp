@@ -150,6 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"CrLfLinesCounted", "  0\r\nA\r\n  1\r\nB\r\n  1\r\nC\r\nX\r\nD\r\n", 7, "bad group code 'X'"},
         ErrorCase{"MissingValueAtEnd", "  0\nSECTION\n  2\n", 3, "missing value after group code 2"},
         ErrorCase{"MissingValueNoLineEnd", "  0\nSECTION\n 10", 3, "missing value after group code 10"},
+        ErrorCase{"CarriageReturnInsideAValue", "  0\nA\n  8\nWIRE\rX\n  0\nEOF\n", 4,
+                  "carriage return inside the value of group code 8"},
+        ErrorCase{"CarriageReturnInsideTheLastValue", "  0\r\nA\r\n  1\r\nB\r\r\n", 4,
+                  "carriage return inside the value of group code 1"},
+        // What is quoted of a long line is cut to a readable length.
+        ErrorCase{"LongCodeLineQuotedInPart", "  0\nA\n" + std::string(5000, '7') + "x\n1\n", 3,
+                  "bad group code '" + std::string(80, '7') + "...'"},
         // A lost line shifts the pairing: a value is then read as a code.
         ErrorCase{"ShiftedPairs", "  0\nLINE\n  8\n 10\n1.0\n 20\n2.0\n", 5, "bad group code '1.0'"}),
     [](const auto& info) { return std::string(info.param.name); });

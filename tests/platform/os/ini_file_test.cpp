@@ -248,3 +248,13 @@ TEST(IniFile, ParseKeepsOrderAndSetAppendsAfterTheLastKey) {
 }
 
 } // namespace
+
+TEST(IniFile, CarriageReturnsAtALineEndAreLineEnd) {
+    // "k=v" ended by CR CR LF: the value has no CR, and the text written out
+    // reads back as itself.
+    const os::IniFile ini = os::IniFile::Parse("[S]\r\nk=v\r\r\nn=1\r\r\r\n");
+    EXPECT_EQ(ini.Value("S", "k"), std::optional<std::string>("v"));
+    EXPECT_EQ(ini.Value("S", "n"), std::optional<std::string>("1"));
+    EXPECT_EQ(ini.ToText(), "[S]\nk=v\nn=1\n");
+    EXPECT_EQ(os::IniFile::Parse(ini.ToText()).ToText(), ini.ToText());
+}

@@ -3,6 +3,7 @@
 #include "platform/cad/db/XqDbApi.h"
 #include "platform/cad/db/XqDbEntities.h"
 #include "platform/cad/db/XqDbSymbolTables.h"
+#include "platform/os/FileSystem.h"
 #include "platform/user/ScriptedUser.h"
 
 #include <filesystem>
@@ -116,6 +117,39 @@ TEST_F(ProjectTest, MalformedProjectFilesNameTheLine) {
             EXPECT_EQ(std::string(e.what()).rfind(prefix, 0), 0u) << e.what();
         }
     }
+}
+
+TEST_F(ProjectTest, ALongBadLineIsQuotedInPart) {
+    const std::string line(10 << 20, 'x');
+    try {
+        WelkoParseProjectFile("[Project]\n" + line + "\n", "p.tvkprj");
+        ADD_FAILURE() << "accepted";
+    } catch (const WelkoProjectFileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "p.tvkprj:2: line is neither a section nor key=value: \"" + std::string(80, 'x') + "...\"");
+    }
+}
+
+TEST_F(ProjectTest, AProjectFileThatIsNoRegularFileIsAnError) {
+    // A folder in the project file's place, and a device that never ends.
+    os::CreateFolders(tmp.file("folder/project.tvkprj"));
+    const std::pair<std::string, std::string> cases[] = {
+        {tmp.file("folder/project.tvkprj"), "is a folder"},
+        {"/dev/zero", "is not a regular file"},
+    };
+    for (const auto& [path, why] : cases) {
+        SCOPED_TRACE(path);
+        try {
+            WelkoReadProjectFile(path);
+            ADD_FAILURE() << "read";
+        } catch (const WelkoProjectFileError& e) {
+            EXPECT_EQ(std::string(e.what()), path + ": cannot read the project file: " + why);
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(QBPRJ_OpenProject(tmp.file("folder"), &error));
+    EXPECT_NE(error.find("project.tvkprj: cannot read the project file: is a folder"), std::string::npos) << error;
+    EXPECT_EQ(KARVOPJT_CurrentProject(), nullptr);
 }
 
 TEST_F(ProjectTest, ProjectFileRoundTrip) {

@@ -96,6 +96,40 @@ TEST_F(SymbolServicesTest, MalformedLibraryNamesFileAndLine) {
     EXPECT_EQ(WELKOSM_OpenLibrary(), nullptr);
 }
 
+TEST_F(SymbolServicesTest, ALibraryThatIsNoRegularFileIsNamedWithTheReason) {
+    const std::string folder = TempPath("folder.tsv");
+    std::filesystem::create_directories(folder);
+    const std::pair<std::string, std::string> cases[] = {
+        {folder, "is a folder"},
+        {"/dev/zero", "is not a regular file"},
+    };
+    for (const auto& [path, why] : cases) {
+        SCOPED_TRACE(path);
+        WELKOSM_SetLibraryPath(path);
+        EXPECT_EQ(WELKOSM_OpenLibrary(), nullptr);
+        EXPECT_EQ(WELKOSM_LastError(), path + ": cannot be read: " + why);
+        try {
+            WelkoSymbolLibrary::load(path);
+            ADD_FAILURE() << "read";
+        } catch (const WelkoSymbolLibraryError& e) {
+            EXPECT_EQ(std::string(e.what()), path + ": cannot be read: " + why);
+        }
+    }
+    WELKOSM_SetLibraryPath(TempPath("missing.tsv"));
+    EXPECT_EQ(WELKOSM_OpenLibrary(), nullptr);
+    EXPECT_EQ(WELKOSM_LastError(), TempPath("missing.tsv") + ": no such file");
+}
+
+TEST_F(SymbolServicesTest, ALongBadFieldIsQuotedInPart) {
+    try {
+        WelkoSymbolLibrary::parse("SQ\tSEQ\t\tA\t" + std::string(1 << 20, 'z') + "\n", "lib.tsv");
+        ADD_FAILURE() << "accepted";
+    } catch (const WelkoSymbolLibraryError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "lib.tsv:1: flags \"" + std::string(80, 'z') + "...\" are not a decimal or 0x-hex number");
+    }
+}
+
 TEST_F(SymbolServicesTest, LibraryIsReadAgainWhenTheFileChanges) {
     std::string path = TempPath("lib.tsv");
     WriteFile(path, "SQ\tSEQ\t\tA\n");
