@@ -11,6 +11,7 @@
 #include "foundation/ResourceText.h"
 #include "foundation/WaitDlg.h"
 #include "platform/gui/WelkoUi.h"
+#include "platform/os/FileSystem.h"
 #include "platform/product/symbols/SymbolLibrary.h"
 #include "ui/mainwindow/CDlg1.h"
 #include "ui/mainwindow/CDlg1Globals.h"
@@ -74,6 +75,11 @@ void TellWhatWasNotFound(int result, const std::vector<std::string>& unrouted, b
     if (noRoutes) CadPrintf("\nNo route was found: the simulator is not opened.");
 }
 
+bool LibraryFileIsThere() {
+    const std::string path = WELKOSM_LibraryPath();
+    return !path.empty() && PathFileExistsW(path.c_str());
+}
+
 } // namespace
 
 int BuildModelAndShowSimulator(BuildContext& context) {
@@ -84,8 +90,9 @@ int BuildModelAndShowSimulator(BuildContext& context) {
     if (!BuildExtractionStore(true)) return kModelBuildExtractionRefused;
     CCadHelper* store = g_extractionStore;
     // Without the library no symbol has a kind: contacts and coils would be
-    // taken for loads without a word.
-    if (!WELKOSM_OpenLibrary())
+    // taken for loads without a word. A library that is there but cannot be
+    // read was named with its reason when the store was built.
+    if (!WELKOSM_OpenLibrary() && !LibraryFileIsThere())
         CadPrintf("\nNo symbol library was found (%s): symbols whose kind only the library gives are taken for loads.",
                   WELKOSM_LastError().c_str());
 

@@ -3,6 +3,7 @@
 // for the ways the build ends without a window.
 
 #include "extraction/netconn_fixture.h"
+#include "support/TextFiles.h"
 
 #include "engine/elements/ButtonCoil.h"
 #include "engine/elements/Coil.h"
@@ -177,6 +178,25 @@ TEST_F(ModelBuildStartTest, AMissingSymbolLibraryIsToldOnTheCommandLine) {
         ReleaseBuildContext(context);
         InitBuildContext(context, 0);
     }
+    WELKOSM_SetLibraryPath("");
+}
+
+// A library that is there but cannot be read is named once, with its reason,
+// and not said again to be missing.
+TEST_F(ModelBuildStartTest, AnUnreadableSymbolLibraryIsNamedOnceWithItsReason) {
+    const std::string library = TempFile("bad-library.tsv");
+    torvik_test::WriteText(library, "# class\tkind\toption\tname\tflags\tident\trelay\nSQ\tSEQ\t\tPB\tten\tPB\t\n");
+    WELKOSM_SetLibraryPath(library);
+    OpenOneSheet([](SymbolDrawingBuilder& a) { a.wire({10, 100}, {10, 80}); });
+    AnswerAllSources();
+    XqCommandLineCapture printed;
+    BuildModelAndShowSimulator(context);
+    const std::string text = printed.text();
+    const std::size_t named = text.find("bad-library.tsv:2:");
+    EXPECT_NE(named, std::string::npos) << text;
+    EXPECT_EQ(text.find("bad-library.tsv:2:", named + 1), std::string::npos) << text;
+    EXPECT_EQ(text.find("No symbol library was found"), std::string::npos) << text;
+    CloseWindow();
     WELKOSM_SetLibraryPath("");
 }
 
