@@ -50,9 +50,9 @@
 #include "platform/product/symbols/SymbolLibrary.h"
 #include "platform/product/ui/WelkoResources.h"
 #include "platform/user/ScriptedUser.h"
+#include "ui/entry/CommandWorkers.h"
 #include "ui/mainwindow/CDlg1.h"
 #include "ui/mainwindow/CDlg1Globals.h"
-#include "ui/entry/CommandWorkers.h"
 
 #include <benchmark/benchmark.h>
 

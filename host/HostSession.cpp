@@ -7,9 +7,9 @@
 #include "platform/cad/core/XqCommandLine.h"
 #include "platform/cad/core/XqCommandStack.h"
 #include "platform/cad/db/XqApDocManager.h"
+#include "platform/os/LineExcerpt.h"
 #include "platform/product/project/WelkoProject.h"
 #include "platform/user/ScriptedUser.h"
-#include "platform/os/LineExcerpt.h"
 
 #include <algorithm>
 #include <cctype>

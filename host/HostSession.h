@@ -3,10 +3,10 @@
 // the lines it runs -- its own commands (open, save, list...) and the host
 // commands registered on the command stack.
 
+#include "host/KeyDuringLine.h"
 #include "host/ScriptLine.h"
 #include "host/SessionOutput.h"
 #include "host/SessionUser.h"
-#include "host/KeyDuringLine.h"
 #include "host/WindowActions.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "host/SessionUser.h"
-#include "host/ScriptLine.h"
 #include "host/DialogAnswer.h"
+#include "host/ScriptLine.h"
 #include "platform/os/LineExcerpt.h"
 
 #include <cstdlib>

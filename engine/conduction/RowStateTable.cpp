@@ -4,9 +4,9 @@
 #include "engine/elements/Dengen.h"
 #include "engine/elements/ElementCells.h"
 #include "engine/elements/Load.h"
-#include "engine/run/RunSteps.h"
 #include "engine/elements/StateWords.h"
 #include "engine/elements/SymbolState.h"
+#include "engine/run/RunSteps.h"
 
 #include "platform/gui/CommonDialogs.h"
 

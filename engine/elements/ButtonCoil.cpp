@@ -1,10 +1,10 @@
 #include "engine/elements/ButtonCoil.h"
 
+#include "engine/conduction/ElementRoutes.h"
 #include "engine/elements/Contact.h"
 #include "engine/elements/ElementCells.h"
-#include "engine/conduction/ElementRoutes.h"
-#include "engine/time/Round2.h"
 #include "engine/run/RunSteps.h"
+#include "engine/time/Round2.h"
 #include "foundation/ResourceText.h"
 
 CButtonCoil::CButtonCoil(std::string name_, SymKey key_, bool restOpen_, bool stays_, std::int32_t subKind_)

@@ -1,11 +1,11 @@
 #include "engine/elements/Contact.h"
 
+#include "engine/conduction/ElementRoutes.h"
 #include "engine/elements/CamSwitch.h"
 #include "engine/elements/Coil.h"
 #include "engine/elements/ElementCells.h"
-#include "engine/conduction/ElementRoutes.h"
-#include "engine/time/Round2.h"
 #include "engine/run/RunSteps.h"
+#include "engine/time/Round2.h"
 #include "foundation/ResourceText.h"
 
 namespace {

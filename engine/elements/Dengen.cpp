@@ -1,11 +1,11 @@
 #include "engine/elements/Dengen.h"
 
+#include "engine/conduction/RowStateTable.h"
 #include "engine/elements/CellKey.h"
 #include "engine/elements/ElementCells.h"
-#include "engine/time/Round2.h"
-#include "engine/conduction/RowStateTable.h"
-#include "engine/run/RunSteps.h"
 #include "engine/elements/SymbolState.h"
+#include "engine/run/RunSteps.h"
+#include "engine/time/Round2.h"
 
 #include <utility>
 

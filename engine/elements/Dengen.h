@@ -10,8 +10,8 @@
 // the cell does nothing while the grid has no window (the model build
 // requests switches before the main window exists).
 
-#include "engine/routes/PowerSourceRoutes.h"
 #include "engine/elements/StepHistory.h"
+#include "engine/routes/PowerSourceRoutes.h"
 #include "extraction/SymKey.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "engine/elements/Contact.h"
 #include "engine/elements/ElementCells.h"
-#include "engine/time/Round2.h"
 #include "engine/run/RunSteps.h"
+#include "engine/time/Round2.h"
 #include "foundation/ResourceText.h"
 
 CKeepCoil::CKeepCoil(std::string name_, SymKey key_, bool isSet_)

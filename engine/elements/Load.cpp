@@ -1,9 +1,9 @@
 #include "engine/elements/Load.h"
 
-#include "engine/elements/ElementCells.h"
 #include "engine/conduction/ElementRoutes.h"
-#include "engine/time/Round2.h"
+#include "engine/elements/ElementCells.h"
 #include "engine/run/RunSteps.h"
+#include "engine/time/Round2.h"
 
 namespace {
 

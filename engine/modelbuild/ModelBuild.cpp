@@ -4,8 +4,8 @@
 #include "engine/modelbuild/ModelBuild.h"
 
 #include "engine/elements/Dengen.h"
-#include "engine/routes/PowerRouteTracing.h"
 #include "engine/elements/SymbolState.h"
+#include "engine/routes/PowerRouteTracing.h"
 #include "extraction/ExtractionStore.h"
 #include "foundation/CadPrintf.h"
 #include "foundation/ResourceText.h"
@@ -13,10 +13,10 @@
 #include "platform/gui/WelkoUi.h"
 #include "platform/os/FileSystem.h"
 #include "platform/product/symbols/SymbolLibrary.h"
+#include "ui/drawingdisplay/RouteHighlightData.h"
 #include "ui/mainwindow/CDlg1.h"
 #include "ui/mainwindow/CDlg1Globals.h"
 #include "ui/operationfile/ErrorMgr.h"
-#include "ui/drawingdisplay/RouteHighlightData.h"
 
 #include <memory>
 #include <set>

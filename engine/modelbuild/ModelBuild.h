@@ -6,10 +6,10 @@
 // coil linked to its contacts with their delays, one CDengen per source with
 // routes, the conduction table -- and the main window opens on them.
 
+#include "engine/conduction/RowStateTable.h"
 #include "engine/modelbuild/BuildContext.h"
 #include "engine/routes/PowerSourceRoutes.h"
 #include "engine/routes/RouteSearch.h"
-#include "engine/conduction/RowStateTable.h"
 #include "extraction/SymKey.h"
 
 #include <cstdint>

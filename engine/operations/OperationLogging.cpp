@@ -3,9 +3,9 @@
 #include "engine/elements/Dengen.h"
 #include "engine/elements/ElementCells.h"
 #include "engine/elements/Load.h"
+#include "engine/elements/SymbolState.h"
 #include "engine/run/RunState.h"
 #include "engine/run/RunSteps.h"
-#include "engine/elements/SymbolState.h"
 #include "foundation/SpreadSheet.h"
 
 namespace {

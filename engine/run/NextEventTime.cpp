@@ -1,10 +1,10 @@
 #include "engine/run/NextEventTime.h"
 
 #include "engine/elements/Dengen.h"
+#include "engine/elements/SymbolState.h"
 #include "engine/operations/OprEventApply.h"
 #include "engine/run/RunState.h"
 #include "engine/run/RunWindow.h"
-#include "engine/elements/SymbolState.h"
 
 double NextTimerExpiry(const std::vector<CSymbolState*>& elements, const std::vector<CDengen*>& sources, double x) {
     double value = x;

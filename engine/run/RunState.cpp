@@ -1,8 +1,8 @@
 #include "engine/run/RunState.h"
 
 #include "engine/elements/Dengen.h"
-#include "engine/run/RunSteps.h"
 #include "engine/elements/SymbolState.h"
+#include "engine/run/RunSteps.h"
 
 #include <algorithm>
 #include <set>

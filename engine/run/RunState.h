@@ -8,8 +8,8 @@
 // step history); moving back and forth replays the elements' histories. The
 // step shown is g_currentStep (engine/RunSteps.h).
 
-#include "engine/operations/OperationLogEntry.h"
 #include "engine/conduction/RowStateTable.h"
+#include "engine/operations/OperationLogEntry.h"
 #include "ui/operationfile/OprEvent.h"
 
 #include <cstdint>

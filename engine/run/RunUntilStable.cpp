@@ -2,13 +2,13 @@
 
 #include "engine/run/GridRedrawScope.h"
 #include "engine/run/NextEventTime.h"
-#include "engine/time/Round2.h"
 #include "engine/run/RunState.h"
 #include "engine/run/RunSteps.h"
 #include "engine/run/RunWindow.h"
 #include "engine/run/SimulationStep.h"
 #include "engine/run/StepDisplay.h"
 #include "engine/run/SymbolSnapshot.h"
+#include "engine/time/Round2.h"
 #include "foundation/AutoCursor.h"
 
 #include <algorithm>

@@ -1,14 +1,14 @@
 #include "engine/run/SimulationStep.h"
 
-#include "engine/elements/Dengen.h"
-#include "engine/run/NextEventTime.h"
-#include "engine/operations/OperationLogging.h"
-#include "engine/time/Round2.h"
 #include "engine/conduction/RowStateTable.h"
+#include "engine/elements/Dengen.h"
+#include "engine/elements/SymbolState.h"
+#include "engine/operations/OperationLogging.h"
+#include "engine/run/NextEventTime.h"
 #include "engine/run/RunState.h"
 #include "engine/run/RunSteps.h"
 #include "engine/run/RunWindow.h"
-#include "engine/elements/SymbolState.h"
+#include "engine/time/Round2.h"
 
 namespace {
 constexpr double kSmallestStep = 0.01;

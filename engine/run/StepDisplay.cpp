@@ -1,14 +1,14 @@
 #include "engine/run/StepDisplay.h"
 
 #include "engine/elements/Dengen.h"
+#include "engine/elements/SymbolState.h"
 #include "engine/run/GridRedrawScope.h"
 #include "engine/run/NextEventTime.h"
-#include "engine/time/Round2.h"
 #include "engine/run/RunState.h"
 #include "engine/run/RunSteps.h"
 #include "engine/run/RunUntilStable.h"
 #include "engine/run/RunWindow.h"
-#include "engine/elements/SymbolState.h"
+#include "engine/time/Round2.h"
 #include "foundation/ResourceText.h"
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 // the window-system stand-in, so that what the elements write can be read
 // back cell by cell.
 
+#include "engine/conduction/RowStateTable.h"
 #include "engine/elements/ButtonCoil.h"
 #include "engine/elements/CellKey.h"
 #include "engine/elements/Coil.h"
@@ -13,11 +14,10 @@
 #include "engine/elements/Dengen.h"
 #include "engine/elements/ElementCells.h"
 #include "engine/elements/KeepCoil.h"
-#include "engine/time/Round2.h"
-#include "engine/conduction/RowStateTable.h"
-#include "engine/run/RunSteps.h"
 #include "engine/elements/StateWords.h"
 #include "engine/elements/SymbolState.h"
+#include "engine/run/RunSteps.h"
+#include "engine/time/Round2.h"
 #include "foundation/ResourceText.h"
 #include "foundation/SpreadSheet.h"
 

@@ -14,10 +14,10 @@
 #include "foundation/FeatureFlags.h"
 #include "foundation/ResourceText.h"
 #include "foundation/WaitDlg.h"
-#include "ui/mainwindow/CDlg1.h"
-#include "ui/mainwindow/CDlg1Globals.h"
 #include "platform/cad/core/XqCommandLine.h"
 #include "platform/product/symbols/SymbolLibrary.h"
+#include "ui/mainwindow/CDlg1.h"
+#include "ui/mainwindow/CDlg1Globals.h"
 
 #include <filesystem>
 

@@ -14,8 +14,8 @@
 #include "engine/elements/IOTerminal.h"
 #include "engine/elements/KeepCoil.h"
 #include "engine/elements/Load.h"
-#include "engine/modelbuild/ModelBuild.h"
 #include "engine/elements/Terminal.h"
+#include "engine/modelbuild/ModelBuild.h"
 
 #include <cctype>
 #include <functional>

@@ -24,16 +24,16 @@
 // interval, evaluate every element in element order, commit the source's
 // switch, then the conduction pass over the routes whose counts changed.
 
+#include "engine/conduction/RowStateTable.h"
 #include "engine/elements/ButtonCoil.h"
 #include "engine/elements/CellKey.h"
 #include "engine/elements/Coil.h"
 #include "engine/elements/Contact.h"
 #include "engine/elements/Dengen.h"
 #include "engine/elements/Load.h"
-#include "engine/time/Round2.h"
-#include "engine/conduction/RowStateTable.h"
-#include "engine/run/RunSteps.h"
 #include "engine/elements/SymbolState.h"
+#include "engine/run/RunSteps.h"
+#include "engine/time/Round2.h"
 #include "step_loop.h"
 
 #include <cstddef>

@@ -4,14 +4,14 @@
 
 #include "run_fixture.h"
 
+#include "engine/elements/StateWords.h"
 #include "engine/run/NextEventTime.h"
-#include "engine/time/Round2.h"
 #include "engine/run/RunControl.h"
 #include "engine/run/RunStateText.h"
 #include "engine/run/RunUntilStable.h"
 #include "engine/run/SimulationStep.h"
 #include "engine/run/StepDisplay.h"
-#include "engine/elements/StateWords.h"
+#include "engine/time/Round2.h"
 #include "foundation/ResourceText.h"
 
 #include "platform/grid/Spread.h"

@@ -6,12 +6,12 @@
 
 #include "element_circuit.h"
 
+#include "engine/conduction/RowStateTable.h"
 #include "engine/elements/ButtonCoil.h"
 #include "engine/elements/Coil.h"
 #include "engine/elements/Contact.h"
 #include "engine/elements/Dengen.h"
 #include "engine/elements/Load.h"
-#include "engine/conduction/RowStateTable.h"
 #include "engine/run/RunState.h"
 #include "engine/run/RunSteps.h"
 #include "engine/run/RunWindow.h"

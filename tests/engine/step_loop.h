@@ -5,9 +5,9 @@
 // framework.
 
 #include "engine/elements/Dengen.h"
-#include "engine/time/Round2.h"
-#include "engine/run/RunSteps.h"
 #include "engine/elements/SymbolState.h"
+#include "engine/run/RunSteps.h"
+#include "engine/time/Round2.h"
 
 #include <vector>
 

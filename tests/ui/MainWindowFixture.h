@@ -7,11 +7,11 @@
 
 #include "SmallDlgFixture.h"
 
+#include "engine/conduction/RowStateTable.h"
 #include "engine/elements/Coil.h"
 #include "engine/elements/Contact.h"
 #include "engine/elements/Dengen.h"
 #include "engine/elements/Load.h"
-#include "engine/conduction/RowStateTable.h"
 #include "engine/run/RunSteps.h"
 #include "extraction/ExtractionStore.h"
 #include "platform/cad/db/XqApDocManager.h"

@@ -11,10 +11,10 @@
 #include "platform/product/project/WelkoProject.h"
 #include "platform/product/symbols/SymbolDrawings.h"
 #include "platform/product/symbols/SymbolLibrary.h"
+#include "ui/dialogs/SmallDlg.h"
 #include "ui/entry/CommandWorkers.h"
 #include "ui/entry/OrdinalExports.h"
 #include "ui/mainwindow/PanelDialogSlot.h"
-#include "ui/dialogs/SmallDlg.h"
 
 #include <filesystem>
 

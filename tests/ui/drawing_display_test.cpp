@@ -5,8 +5,8 @@
 #include "engine/elements/Coil.h"
 #include "engine/elements/Contact.h"
 #include "engine/elements/Dengen.h"
-#include "engine/run/RunSteps.h"
 #include "engine/elements/StateWords.h"
+#include "engine/run/RunSteps.h"
 #include "extraction/NetConnectivity.h"
 #include "foundation/hostdoc_support.h"
 

@@ -15,11 +15,11 @@
 #include "engine/run/RunSteps.h"
 #include "platform/cad/db/XqDbEntities.h"
 #include "platform/grid/Spread.h"
-#include "platform/product/symbols/KarvoAccess.h"
 #include "platform/grid/SpreadGrid.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/UserInput.h"
 #include "platform/gui/Window.h"
+#include "platform/product/symbols/KarvoAccess.h"
 #include "ui/mainwindow/CDlg1.h"
 #include "ui/mainwindow/CDlg1Globals.h"
 

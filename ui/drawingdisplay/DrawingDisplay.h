@@ -11,8 +11,8 @@
 // and the list of bridged symbols that a refresh refills live in it.
 
 #include "checks/CheckMarkers.h"
-#include "engine/routes/RouteSearch.h"
 #include "engine/conduction/RowStateTable.h"
+#include "engine/routes/RouteSearch.h"
 #include "extraction/SymKey.h"
 #include "platform/cad/core/XqCoreTypes.h"
 #include "platform/cad/core/XqGeometry.h"

@@ -5,11 +5,11 @@
 #include "foundation/CadPrintf.h"
 #include "foundation/ResourceText.h"
 #include "platform/gui/Window.h"
+#include "ui/dialogs/SmallDlg.h"
 #include "ui/entry/ApplicationInit.h"
 #include "ui/mainwindow/CDlg1.h"
 #include "ui/mainwindow/CDlg1Globals.h"
 #include "ui/mainwindow/PanelDialogSlot.h"
-#include "ui/dialogs/SmallDlg.h"
 
 #include <string>
 

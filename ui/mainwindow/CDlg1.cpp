@@ -1,8 +1,9 @@
 #include "ui/mainwindow/CDlg1.h"
 
+#include "checks/CheckMarkers.h"
 #include "engine/elements/Dengen.h"
-#include "engine/run/RunSteps.h"
 #include "engine/elements/SymbolState.h"
+#include "engine/run/RunSteps.h"
 #include "extraction/ExtractionStore.h"
 #include "extraction/SymbolAttributes.h"
 #include "foundation/CadPrintf.h"
@@ -19,13 +20,12 @@
 #include "platform/os/FileSystem.h"
 #include "platform/product/project/WelkoProject.h"
 #include "platform/product/project/WelkoServices.h"
-#include "checks/CheckMarkers.h"
-#include "ui/mainwindow/CDlg1Globals.h"
-#include "ui/drawingdisplay/DrawingDisplayReactor.h"
-#include "ui/operationfile/OperationFile.h"
 #include "ui/dialogs/SmallDialogCommon.h"
 #include "ui/dialogs/SmallDlg.h"
 #include "ui/dialogs/ViewSettingDlg.h"
+#include "ui/drawingdisplay/DrawingDisplayReactor.h"
+#include "ui/mainwindow/CDlg1Globals.h"
+#include "ui/operationfile/OperationFile.h"
 
 #include <algorithm>
 #include <cctype>

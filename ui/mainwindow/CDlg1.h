@@ -8,9 +8,9 @@
 // The grid's content, the row filters, the find and the picks are in
 // MainGrid*.cpp; the run buttons lead to the run control.
 
+#include "engine/conduction/RowStateTable.h"
 #include "engine/operations/OperationLogEntry.h"
 #include "engine/routes/RouteSearch.h"
-#include "engine/conduction/RowStateTable.h"
 #include "engine/run/RunState.h"
 #include "engine/run/RunWindow.h"
 #include "extraction/SymKey.h"

@@ -13,8 +13,8 @@
 // Numbers are written and read with "." as decimal point whatever the
 // user's locale, so that a file reads back as it was written.
 
-#include "ui/operationfile/ErrorMgr.h"
 #include "engine/operations/OperationLogEntry.h"
+#include "ui/operationfile/ErrorMgr.h"
 #include "ui/operationfile/OprEvent.h"
 
 #include <cstddef>

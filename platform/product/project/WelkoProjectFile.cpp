@@ -1,7 +1,7 @@
 #include "platform/product/project/WelkoProjectFile.h"
 
-#include "platform/os/OsString.h"
 #include "platform/os/LineExcerpt.h"
+#include "platform/os/OsString.h"
 #include "platform/os/RegularFile.h"
 #include "platform/os/TextFile.h"
 

@@ -3,8 +3,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
-#include "platform/os/LastError.h"
 #include "platform/os/FailedWrites.h"
+#include "platform/os/LastError.h"
 #include "platform/os/TextFile.h"
 
 using ostest::CodePageScope;
