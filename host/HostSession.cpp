@@ -1,4 +1,5 @@
 #include "host/HostSession.h"
+#include "host/CheckLines.h"
 #include "host/DialogAnswer.h"
 #include "host/DrawingListing.h"
 #include "host/LineHandling.h"
@@ -53,6 +54,7 @@ HostSession::HostSession(SessionOutput& out, SessionUser& user) : m_out(out), m_
         {"press-during-run", {&HostSession::cmdPressDuringRun, "press-during-run KEY [after N steps|after T ms|after T s]",
                               "press a key while the next line runs (Esc during a long run)"}},
     };
+    for (const CheckLine& c : CheckLineTable()) m_builtins[c.name] = {&HostSession::cmdCheckLine, c.usage, c.help};
     XqSetCommandLineSink([this](std::string_view text) { m_out.write(text); });
 }
 
@@ -336,6 +338,12 @@ void HostSession::cmdRunState(const ScriptLine& line) {
     const std::optional<std::string> text = m_runState ? m_runState() : std::nullopt;
     if (!text) throw ScriptError("no simulator is open");
     m_out.write("Run state: " + *text + "\n");
+}
+
+void HostSession::cmdCheckLine(const ScriptLine& line) {
+    const std::string name = Lower(line.words[0]);
+    for (const CheckLine& c : CheckLineTable())
+        if (name == c.name) return c.run(line, m_out);
 }
 
 void HostSession::cmdEcho(const ScriptLine& line) { m_out.write(line.rest(1) + "\n"); }

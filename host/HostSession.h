@@ -66,6 +66,7 @@ private:
     void cmdHelp(const ScriptLine& line);
     void cmdPressDuringRun(const ScriptLine& line);
     void cmdRunState(const ScriptLine& line);
+    void cmdCheckLine(const ScriptLine& line);
     void runHostCommand(const ScriptLine& line);
 
     XqApDocument* findDocument(const std::string& name) const;

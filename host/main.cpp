@@ -82,8 +82,27 @@ int main(int argc, char** argv) {
                 if (modules.empty() && std::filesystem::exists(folder + "torvikcmd.xqx", ec))
                     modules.push_back(folder + "torvikcmd.xqx");
                 for (const auto& m : modules) plugIns.loadPlugIn(m);
-                if (std::filesystem::exists(folder + "libtorvikcore.so", ec)) plugIns.loadAddOn(folder + "libtorvikcore.so");
             }
+        } catch (const host::ModuleLoadError& e) {
+            out.startLine();
+            std::cerr << "error: " << e.what() << "\n";
+            return 1;
+        }
+        try {
+            for (const auto& p : paths) session.open(p);
+        } catch (const host::ScriptError& e) {
+            out.startLine();
+            std::cerr << "error: " << e.what() << "\n";
+            return 1;
+        }
+        // The product's framework initialises its add-on once the drawings
+        // (and the project) of the command line are open: what the add-on
+        // registers may depend on the project.
+        try {
+            const std::string folder = host::HostProgramFolder();
+            std::error_code ec;
+            if (loadModules && std::filesystem::exists(folder + "libtorvikcore.so", ec))
+                plugIns.loadAddOn(folder + "libtorvikcore.so");
         } catch (const host::ModuleLoadError& e) {
             out.startLine();
             std::cerr << "error: " << e.what() << "\n";
@@ -100,13 +119,6 @@ int main(int argc, char** argv) {
                 text.resize(static_cast<std::size_t>(length));
                 return text;
             });
-        try {
-            for (const auto& p : paths) session.open(p);
-        } catch (const host::ScriptError& e) {
-            out.startLine();
-            std::cerr << "error: " << e.what() << "\n";
-            return 1;
-        }
         bool quit = false;
         int lineNumber = 0;
         for (const auto& [isScript, text] : steps) {

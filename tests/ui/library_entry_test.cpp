@@ -224,9 +224,9 @@ TEST_F(ApplicationTest, InitialisationMakesTheCheckerAndPassesTheFrameworksData)
     EXPECT_EQ(QBDCK_FrameworkData(g_checkFramework), &frameworkData);
     const ApplicationRegistration want{{7001, 7002, 7003, 7004}, true, false};
     EXPECT_EQ(DecidedApplicationRegistration(), want);
-    // No check callback is part of this build: none is registered.
-    EXPECT_TRUE(RegisteredCheckIds().empty());
-    EXPECT_EQ(QBDCK_CallbackCount(g_checkFramework), 0u);
+    // The four checks of every project are registered, in order.
+    EXPECT_EQ(RegisteredCheckIds(), (std::vector<int>{7001, 7002, 7003, 7004}));
+    EXPECT_EQ(QBDCK_CallbackCount(g_checkFramework), 4u);
 
     WelkoUnloadApplication();
     EXPECT_EQ(g_checkFramework, nullptr);
@@ -264,16 +264,9 @@ TEST_F(ApplicationTest, TheCheckCommandsDoNothingWithoutAChecker) {
     EXPECT_EQ(capture.text(), "");
 }
 
-std::int32_t RegisteringCallback(std::int32_t request, std::int64_t, std::intptr_t, std::intptr_t) {
-    if (request == QBDCK_REQUEST_REGISTER)
-        return QBDCK_RegisterCheckItem("group", "item", 7001, QBDCK_ITEM_CAN_SHOW, g_checkFramework) ? 0 : -1;
-    return 0;
-}
-
 TEST_F(ApplicationTest, TheCheckCommandRunsCategoryThreeAndTheRetryReruns) {
     WelkoInitApplication(nullptr);
     ASSERT_NE(g_checkFramework, nullptr);
-    ASSERT_EQ(QBDCK_RegisterCheckCallback(&RegisteringCallback, g_checkFramework), 0);
     QBDCK_RunOptions options;
     options.mode = QBDCK_RunMode::Direct;
     QBDCK_SetRunOptions(g_checkFramework, options);
@@ -287,12 +280,26 @@ TEST_F(ApplicationTest, TheCheckCommandRunsCategoryThreeAndTheRetryReruns) {
     EXPECT_EQ(state.description, WELKORES_LoadString(7920));
     EXPECT_EQ(state.application, "TORVIK");
     EXPECT_EQ(state.flags, 0);
+    // The registered checks took part, each with its item under the group title.
+    EXPECT_EQ(state.selected, (std::vector<int>{7001, 7002, 7003, 7004}));
+    EXPECT_TRUE(state.failed.empty());
+    const auto& items = QBDCK_CheckItems(g_checkFramework);
+    ASSERT_EQ(items.size(), 4u);
+    const unsigned titles[] = {7887, 7891, 7893, 8025};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].groupTitle, WELKORES_LoadString(7886));
+        EXPECT_EQ(items[i].itemTitle, WELKORES_LoadString(titles[i]));
+        EXPECT_EQ(items[i].capabilities, 6);
+    }
 
     RunOrdinalExport(1022);
-    int reruns = 0;
+    std::vector<int> reruns;
     for (const auto& r : QBDCK_RequestLog(g_checkFramework))
-        if (r.request == QBDCK_REQUEST_RERUN) ++reruns;
-    EXPECT_EQ(reruns, 1);
+        if (r.request == QBDCK_REQUEST_RERUN) {
+            reruns.push_back(r.checkId);
+            EXPECT_EQ(r.answer, 0);
+        }
+    EXPECT_EQ(reruns, (std::vector<int>{7001, 7002, 7003, 7004}));
 }
 
 // ---- attach and detach

@@ -1,32 +1,12 @@
 #include "ui/entry/ApplicationInit.h"
 
+#include "checks/CheckCallbacks.h"
 #include "extraction/SymbolAttributes.h"
 #include "foundation/FeatureFlags.h"
 #include "ui/entry/LibraryEntry.h"
 
 
-CheckerContext* g_checkFramework = nullptr;
-
 namespace {
-
-constexpr int kCheckSwitchOption = 7001;
-constexpr int kCheckCrossSourceWiring = 7002;
-constexpr int kCheckContact = 7003;
-constexpr int kCheckCoil = 7004;
-constexpr int kCheckShort = 7005;
-constexpr int kCheckSneakCircuit = 7006;
-
-struct CheckCallbackEntry {
-    int checkId;
-    QBDCK_CheckCallback callback;
-};
-
-// The drawing checks' callbacks by check id. A check whose callback this
-// build does not hold yet has none here and is not registered.
-constexpr CheckCallbackEntry kCheckCallbacks[] = {
-    {kCheckSwitchOption, nullptr}, {kCheckCrossSourceWiring, nullptr}, {kCheckContact, nullptr},
-    {kCheckCoil, nullptr},         {kCheckShort, nullptr},             {kCheckSneakCircuit, nullptr},
-};
 
 // The option pages' registration (true adds the page, false removes it). A
 // page that this build does not hold yet has none and is skipped.
@@ -55,12 +35,6 @@ ApplicationRegistration DecideApplicationRegistration(bool checkerCreated, bool 
     decided.lampPage = true;
     decided.shortPage = shortCheck;
     return decided;
-}
-
-QBDCK_CheckCallback CheckCallbackOf(int checkId) {
-    for (const CheckCallbackEntry& entry : kCheckCallbacks)
-        if (entry.checkId == checkId) return entry.callback;
-    return nullptr;
 }
 
 const ApplicationRegistration& DecidedApplicationRegistration() { return g_decided; }

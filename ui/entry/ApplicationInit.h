@@ -4,12 +4,10 @@
 // callbacks registered with it, and the option pages added to the product's
 // option tree.
 
+#include "checks/CheckCallbacks.h"
 #include "platform/product/ui/CheckFramework.h"
 
 #include <vector>
-
-// The checker context; null when none was made or after the unload.
-extern CheckerContext* g_checkFramework;
 
 // What the initialisation registers.
 struct ApplicationRegistration {
@@ -26,10 +24,6 @@ struct ApplicationRegistration {
 // when the short check is enabled, with or without a checker.
 ApplicationRegistration DecideApplicationRegistration(bool checkerCreated, bool projectVersion21OrLater,
                                                       bool chkElShort, bool chkElMawaricomi);
-
-// The callback of a check id in this build; null for a check that the build
-// does not hold (it is then left out of the registration).
-QBDCK_CheckCallback CheckCallbackOf(int checkId);
 
 // What the last initialisation decided, and the ids whose callbacks it
 // actually registered.

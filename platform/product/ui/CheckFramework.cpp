@@ -215,6 +215,11 @@ const std::vector<QBDCK_CheckItem> kNoItems;
 const std::vector<QBDCK_Highlight> kNoHighlights;
 const QBDCK_RunState kNoState;
 
+std::vector<CheckerContext*>& LiveCheckers() {
+    static std::vector<CheckerContext*> checkers;
+    return checkers;
+}
+
 } // namespace
 
 std::string QBDCK_DrawingRecordName(const QBDCK_DrawingRecord* record) {
@@ -227,6 +232,7 @@ std::string QBDCK_DrawingRecordName(const QBDCK_DrawingRecord* record) {
 CheckerContext* QBDCK_CreateChecker(void* frameworkData) {
     auto* c = new CheckerContext;
     c->frameworkData = frameworkData;
+    LiveCheckers().push_back(c);
     return c;
 }
 
@@ -235,6 +241,8 @@ void QBDCK_ReleaseChecker(CheckerContext* checker) {
     // framework is still using the context.
     if (!checker || checker->busy) return;
     endRun(checker, QBDCK_REQUEST_ABANDON);
+    auto& live = LiveCheckers();
+    live.erase(std::remove(live.begin(), live.end(), checker), live.end());
     delete checker;
 }
 
@@ -328,6 +336,8 @@ int QBDCK_HighlightItem(const XqDbEntity* entity, const XqDbDatabase* database, 
     checker->highlights.push_back(h);
     return h.empty ? -1 : 0;
 }
+
+const std::vector<CheckerContext*>& QBDCK_Checkers() { return LiveCheckers(); }
 
 void QBDCK_SetRunOptions(CheckerContext* checker, const QBDCK_RunOptions& options) {
     if (checker) checker->options = options;

@@ -193,6 +193,10 @@ int QBDCK_HighlightItem(const XqDbEntity* entity, const XqDbDatabase* database, 
 
 // --- driving the framework as its user does (host program, tests)
 
+// Every checker context that exists, in order of creation (a released one
+// leaves the list).
+const std::vector<CheckerContext*>& QBDCK_Checkers();
+
 void QBDCK_SetRunOptions(CheckerContext* checker, const QBDCK_RunOptions& options);
 const QBDCK_RunOptions& QBDCK_GetRunOptions(const CheckerContext* checker);
 // The fault list of the last run (kept after its end until the next run).
