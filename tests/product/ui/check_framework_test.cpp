@@ -434,4 +434,18 @@ TEST_F(CheckFramework, ARunWithNoCheckSelectedEndsAtOnce) {
     EXPECT_EQ(g_events.back(), "7002:7");
 }
 
+TEST(CheckFrameworkCheckers, EveryLiveCheckerIsKeptUntilReleased) {
+    const std::size_t before = QBDCK_Checkers().size();
+    CheckerContext* first = QBDCK_CreateChecker(nullptr);
+    CheckerContext* second = QBDCK_CreateChecker(nullptr);
+    ASSERT_EQ(QBDCK_Checkers().size(), before + 2);
+    EXPECT_EQ(QBDCK_Checkers()[before], first);
+    EXPECT_EQ(QBDCK_Checkers().back(), second);
+    QBDCK_ReleaseChecker(first);
+    ASSERT_EQ(QBDCK_Checkers().size(), before + 1);
+    EXPECT_EQ(QBDCK_Checkers().back(), second);
+    QBDCK_ReleaseChecker(second);
+    EXPECT_EQ(QBDCK_Checkers().size(), before);
+}
+
 } // namespace
