@@ -87,11 +87,20 @@ std::int32_t Run(int checkId, std::int64_t value) {
     return QBDCK_DONE;
 }
 
-std::int32_t ShowItem(int checkId, std::int64_t index) {
-    if (!g_enabled[Slot(checkId)] || !g_store) return QBDCK_REFUSED;
+// The stored item that a show or zoom request names, copied out of the
+// store: false when the check is not enabled, no store exists or the index
+// lies outside the items.
+bool RequestedItem(int checkId, std::int64_t index, CChkDat& item) {
+    if (!g_enabled[Slot(checkId)] || !g_store) return false;
     const CChkDat* stored = g_store->ItemAt(index);
-    if (!stored) return QBDCK_REFUSED;
-    const CChkDat item = *stored;
+    if (!stored) return false;
+    item = *stored;
+    return true;
+}
+
+std::int32_t ShowItem(int checkId, std::int64_t index) {
+    CChkDat item;
+    if (!RequestedItem(checkId, index, item)) return QBDCK_REFUSED;
     XqApDocument* document = FindOpenDocument(DrawingOfItem(checkId, item));
     if (!document) return QBDCK_DONE;
     XqDbDatabase* database = XQRX10_DocumentDatabase(document);
@@ -130,10 +139,8 @@ std::int32_t ShowItem(int checkId, std::int64_t index) {
 }
 
 std::int32_t ZoomToItem(int checkId, std::int64_t index) {
-    if (!g_enabled[Slot(checkId)] || !g_store) return QBDCK_REFUSED;
-    const CChkDat* stored = g_store->ItemAt(index);
-    if (!stored) return QBDCK_REFUSED;
-    const CChkDat item = *stored;
+    CChkDat item;
+    if (!RequestedItem(checkId, index, item)) return QBDCK_REFUSED;
     // An item whose place was never found has nothing to zoom to.
     if (!item.hasExtents()) return QBDCK_REFUSED;
     const std::string drawing = DrawingOfItem(checkId, item);

@@ -8,7 +8,8 @@
 // first.
 //
 // The product's application framework loads each of its add-on libraries
-// after the plug-ins and calls its "WelkoInitApplication" with the
+// after the plug-ins (the host program: also after the drawings of its
+// command line are open) and calls its "WelkoInitApplication" with the
 // framework's data; at the end "WelkoUnloadApplication", before the
 // plug-ins are unloaded.
 

@@ -75,6 +75,12 @@ int main(int argc, char** argv) {
     {
         host::HostSession session(out, user);
         host::PlugInModules plugIns;
+        // A module or a drawing of the command line that cannot be had ends the program.
+        auto startFails = [&out](const std::exception& e) {
+            out.startLine();
+            std::cerr << "error: " << e.what() << "\n";
+            return 1;
+        };
         try {
             if (loadModules) {
                 const std::string folder = host::HostProgramFolder();
@@ -84,16 +90,12 @@ int main(int argc, char** argv) {
                 for (const auto& m : modules) plugIns.loadPlugIn(m);
             }
         } catch (const host::ModuleLoadError& e) {
-            out.startLine();
-            std::cerr << "error: " << e.what() << "\n";
-            return 1;
+            return startFails(e);
         }
         try {
             for (const auto& p : paths) session.open(p);
         } catch (const host::ScriptError& e) {
-            out.startLine();
-            std::cerr << "error: " << e.what() << "\n";
-            return 1;
+            return startFails(e);
         }
         // The product's framework initialises its add-on once the drawings
         // (and the project) of the command line are open: what the add-on
@@ -104,9 +106,7 @@ int main(int argc, char** argv) {
             if (loadModules && std::filesystem::exists(folder + "libtorvikcore.so", ec))
                 plugIns.loadAddOn(folder + "libtorvikcore.so");
         } catch (const host::ModuleLoadError& e) {
-            out.startLine();
-            std::cerr << "error: " << e.what() << "\n";
-            return 1;
+            return startFails(e);
         }
         // The simulator's run state, from the add-on that tells it.
         using DescribeRunState = int (*)(char*, int);

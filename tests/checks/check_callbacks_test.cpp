@@ -345,6 +345,16 @@ protected:
     static bool ViewOf(const std::string& path, QbprjView& view) {
         return QBPRJ_DocumentView(FindOpenDocument(path), view);
     }
+    // The drawing's view shows the box asked for by a zoom of factor 1.
+    static void ExpectViewBox(const std::string& path, double x0, double y0, double x1, double y1) {
+        QbprjView view;
+        ASSERT_TRUE(ViewOf(path, view));
+        EXPECT_DOUBLE_EQ(view.boxMin.x, x0);
+        EXPECT_DOUBLE_EQ(view.boxMin.y, y0);
+        EXPECT_DOUBLE_EQ(view.boxMax.x, x1);
+        EXPECT_DOUBLE_EQ(view.boxMax.y, y1);
+        EXPECT_DOUBLE_EQ(view.factor, 1.0);
+    }
     std::vector<std::string> m_handles;
 };
 
@@ -356,14 +366,9 @@ TEST_F(ShowZoomTest, ZoomIsFiveTimesTheItemsBoxClippedToTheDrawingLimits) {
     struct Want { double x0, y0, x1, y1; };
     const Want want[] = {{0, 0, 20, 20}, {40, 30, 60, 50}, {85, 65, 100, 80}};
     for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(Send(7001, QBDCK_REQUEST_ZOOM_ITEM, i), 0) << i;
-        QbprjView view;
-        ASSERT_TRUE(ViewOf(path, view));
-        EXPECT_DOUBLE_EQ(view.boxMin.x, want[i].x0) << i;
-        EXPECT_DOUBLE_EQ(view.boxMin.y, want[i].y0) << i;
-        EXPECT_DOUBLE_EQ(view.boxMax.x, want[i].x1) << i;
-        EXPECT_DOUBLE_EQ(view.boxMax.y, want[i].y1) << i;
-        EXPECT_DOUBLE_EQ(view.factor, 1.0);
+        SCOPED_TRACE(i);
+        ASSERT_EQ(Send(7001, QBDCK_REQUEST_ZOOM_ITEM, i), 0);
+        ExpectViewBox(path, want[i].x0, want[i].y0, want[i].x1, want[i].y1);
     }
 }
 
@@ -405,12 +410,7 @@ TEST_F(ShowZoomTest, TheLimitsAreThoseOfTheDrawingOpenedForTheZoom) {
     StartRun(7003, {SymbolItem(RefOf(path, "2A"), 93, 73, 97, 77)});
     EXPECT_EQ(Send(7003, QBDCK_REQUEST_ZOOM_ITEM, 0), 0);
     ASSERT_NE(FindOpenDocument(path), nullptr);
-    QbprjView view;
-    ASSERT_TRUE(ViewOf(path, view));
-    EXPECT_DOUBLE_EQ(view.boxMin.x, 85);
-    EXPECT_DOUBLE_EQ(view.boxMin.y, 65);
-    EXPECT_DOUBLE_EQ(view.boxMax.x, 100);
-    EXPECT_DOUBLE_EQ(view.boxMax.y, 80);
+    ExpectViewBox(path, 85, 65, 100, 80);
     XqApDocManager::instance().closeAll();
     QBPRJ_CloseProject();
 }
