@@ -10,6 +10,7 @@
 #include "support/ProjectBuilder.h"
 
 #include "platform/product/ui/CheckFramework.h"
+#include "platform/user/ScriptedUser.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,17 @@ TEST(CheckProtocol, NoExceptionLeavesACallback) {
     EXPECT_NO_THROW(answer = Send(7004, QBDCK_REQUEST_RERUN));
     EXPECT_EQ(answer, -1);
     ResetChecks();
+}
+
+TEST(CheckProtocol, TheMessageRequestShowsItsMessageBox) {
+    ResetChecks();
+    xq::ScriptedUser user;
+    xq::ScopedHostUser scope(user);
+    xq::UserAnswer ok;
+    ok.code = IDOK;
+    user.expect(xq::UserRequestKind::MessageBox, "！！", ok);
+    EXPECT_EQ(Send(7003, QBDCK_REQUEST_MESSAGE), 0);
+    EXPECT_TRUE(user.done());
 }
 
 TEST(CheckResultStore, ResetEmptiesEverythingAndNamesIgnoreCase) {
@@ -272,6 +284,31 @@ TEST_F(FrameworkRunTest, TheSwitchCheckRunAfterAnotherCheckStartedTheStoreScansN
     ASSERT_EQ(Send(7002, QBDCK_REQUEST_RUN, PointerValue(&list)), 0);
     ASSERT_EQ(Send(7001, QBDCK_REQUEST_RUN, PointerValue(&list)), 0);
     EXPECT_TRUE(g_scanned.empty());
+}
+
+TEST_F(FrameworkRunTest, TheScanReadsIncludedProjectDrawingsThatAreNotOpen) {
+    torvik_test::ProjectBuilder project(TempFile("proj"));
+    project.name("scan").version("20.0");
+    for (const char* name : {"in.dxf", "out.dxf"}) project.drawing(name).included(std::string(name) == "in.dxf").noFile();
+    project.write();
+    for (const char* name : {"in.dxf", "out.dxf"}) {
+        SymbolDrawingBuilder b;
+        DefineBlocks(b);
+        b.symbol("COIL", {10, 10}, {});
+        b.save(TempFile(std::string("proj/") + name));
+    }
+    ASSERT_TRUE(QBPRJ_OpenProject(TempFile("proj")));
+    QBDCK_DrawingList list;
+    list.paths = {TempFile("proj/in.dxf"), TempFile("proj/out.dxf"), TempFile("proj/missing.dxf"), m_paths[1]};
+    ASSERT_EQ(Send(7001, QBDCK_REQUEST_SELECT, 7001), 0);
+    ASSERT_EQ(Send(7001, QBDCK_REQUEST_RUN, PointerValue(&list)), 0);
+    // The included drawing is read for the scan (its one symbol is offered)
+    // and not left open; the excluded and the missing drawing are skipped;
+    // the open drawing is scanned from its document.
+    const std::map<std::string, int> want{{TempFile("proj/in.dxf"), 1}, {m_paths[1], Entities(m_paths[1])}};
+    EXPECT_EQ(g_scanned, want);
+    EXPECT_EQ(FindOpenDocument(TempFile("proj/in.dxf")), nullptr);
+    QBPRJ_CloseProject();
 }
 
 TEST_F(FrameworkRunTest, AReRunAppendsToTheStoreAndReportsAgain) {
