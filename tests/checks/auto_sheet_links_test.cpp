@@ -1,0 +1,197 @@
+// Automatic links between equally named wires over the drawings of a
+// project.
+
+#include "checks_fixture.h"
+
+#include "checks/AutoSheetLinks.h"
+#include "checks/RouteSearchContext.h"
+#include "checks/RoutingScan.h"
+#include "platform/os/Registry.h"
+#include "support/ProjectBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using chktest::CheckTest;
+
+TEST(WireEndsTest, FreeEndsOfANet) {
+    using S = XqGeLineSeg2d;
+    using Pt = XqGePoint2d;
+    struct End {
+        double x, y;
+        bool forward;
+    };
+    struct Case {
+        const char* what;
+        std::vector<S> segments;
+        std::vector<Pt> connections;
+        std::vector<End> ends;
+    };
+    const Case cases[] = {
+        {"rightwards", {S(Pt(0, 0), Pt(100, 0))}, {Pt(0, 0)}, {{100, 0, true}}},
+        {"leftwards", {S(Pt(0, 0), Pt(100, 0))}, {Pt(100, 0)}, {{0, 0, false}}},
+        {"downwards", {S(Pt(0, 0), Pt(0, -50))}, {Pt(0, 0)}, {{0, -50, true}}},
+        {"upwards", {S(Pt(0, 0), Pt(0, -50))}, {Pt(0, -50)}, {{0, 0, false}}},
+        {"two equal flags: the first comes, the second leads on",
+         {S(Pt(0, 0), Pt(100, 0)), S(Pt(50, 0), Pt(50, -50))},
+         {Pt(0, 0)},
+         {{100, 0, false}, {50, -50, true}}},
+        {"a T-junction drawn without a connection point is no free end",
+         {S(Pt(0, 0), Pt(100, 0)), S(Pt(100, 0), Pt(100, -50)), S(Pt(50, -60), Pt(50, 0))},
+         {Pt(0, 0), Pt(100, -50)},
+         {{50, -60, true}}},
+        {"three free ends: none", {S(Pt(0, 0), Pt(100, 0)), S(Pt(50, 0), Pt(50, -50))}, {}, {}},
+        {"symbols on both sides: none", {S(Pt(0, 0), Pt(100, 0))}, {Pt(0, 0), Pt(100, 0)}, {}},
+    };
+    for (const Case& c : cases) {
+        WireEndList ends;
+        OrderWireEnds(c.segments, c.connections, "d.dxf", WireNetItem(), ends);
+        ASSERT_EQ(ends.size(), c.ends.size()) << c.what;
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            EXPECT_NEAR(ends[i].point.x, c.ends[i].x, 1e-9) << c.what;
+            EXPECT_NEAR(ends[i].point.y, c.ends[i].y, 1e-9) << c.what;
+            EXPECT_EQ(ends[i].forward, c.ends[i].forward) << c.what;
+            EXPECT_EQ(ends[i].drawingPath, "d.dxf");
+        }
+    }
+}
+
+class AutoSheetLinksTest : public CheckTest {
+protected:
+    void SetUp() override {
+        CheckTest::SetUp();
+        os::SetMachineSettingsPath(TempFile("machine.ini"));
+        project = std::make_unique<torvik_test::ProjectBuilder>(TempFile("proj"));
+        project->name("links").version("21.0");
+    }
+    void TearDown() override {
+        DestroyRouteSearchContext(context);
+        QBPRJ_CloseProject();
+        project.reset();
+        os::SetMachineSettingsPath("");
+        CheckTest::TearDown();
+    }
+    // The drawings in project order; each is saved under its name.
+    void Open(const std::vector<std::pair<std::string, SymbolDrawingBuilder*>>& sheets) {
+        for (const auto& sheet : sheets) project->drawing(sheet.first).noFile();
+        project->write();
+        for (const auto& [name, builder] : sheets) builder->save(project->path(name));
+        ASSERT_TRUE(QBPRJ_OpenProject(project->folder()));
+        ConstructRouteSearchContext(context);
+        ScanDrawingsForRouting(context);
+        PrepareAutoFromTo(context);
+    }
+    WireNetItem NetAt(const std::string& sheet, XqGePoint2d p) const {
+        const WireNetList items = KARVONT_PointTestItem(ContextNetwork(context, project->path(sheet)), p);
+        return items.empty() ? WireNetItem() : KARVONT_ItemForEntry(items[0]);
+    }
+    // A coil at `at` and a wire from its first pin to `to`, named.
+    static void NamedWire(SymbolDrawingBuilder& b, XqGePoint2d at, XqGePoint2d to, const std::string& name) {
+        b.symbol("COIL", at, {{"IDENT", "SQ"}, {"RELAY", "COIL"}});
+        b.wire(at, to);
+        b.wireName(XqGePoint2d((at.x + to.x) / 2, (at.y + to.y) / 2 + 1), name);
+    }
+
+    std::unique_ptr<torvik_test::ProjectBuilder> project;
+    RouteSearchContext context;
+};
+
+TEST_F(AutoSheetLinksTest, FreeEndsOfEquallyNamedWiresOnTwoSheetsAreLinkedInProjectOrder) {
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "second sheet first" : "first sheet first");
+        SymbolDrawingBuilder s1, s2;
+        DefineBlocks(s1);
+        DefineBlocks(s2);
+        NamedWire(s1, {0, 0}, {100, 0}, "L1");   // free at the right edge
+        NamedWire(s2, {100, 0}, {0, 0}, "l1");   // free at the left edge
+        if (reversed) Open({{"s2.dxf", &s2}, {"s1.dxf", &s1}});
+        else Open({{"s1.dxf", &s1}, {"s2.dxf", &s2}});
+        const WireNetItem first = NetAt("s1.dxf", {50, 0});
+        const WireNetItem second = NetAt("s2.dxf", {50, 0});
+        ASSERT_TRUE(first && second);
+        const WireNetItem head = reversed ? second : first;
+        const WireNetItem tail = reversed ? first : second;
+        ASSERT_EQ(context.forwardLinks.size(), 1u);
+        ASSERT_EQ(context.backwardLinks.size(), 1u);
+        EXPECT_EQ(context.forwardLinks[head].net, tail);
+        EXPECT_EQ(context.backwardLinks[tail].net, head);
+        EXPECT_NEAR(context.forwardLinks[head].point.x, reversed ? 100 : 0, 1e-9);
+        EXPECT_EQ(context.freeEnds[first].size(), 1u);
+        EXPECT_EQ(context.freeEnds[second].size(), 1u);
+        DestroyRouteSearchContext(context);
+        QBPRJ_CloseProject();
+        project = std::make_unique<torvik_test::ProjectBuilder>(TempFile(reversed ? "projB" : "projA"));
+        project->version("21.0");
+    }
+}
+
+TEST_F(AutoSheetLinksTest, NameTouchingASheetJumpIsNeverLinked) {
+    SymbolDrawingBuilder s1, s2;
+    DefineBlocks(s1);
+    DefineBlocks(s2);
+    NamedWire(s1, {0, 0}, {100, 0}, "L1");
+    NamedWire(s2, {100, 0}, {0, 0}, "L1");
+    s2.symbol("NXFR", {0, -50}, {{"IDENT", "NXTO"}});
+    s2.wire({0, -50}, {60, -50});
+    s2.wireName({30, -49}, "L1");
+    NamedWire(s1, {0, -100}, {100, -100}, "L2");
+    NamedWire(s2, {100, -100}, {0, -100}, "L2");
+    Open({{"s1.dxf", &s1}, {"s2.dxf", &s2}});
+    EXPECT_FALSE(context.forwardLinks.count(NetAt("s1.dxf", {50, 0})));
+    EXPECT_FALSE(context.freeEnds.count(NetAt("s1.dxf", {50, 0})));
+    EXPECT_EQ(context.forwardLinks[NetAt("s1.dxf", {50, -100})].net, NetAt("s2.dxf", {50, -100}));
+    EXPECT_EQ(context.forwardLinks.size(), 1u);
+}
+
+TEST_F(AutoSheetLinksTest, OneSheetLinksTwoNetsOfANameButNotThree) {
+    SymbolDrawingBuilder two, three;
+    DefineBlocks(two);
+    DefineBlocks(three);
+    NamedWire(two, {0, 0}, {100, 0}, "A");
+    NamedWire(two, {300, 0}, {200, 0}, "A");
+    for (double y : {0.0, -50.0, -100.0}) NamedWire(three, {0, y}, {100, y}, "B");
+    Open({{"two.dxf", &two}, {"three.dxf", &three}});
+    const WireNetItem a1 = NetAt("two.dxf", {50, 0});
+    const WireNetItem a2 = NetAt("two.dxf", {250, 0});
+    ASSERT_EQ(context.forwardLinks.size(), 1u);
+    EXPECT_EQ(context.forwardLinks[a1].net, a2);
+    EXPECT_EQ(context.backwardLinks[a2].net, a1);
+}
+
+TEST_F(AutoSheetLinksTest, NetWithThreeFreeEndsTakesNoPart) {
+    SymbolDrawingBuilder s1, s2;
+    DefineBlocks(s1);
+    DefineBlocks(s2);
+    NamedWire(s1, {0, 0}, {100, 0}, "L1");
+    s1.wire({50, 0}, {50, -40});
+    s1.wire({30, 0}, {30, 40});
+    NamedWire(s2, {100, 0}, {0, 0}, "L1");
+    NamedWire(s1, {0, -100}, {100, -100}, "L2");
+    NamedWire(s2, {100, -100}, {0, -100}, "L2");
+    Open({{"s1.dxf", &s1}, {"s2.dxf", &s2}});
+    EXPECT_FALSE(context.freeEnds.count(NetAt("s1.dxf", {10, 0})));
+    EXPECT_FALSE(context.freeEnds.count(NetAt("s2.dxf", {50, 0})));
+    ASSERT_EQ(context.forwardLinks.size(), 1u) << "only L2";
+    EXPECT_EQ(context.forwardLinks.begin()->first, NetAt("s1.dxf", {50, -100}));
+}
+
+TEST_F(AutoSheetLinksTest, BuiltOnlyFromVersion21OrWithTheFlag) {
+    project->version("9.5");
+    SymbolDrawingBuilder s1, s2;
+    DefineBlocks(s1);
+    DefineBlocks(s2);
+    NamedWire(s1, {0, 0}, {100, 0}, "L1");
+    NamedWire(s2, {100, 0}, {0, 0}, "L1");
+    Open({{"s1.dxf", &s1}, {"s2.dxf", &s2}});
+    EXPECT_TRUE(context.forwardLinks.empty());
+    ASSERT_TRUE(os::SetMachineDword("SOFTWARE\\Tervane\\Parameters\\BypassVerChk", "TvkAutoFromTo", 1));
+    PrepareAutoFromTo(context);
+    EXPECT_EQ(context.forwardLinks.size(), 1u);
+    ASSERT_TRUE(os::SetMachineDword("SOFTWARE\\Tervane\\Parameters\\BypassVerChk", "TvkAutoFromTo", 0));
+}
+
+} // namespace
