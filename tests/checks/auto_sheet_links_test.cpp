@@ -195,3 +195,82 @@ TEST_F(AutoSheetLinksTest, BuiltOnlyFromVersion21OrWithTheFlag) {
 }
 
 } // namespace
+
+namespace {
+
+// The merge of one drawing's chains into the project's, as a table: each end
+// list is one free end, named by its x and drawing.
+TEST(WireEndsTest, MergeOfOneDrawingIntoTheProject) {
+    struct E {
+        double x;
+        bool forward;
+        const char* path;
+    };
+    auto Lists = [](const std::vector<E>& ends) {
+        std::vector<WireEndList> lists;
+        for (const E& e : ends) lists.push_back({WireEndRecord{e.forward, XqGePoint2d(e.x, 0), WireNetItem(), e.path}});
+        return lists;
+    };
+    struct Case {
+        const char* what;
+        std::vector<E> project;  // empty: the name is new
+        std::vector<E> drawing;
+        std::vector<E> expected;
+    };
+    const Case cases[] = {
+        {"new: exit end first, entry end last", {}, {{1, true, "a"}, {2, false, "a"}}, {{1, true, "a"}, {2, false, "a"}}},
+        {"new: the ends are put in order", {}, {{1, false, "a"}, {2, true, "a"}}, {{2, true, "a"}, {1, false, "a"}}},
+        {"new: two exit ends skip the drawing", {}, {{1, true, "a"}, {2, true, "a"}, {3, true, "a"}}, {}},
+        {"known: the drawing's one end comes in", {{1, true, "a"}}, {{2, true, "b"}}, {{1, true, "a"}, {2, false, "b"}}},
+        {"known: entry and exit end skip the drawing",
+         {{1, true, "a"}},
+         {{2, false, "b"}, {3, true, "b"}},
+         {{1, true, "a"}}},
+        {"known, closed over two drawings: skipped",
+         {{1, true, "a"}, {2, false, "b"}},
+         {{3, true, "c"}},
+         {{1, true, "a"}, {2, false, "b"}}},
+        {"new: a third single end after an exit and an entry end skips the drawing",
+         {},
+         {{1, true, "a"}, {30, false, "a"}, {40, false, "a"}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        WireNameTable project;
+        if (!c.project.empty()) project["N"] = Lists(c.project);
+        WireNameTable drawing;
+        drawing["N"] = Lists(c.drawing);
+        MergeWireEndsByName(drawing, project);
+        std::vector<E> got;
+        for (const WireEndList& list : project["N"])
+            got.push_back({list[0].point.x, list[0].forward, list[0].drawingPath.c_str()});
+        ASSERT_EQ(got.size(), c.expected.size()) << c.what;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].x, c.expected[i].x) << c.what << " #" << i;
+            EXPECT_EQ(got[i].forward, c.expected[i].forward) << c.what << " #" << i;
+            EXPECT_STREQ(got[i].path, c.expected[i].path) << c.what << " #" << i;
+        }
+    }
+}
+
+// Lists of two free ends sit between the first and the last position, left
+// to right by their first end.
+TEST(WireEndsTest, MiddleListsOfAChainInReadingOrder) {
+    auto One = [](double x, double y, bool forward) {
+        return WireEndList{WireEndRecord{forward, XqGePoint2d(x, y), WireNetItem(), "a"}};
+    };
+    auto Two = [](double x, double y) {
+        return WireEndList{WireEndRecord{false, XqGePoint2d(x, y), WireNetItem(), "a"},
+                           WireEndRecord{true, XqGePoint2d(x + 5, y), WireNetItem(), "a"}};
+    };
+    WireNameTable drawing;
+    drawing["N"] = {Two(50, 0), One(0, 0, false), Two(20, 0), Two(20, 10), One(90, 0, true)};
+    WireNameTable project;
+    MergeWireEndsByName(drawing, project);
+    std::vector<std::pair<double, double>> firsts;
+    for (const WireEndList& list : project["N"]) firsts.emplace_back(list[0].point.x, list[0].point.y);
+    const std::vector<std::pair<double, double>> expected{{90, 0}, {20, 10}, {20, 0}, {50, 0}, {0, 0}};
+    EXPECT_EQ(firsts, expected);
+}
+
+} // namespace
