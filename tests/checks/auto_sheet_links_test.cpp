@@ -1,13 +1,9 @@
 // Automatic links between equally named wires over the drawings of a
 // project.
 
-#include "checks_fixture.h"
+#include "route_search_fixture.h"
 
 #include "checks/AutoSheetLinks.h"
-#include "checks/RouteSearchContext.h"
-#include "checks/RoutingScan.h"
-#include "platform/os/Registry.h"
-#include "support/ProjectBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -60,34 +56,16 @@ TEST(WireEndsTest, FreeEndsOfANet) {
     }
 }
 
-class AutoSheetLinksTest : public CheckTest {
+class AutoSheetLinksTest : public chktest::RouteSearchTest {
 protected:
     void SetUp() override {
-        CheckTest::SetUp();
-        os::SetMachineSettingsPath(TempFile("machine.ini"));
-        project = std::make_unique<torvik_test::ProjectBuilder>(TempFile("proj"));
-        project->name("links").version("21.0");
+        RouteSearchTest::SetUp();
+        project->version("21.0");
     }
-    void TearDown() override {
-        DestroyRouteSearchContext(context);
-        QBPRJ_CloseProject();
-        project.reset();
-        os::SetMachineSettingsPath("");
-        CheckTest::TearDown();
-    }
-    // The drawings in project order; each is saved under its name.
-    void Open(const std::vector<std::pair<std::string, SymbolDrawingBuilder*>>& sheets) {
-        for (const auto& sheet : sheets) project->drawing(sheet.first).noFile();
-        project->write();
-        for (const auto& [name, builder] : sheets) builder->save(project->path(name));
-        ASSERT_TRUE(QBPRJ_OpenProject(project->folder()));
-        ConstructRouteSearchContext(context);
-        ScanDrawingsForRouting(context);
+    // The drawings in project order, scanned, the links built.
+    void OpenAndLink(const std::vector<std::pair<std::string, SymbolDrawingBuilder*>>& sheets) {
+        Open(sheets);
         PrepareAutoFromTo(context);
-    }
-    WireNetItem NetAt(const std::string& sheet, XqGePoint2d p) const {
-        const WireNetList items = KARVONT_PointTestItem(ContextNetwork(context, project->path(sheet)), p);
-        return items.empty() ? WireNetItem() : KARVONT_ItemForEntry(items[0]);
     }
     // A coil at `at` and a wire from its first pin to `to`, named.
     static void NamedWire(SymbolDrawingBuilder& b, XqGePoint2d at, XqGePoint2d to, const std::string& name) {
@@ -95,9 +73,6 @@ protected:
         b.wire(at, to);
         b.wireName(XqGePoint2d((at.x + to.x) / 2, (at.y + to.y) / 2 + 1), name);
     }
-
-    std::unique_ptr<torvik_test::ProjectBuilder> project;
-    RouteSearchContext context;
 };
 
 TEST_F(AutoSheetLinksTest, FreeEndsOfEquallyNamedWiresOnTwoSheetsAreLinkedInProjectOrder) {
@@ -108,8 +83,8 @@ TEST_F(AutoSheetLinksTest, FreeEndsOfEquallyNamedWiresOnTwoSheetsAreLinkedInProj
         DefineBlocks(s2);
         NamedWire(s1, {0, 0}, {100, 0}, "L1");   // free at the right edge
         NamedWire(s2, {100, 0}, {0, 0}, "l1");   // free at the left edge
-        if (reversed) Open({{"s2.dxf", &s2}, {"s1.dxf", &s1}});
-        else Open({{"s1.dxf", &s1}, {"s2.dxf", &s2}});
+        if (reversed) OpenAndLink({{"s2.dxf", &s2}, {"s1.dxf", &s1}});
+        else OpenAndLink({{"s1.dxf", &s1}, {"s2.dxf", &s2}});
         const WireNetItem first = NetAt("s1.dxf", {50, 0});
         const WireNetItem second = NetAt("s2.dxf", {50, 0});
         ASSERT_TRUE(first && second);
@@ -122,9 +97,7 @@ TEST_F(AutoSheetLinksTest, FreeEndsOfEquallyNamedWiresOnTwoSheetsAreLinkedInProj
         EXPECT_NEAR(context.forwardLinks[head].point.x, reversed ? 100 : 0, 1e-9);
         EXPECT_EQ(context.freeEnds[first].size(), 1u);
         EXPECT_EQ(context.freeEnds[second].size(), 1u);
-        DestroyRouteSearchContext(context);
-        QBPRJ_CloseProject();
-        project = std::make_unique<torvik_test::ProjectBuilder>(TempFile(reversed ? "projB" : "projA"));
+        NewProject(reversed ? "projB" : "projA");
         project->version("21.0");
     }
 }
@@ -140,7 +113,7 @@ TEST_F(AutoSheetLinksTest, NameTouchingASheetJumpIsNeverLinked) {
     s2.wireName({30, -49}, "L1");
     NamedWire(s1, {0, -100}, {100, -100}, "L2");
     NamedWire(s2, {100, -100}, {0, -100}, "L2");
-    Open({{"s1.dxf", &s1}, {"s2.dxf", &s2}});
+    OpenAndLink({{"s1.dxf", &s1}, {"s2.dxf", &s2}});
     EXPECT_FALSE(context.forwardLinks.count(NetAt("s1.dxf", {50, 0})));
     EXPECT_FALSE(context.freeEnds.count(NetAt("s1.dxf", {50, 0})));
     EXPECT_EQ(context.forwardLinks[NetAt("s1.dxf", {50, -100})].net, NetAt("s2.dxf", {50, -100}));
@@ -154,7 +127,7 @@ TEST_F(AutoSheetLinksTest, OneSheetLinksTwoNetsOfANameButNotThree) {
     NamedWire(two, {0, 0}, {100, 0}, "A");
     NamedWire(two, {300, 0}, {200, 0}, "A");
     for (double y : {0.0, -50.0, -100.0}) NamedWire(three, {0, y}, {100, y}, "B");
-    Open({{"two.dxf", &two}, {"three.dxf", &three}});
+    OpenAndLink({{"two.dxf", &two}, {"three.dxf", &three}});
     const WireNetItem a1 = NetAt("two.dxf", {50, 0});
     const WireNetItem a2 = NetAt("two.dxf", {250, 0});
     ASSERT_EQ(context.forwardLinks.size(), 1u);
@@ -172,7 +145,7 @@ TEST_F(AutoSheetLinksTest, NetWithThreeFreeEndsTakesNoPart) {
     NamedWire(s2, {100, 0}, {0, 0}, "L1");
     NamedWire(s1, {0, -100}, {100, -100}, "L2");
     NamedWire(s2, {100, -100}, {0, -100}, "L2");
-    Open({{"s1.dxf", &s1}, {"s2.dxf", &s2}});
+    OpenAndLink({{"s1.dxf", &s1}, {"s2.dxf", &s2}});
     EXPECT_FALSE(context.freeEnds.count(NetAt("s1.dxf", {10, 0})));
     EXPECT_FALSE(context.freeEnds.count(NetAt("s2.dxf", {50, 0})));
     ASSERT_EQ(context.forwardLinks.size(), 1u) << "only L2";
@@ -186,7 +159,7 @@ TEST_F(AutoSheetLinksTest, BuiltOnlyFromVersion21OrWithTheFlag) {
     DefineBlocks(s2);
     NamedWire(s1, {0, 0}, {100, 0}, "L1");
     NamedWire(s2, {100, 0}, {0, 0}, "L1");
-    Open({{"s1.dxf", &s1}, {"s2.dxf", &s2}});
+    OpenAndLink({{"s1.dxf", &s1}, {"s2.dxf", &s2}});
     EXPECT_TRUE(context.forwardLinks.empty());
     ASSERT_TRUE(os::SetMachineDword("SOFTWARE\\Tervane\\Parameters\\BypassVerChk", "TvkAutoFromTo", 1));
     PrepareAutoFromTo(context);

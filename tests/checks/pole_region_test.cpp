@@ -1,12 +1,9 @@
 // The region of wiring of one pole: terminals, sheet jumps and automatic
 // links are passed, every other symbol ends the region and is listed.
 
-#include "checks_fixture.h"
+#include "route_search_fixture.h"
 
 #include "checks/PoleRegion.h"
-#include "checks/RouteSearchContext.h"
-#include "checks/RoutingScan.h"
-#include "support/ProjectBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,36 +12,8 @@
 
 namespace {
 
-using chktest::CheckTest;
-
-class PoleRegionTest : public CheckTest {
+class PoleRegionTest : public chktest::RouteSearchTest {
 protected:
-    void SetUp() override {
-        CheckTest::SetUp();
-        project = std::make_unique<torvik_test::ProjectBuilder>(TempFile("proj"));
-        project->name("region");
-    }
-    void TearDown() override {
-        DestroyRouteSearchContext(context);
-        QBPRJ_CloseProject();
-        project.reset();
-        CheckTest::TearDown();
-    }
-    void Open(const std::vector<std::pair<std::string, SymbolDrawingBuilder*>>& sheets) {
-        for (const auto& sheet : sheets) project->drawing(sheet.first).noFile();
-        project->write();
-        for (const auto& [name, builder] : sheets) builder->save(project->path(name));
-        ASSERT_TRUE(QBPRJ_OpenProject(project->folder()));
-        ConstructRouteSearchContext(context);
-        ScanDrawingsForRouting(context);
-    }
-    std::string Path(const std::string& sheet) const { return project->path(sheet); }
-    EntityRef Ref(const std::string& sheet, XqDbObjectId id) const { return RefOf(Path(sheet), id); }
-    // The net at a point of a sheet.
-    WireNetItem NetAt(const std::string& sheet, XqGePoint2d p) const {
-        const WireNetList items = KARVONT_PointTestItem(ContextNetwork(context, Path(sheet)), p);
-        return items.empty() ? WireNetItem() : KARVONT_ItemForEntry(items[0]);
-    }
     // The region of the pole symbol; gives the symbols listed.
     std::vector<EntityRef> Region(const std::string& sheet, XqDbObjectId pole, std::set<WireNetItem>& visited,
                                   std::vector<PinPointRecord>* records = nullptr) {
@@ -59,9 +28,6 @@ protected:
     }
     static AttributeList Pole() { return {{"IDENT", "LNO"}}; }
     static AttributeList Coil(const char* name) { return {{"IDENT", "SQ"}, {"NAME", name}, {"RELAY", "COIL"}}; }
-
-    std::unique_ptr<torvik_test::ProjectBuilder> project;
-    RouteSearchContext context;
 };
 
 TEST_F(PoleRegionTest, TerminalIsPassedAndTheCoilBehindItListed) {

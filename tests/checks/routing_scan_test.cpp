@@ -2,12 +2,11 @@
 // routing, "$" indirection of attributes, sheet-jump links and unit joins,
 // over small DXF projects.
 
-#include "checks_fixture.h"
+#include "route_search_fixture.h"
 
 #include "checks/RouteSearchContext.h"
 #include "checks/RoutingScan.h"
 #include "platform/product/symbols/SymbolReader.h"
-#include "support/ProjectBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,36 +17,12 @@ namespace {
 
 using chktest::CheckTest;
 
-class RoutingScanTest : public CheckTest {
+class RoutingScanTest : public chktest::RouteSearchTest {
 protected:
     void SetUp() override {
-        CheckTest::SetUp();
-        project = std::make_unique<torvik_test::ProjectBuilder>(TempFile("proj"));
-        project->name("scan").list("QX7_UNIT", {"UNITX", "UNIT1"});
+        RouteSearchTest::SetUp();
+        project->list("QX7_UNIT", {"UNITX", "UNIT1"});
     }
-    void TearDown() override {
-        DestroyRouteSearchContext(context);
-        QBPRJ_CloseProject();
-        project.reset();
-        CheckTest::TearDown();
-    }
-    // Writes the project with the drawings (in list order) and opens it.
-    void OpenProject(const std::vector<std::pair<std::string, SymbolDrawingBuilder*>>& sheets,
-                     const std::vector<std::string>& excluded = {}) {
-        for (const auto& [name, builder] : sheets) {
-            bool out = false;
-            for (const std::string& e : excluded) out = out || e == name;
-            project->drawing(name).noFile().included(!out);
-        }
-        project->write();
-        for (const auto& [name, builder] : sheets) builder->save(project->path(name));
-        std::string error;
-        ASSERT_TRUE(QBPRJ_OpenProject(project->folder(), &error)) << error;
-    }
-    EntityRef Ref(const std::string& sheet, XqDbObjectId id) { return RefOf(project->path(sheet), id); }
-
-    std::unique_ptr<torvik_test::ProjectBuilder> project;
-    RouteSearchContext context;
 };
 
 // ---------------------------------------------------------------------------
@@ -143,11 +118,8 @@ TEST_F(RoutingScanTest, ClassificationSheet) {
         b.symbol("RELAY3P", {180, 50}, {{"IDENT", "SQ"}, {"PIN_THRU", "1:3"}, {"PIN3", ""}});
     const XqDbObjectId noPin3 = b.symbol("CONT_A", {140, 50}, {{"IDENT", "SQ"}, {"RELAY", "-3"}});
     const XqDbObjectId io = b.symbol("IOB", {160, 50}, {{"IDENT", "IO"}, {"PIN3", ""}});
-    OpenProject({{"s1.dxf", &b}});
-
-    ConstructRouteSearchContext(context);
+    Open({{"s1.dxf", &b}});
     EXPECT_EQ(context.unitPatterns, "UNITX,UNIT1");
-    ScanDrawingsForRouting(context);
     const std::string s = "s1.dxf";
 
     EXPECT_FALSE(context.terminals.contains(Ref(s, t1)));
@@ -195,9 +167,7 @@ TEST_F(RoutingScanTest, LaterTerminalOfTheSameKeyIsTheOneJoined) {
     const XqDbObjectId second = b.symbol("TBLK", {20, 0}, {{"IDENT", "TB"}, {"NAME", "X1"}, {"PIN1", "1"}});
     const XqDbObjectId two = b.symbol("TBLK", {40, 0}, {{"IDENT", "TB"}, {"NAME", "X1"}, {"PIN1", "2"}});
     b.symbol("UNIT1", {60, 0}, {{"IDENT", "UN"}, {"NAME", "X1"}, {"PIN_THRU", "1:2"}});
-    OpenProject({{"s1.dxf", &b}});
-    ConstructRouteSearchContext(context);
-    ScanDrawingsForRouting(context);
+    Open({{"s1.dxf", &b}});
     EXPECT_TRUE(context.terminals.contains(Ref("s1.dxf", first)));
     EXPECT_FALSE(context.terminals.contains(Ref("s1.dxf", second)));
     EXPECT_EQ(context.unitTerminalLinks[Ref("s1.dxf", two)].items(), std::vector<EntityRef>{Ref("s1.dxf", second)});
@@ -220,10 +190,8 @@ TEST_F(RoutingScanTest, SheetJumpsLinkToTheirPartnerOnAnotherSheet) {
     const XqDbObjectId lost = b1.symbol("NXFR", {20, 0}, {{"IDENT", "NXFR"}, {"NXPARTNER", "s3:" + HandleOf(onExcluded)}});
     const XqDbObjectId bad = b1.symbol("NXFR", {40, 0}, {{"IDENT", "NXFR"}, {"NXPARTNER", "nocolon"}});
     const XqDbObjectId none = b1.symbol("NXFR", {60, 0}, {{"IDENT", "NXFR"}});
-    OpenProject({{"s1.dxf", &b1}, {"s2.dxf", &b2}, {"s3.dxf", &b3}}, {"s3.dxf"});
-    ConstructRouteSearchContext(context);
+    Open({{"s1.dxf", &b1}, {"s2.dxf", &b2}, {"s3.dxf", &b3}}, {"s3.dxf"});
     EXPECT_EQ(context.networks.size(), 3u) << "every drawing has its network, included or not";
-    ScanDrawingsForRouting(context);
 
     ASSERT_EQ(context.jumpPartner.size(), 1u);
     EXPECT_EQ(context.jumpPartner[Ref("s1.dxf", from)], Ref("s2.dxf", to));
