@@ -5,6 +5,7 @@
 #include "route_search_fixture.h"
 
 #include "checks/RouteSearchContext.h"
+#include "checks/PairedContacts.h"
 #include "checks/RoutingScan.h"
 #include "platform/product/symbols/SymbolReader.h"
 
@@ -224,6 +225,47 @@ TEST_F(RoutingScanTest, UnreadableDrawingEndsTheScanBeforeTheLinkStep) {
     EXPECT_TRUE(context.terminals.contains(Ref("s1.dxf", t))) << "symbols of earlier drawings stay filed";
     EXPECT_TRUE(context.jumpPartner.empty());
     EXPECT_FALSE(context.jumpSymbols.contains(Ref("s1.dxf", from)));
+}
+
+// ---------------------------------------------------------------------------
+// Paired two-pin contacts and the order of results
+// ---------------------------------------------------------------------------
+TEST_F(RoutingScanTest, TwoPinContactsOfOneDeviceOnOneSideOfANodeArePaired) {
+    SymbolDrawingBuilder b;
+    DefineBlocks(b);
+    b.wire({0, 0}, {120, 0});
+    auto Contact = [&](double x, double y, const char* name, bool pin3) {
+        AttributeList attributes{{"IDENT", "SQ"}, {"NAME", name}, {"RELAY", "-1"}};
+        if (pin3) attributes.push_back({"PIN3", ""});
+        return b.symbol("CONT_A", {x, y}, attributes);
+    };
+    const XqDbObjectId a = Contact(10, 0, "K1", false);   // side 1 on the wire
+    const XqDbObjectId c = Contact(30, 0, "k1", false);   // the same name, other case
+    Contact(50, 0, "K2", false);                          // another device
+    Contact(70, 10, "K1", false);                         // side 2 on the wire
+    Contact(90, 0, "K1", true);                           // PIN3: not a two-pin contact
+    b.symbol("COIL", {110, 0}, {{"IDENT", "SQ"}, {"NAME", "K1"}, {"RELAY", "COIL"}}); // no CONV
+    Open({{"s1.dxf", &b}});
+
+    EntityRefArray contacts;
+    CollectConvSymbolsWithoutPin3(contacts);
+    EXPECT_EQ(contacts.size(), 4u);
+    EntityRefArray paired;
+    PairConvSymbolsByNode(context, paired);
+    EXPECT_EQ(paired.items(), (std::vector<EntityRef>{Ref("s1.dxf", a), Ref("s1.dxf", c)}));
+}
+
+TEST(RouteResultsTest, SortedByDrawingInNaturalOrder) {
+    std::vector<PinPointRecord> records;
+    for (const char* path : {"/p/s10.dxf", "/p/s2.dxf", "/p/S1.dxf", "/p/s2.dxf", "/p/a.dxf"}) {
+        PinPointRecord r;
+        r.key = MakePinKey(EntityRef(path, XqDbHandle(1)), 1, 0, 0);
+        records.push_back(r);
+    }
+    SortRouteResultsByDrawing(records);
+    std::vector<std::string> paths;
+    for (const PinPointRecord& r : records) paths.push_back(r.key.symbol.drawingPath());
+    EXPECT_EQ(paths, (std::vector<std::string>{"/p/a.dxf", "/p/S1.dxf", "/p/s2.dxf", "/p/s2.dxf", "/p/s10.dxf"}));
 }
 
 TEST_F(CheckTest, WithoutProjectTheCurrentDrawingIsScanned) {
