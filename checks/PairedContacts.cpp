@@ -34,20 +34,8 @@ void CollectConvSymbolsWithoutPin3(EntityRefArray& out) {
         }
         return;
     }
-    XqDbDatabase* database = XQRX10_WorkingDatabase();
-    if (!database) return;
-    XqDbBlockTable* table = nullptr;
-    if (XQRX10_BlockTable(database, kForRead, table) != eOk) return;
-    XqDbBlockTableRecord* model = nullptr;
-    const XqStatus opened = XQRX10_SymbolTableOpenRecord(table, "*Model_Space", kForRead, model);
-    XQRX10_CloseObject(table);
-    if (opened != eOk) return;
     std::vector<XqDbObjectId> ids;
-    XqDbBlockIterator* it = XQRX10_NewBlockEntityIterator(model);
-    for (; it && !XQRX10_ObjectIteratorDone(it); XQRX10_ObjectIteratorStep(it))
-        ids.push_back(XQRX10_ObjectIteratorObjectId(it));
-    if (it) XQRX10_DeleteObject(it);
-    XQRX10_CloseObject(model);
+    if (!CurrentModelSpaceIds(ids)) return;
     for (XqDbObjectId id : ids) {
         SymbolReader reader;
         if (!KARVOSYT_BindToBlockRefId(reader, id, "*")) continue;

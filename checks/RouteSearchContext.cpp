@@ -172,3 +172,20 @@ std::string GetDrawingFolder() {
     if (XQCORE10_GetSystemVariable("DWGPREFIX", value) == RTNORM && value.restype == 5005) return value.text;
     return std::string();
 }
+
+bool CurrentModelSpaceIds(std::vector<XqDbObjectId>& ids) {
+    XqDbDatabase* database = XQRX10_WorkingDatabase();
+    if (!database) return false;
+    XqDbBlockTable* table = nullptr;
+    if (XQRX10_BlockTable(database, kForRead, table) != eOk) return false;
+    XqDbBlockTableRecord* model = nullptr;
+    const XqStatus opened = XQRX10_SymbolTableOpenRecord(table, "*Model_Space", kForRead, model);
+    XQRX10_CloseObject(table);
+    if (opened != eOk) return false;
+    XqDbBlockIterator* it = XQRX10_NewBlockEntityIterator(model);
+    for (; it && !XQRX10_ObjectIteratorDone(it); XQRX10_ObjectIteratorStep(it))
+        ids.push_back(XQRX10_ObjectIteratorObjectId(it));
+    if (it) XQRX10_DeleteObject(it);
+    XQRX10_CloseObject(model);
+    return true;
+}

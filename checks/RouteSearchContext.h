@@ -103,5 +103,9 @@ WireNetItem FindNetNodeParent(const RouteSearchContext& context, const WireNetwo
 std::vector<XqGeLineSeg2d> NetSegments(const WireNetItem& net);
 std::vector<std::pair<XqGeLineSeg2d, std::string>> NetSegmentsWithLabels(const WireNetItem& net);
 
+// The ids of the entities of the current document's model space, in order;
+// false when its block table or model space cannot be opened.
+bool CurrentModelSpaceIds(std::vector<XqDbObjectId>& ids);
+
 // The project folder with a project open, else the host's "DWGPREFIX".
 std::string GetDrawingFolder();

@@ -274,6 +274,10 @@ TEST_F(CheckTest, WithoutProjectTheCurrentDrawingIsScanned) {
     const XqDbObjectId t = b.symbol("TBLK", {0, 0}, {{"IDENT", "TB"}});
     const XqDbObjectId sq = b.symbol("CONT_C", {20, 0}, {{"IDENT", "SQ"}, {"RELAY", "-XC"}, {"PIN3", ""}});
     b.wire({0, -10}, {0, -40});
+    b.wire({100, 0}, {160, 0});
+    const XqDbObjectId k1 = b.symbol("CONT_A", {120, 0}, {{"IDENT", "SQ"}, {"NAME", "K1"}, {"RELAY", "-1"}});
+    const XqDbObjectId k1b = b.symbol("CONT_A", {140, 0}, {{"IDENT", "SQ"}, {"NAME", "K1"}, {"RELAY", "-1"}});
+    b.symbol("CONT_A", {100, 0}, {{"IDENT", "SQ"}, {"NAME", "K1"}, {"RELAY", "-1"}, {"PIN3", ""}});
     const std::string path = OpenAsCurrent(b, "loose.dxf");
     RouteSearchContext context;
     ConstructRouteSearchContext(context);
@@ -286,6 +290,9 @@ TEST_F(CheckTest, WithoutProjectTheCurrentDrawingIsScanned) {
     ASSERT_TRUE(net);
     ASSERT_EQ(NetSegments(net).size(), 1u);
     EXPECT_EQ(NetSegmentsWithLabels(net).at(0).second, "WIRE");
+    EntityRefArray paired;
+    PairConvSymbolsByNode(context, paired);
+    EXPECT_EQ(paired.items(), (std::vector<EntityRef>{RefOf(path, k1), RefOf(path, k1b)}));
     DestroyRouteSearchContext(context);
     EXPECT_TRUE(context.networks.empty());
 }
