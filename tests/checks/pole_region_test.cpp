@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,9 @@ TEST_F(PoleRegionTest, RingAndLongRowOfTerminalsEnd) {
     const std::vector<EntityRef> ringListed = Region("s1.dxf", ringPole, ring);
     EXPECT_EQ(std::count(ringListed.begin(), ringListed.end(), Ref("s1.dxf", ringCoil)), 1);
     EXPECT_EQ(ring.size(), 2u);
+    // The ring leads back into the pole's net, which is then read as a later
+    // net: the pole symbol on it is listed once more.
+    EXPECT_EQ(std::count(ringListed.begin(), ringListed.end(), Ref("s1.dxf", ringPole)), 2);
 
     std::set<WireNetItem> visited;
     const std::vector<EntityRef> listed = Region("s1.dxf", pole, visited);
