@@ -104,17 +104,20 @@ TEST_F(AutoSheetLinksTest, FreeEndsOfEquallyNamedWiresOnTwoSheetsAreLinkedInProj
 }
 
 TEST_F(AutoSheetLinksTest, NameTouchingASheetJumpIsNeverLinked) {
-    SymbolDrawingBuilder s1, s2;
+    SymbolDrawingBuilder s1, s2, s3;
     DefineBlocks(s1);
     DefineBlocks(s2);
+    DefineBlocks(s3);
     NamedWire(s1, {0, 0}, {100, 0}, "L1");
     NamedWire(s2, {100, 0}, {0, 0}, "L1");
-    s2.symbol("NXFR", {0, -50}, {{"IDENT", "NXTO"}});
-    s2.wire({0, -50}, {60, -50});
-    s2.wireName({30, -49}, "L1");
+    // On a third sheet L1 runs into a sheet jump: without the jump it would
+    // continue the chain there.
+    s3.symbol("NXFR", {0, -50}, {{"IDENT", "NXTO"}});
+    s3.wire({0, -50}, {60, -50});
+    s3.wireName({30, -49}, "L1");
     NamedWire(s1, {0, -100}, {100, -100}, "L2");
     NamedWire(s2, {100, -100}, {0, -100}, "L2");
-    OpenAndLink({{"s1.dxf", &s1}, {"s2.dxf", &s2}});
+    OpenAndLink({{"s1.dxf", &s1}, {"s2.dxf", &s2}, {"s3.dxf", &s3}});
     EXPECT_FALSE(context.forwardLinks.count(NetAt("s1.dxf", {50, 0})));
     EXPECT_FALSE(context.freeEnds.count(NetAt("s1.dxf", {50, 0})));
     EXPECT_EQ(context.forwardLinks[NetAt("s1.dxf", {50, -100})].net, NetAt("s2.dxf", {50, -100}));
