@@ -26,12 +26,14 @@ bool ReadAttached(const WireNetItem& item, Attached& out) {
     return true;
 }
 
+const EntityRef* Find(const std::map<EntityRef, EntityRef>& map, const EntityRef& symbol) {
+    auto it = map.find(symbol);
+    return it != map.end() ? &it->second : nullptr;
+}
+
 const EntityRef* JumpPartnerEither(const RouteSearchContext& context, const EntityRef& symbol) {
-    auto it = context.jumpPartner.find(symbol);
-    if (it != context.jumpPartner.end()) return &it->second;
-    it = context.jumpBack.find(symbol);
-    if (it != context.jumpBack.end()) return &it->second;
-    return nullptr;
+    if (const EntityRef* partner = Find(context.jumpPartner, symbol)) return partner;
+    return Find(context.jumpBack, symbol);
 }
 
 void Record(std::vector<PinPointRecord>& reached, const EntityRef& symbol, int pin, const std::string& path,
@@ -46,11 +48,13 @@ void Record(std::vector<PinPointRecord>& reached, const EntityRef& symbol, int p
 // One step of the walk, resumable: the driver advances the top frame until it
 // asks for a further step (pushed on top) or is done (popped).
 struct Frame {
-    enum class Kind { Across, Step } kind = Kind::Across;
+    enum class Kind { Pole, Across, Step } kind = Kind::Across;
     enum class Phase { Start, NextNet, Items, Links } phase = Phase::Start;
     EntityRef self;         // the symbol passed (Across)
     WireEndRecord end;      // the linked end (Step)
     WireNetItem from;       // the net the step came from, or none
+    std::string drawingPath; // the pole's drawing (Pole)
+    bool reread = false;     // the pole's net was read again at its first point (Pole)
     const WireNetwork* network = nullptr;
     std::vector<XqGePoint2d> points;
     std::size_t pointIndex = 0;
@@ -70,6 +74,21 @@ public:
                bool recording)
         : m_context(context), m_reached(reached), m_visited(visited), m_recording(recording) {}
 
+    // The pole's net (read again at its first connection point; the net
+    // read is given back).
+    void runPole(const std::string& drawingPath, WireNetItem& net) {
+        auto frame = std::make_unique<Frame>();
+        frame->kind = Frame::Kind::Pole;
+        frame->drawingPath = drawingPath;
+        frame->net = net;
+        frame->network = ContextNetwork(m_context, drawingPath);
+        if (!KARVONT_ConnectionPoints(net, frame->items)) return;
+        frame->phase = Frame::Phase::Items;
+        Frame* pole = frame.get();
+        std::vector<std::unique_ptr<Frame>> stack;
+        stack.push_back(std::move(frame));
+        runStack(stack, [&] { net = pole->net; });
+    }
     void runAcross(const EntityRef& symbol, const WireNetItem& from) { run(AcrossFrame(symbol, from)); }
     void runStep(const WireEndRecord& end, const WireNetItem& from) { run(StepFrame(end, from)); }
 
@@ -77,11 +96,18 @@ private:
     void run(std::unique_ptr<Frame> first) {
         std::vector<std::unique_ptr<Frame>> stack;
         stack.push_back(std::move(first));
+        runStack(stack, [] {});
+    }
+    // Runs until the stack is empty; beforeLast runs before the bottom frame
+    // is dropped.
+    template <typename BeforeLast>
+    void runStack(std::vector<std::unique_ptr<Frame>>& stack, BeforeLast beforeLast) {
         while (!stack.empty()) {
             std::unique_ptr<Frame> next;
             if (advance(*stack.back(), next)) {
                 if (next) stack.push_back(std::move(next));
             } else {
+                if (stack.size() == 1) beforeLast();
                 stack.pop_back();
             }
         }
@@ -110,6 +136,8 @@ private:
         auto ends = m_context.freeEnds.find(f.net);
         if (ends == m_context.freeEnds.end()) return;
         for (const WireEndRecord& e : ends->second) {
+            // Only forward links leave the pole's own net.
+            if (f.kind == Frame::Kind::Pole && !e.forward) continue;
             const auto& map = e.forward ? m_context.forwardLinks : m_context.backwardLinks;
             auto link = map.find(f.net);
             if (link != map.end()) f.links.push_back(link->second);
@@ -159,23 +187,39 @@ private:
             }
         case Frame::Phase::Items:
             while (f.itemIndex < f.items.count()) {
+                const WireNetItem& item = f.items[f.itemIndex++];
+                const bool pole = f.kind == Frame::Kind::Pole;
+                if (pole) {
+                    XqGePoint2d pt;
+                    if (!KARVONT_ConnectionPoint(item, pt)) continue;
+                    if (!f.reread) {
+                        f.reread = true;
+                        const WireNetList here = KARVONT_PointTestItem(f.network, pt);
+                        if (here.empty()) continue;
+                        for (const WireNetItem& h : here) f.net = KARVONT_ItemForEntry(h);
+                    }
+                }
                 Attached t;
-                if (!ReadAttached(f.items[f.itemIndex++], t)) continue;
+                if (!ReadAttached(item, t)) continue;
                 if (f.skip.count(t.address)) continue;
                 if (f.kind == Frame::Kind::Across && t.symbol == f.self) continue;
                 if (m_context.terminals.contains(t.symbol)) {
                     next = AcrossFrame(t.symbol, f.net);
                     return true;
                 }
-                if (const EntityRef* partner = JumpPartnerEither(m_context, t.symbol)) {
+                // At the pole's own net a jump is passed only from NXFR to NXTO.
+                const EntityRef* partner = pole ? Find(m_context.jumpPartner, t.symbol)
+                                                : JumpPartnerEither(m_context, t.symbol);
+                if (partner) {
                     next = AcrossFrame(*partner, WireNetItem());
                     return true;
                 }
                 if (m_recording && !m_context.jumpSymbols.contains(t.symbol)) {
                     if (m_context.unitTerminalLinks.count(t.symbol)) f.skip.insert(t.address);
-                    Record(m_reached, t.symbol, t.pin, t.symbol.drawingPath(), t.point);
+                    Record(m_reached, t.symbol, t.pin, pole ? f.drawingPath : t.symbol.drawingPath(), t.point);
                 }
             }
+            if (f.kind == Frame::Kind::Pole) m_visited.insert(f.net);
             fillLinks(f);
             f.phase = Frame::Phase::Links;
             return true;
@@ -184,7 +228,7 @@ private:
                 next = StepFrame(f.links[f.linkIndex++], f.from);
                 return true;
             }
-            if (f.kind == Frame::Kind::Step) return false;
+            if (f.kind != Frame::Kind::Across) return false;
             f.phase = Frame::Phase::NextNet;
             return true;
         }
@@ -211,43 +255,5 @@ void ReachThirdPointStep(RouteSearchContext& context, const WireEndRecord& end, 
 
 void ReachThirdPoint(RouteSearchContext& context, const std::string& drawingPath, WireNetItem& net,
                      std::vector<PinPointRecord>& reached, std::set<WireNetItem>& visited, bool recording) {
-    WireNetList items;
-    if (!KARVONT_ConnectionPoints(net, items)) return;
-    const WireNetwork* network = ContextNetwork(context, drawingPath);
-    RegionWalk walk(context, reached, visited, recording);
-    std::set<std::string> skip;
-    bool reread = false;
-    for (const WireNetItem& item : items) {
-        XqGePoint2d pt;
-        if (!KARVONT_ConnectionPoint(item, pt)) continue;
-        if (!reread) {
-            reread = true;
-            const WireNetList here = KARVONT_PointTestItem(network, pt);
-            if (here.empty()) continue;
-            for (const WireNetItem& h : here) net = KARVONT_ItemForEntry(h);
-        }
-        Attached s;
-        if (!ReadAttached(item, s) || skip.count(s.address)) continue;
-        if (context.terminals.contains(s.symbol)) {
-            walk.runAcross(s.symbol, net);
-            continue;
-        }
-        auto partner = context.jumpPartner.find(s.symbol);
-        if (partner != context.jumpPartner.end()) {
-            walk.runAcross(partner->second, WireNetItem());
-            continue;
-        }
-        if (recording && !context.jumpSymbols.contains(s.symbol)) {
-            if (context.unitTerminalLinks.count(s.symbol)) skip.insert(s.address);
-            Record(reached, s.symbol, s.pin, drawingPath, pt);
-        }
-    }
-    visited.insert(net);
-    // Only forward links leave the pole's own net.
-    auto ends = context.freeEnds.find(net);
-    auto forward = context.forwardLinks.find(net);
-    if (ends == context.freeEnds.end() || forward == context.forwardLinks.end()) return;
-    const WireEndRecord link = forward->second;
-    for (const WireEndRecord& e : std::vector<WireEndRecord>(ends->second))
-        if (e.forward) walk.runStep(link, WireNetItem());
+    RegionWalk(context, reached, visited, recording).runPole(drawingPath, net);
 }
