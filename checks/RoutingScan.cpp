@@ -2,6 +2,7 @@
 
 #include "extraction/SymbolAttributes.h"
 #include "extraction/TextCompare.h"
+#include "foundation/IncludedDrawings.h"
 #include "platform/cad/core/XqWildcard.h"
 #include "platform/cad/db/XqDbApi.h"
 #include "platform/os/FileSystem.h"
@@ -200,11 +201,7 @@ void ScanDrawingsForRouting(RouteSearchContext& context) {
     if (QBPRJ_ProjectIsOpen()) {
         WelkoProject* project = KARVOPJT_CurrentProject();
         if (!project) return;
-        const int count = WELKOPJM_DrawingCount(project);
-        for (int i = 0; i < count; ++i) {
-            const WelkoProjectDrawing* drawing = KARVOPJT_DrawingAt(project, i);
-            bool included = false;
-            if (!KARVOPJT_DrawingIncluded(drawing, included) || !included) continue;
+        for (const WelkoProjectDrawing* drawing : IncludedProjectDrawings(project)) {
             KarvoQueryResultList items;
             if (!KARVOCMG_QuerySymbols(project, kKarvoQueryDrawingSymbols, WELKOPJM_DrawingPath(drawing), "*", "*",
                                        items))

@@ -1,6 +1,7 @@
 #include "extraction/SymbolAttributes.h"
 
 #include "extraction/TextCompare.h"
+#include "foundation/IncludedDrawings.h"
 #include "platform/cad/core/XqWildcard.h"
 #include "platform/cad/db/XqApDocManager.h"
 #include "platform/cad/db/XqDbApi.h"
@@ -224,10 +225,7 @@ void ListPushButtonCoils(std::vector<std::string>& out) {
     };
     WelkoProject* project = KARVOPJT_CurrentProject();
     if (QBPRJ_ProjectIsOpen() && project) {
-        for (int i = 0; i < WELKOPJM_DrawingCount(project); ++i) {
-            WelkoProjectDrawing* drawing = KARVOPJT_DrawingAt(project, i);
-            bool included = false;
-            if (!KARVOPJT_DrawingIncluded(drawing, included) || !included) continue;
+        for (WelkoProjectDrawing* drawing : IncludedProjectDrawings(project)) {
             KarvoQueryResultList result;
             if (!KARVOCMG_QuerySymbols(project, kKarvoQueryDrawingSymbols, WELKOPJM_DrawingPath(drawing), "*", "*",
                                        result))

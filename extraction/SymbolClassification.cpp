@@ -4,6 +4,7 @@
 #include "extraction/SymbolKinds.h"
 #include "extraction/TextCompare.h"
 #include "foundation/FeatureFlags.h"
+#include "foundation/IncludedDrawings.h"
 #include "foundation/StringListUtil.h"
 #include "platform/cad/core/XqWildcard.h"
 #include "platform/cad/db/XqApDocManager.h"
@@ -183,11 +184,8 @@ void CCadHelper::CollectProjectSymbols() {
     const bool projectOpen = QBPRJ_ProjectIsOpen();
     WelkoProject* project = projectOpen ? KARVOPJT_CurrentProject() : nullptr;
     if (project) {
-        for (int i = 0; i < WELKOPJM_DrawingCount(project); ++i) {
-            WelkoProjectDrawing* drawing = KARVOPJT_DrawingAt(project, i);
-            bool included = false;
+        for (WelkoProjectDrawing* drawing : IncludedProjectDrawings(project)) {
             std::string fileName;
-            if (!KARVOPJT_DrawingIncluded(drawing, included) || !included) continue;
             if (!KARVOZWT_DrawingFileName(drawing, fileName)) continue;
             const std::string path = WELKOPJM_DrawingPath(drawing);
             KarvoQueryResultList result;
