@@ -14,6 +14,8 @@
 #include "ui/entry/CommandWorkers.h"
 #include "ui/entry/LibraryEntry.h"
 #include "ui/entry/OrdinalExports.h"
+#include "ui/options/LampOptionPage.h"
+#include "ui/options/ShortOptionPage.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +216,12 @@ protected:
         project.write();
         ASSERT_TRUE(QBPRJ_OpenProject(tmp.file("proj")));
     }
+    // The paths of the product's option tree, in the order added.
+    static std::vector<std::string> TreePaths() {
+        std::vector<std::string> paths;
+        for (const WelkoOptionTreeEntry& e : WELKOOPT_ListPages()) paths.push_back(e.path);
+        return paths;
+    }
     torvik_test::TempFolder tmp{"app"};
 };
 
@@ -236,12 +244,16 @@ TEST_F(ApplicationTest, TheSwitchesAndTheProjectVersionDecide) {
     SetSwitch("ChkElShort", 1);
     WelkoInitApplication(nullptr);
     EXPECT_EQ(DecidedApplicationRegistration(), (ApplicationRegistration{{7001, 7002, 7003, 7004, 7005}, true, true}));
+    // Both pages are in the product's option tree, and the unload takes them out.
+    EXPECT_EQ(TreePaths(), (std::vector<std::string>{kLampOptionPagePath, kShortOptionPagePath}));
     WelkoUnloadApplication();
+    EXPECT_TRUE(TreePaths().empty());
 
     SetSwitch("ChkElShort", 2);  // only 1 is on
     SetSwitch("ChkElMawaricomi", 1);
     WelkoInitApplication(nullptr);
     EXPECT_EQ(DecidedApplicationRegistration(), (ApplicationRegistration{{7001, 7002, 7003, 7004, 7006}, true, false}));
+    EXPECT_EQ(TreePaths(), (std::vector<std::string>{kLampOptionPagePath}));
     WelkoUnloadApplication();
 
     SetSwitch("ChkElMawaricomi", 0);
@@ -254,6 +266,7 @@ TEST_F(ApplicationTest, TheSwitchesAndTheProjectVersionDecide) {
     OpenProject("20.5");
     WelkoInitApplication(nullptr);
     EXPECT_EQ(DecidedApplicationRegistration(), (ApplicationRegistration{kFour, true, false}));
+    EXPECT_EQ(TreePaths(), (std::vector<std::string>{kLampOptionPagePath}));
 }
 
 TEST_F(ApplicationTest, TheCheckCommandsDoNothingWithoutAChecker) {

@@ -4,19 +4,11 @@
 #include "extraction/SymbolAttributes.h"
 #include "foundation/FeatureFlags.h"
 #include "ui/entry/LibraryEntry.h"
+#include "ui/options/LampOptionPage.h"
+#include "ui/options/ShortOptionPage.h"
 
 
 namespace {
-
-// The option pages' registration (true adds the page, false removes it). A
-// page that this build does not hold yet has none and is skipped.
-using OptionPageRegistrar = void (*)(bool add);
-constexpr OptionPageRegistrar kRegisterLampOptionPage = nullptr;
-constexpr OptionPageRegistrar kRegisterShortOptionPage = nullptr;
-
-void RegisterOptionPage(OptionPageRegistrar registrar, bool add) {
-    if (registrar) registrar(add);
-}
 
 ApplicationRegistration g_decided;
 std::vector<int> g_registeredCheckIds;
@@ -52,8 +44,8 @@ extern "C" void WelkoInitApplication(void* frameworkData) {
         if (callback && QBDCK_RegisterCheckCallback(callback, g_checkFramework) == 0)
             g_registeredCheckIds.push_back(checkId);
     }
-    RegisterOptionPage(kRegisterLampOptionPage, g_decided.lampPage);
-    if (g_decided.shortPage) RegisterOptionPage(kRegisterShortOptionPage, true);
+    RegisterLampOptionPage(g_decided.lampPage);
+    if (g_decided.shortPage) RegisterShortOptionPage(true);
 }
 
 extern "C" void WelkoUnloadApplication() {
@@ -63,6 +55,6 @@ extern "C" void WelkoUnloadApplication() {
         g_checkFramework = nullptr;
     }
     g_registeredCheckIds.clear();
-    RegisterOptionPage(kRegisterLampOptionPage, false);
-    RegisterOptionPage(kRegisterShortOptionPage, false);
+    RegisterLampOptionPage(false);
+    RegisterShortOptionPage(false);
 }

@@ -1,0 +1,249 @@
+// The lamp and short-check pages of the product's option tree, driven by
+// the product's settings dialog as the user sees them: loaded from the
+// project's "MerixTorvik.ini", edited in the grid, validated and saved, and
+// the file read back by the settings readers.
+
+#include "SmallDlgFixture.h"
+
+#include "foundation/ProjectSettings.h"
+#include "platform/grid/Spread.h"
+#include "platform/os/FileSystem.h"
+#include "platform/product/project/WelkoProject.h"
+#include "platform/product/ui/OptionTree.h"
+#include "support/ProjectBuilder.h"
+#include "ui/options/LampOptionPage.h"
+#include "ui/options/ShortOptionPage.h"
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+using namespace xq::product::res;
+using xq::UserRequestKind;
+
+namespace {
+
+class OptionPagesTest : public SmallDlgTest {
+protected:
+    void SetUp() override {
+        SmallDlgTest::SetUp();
+        QBPRJ_CloseProject();
+        WelkoProjectManager::instance().setAvailable(true);
+        RegisterLampOptionPage(true);
+        RegisterShortOptionPage(true);
+    }
+    void TearDown() override {
+        dialog.Close();
+        RegisterLampOptionPage(false);
+        RegisterShortOptionPage(false);
+        QBPRJ_CloseProject();
+        SmallDlgTest::TearDown();
+    }
+
+    // Opens a project whose settings folder holds "MerixTorvik.ini" with this
+    // text (none when null).
+    void openProject(const char* ini) {
+        torvik_test::ProjectBuilder builder((folder / "project").string());
+        builder.name("demo").settingsFolder("conf");
+        builder.write();
+        iniPath = builder.path("conf/MerixTorvik.ini");
+        if (ini) {
+            std::ofstream out(iniPath, std::ios::binary);
+            out << ini;
+        }
+        std::string error;
+        ASSERT_TRUE(QBPRJ_OpenProject(builder.folder(), &error)) << error;
+    }
+    std::string fileText() const {
+        std::ifstream in(iniPath, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    COptionPage1* showLampPage() {
+        EXPECT_TRUE(dialog.Open());
+        EXPECT_TRUE(dialog.ShowPage(kLampOptionPagePath));
+        return LampOptionPage()->m_page;
+    }
+    COptionPage2* showShortPage() {
+        EXPECT_TRUE(dialog.Open());
+        EXPECT_TRUE(dialog.ShowPage(kShortOptionPagePath));
+        return ShortOptionPage()->m_page;
+    }
+    static void setRow(COptionPage1* page, int row, const char* code, const char* description, const char* number) {
+        HWND grid = page->m_grid.GetSafeHwnd();
+        SSSetData(grid, 1, row, code);
+        SSSetData(grid, 2, row, description);
+        SSSetData(grid, 3, row, number);
+    }
+    static void expectActiveCell(COptionPage1* page, int col, int row) {
+        int c = 0, r = 0;
+        SSGetActiveCell(page->m_grid.GetSafeHwnd(), &c, &r);
+        EXPECT_EQ(c, col);
+        EXPECT_EQ(r, row);
+    }
+    static void clickTab(COptionPage2* page, int index) {
+        auto* tabs = static_cast<CTabCtrl*>(page->GetDlgItem(IDC_SHORT_TAB));
+        tabs->SetCurSel(index);
+        NMHDR header{tabs->GetSafeHwnd(), static_cast<UINT_PTR>(IDC_SHORT_TAB), TCN_SELCHANGE};
+        page->SendMessage(WM_NOTIFY, IDC_SHORT_TAB, reinterpret_cast<LPARAM>(&header));
+    }
+
+    WelkoOptionDialog dialog;
+    std::string iniPath;
+};
+
+TEST_F(OptionPagesTest, TheLampPageShowsTheFileAndASaveReadsBackTheSame) {
+    openProject("[Lamp]\nSymbol=PL*,LAMP*\nCount=3\nItem0=RL,Red,1\nItem1=GL,Green,3\nItem2=RL,Red again,5\n");
+    COptionPage1* page = showLampPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(itemText(page, IDC_LAMP_SYMBOLS), "PL*,LAMP*");
+    // A repeated code (same case) fills one row with the last item.
+    EXPECT_EQ(page->m_grid.GetCellText(1, 1), "RL");
+    EXPECT_EQ(page->m_grid.GetCellText(2, 1), "Red again");
+    EXPECT_EQ(page->m_grid.GetCellText(3, 1), "5");
+    EXPECT_EQ(page->m_grid.GetCellText(1, 2), "GL");
+    EXPECT_EQ(page->m_grid.GetCellText(1, 3), "");
+
+    // An empty row between filled rows is passed over.
+    setRow(page, 4, "YL", "Yellow", "2");
+    ASSERT_TRUE(dialog.SavePage(kLampOptionPagePath));
+    const std::string text = fileText();
+    EXPECT_NE(text.find("Count=3"), std::string::npos) << text;
+    EXPECT_NE(text.find("Item2=YL,Yellow,2"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Item3"), std::string::npos) << text;
+
+    std::set<std::string> symbols;
+    std::map<std::string, int> colours;
+    ASSERT_TRUE(ReadLampSettings(symbols, colours));
+    EXPECT_EQ(symbols, (std::set<std::string>{"PL*", "LAMP*"}));
+    EXPECT_EQ(colours, (std::map<std::string, int>{{"RL", 5}, {"GL", 3}, {"YL", 2}}));
+}
+
+TEST_F(OptionPagesTest, TheLampPageRefusesRowsWithTheirMessageAndCell) {
+    struct Case {
+        const char* name;
+        const char* item;  // the second item of the file; the first is RL,Red,1
+        const char* message;
+        int col;
+    };
+    // Colour numbers outside 1 to 255 do not enter the integer cells, so the
+    // row keeps its code with an empty colour number.
+    const Case cases[] = {
+        {"colour 0", "GL,Green,0",
+         "Give the colour number as a whole number from 1 to 255 (the colour dialog also takes 256, ByLayer).", 3},
+        {"colour 256", "GL,Green,256",
+         "Give the colour number as a whole number from 1 to 255 (the colour dialog also takes 256, ByLayer).", 3},
+        {"no code", ",Green,3", "The lamp colour code is empty.", 1},
+        {"code differing in case", "rl,Red too,2", "The lamp colour [RL] is given more than once.", 1},
+        {"comma in the description", "GL,Green,3", "ランプの説明に「,」は使えません。", 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        openProject((std::string("[Lamp]\nSymbol=PL*\nCount=2\nItem0=RL,Red,1\nItem1=") + k.item + "\n").c_str());
+        COptionPage1* page = showLampPage();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(dialog.LoadPage(kLampOptionPagePath));
+        if (std::string(k.name) == "comma in the description") SSSetData(page->m_grid.GetSafeHwnd(), 2, 2, "Green, dark");
+        user.expect(UserRequestKind::MessageBox, k.message, code(IDOK));
+        EXPECT_FALSE(dialog.SavePage(kLampOptionPagePath));
+        expectActiveCell(page, k.col, 2);
+        EXPECT_TRUE(user.done());
+        // Nothing was written.
+        EXPECT_NE(fileText().find(std::string("Item1=") + k.item), std::string::npos);
+        dialog.Close();
+        QBPRJ_CloseProject();
+    }
+}
+
+TEST_F(OptionPagesTest, ACommaInALampCodeIsRefusedBeforeItCouldShiftTheColour) {
+    openProject("[Lamp]\nSymbol=PL*\nCount=1\nItem0=RL,Red,1\n");
+    COptionPage1* page = showLampPage();
+    ASSERT_NE(page, nullptr);
+    setRow(page, 2, "G,L", "Green", "3");
+    user.expect(UserRequestKind::MessageBox, "ランプの色に「,」は使えません。", code(IDOK));
+    EXPECT_FALSE(dialog.SavePage(kLampOptionPagePath));
+    expectActiveCell(page, 1, 2);
+    EXPECT_EQ(fileText().find("G,L"), std::string::npos);
+}
+
+TEST_F(OptionPagesTest, ALampSectionOfMoreItemsThanTheGridsRowsKeepsThemAll) {
+    std::string ini = "[Lamp]\nSymbol=PL*\nCount=120\n";
+    for (int i = 0; i < 120; ++i) ini += "Item" + std::to_string(i) + "=C" + std::to_string(i) + ",d,4\n";
+    openProject(ini.c_str());
+    COptionPage1* page = showLampPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_grid.GetCellText(1, 120), "C119");
+    WELKOOPT_PageSetModified(LampOptionPage());
+    ASSERT_TRUE(dialog.SavePage(kLampOptionPagePath));
+    std::set<std::string> symbols;
+    std::map<std::string, int> colours;
+    ASSERT_TRUE(ReadLampSettings(symbols, colours));
+    EXPECT_EQ(colours.size(), 120u);
+    EXPECT_EQ(colours.count("C119"), 1u);
+}
+
+TEST_F(OptionPagesTest, WithoutAProjectTheLampPageIsEmptyAndCannotSave) {
+    COptionPage1* page = showLampPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_grid.GetCellText(1, 1), "");
+    EXPECT_FALSE(dialog.SavePage(kLampOptionPagePath));
+}
+
+TEST_F(OptionPagesTest, TheShortPageTabsSwapTheListsAndTheSaveKeepsTheirKeys) {
+    openProject("[CheckShort]\nSymbolCount=2\nSymbol1=TB*\nSymbol2=CN*\nNameCount=1\nName1=X*\n"
+                "ExclusiveLayer=L1,L2\n");
+    COptionPage2* page = showShortPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(itemText(page, IDC_SHORT_LAYERS), "L1,L2");
+    EXPECT_EQ(page->m_grid.GetCellText(1, 1), "TB*");
+    clickTab(page, 1);
+    EXPECT_EQ(page->m_grid.GetCellText(1, 1), "X*");
+    EXPECT_EQ(page->m_grid.GetCellText(1, 2), "");
+    clickTab(page, 0);
+    EXPECT_EQ(page->m_grid.GetCellText(1, 2), "CN*");
+
+    // Saving while the name tab shows still writes the symbols as symbols.
+    clickTab(page, 1);
+    SSSetData(page->m_grid.GetSafeHwnd(), 1, 2, "Y*");
+    ASSERT_TRUE(dialog.SavePage(kShortOptionPagePath));
+    std::vector<std::string> symbols, names, layers;
+    ASSERT_TRUE(ReadShortCheckSettings(symbols, names, layers));
+    EXPECT_EQ(symbols, (std::vector<std::string>{"TB*", "CN*"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"X*", "Y*"}));
+    EXPECT_EQ(layers, (std::vector<std::string>{"L1", "L2"}));
+}
+
+TEST_F(OptionPagesTest, ALoadWhileTheNameTabShowsKeepsTheListsApartOnTheNextSave) {
+    openProject("[CheckShort]\nSymbolCount=1\nSymbol1=TB*\nNameCount=1\nName1=X*\n");
+    COptionPage2* page = showShortPage();
+    ASSERT_NE(page, nullptr);
+    clickTab(page, 1);
+    ASSERT_TRUE(dialog.LoadPage(kShortOptionPagePath));
+    EXPECT_EQ(page->m_grid.GetCellText(1, 1), "X*");
+    ASSERT_TRUE(dialog.SavePage(kShortOptionPagePath));
+    std::vector<std::string> symbols, names, layers;
+    ASSERT_TRUE(ReadShortCheckSettings(symbols, names, layers));
+    EXPECT_EQ(symbols, (std::vector<std::string>{"TB*"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"X*"}));
+}
+
+TEST_F(OptionPagesTest, AShortSectionOfMoreEntriesThanTheGridsRowsKeepsThemAll) {
+    std::string ini = "[CheckShort]\nSymbolCount=120\n";
+    for (int i = 1; i <= 120; ++i) ini += "Symbol" + std::to_string(i) + "=S" + std::to_string(i) + "\n";
+    ini += "NameCount=101\n";
+    for (int i = 1; i <= 101; ++i) ini += "Name" + std::to_string(i) + "=N" + std::to_string(i) + "\n";
+    openProject(ini.c_str());
+    ASSERT_NE(showShortPage(), nullptr);
+    ASSERT_TRUE(dialog.SavePage(kShortOptionPagePath));
+    std::vector<std::string> symbols, names, layers;
+    ASSERT_TRUE(ReadShortCheckSettings(symbols, names, layers));
+    ASSERT_EQ(symbols.size(), 120u);
+    EXPECT_EQ(symbols.back(), "S120");
+    ASSERT_EQ(names.size(), 101u);
+    EXPECT_EQ(names.back(), "N101");
+}
+
+} // namespace

@@ -1,0 +1,292 @@
+#include "ui/options/LampOptionPage.h"
+
+#include "foundation/ProjectSettings.h"
+#include "foundation/ResourceText.h"
+#include "platform/grid/Spread.h"
+#include "platform/grid/SpreadGrid.h"
+#include "platform/product/project/WelkoProject.h"
+#include "platform/product/ui/WelkoResources.h"
+#include "ui/dialogs/ColorIndexPalette.h"
+#include "ui/options/ProjectSettingsWriter.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace res = xq::product::res;
+
+const char* const kLampOptionPagePath = "トルヴィク\\ランプ";
+
+namespace {
+
+constexpr int kGridRows = 100;
+constexpr int kColCode = 1;
+constexpr int kColDescription = 2;
+constexpr int kColNumber = 3;
+constexpr int kColFace = 4;
+constexpr int kFaceDefault = 7;  // white
+
+constexpr UINT kTextColCode = 7935;
+constexpr UINT kTextColDescription = 7936;
+constexpr UINT kTextColNumber = 7937;
+constexpr UINT kTextBadNumber = 8001;
+constexpr UINT kTextNoCode = 8073;
+constexpr UINT kTextDuplicateCode = 8074;
+
+// The resource text, or the inline text when the module has none.
+std::string TextOr(UINT id, const char* inlineText) {
+    std::string text = LoadResourceText(id);
+    return text.empty() ? std::string(inlineText) : text;
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string TextOf(SettingsDocument* document, const std::string& key) {
+    char* value = WELKOPM_SettingsReadString(document, key, "");
+    std::string text = value ? value : "";
+    if (value) WELKOPM_SettingsPostProcessString(value);
+    return text;
+}
+
+bool HasValidCurrentProject() {
+    WelkoProjectManager* manager = WELKOPM_ProjectManagerInstance();
+    if (!WELKOPM_HandleIsValid(manager)) return false;
+    WelkoProject* project = WELKOPM_CurrentProject(manager);
+    return project && WELKOPM_ProjectIsValid(project);
+}
+
+std::unique_ptr<OptionBase1> g_lampPage;
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(COptionPage1, CDialog)
+    ON_EN_CHANGE(res::IDC_LAMP_SYMBOLS, OnSymbolsChange)
+    ON_MESSAGE(kSpreadNotifyEdited, OnCellEdited)
+    ON_MESSAGE(kWelkoGridFirstChange, OnFirstChange)
+END_MESSAGE_MAP()
+
+COptionPage1::COptionPage1(OptionBase1* owner, CWnd* parent)
+    : CDialog(res::IDD_OPTION_LAMP, parent), m_owner(owner) {}
+
+COptionPage1::~COptionPage1() = default;
+
+BOOL COptionPage1::OnInitDialog() {
+    m_grid.AttachToDlgItem(this, res::IDC_LAMP_GRID);
+    CDialog::OnInitDialog();
+    SetUpGrid(kGridRows);
+    return TRUE;
+}
+
+// Columns, titles, cell types and row numbers for that many rows.
+void COptionPage1::SetUpGrid(int rows) {
+    HWND grid = m_grid.GetSafeHwnd();
+    if (!grid) return;
+    SSSetMaxCols(grid, 4);
+    SSSetMaxRows(grid, rows);
+    SSSetBool(grid, kSpreadOptRowResize, TRUE);
+    SSSetBool(grid, kSpreadOptColResize, TRUE);
+    m_grid.SetOption15(true);
+    SSSetData(grid, kColCode, 0, LoadResourceText(kTextColCode).c_str());
+    SSSetData(grid, kColDescription, 0, LoadResourceText(kTextColDescription).c_str());
+    SSSetData(grid, kColNumber, 0, LoadResourceText(kTextColNumber).c_str());
+    SSSetData(grid, kColFace, 0, "...");
+    SpreadCellType integer;
+    if (SSSetTypeInteger(&integer, 1, 255)) SSSetCellTypeRange(grid, kColNumber, 1, kColNumber, rows, &integer);
+    for (int row = 1; row <= rows; ++row) {
+        SSSetData(grid, 0, row, std::to_string(row).c_str());
+        RefreshFace(row);
+    }
+}
+
+// The colour face of the row's button from its colour number.
+void COptionPage1::RefreshFace(int row) {
+    const std::string number = m_grid.GetCellText(kColNumber, row);
+    const int colour = number.empty() ? 0 : std::atoi(number.c_str());
+    m_grid.SetCol(kColFace);
+    m_grid.SetRow(row);
+    m_grid.SetColorButtonCell("", torvik::ui::ColorIndexRgb(colour >= 1 && colour <= 255 ? colour : kFaceDefault));
+}
+
+void COptionPage1::MarkModified() {
+    if (m_owner) WELKOOPT_PageSetModified(m_owner);
+}
+
+bool COptionPage1::LoadLamps() {
+    m_rows.clear();
+    std::vector<LampColorRow> loaded;
+    std::string symbols;
+    if (HasValidCurrentProject()) {
+        const std::string path = ProjectSettingsPath();
+        if (path.empty()) return false;
+        SettingsDocumentHandle document(WELKOPM_SettingsDocConstruct());
+        if (!document || !WELKOPM_SettingsDocLoad(document.get(), path) ||
+            !WELKOPM_SettingsSelectSection(document.get(), "Lamp"))
+            return false;
+        symbols = TextOf(document.get(), "Symbol");
+        const int count = WELKOPM_SettingsReadInt(document.get(), "Count", 0);
+        for (int i = 0; i < count; ++i) {
+            const std::vector<std::string> fields = SplitAtComma(TextOf(document.get(), "Item" + std::to_string(i)));
+            LampColorRow row{fields[0], fields.size() > 1 ? fields[1] : "", fields.size() > 2 ? fields[2] : ""};
+            auto same = std::find_if(loaded.begin(), loaded.end(),
+                                     [&](const LampColorRow& r) { return r.code == row.code; });
+            if (same != loaded.end()) *same = row;
+            else loaded.push_back(row);
+        }
+    }
+
+    m_loading = 1;
+    m_grid.SetRedraw(false);
+    SetDlgItemText(res::IDC_LAMP_SYMBOLS, symbols.c_str());
+    const int rows = std::max(kGridRows, static_cast<int>(loaded.size()));
+    if (HWND grid = m_grid.GetSafeHwnd()) {
+        SSClearDataRange(grid, kColCode, 1, kColNumber, SSGetMaxRows(grid));
+        SetUpGrid(rows);
+        for (std::size_t i = 0; i < loaded.size(); ++i) {
+            const int row = static_cast<int>(i) + 1;
+            SSSetData(grid, kColCode, row, loaded[i].code.c_str());
+            SSSetData(grid, kColDescription, row, loaded[i].description.c_str());
+            SSSetData(grid, kColNumber, row, loaded[i].colourNumber.c_str());
+            RefreshFace(row);
+        }
+    }
+    m_grid.SetRedraw(true);
+    m_loading = 0;
+    return true;
+}
+
+bool COptionPage1::Refuse(const std::string& message, int col, int row) {
+    MessageBox(message.c_str());
+    SSSetActiveCell(m_grid.GetSafeHwnd(), col, row);
+    return false;
+}
+
+bool COptionPage1::ValidateLamps() {
+    m_rows.clear();
+    CString symbols;
+    GetDlgItemText(res::IDC_LAMP_SYMBOLS, symbols);
+    m_symbols = symbols.GetString();
+    std::vector<LampColorRow> rows;
+    const int count = SSGetMaxRows(m_grid.GetSafeHwnd());
+    for (int row = 1; row <= count; ++row) {
+        LampColorRow r{m_grid.GetCellText(kColCode, row), m_grid.GetCellText(kColDescription, row),
+                       m_grid.GetCellText(kColNumber, row)};
+        if (r.code.empty() && r.colourNumber.empty()) continue;
+        const int colour = std::atoi(r.colourNumber.c_str());
+        if (colour < 1 || colour > 255)
+            return Refuse(TextOr(kTextBadNumber, "色番号を 1～255 で指定してください。"), kColNumber, row);
+        if (r.code.empty()) return Refuse(TextOr(kTextNoCode, "ランプの色が入力されていません。"), kColCode, row);
+        // The file separates the fields of an item with ",": one inside a
+        // field would move the colour number when the item is read back.
+        if (r.code.find(',') != std::string::npos)
+            return Refuse("ランプの色に「,」は使えません。", kColCode, row);
+        if (r.description.find(',') != std::string::npos)
+            return Refuse("ランプの説明に「,」は使えません。", kColDescription, row);
+        auto earlier = std::find_if(rows.begin(), rows.end(),
+                                    [&](const LampColorRow& e) { return SameIgnoringCase(e.code, r.code); });
+        if (earlier != rows.end()) {
+            CString message;
+            message.Format(TextOr(kTextDuplicateCode, "ランプの色[%s]が重複しています").c_str(), earlier->code.c_str());
+            return Refuse(message.GetString(), kColCode, row);
+        }
+        rows.push_back(r);
+    }
+    m_rows = std::move(rows);
+    return true;
+}
+
+bool COptionPage1::SaveLamps() {
+    SettingsDocumentHandle document = OpenProjectSettingsSection("Lamp");
+    if (!document) return false;
+    SettingsDocument* d = document.get();
+    WELKOPM_SettingsWriteString(d, "Symbol", m_symbols);
+    WELKOPM_SettingsWriteInt(d, "Count", static_cast<int>(m_rows.size()));
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        CString item;
+        item.Format("%s,%s,%s", m_rows[i].code.c_str(), m_rows[i].description.c_str(),
+                    m_rows[i].colourNumber.c_str());
+        WELKOPM_SettingsWriteString(d, "Item" + std::to_string(i), item.GetString());
+    }
+    return WELKOPM_SettingsDocSave(d);
+}
+
+void COptionPage1::OnSymbolsChange() {
+    if (!m_loading) MarkModified();
+}
+
+LRESULT COptionPage1::OnCellEdited(WPARAM, LPARAM) {
+    MarkModified();
+    m_repaint = 0;
+    if (m_grid.GetActiveCol() == kColNumber) RefreshFace(m_grid.GetActiveRow());
+    return 0;
+}
+
+LRESULT COptionPage1::OnFirstChange(WPARAM, LPARAM) {
+    MarkModified();
+    if (m_repaint) {
+        m_grid.SetRedraw(false);
+        const int rows = SSGetMaxRows(m_grid.GetSafeHwnd());
+        for (int row = 1; row <= rows; ++row) RefreshFace(row);
+        m_grid.SetRedraw(true);
+    }
+    m_grid.m_firstChange = 0;
+    m_repaint = 1;
+    return 0;
+}
+
+OptionBase1::OptionBase1() : WelkoOptionPage(kLampOptionPagePath) {}
+
+OptionBase1::~OptionBase1() { DestroyPage(); }
+
+bool OptionBase1::CreatePage(CWnd* parent) {
+    if (m_page) return true;
+    CResourceScope scope(ResourceTextModule());
+    m_page = new COptionPage1(this, parent);
+    m_page->Create(res::IDD_OPTION_LAMP, parent);
+    return true;
+}
+
+bool OptionBase1::HasPage() const { return m_page != nullptr; }
+
+bool OptionBase1::DestroyPage() {
+    if (m_page) {
+        m_page->DestroyWindow();
+        delete m_page;
+        m_page = nullptr;
+    }
+    return true;
+}
+
+HWND OptionBase1::PageWindow() const { return HasPage() ? m_page->GetSafeHwnd() : nullptr; }
+
+bool OptionBase1::ShowPage(bool show) {
+    if (!HasPage()) return false;
+    m_page->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    return true;
+}
+
+bool OptionBase1::Save() { return HasPage() && m_page->SaveLamps(); }
+
+bool OptionBase1::Load() { return HasPage() && m_page->LoadLamps(); }
+
+bool OptionBase1::Validate() {
+    if (!HasPage()) return false;
+    if (m_page->ValidateLamps()) return true;
+    m_page->m_grid.SetFocus();
+    return false;
+}
+
+void RegisterLampOptionPage(bool on) {
+    if (on) {
+        if (!g_lampPage) g_lampPage = std::make_unique<OptionBase1>();
+    } else {
+        g_lampPage.reset();
+    }
+}
+
+OptionBase1* LampOptionPage() { return g_lampPage.get(); }
