@@ -1,4 +1,6 @@
 #include "host/HostSession.h"
+
+#include "platform/product/ui/OptionTree.h"
 #include "host/CheckLines.h"
 #include "host/DialogAnswer.h"
 #include "host/DrawingListing.h"
@@ -10,6 +12,7 @@
 #include "platform/cad/db/XqApDocManager.h"
 #include "platform/os/LineExcerpt.h"
 #include "platform/product/project/WelkoProject.h"
+#include "platform/product/ui/OptionTree.h"
 #include "platform/user/ScriptedUser.h"
 
 #include <algorithm>
@@ -48,6 +51,8 @@ HostSession::HostSession(SessionOutput& out, SessionUser& user) : m_out(out), m_
         {"svg", {&HostSession::cmdSvg, "svg PATH [DRAWING]", "render a drawing with its marks to an SVG file"}},
         {"answer", {&HostSession::cmdAnswer, "answer KIND [VALUE...]", "give the answer to the next request of that kind"}},
         {"echo", {&HostSession::cmdEcho, "echo TEXT", "print a text"}},
+        {"options", {&HostSession::cmdOptions, "options PAGE",
+                     "open the product's option dialog at a page of its tree, as a modal dialog (answer dialog Options ...)"}},
         {"help", {&HostSession::cmdHelp, "help", "list the host's own commands"}},
         {"run-state", {&HostSession::cmdRunState, "run-state",
                        "print the simulator's steps shown and latest, stop points and how the last run ended"}},
@@ -344,6 +349,21 @@ void HostSession::cmdCheckLine(const ScriptLine& line) {
     const std::string name = Lower(line.words[0]);
     for (const CheckLine& c : CheckLineTable())
         if (name == c.name) return c.run(line, m_out);
+}
+
+void HostSession::cmdOptions(const ScriptLine& line) {
+    if (line.words.size() != 2) throw ScriptError("usage: options PAGE");
+    const std::string& path = line.words[1];
+    if (!WELKOOPT_FindPage(path)) {
+        std::string pages;
+        for (const WelkoOptionTreeEntry& e : WELKOOPT_ListPages()) pages += (pages.empty() ? "" : ", ") + e.path;
+        throw ScriptError("the option tree has no page \"" + path + "\" (pages: " + (pages.empty() ? "none" : pages) +
+                          ")");
+    }
+    WelkoOptionDialog dialog;
+    const int code = dialog.DoModal(path);
+    if (code < 0) throw ScriptError("the option page \"" + path + "\" cannot be shown");
+    m_out.write(std::string("Options: ") + (code == IDOK ? "OK" : "Cancel") + "\n");
 }
 
 void HostSession::cmdEcho(const ScriptLine& line) { m_out.write(line.rest(1) + "\n"); }

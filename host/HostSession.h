@@ -63,6 +63,7 @@ private:
     void cmdSvg(const ScriptLine& line);
     void cmdAnswer(const ScriptLine& line);
     void cmdEcho(const ScriptLine& line);
+    void cmdOptions(const ScriptLine& line);
     void cmdHelp(const ScriptLine& line);
     void cmdPressDuringRun(const ScriptLine& line);
     void cmdRunState(const ScriptLine& line);

@@ -10,11 +10,22 @@ namespace {
 }
 
 bool isClass(HWND h, const char* name) { return CompareTextNoCase(h->className, name) == 0; }
+
+// A control of a child window of the dialog (a page shown inside it), the
+// first in window order.
+HWND descendantControl(HWND parent, int id) {
+    for (HWND c : parent->children) {
+        if (c->id == id) return c;
+        if (HWND inner = descendantControl(c, id)) return inner;
+    }
+    return nullptr;
+}
 } // namespace
 
 HWND UserControl(CWnd* dialog, int id) {
     if (!dialog || !IsWindow(dialog->m_hWnd)) throw GuiUsageError("no dialog window to work");
     HWND c = ::GetDlgItem(dialog->m_hWnd, id);
+    if (!c) c = descendantControl(dialog->m_hWnd, id);
     if (!c) refuse(id, "no such control");
     if (!::IsWindowVisible(c)) refuse(id, "hidden");
     if (!::IsWindowEnabled(c)) refuse(id, "disabled");

@@ -2,6 +2,8 @@
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/WelkoUi.h"
+#include "platform/gui/Window.h"
+#include "platform/user/HostUser.h"
 
 #include <algorithm>
 
@@ -179,6 +181,24 @@ bool WelkoOptionDialog::Open(CWnd* owner) {
     RefreshList();
     m_log.push_back("open");
     return true;
+}
+
+int WelkoOptionDialog::DoModal(const std::string& path, CWnd* owner) {
+    if (!Open(owner)) return -1;
+    struct Closer {
+        WelkoOptionDialog* dialog;
+        ~Closer() { dialog->Close(); }
+    } closer{this};
+    if (!ShowPage(path)) return -1;
+    HWND window = m_window->m_hWnd;
+    ::SetActiveWindow(window);
+    xq::UserRequest request;
+    request.kind = xq::UserRequestKind::ModalDialog;
+    request.prompt = "dialog Options";
+    request.caption = ::GetWindowTextString(window);
+    request.subject = static_cast<CWnd*>(m_window.get());
+    const xq::UserAnswer answer = xq::CurrentHostUser().answer(request);
+    return m_window && m_window->HasEnded() ? m_window->GetEndCode() : answer.code;
 }
 
 bool WelkoOptionDialog::IsOpen() const { return m_window && m_window->m_hWnd && ::IsWindow(m_window->m_hWnd); }

@@ -108,6 +108,14 @@ public:
     void Cancel();
     void Close();
 
+    // The dialog as a modal dialog at a page: opened, the page shown, then
+    // the person asked (a modal-dialog request named by the caption
+    // "Options") to work it until OK (Apply, then the end) or Cancel ends
+    // it; closed before returning. The end code (IDOK, IDCANCEL), or the
+    // answer's code when the person's actions did not end it; -1 when the
+    // dialog cannot open or the page cannot be shown.
+    int DoModal(const std::string& path, CWnd* owner = nullptr);
+
     // What the dialog did, one line per operation ("create Group\Page", "load ...").
     const std::vector<std::string>& Log() const { return m_log; }
 
