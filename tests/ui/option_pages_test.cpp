@@ -11,6 +11,8 @@
 #include "platform/product/project/WelkoProject.h"
 #include "platform/product/ui/OptionTree.h"
 #include "support/ProjectBuilder.h"
+#include "platform/grid/SpreadGrid.h"
+#include "ui/dialogs/ColDlg.h"
 #include "ui/options/LampOptionPage.h"
 #include "ui/options/ShortOptionPage.h"
 
@@ -244,6 +246,57 @@ TEST_F(OptionPagesTest, AShortSectionOfMoreEntriesThanTheGridsRowsKeepsThemAll) 
     EXPECT_EQ(symbols.back(), "S120");
     ASSERT_EQ(names.size(), 101u);
     EXPECT_EQ(names.back(), "N101");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OptionPagesTest, DeletingRowsMovesTheRowsBelowUpAndEmptiesTheBottom) {
+    openProject("[Lamp]\nSymbol=PL*\nCount=4\nItem0=A,a,1\nItem1=B,b,2\nItem2=C,c,3\nItem3=D,d,4\n");
+    COptionPage1* page = showLampPage();
+    ASSERT_NE(page, nullptr);
+    HWND grid = page->m_grid.GetSafeHwnd();
+    SSSetSelectBlock(grid, 1, 2, 3, 3);  // rows B and C
+    xq::gui::ClickButton(page, IDC_LAMP_DELETE);
+    EXPECT_TRUE(WELKOOPT_PageIsModified(LampOptionPage()));
+    EXPECT_EQ(page->m_grid.GetCellText(1, 1), "A");
+    EXPECT_EQ(page->m_grid.GetCellText(1, 2), "D");
+    EXPECT_EQ(page->m_grid.GetCellText(3, 2), "4");
+    EXPECT_EQ(page->m_grid.GetCellText(1, 3), "");
+    EXPECT_EQ(page->m_grid.GetCellText(1, 4), "");
+    EXPECT_EQ(SSGetMaxRows(grid), 100);
+}
+
+TEST_F(OptionPagesTest, TheColourButtonPutsTheChosenNumberIntoItsRow) {
+    openProject("[Lamp]\nSymbol=PL*\nCount=1\nItem0=RL,Red,1\n");
+    COptionPage1* page = showLampPage();
+    ASSERT_NE(page, nullptr);
+    int offered = 0;
+    user.expect(UserRequestKind::ModalDialog, "dialog 1871", act([&](CWnd* d) {
+        offered = static_cast<CColDlg*>(d)->m_colorIndex;
+        static_cast<CColDlg*>(d)->m_colorIndex = 5;
+        static_cast<CColDlg*>(d)->EndDialog(IDOK);
+    }));
+    SpreadCellCoord cell{4, 1};
+    page->SendMessage(kSpreadNotifyButtonClick, IDC_LAMP_GRID, reinterpret_cast<LPARAM>(&cell));
+    EXPECT_TRUE(user.done());
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(page->m_grid.GetCellText(3, 1), "5");
+    EXPECT_TRUE(WELKOOPT_PageIsModified(LampOptionPage()));
+}
+
+TEST_F(OptionPagesTest, TheLampColumnWidthsAreKeptInTheUserSettings) {
+    store("LAMP_WIDTH1", 140);
+    openProject("[Lamp]\nSymbol=PL*\nCount=1\nItem0=RL,Red,1\n");
+    COptionPage1* page = showLampPage();
+    ASSERT_NE(page, nullptr);
+    HWND grid = page->m_grid.GetSafeHwnd();
+    EXPECT_EQ(SSGetColWidthInPixels(grid, 2), 140);
+    SSSetColWidthInPixels(grid, 3, 77);
+    page->SendMessage(kSpreadNotifyColWidth, IDC_LAMP_GRID, 3);
+    EXPECT_EQ(stored("LAMP_WIDTH2"), 77);
+    EXPECT_EQ(stored("LAMP_WIDTH1"), 140);
 }
 
 } // namespace

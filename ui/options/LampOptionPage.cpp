@@ -6,6 +6,8 @@
 #include "platform/grid/SpreadGrid.h"
 #include "platform/product/project/WelkoProject.h"
 #include "platform/product/ui/WelkoResources.h"
+#include "platform/product/project/WelkoSettings.h"
+#include "ui/dialogs/ColDlg.h"
 #include "ui/dialogs/ColorIndexPalette.h"
 #include "ui/options/ProjectSettingsWriter.h"
 
@@ -25,6 +27,8 @@ constexpr int kColDescription = 2;
 constexpr int kColNumber = 3;
 constexpr int kColFace = 4;
 constexpr int kFaceDefault = 7;  // white
+
+constexpr const char* kWidthSection = "WELKO_TORVIK_CHECK";
 
 constexpr UINT kTextColCode = 7935;
 constexpr UINT kTextColDescription = 7936;
@@ -69,6 +73,9 @@ BEGIN_MESSAGE_MAP(COptionPage1, CDialog)
     ON_EN_CHANGE(res::IDC_LAMP_SYMBOLS, OnSymbolsChange)
     ON_MESSAGE(kSpreadNotifyEdited, OnCellEdited)
     ON_MESSAGE(kWelkoGridFirstChange, OnFirstChange)
+    ON_MESSAGE(kSpreadNotifyButtonClick, OnColourButton)
+    ON_MESSAGE(kSpreadNotifyColWidth, OnColWidthChanged)
+    ON_BN_CLICKED(res::IDC_LAMP_DELETE, OnDeleteRows)
 END_MESSAGE_MAP()
 
 COptionPage1::COptionPage1(OptionBase1* owner, CWnd* parent)
@@ -80,7 +87,82 @@ BOOL COptionPage1::OnInitDialog() {
     m_grid.AttachToDlgItem(this, res::IDC_LAMP_GRID);
     CDialog::OnInitDialog();
     SetUpGrid(kGridRows);
+    RestoreColumnWidths();
     return TRUE;
+}
+
+// The pixel widths of columns 1 to 4 live in the user settings store; a
+// missing or zero width leaves the column as it is.
+void COptionPage1::RestoreColumnWidths() {
+    WelkoUserStore* store = WELKOCLD_StoreConstruct();
+    if (!store) return;
+    WelkoUserSection* section = WELKOCLD_OpenSection(store, kWidthSection);
+    for (int i = 0; i < 4; ++i) {
+        int width = 0;
+        if (section && WELKOCLD_ReadInt(section, "LAMP_WIDTH" + std::to_string(i), width) && width != 0)
+            SSSetColWidthInPixels(m_grid.GetSafeHwnd(), i + 1, width);
+    }
+    WELKOCLD_StoreClose(store);
+}
+
+LRESULT COptionPage1::OnColWidthChanged(WPARAM, LPARAM) {
+    WelkoUserStore* store = WELKOCLD_StoreConstruct();
+    if (!store) return 0;
+    if (WelkoUserSection* section = WELKOCLD_OpenSection(store, kWidthSection))
+        for (int i = 0; i < 4; ++i) {
+            const int width = SSGetColWidthInPixels(m_grid.GetSafeHwnd(), i + 1);
+            if (width > 0) WELKOCLD_WriteInt(section, "LAMP_WIDTH" + std::to_string(i), width);
+        }
+    WELKOCLD_StoreClose(store);
+    return 0;
+}
+
+LRESULT COptionPage1::OnColourButton(WPARAM, LPARAM lParam) {
+    const auto* cell = reinterpret_cast<const SpreadCellCoord*>(lParam);
+    if (!cell || cell->Col != kColFace || cell->Row < 1) return 0;
+    const int row = cell->Row;
+    const std::string number = m_grid.GetCellText(kColNumber, row);
+    const int colour = number.empty() ? 0 : std::atoi(number.c_str());
+    CColDlg picker(this);
+    picker.m_colorIndex = colour >= 1 && colour <= 255 ? colour : kFaceDefault;
+    INT_PTR answer = IDCANCEL;
+    {
+        CResourceScope scope(ResourceTextModule());
+        answer = picker.DoModal();
+    }
+    if (answer != IDOK || picker.m_colorIndex == colour) return 0;
+    SSSetData(m_grid.GetSafeHwnd(), kColNumber, row, std::to_string(picker.m_colorIndex).c_str());
+    RefreshFace(row);
+    m_repaint = 0;
+    MarkModified();
+    return 0;
+}
+
+// The rows of the selection (or the active row) are emptied and go to the
+// bottom; the rows below them move up.
+void COptionPage1::OnDeleteRows() {
+    MarkModified();
+    SpreadCellCoord first, last;
+    if (!m_grid.GetSelection(&first, &last)) return;
+    HWND grid = m_grid.GetSafeHwnd();
+    const int rows = SSGetMaxRows(grid);
+    const int top = std::max(1, std::min(first.Row, last.Row));
+    const int bottom = std::min(rows, std::max(first.Row, last.Row));
+    if (top > bottom) return;
+    m_grid.SetRedraw(false);
+    std::vector<LampColorRow> kept;
+    for (int row = bottom + 1; row <= rows; ++row)
+        kept.push_back({m_grid.GetCellText(kColCode, row), m_grid.GetCellText(kColDescription, row),
+                        m_grid.GetCellText(kColNumber, row)});
+    SSClearDataRange(grid, kColCode, top, kColNumber, rows);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const int row = top + static_cast<int>(i);
+        SSSetData(grid, kColCode, row, kept[i].code.c_str());
+        SSSetData(grid, kColDescription, row, kept[i].description.c_str());
+        SSSetData(grid, kColNumber, row, kept[i].colourNumber.c_str());
+    }
+    for (int row = top; row <= rows; ++row) RefreshFace(row);
+    m_grid.SetRedraw(true);
 }
 
 // Columns, titles, cell types and row numbers for that many rows.

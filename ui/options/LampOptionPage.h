@@ -45,9 +45,13 @@ protected:
     void OnSymbolsChange();
     LRESULT OnCellEdited(WPARAM wParam, LPARAM lParam);
     LRESULT OnFirstChange(WPARAM wParam, LPARAM lParam);
+    LRESULT OnColourButton(WPARAM wParam, LPARAM lParam);
+    LRESULT OnColWidthChanged(WPARAM wParam, LPARAM lParam);
+    void OnDeleteRows();
 
 private:
     void SetUpGrid(int rows);
+    void RestoreColumnWidths();
     void RefreshFace(int row);
     void MarkModified();
     // Refuses the row: the message box, then the cursor on the cell.
