@@ -80,3 +80,8 @@ DWORD FormatResourceMessage(std::string& buffer, DWORD size, UINT id, const Form
     const std::string source = LoadResourceText(id, size);
     return FormatMessageW(FORMAT_MESSAGE_FROM_STRING, source.c_str(), 0, 0, buffer, size, &arguments);
 }
+
+std::string LoadResourceTextOr(UINT id, const char* inlineText) {
+    std::string text = LoadResourceText(id);
+    return text.empty() ? std::string(inlineText) : text;
+}

@@ -33,6 +33,9 @@ constexpr std::size_t kResourceTextBufferSize = 256;
 // would cut it (to bufferSize - 1 units); "" when the module has none.
 std::string LoadResourceText(UINT id, std::size_t bufferSize = kResourceTextBufferSize);
 
+// The string of that number, or the inline text when the module has none.
+std::string LoadResourceTextOr(UINT id, const char* inlineText);
+
 // A message box (MB_OK) with the string; returns the button pressed.
 int ShowResourceMessage(UINT id);
 // A message box of the given style with the string; returns the button pressed.

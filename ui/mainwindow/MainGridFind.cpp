@@ -47,11 +47,6 @@ constexpr UINT kTextNoMatch = 7948;
 constexpr UINT kTextHiddenSymbol = 8077;
 constexpr UINT kTextNoSource = 8075;
 
-std::string ResourceOr(UINT id, const char* fallback) {
-    std::string text = LoadResourceText(id);
-    return text.empty() ? std::string(fallback) : text;
-}
-
 std::string CountText(int n) {
     char text[64];
     std::snprintf(text, sizeof text, "(%d件)", n);
@@ -214,7 +209,7 @@ bool LocateSymbolInSheet(CDlg1* window, const SymKey& key, int columnOffset, boo
         }
     }
     if (hiddenRoute < 0) {
-        if (showMessages) AfxMessageBox(ResourceOr(kTextNoSource, "選択シンボルは、どの電源にも所属していません。").c_str());
+        if (showMessages) AfxMessageBox(LoadResourceTextOr(kTextNoSource, "選択シンボルは、どの電源にも所属していません。").c_str());
         return false;
     }
     if (static_cast<std::size_t>(hiddenRoute) < window->m_rowFilter.size() &&
@@ -228,7 +223,7 @@ bool LocateSymbolInSheet(CDlg1* window, const SymKey& key, int columnOffset, boo
         return true;
     }
     if (showMessages)
-        AfxMessageBox(ResourceOr(kTextHiddenSymbol, "該当シンボルは非表示になっています。\n※全ての経路を表示してください。").c_str());
+        AfxMessageBox(LoadResourceTextOr(kTextHiddenSymbol, "該当シンボルは非表示になっています。\n※全ての経路を表示してください。").c_str());
     return false;
 }
 
@@ -367,7 +362,7 @@ bool CDlg1::OnGridRightClick() {
         parent.CreatePopupMenu();
         AppendMenuItemFromResource(&parent, MF_STRING | ((code & 8) ? MF_GRAYED : 0u), 40592, 8048, "通電");
         AppendMenuItemFromResource(&parent, MF_STRING | ((code & 8) ? 0u : MF_GRAYED), 40593, 7951, "元に戻す");
-        const std::string caption = ResourceOr(8245, "親コイル");
+        const std::string caption = LoadResourceTextOr(8245, "親コイル");
         popup->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(parent.Detach()), caption.c_str());
     }
     AppendMenuItemFromResource(popup, MF_STRING, 40491, 8169, "監視...");

@@ -37,12 +37,6 @@ constexpr UINT kTextBadNumber = 8001;
 constexpr UINT kTextNoCode = 8073;
 constexpr UINT kTextDuplicateCode = 8074;
 
-// The resource text, or the inline text when the module has none.
-std::string TextOr(UINT id, const char* inlineText) {
-    std::string text = LoadResourceText(id);
-    return text.empty() ? std::string(inlineText) : text;
-}
-
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -261,8 +255,8 @@ bool COptionPage1::ValidateLamps() {
         if (r.code.empty() && r.colourNumber.empty()) continue;
         const int colour = std::atoi(r.colourNumber.c_str());
         if (colour < 1 || colour > 255)
-            return Refuse(TextOr(kTextBadNumber, "色番号を 1～255 で指定してください。"), kColNumber, row);
-        if (r.code.empty()) return Refuse(TextOr(kTextNoCode, "ランプの色が入力されていません。"), kColCode, row);
+            return Refuse(LoadResourceTextOr(kTextBadNumber, "色番号を 1～255 で指定してください。"), kColNumber, row);
+        if (r.code.empty()) return Refuse(LoadResourceTextOr(kTextNoCode, "ランプの色が入力されていません。"), kColCode, row);
         // The file separates the fields of an item with ",": one inside a
         // field would move the colour number when the item is read back.
         if (r.code.find(',') != std::string::npos)
@@ -273,7 +267,7 @@ bool COptionPage1::ValidateLamps() {
                                     [&](const LampColorRow& e) { return SameIgnoringCase(e.code, r.code); });
         if (earlier != rows.end()) {
             CString message;
-            message.Format(TextOr(kTextDuplicateCode, "ランプの色[%s]が重複しています").c_str(), earlier->code.c_str());
+            message.Format(LoadResourceTextOr(kTextDuplicateCode, "ランプの色[%s]が重複しています").c_str(), earlier->code.c_str());
             return Refuse(message.GetString(), kColCode, row);
         }
         rows.push_back(r);
@@ -321,36 +315,7 @@ LRESULT COptionPage1::OnFirstChange(WPARAM, LPARAM) {
     return 0;
 }
 
-OptionBase1::OptionBase1() : WelkoOptionPage(kLampOptionPagePath) {}
-
-OptionBase1::~OptionBase1() { DestroyPage(); }
-
-bool OptionBase1::CreatePage(CWnd* parent) {
-    if (m_page) return true;
-    CResourceScope scope(ResourceTextModule());
-    m_page = new COptionPage1(this, parent);
-    m_page->Create(res::IDD_OPTION_LAMP, parent);
-    return true;
-}
-
-bool OptionBase1::HasPage() const { return m_page != nullptr; }
-
-bool OptionBase1::DestroyPage() {
-    if (m_page) {
-        m_page->DestroyWindow();
-        delete m_page;
-        m_page = nullptr;
-    }
-    return true;
-}
-
-HWND OptionBase1::PageWindow() const { return HasPage() ? m_page->GetSafeHwnd() : nullptr; }
-
-bool OptionBase1::ShowPage(bool show) {
-    if (!HasPage()) return false;
-    m_page->ShowWindow(show ? SW_SHOW : SW_HIDE);
-    return true;
-}
+OptionBase1::OptionBase1() : OptionPageEntry(kLampOptionPagePath, res::IDD_OPTION_LAMP) {}
 
 bool OptionBase1::Save() { return HasPage() && m_page->SaveLamps(); }
 
@@ -363,12 +328,6 @@ bool OptionBase1::Validate() {
     return false;
 }
 
-void RegisterLampOptionPage(bool on) {
-    if (on) {
-        if (!g_lampPage) g_lampPage = std::make_unique<OptionBase1>();
-    } else {
-        g_lampPage.reset();
-    }
-}
+void RegisterLampOptionPage(bool on) { RegisterOptionEntry(g_lampPage, on); }
 
 OptionBase1* LampOptionPage() { return g_lampPage.get(); }

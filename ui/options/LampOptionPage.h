@@ -10,7 +10,7 @@
 
 #include "foundation/WelkoSpreadSheet.h"
 #include "platform/gui/Dialog.h"
-#include "platform/product/ui/OptionTree.h"
+#include "ui/options/OptionPageEntry.h"
 
 #include <string>
 #include <vector>
@@ -58,21 +58,13 @@ private:
     bool Refuse(const std::string& message, int col, int row);
 };
 
-class OptionBase1 : public WelkoOptionPage {
+class OptionBase1 : public OptionPageEntry<OptionBase1, COptionPage1> {
 public:
     OptionBase1();
-    ~OptionBase1() override;
 
-    bool CreatePage(CWnd* parent) override;
-    bool HasPage() const override;
-    bool DestroyPage() override;
-    HWND PageWindow() const override;
-    bool ShowPage(bool show) override;
     bool Save() override;
     bool Load() override;
     bool Validate() override;
-
-    COptionPage1* m_page = nullptr;
 };
 
 // The tree path of the lamp page.

@@ -158,36 +158,7 @@ LRESULT COptionPage2::OnFirstChange(WPARAM, LPARAM) {
     return 0;
 }
 
-OptionBase2::OptionBase2() : WelkoOptionPage(kShortOptionPagePath) {}
-
-OptionBase2::~OptionBase2() { DestroyPage(); }
-
-bool OptionBase2::CreatePage(CWnd* parent) {
-    if (m_page) return true;
-    CResourceScope scope(ResourceTextModule());
-    m_page = new COptionPage2(this, parent);
-    m_page->Create(res::IDD_OPTION_SHORT, parent);
-    return true;
-}
-
-bool OptionBase2::HasPage() const { return m_page != nullptr; }
-
-bool OptionBase2::DestroyPage() {
-    if (m_page) {
-        m_page->DestroyWindow();
-        delete m_page;
-        m_page = nullptr;
-    }
-    return true;
-}
-
-HWND OptionBase2::PageWindow() const { return HasPage() ? m_page->GetSafeHwnd() : nullptr; }
-
-bool OptionBase2::ShowPage(bool show) {
-    if (!HasPage()) return false;
-    m_page->ShowWindow(show ? SW_SHOW : SW_HIDE);
-    return true;
-}
+OptionBase2::OptionBase2() : OptionPageEntry(kShortOptionPagePath, res::IDD_OPTION_SHORT) {}
 
 bool OptionBase2::Save() { return HasPage() && m_page->SaveShortSettings(); }
 
@@ -195,12 +166,6 @@ bool OptionBase2::Load() { return HasPage() && m_page->LoadShortSettings(); }
 
 bool OptionBase2::Validate() { return true; }
 
-void RegisterShortOptionPage(bool on) {
-    if (on) {
-        if (!g_shortPage) g_shortPage = std::make_unique<OptionBase2>();
-    } else {
-        g_shortPage.reset();
-    }
-}
+void RegisterShortOptionPage(bool on) { RegisterOptionEntry(g_shortPage, on); }
 
 OptionBase2* ShortOptionPage() { return g_shortPage.get(); }

@@ -11,7 +11,7 @@
 
 #include "foundation/WelkoSpreadSheet.h"
 #include "platform/gui/Dialog.h"
-#include "platform/product/ui/OptionTree.h"
+#include "ui/options/OptionPageEntry.h"
 
 class OptionBase2;
 
@@ -40,21 +40,13 @@ private:
     void MarkModified();
 };
 
-class OptionBase2 : public WelkoOptionPage {
+class OptionBase2 : public OptionPageEntry<OptionBase2, COptionPage2> {
 public:
     OptionBase2();
-    ~OptionBase2() override;
 
-    bool CreatePage(CWnd* parent) override;
-    bool HasPage() const override;
-    bool DestroyPage() override;
-    HWND PageWindow() const override;
-    bool ShowPage(bool show) override;
     bool Save() override;
     bool Load() override;
     bool Validate() override;
-
-    COptionPage2* m_page = nullptr;
 };
 
 // The tree path of the short-check page.
