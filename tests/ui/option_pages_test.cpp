@@ -300,3 +300,47 @@ TEST_F(OptionPagesTest, TheLampColumnWidthsAreKeptInTheUserSettings) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OptionPagesTest, MovingRowsTakesThemPastTheNearestShownRow) {
+    struct Case {
+        const char* name;
+        int top, bottom;  // the rows chosen (top == bottom: the active row alone)
+        int hidden;       // a hidden row, 0 for none
+        int button;
+        const char* order;  // the codes of rows 1 to 5 afterwards
+        int activeRow;
+    };
+    const Case cases[] = {
+        {"one row up", 3, 3, 0, IDC_LAMP_UP, "ACBDE", 2},
+        {"one row down", 3, 3, 0, IDC_LAMP_DOWN, "ABDCE", 4},
+        {"a block up", 3, 4, 0, IDC_LAMP_UP, "ACDBE", 2},
+        {"a block down", 1, 2, 0, IDC_LAMP_DOWN, "CABDE", 2},
+        {"past a hidden row", 4, 4, 3, IDC_LAMP_UP, "ADBCE", 2},
+        {"the top row up: nothing", 1, 1, 0, IDC_LAMP_UP, "ABCDE", 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        openProject("[Lamp]\nSymbol=PL*\nCount=5\nItem0=A,a,1\nItem1=B,b,2\nItem2=C,c,3\nItem3=D,d,4\nItem4=E,e,5\n");
+        COptionPage1* page = showLampPage();
+        ASSERT_NE(page, nullptr);
+        HWND grid = page->m_grid.GetSafeHwnd();
+        if (k.hidden) SSShowRow(grid, k.hidden, FALSE);
+        SSSetActiveCell(grid, 1, k.top);
+        if (k.bottom != k.top) SSSetSelectBlock(grid, 1, k.top, 4, k.bottom);
+        xq::gui::ClickButton(page, k.button);
+        std::string order;
+        for (int row = 1; row <= 5; ++row) order += page->m_grid.GetCellText(1, row);
+        EXPECT_EQ(order, k.order);
+        EXPECT_EQ(page->m_grid.GetActiveRow(), k.activeRow);
+        // A row keeps its colour number with its code.
+        for (int row = 1; row <= 5; ++row)
+            EXPECT_EQ(page->m_grid.GetCellText(3, row), std::to_string(k.order[row - 1] - 'A' + 1));
+        EXPECT_EQ(SSGetMaxRows(grid), 100);
+        dialog.Close();
+        QBPRJ_CloseProject();
+    }
+}
+
+} // namespace

@@ -70,6 +70,8 @@ BEGIN_MESSAGE_MAP(COptionPage1, CDialog)
     ON_MESSAGE(kSpreadNotifyButtonClick, OnColourButton)
     ON_MESSAGE(kSpreadNotifyColWidth, OnColWidthChanged)
     ON_BN_CLICKED(res::IDC_LAMP_DELETE, OnDeleteRows)
+    ON_BN_CLICKED(res::IDC_LAMP_UP, OnMoveUp)
+    ON_BN_CLICKED(res::IDC_LAMP_DOWN, OnMoveDown)
 END_MESSAGE_MAP()
 
 COptionPage1::COptionPage1(OptionBase1* owner, CWnd* parent)
@@ -313,6 +315,71 @@ LRESULT COptionPage1::OnFirstChange(WPARAM, LPARAM) {
     m_grid.m_firstChange = 0;
     m_repaint = 1;
     return 0;
+}
+
+void COptionPage1::OnMoveUp() { MoveRows(true); }
+
+void COptionPage1::OnMoveDown() { MoveRows(false); }
+
+// The shown rows of the selection (or the active row) move, in their order,
+// to just before the nearest shown row above them (up) or just after the
+// nearest shown row below them (down); hidden rows stay where they are.
+void COptionPage1::MoveRows(bool up) {
+    HWND grid = m_grid.GetSafeHwnd();
+    SpreadCellCoord first, last;
+    if (!grid || !m_grid.GetSelection(&first, &last)) return;
+    SpreadCellCoord blockFirst, blockLast;
+    const bool block = SSGetSelectBlock(grid, &blockFirst, &blockLast) != FALSE;
+    const int rows = SSGetMaxRows(grid);
+    const int top = std::min(first.Row, last.Row);
+    const int bottom = std::min(rows, std::max(first.Row, last.Row));
+    m_grid.SetRedraw(false);
+    std::vector<int> moving;
+    for (int row = std::max(1, top); row <= bottom; ++row)
+        if (!SSIsRowHidden(grid, row)) moving.push_back(row);
+    int target = 0;
+    if (top >= 1 && !moving.empty()) {
+        if (up) {
+            for (int row = top - 1; row >= 1 && !target; --row)
+                if (!SSIsRowHidden(grid, row)) target = row;
+        } else {
+            for (int row = bottom + 1; row <= rows && !target; ++row)
+                if (!SSIsRowHidden(grid, row)) target = row;
+        }
+    }
+    if (target) {
+        // The rows as a list: the moved rows are taken out and put back
+        // beside the target.
+        std::vector<LampColorRow> all;
+        for (int row = 1; row <= rows; ++row)
+            all.push_back({m_grid.GetCellText(kColCode, row), m_grid.GetCellText(kColDescription, row),
+                           m_grid.GetCellText(kColNumber, row)});
+        std::vector<LampColorRow> moved;
+        for (auto it = moving.rbegin(); it != moving.rend(); ++it) {
+            moved.insert(moved.begin(), all[*it - 1]);
+            all.erase(all.begin() + (*it - 1));
+        }
+        // The target's index after the moved rows were taken out.
+        const int targetIndex = up ? target - 1 : target - 1 - static_cast<int>(moving.size());
+        const int insertAt = up ? targetIndex : targetIndex + 1;
+        all.insert(all.begin() + insertAt, moved.begin(), moved.end());
+        SSClearDataRange(grid, kColCode, 1, kColNumber, rows);
+        for (int row = 1; row <= rows; ++row) {
+            const LampColorRow& r = all[row - 1];
+            SSSetData(grid, kColCode, row, r.code.c_str());
+            SSSetData(grid, kColDescription, row, r.description.c_str());
+            SSSetData(grid, kColNumber, row, r.colourNumber.c_str());
+            RefreshFace(row);
+            SSSetData(grid, 0, row, std::to_string(row).c_str());
+        }
+        const int newTop = insertAt + 1;
+        const int newBottom = newTop + static_cast<int>(moved.size()) - 1;
+        SSSetActiveCell(grid, std::max(1, m_grid.GetActiveCol()), newTop);
+        if (block) SSSetSelectBlock(grid, std::min(first.Col, last.Col), newTop, std::max(first.Col, last.Col), newBottom);
+        m_repaint = 0;
+        MarkModified();
+    }
+    m_grid.SetRedraw(true);
 }
 
 OptionBase1::OptionBase1() : OptionPageEntry(kLampOptionPagePath, res::IDD_OPTION_LAMP) {}

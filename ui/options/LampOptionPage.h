@@ -48,10 +48,13 @@ protected:
     LRESULT OnColourButton(WPARAM wParam, LPARAM lParam);
     LRESULT OnColWidthChanged(WPARAM wParam, LPARAM lParam);
     void OnDeleteRows();
+    void OnMoveUp();
+    void OnMoveDown();
 
 private:
     void SetUpGrid(int rows);
     void RestoreColumnWidths();
+    void MoveRows(bool up);
     void RefreshFace(int row);
     void MarkModified();
     // Refuses the row: the message box, then the cursor on the cell.
