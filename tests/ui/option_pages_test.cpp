@@ -344,3 +344,32 @@ TEST_F(OptionPagesTest, MovingRowsTakesThemPastTheNearestShownRow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OptionPagesTest, TypingMarksAPageModifiedButItsOwnLoadDoesNot) {
+    openProject("[Lamp]\nSymbol=PL*\nCount=1\nItem0=RL,Red,1\n[CheckShort]\nExclusiveLayer=L1\n");
+    COptionPage1* lamp = showLampPage();
+    COptionPage2* shortPage = showShortPage();
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_NE(shortPage, nullptr);
+    EXPECT_FALSE(WELKOOPT_PageIsModified(LampOptionPage()));
+    EXPECT_FALSE(WELKOOPT_PageIsModified(ShortOptionPage()));
+    xq::gui::TypeText(shortPage, IDC_SHORT_LAYERS, "L1,L2");
+    EXPECT_TRUE(WELKOOPT_PageIsModified(ShortOptionPage()));
+    EXPECT_FALSE(WELKOOPT_PageIsModified(LampOptionPage()));
+    ASSERT_TRUE(dialog.ShowPage(kLampOptionPagePath));
+    xq::gui::TypeText(lamp, IDC_LAMP_SYMBOLS, "PL*,X*");
+    EXPECT_TRUE(WELKOOPT_PageIsModified(LampOptionPage()));
+    // OK saves both pages.
+    ASSERT_TRUE(dialog.Apply());
+    std::vector<std::string> symbols, names, layers;
+    ReadShortCheckSettings(symbols, names, layers);
+    EXPECT_EQ(layers, (std::vector<std::string>{"L1", "L2"}));
+    std::set<std::string> lampSymbols;
+    std::map<std::string, int> colours;
+    ASSERT_TRUE(ReadLampSettings(lampSymbols, colours));
+    EXPECT_EQ(lampSymbols, (std::set<std::string>{"PL*", "X*"}));
+}
+
+} // namespace
