@@ -1,5 +1,6 @@
 #include "checks/RouteSearchContext.h"
 
+#include "checks/LoadSymbols.h"
 #include "extraction/TextCompare.h"
 #include "foundation/PinThruTable.h"
 #include "platform/cad/core/XqSystemVariables.h"
@@ -24,11 +25,11 @@ bool DrawingPathLess::operator()(const std::string& a, const std::string& b) con
     return ::strcasecmp(a.c_str(), b.c_str()) < 0;
 }
 
-void ConstructRouteSearchContext(RouteSearchContext& context) {
+void ConstructRouteSearchContext(RouteSearchContext& context, bool shortCheck) {
     DestroyRouteSearchContext(context);
     LoadPinThruSymbolMap(context.pinThruBySymbol);
 
-    // The coil list of the check workers is filled by the workers themselves.
+    CollectCoilSymbols(context.loads, shortCheck);
     const WelkoSettingList* units = WELKOPSM_NamedList("QX7_UNIT");
     const int count = WELKOPSM_ItemCount(units);
     for (int i = 0; i < count; ++i) {

@@ -81,8 +81,9 @@ struct RouteSearchContext {
 
 // Loads the pin-through table and the unit patterns and opens the network
 // of every project drawing (included or not), or of the current document
-// without a project.
-void ConstructRouteSearchContext(RouteSearchContext& context);
+// without a project, and fills the load list (with the short-check
+// exclusions when shortCheck).
+void ConstructRouteSearchContext(RouteSearchContext& context, bool shortCheck = false);
 // Releases every network and empties the context.
 void DestroyRouteSearchContext(RouteSearchContext& context);
 
