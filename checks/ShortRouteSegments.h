@@ -15,7 +15,8 @@ bool TrimWirePolyline(PointList& points);
 // The segment groups of the lists (see the check's documentation).
 std::vector<SegmentList> BuildShortRouteSegments(const std::vector<PointList>& lists);
 // Whether the segment is already in the list (same ends, or one common end
-// and collinear); a longer segment replaces the one it covers.
+// and collinear); a segment that lies on the listed one from their common
+// end replaces it (the shorter end segment is kept).
 bool MergeEndSegment(const XqGeLineSeg2d& segment, SegmentList& list);
 // The box of the segments, z 0; false (output untouched) for no segment.
 bool CheckItemExtents(SegmentList segments, double extMin[3], double extMax[3]);
