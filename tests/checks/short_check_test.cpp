@@ -7,6 +7,7 @@
 #include "checks/CheckResultStore.h"
 #include "checks/LoadSymbols.h"
 #include "checks/ShortCheck.h"
+#include "platform/cad/core/XqCommandLine.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,46 @@ TEST_F(ShortCheckTest, ThreeWireSourceReportsUnderOneKey) {
     EXPECT_EQ(map.begin()->first, "L1-L2-L3");
     EXPECT_GE(RunShortCheck(store), 1);
     for (int i = 0; i < store.GetSize(); ++i) EXPECT_EQ(store.ItemAt(i)->drawing, Path("s1.dxf"));
+}
+
+// A search that passes its bound says so for its source on the command line
+// and reports what it found before.
+TEST_F(ShortCheckTest, BoundedSourceIsNamedOnTheCommandLine) {
+    SymbolDrawingBuilder b;
+    DefineBlocks(b);
+    b.symbol("NXFR", {0, 0}, Pole("PS2", "S1", "P1"));
+    b.symbol("NXFR", {0, -100}, Pole("PS2", "D1", "N1"));
+    b.wire({0, 0}, {0, -20});
+    b.wire({0, -20}, {40, -20});
+    b.wire({0, -100}, {0, -80});
+    b.wire({0, -80}, {40, -80});
+    for (int i = 1; i <= 3; ++i) {
+        const double x = 10 * i;
+        b.symbol("CONT_A", {x, -20}, Contact("K"));
+        b.wire({x, -30}, {x, -50});
+        b.symbol("CONT_A", {x, -50}, Contact("K"));
+        b.wire({x, -60}, {x, -80});
+    }
+    Open({{"s1.dxf", &b}});
+
+    ShortRouteMap all;
+    ShortCollectStats unbounded;
+    CollectShortRoutes(all, &unbounded);
+    EXPECT_EQ(all["P1-N1"].size(), 3u);
+    EXPECT_TRUE(unbounded.boundedSources.empty());
+    // The pole, then the two contacts of the first rung, then one more.
+    ShortRouteMap some;
+    ShortCollectStats bounded;
+    CollectShortRoutes(some, &bounded, 4);
+    EXPECT_EQ(some["P1-N1"].size(), 1u);
+    EXPECT_EQ(bounded.boundedSources, std::vector<std::string>{"P1-N1"});
+
+    XqCommandLineCapture capture;
+    EXPECT_EQ(RunShortCheck(store), 1); // the three rungs touch: one group
+    EXPECT_EQ(capture.text().find("limit"), std::string::npos) << capture.text();
+    EXPECT_EQ(RunShortCheck(store, 4), 1);
+    EXPECT_NE(capture.text().find("P1-N1: the short route search stopped at its limit"), std::string::npos)
+        << capture.text();
 }
 
 TEST_F(ShortCheckTest, LoadListHoldsCoilsAndUnexcludedSequenceSymbols) {
