@@ -119,12 +119,14 @@ public:
                 }
                 WireNetList items;
                 if (KARVONT_ConnectionPoints(g, items)) {
+                    // Items that no wire path from pt reaches are skipped;
+                    // what pt reaches is read once for all of them.
                     const SegmentList segments = NetSegments(g);
+                    const std::vector<bool> reached = WireSegmentsReachedFrom(segments, pt);
                     for (const WireNetItem& item : items) {
                         Attached t;
                         if (!ReadAttached(item, t) || t.symbol == symbol) continue;
-                        PointList path;
-                        if (!BuildWirePathPoints(segments, pt, t.point, path)) continue;
+                        if (!ReachedSegmentsHold(segments, reached, t.point)) continue;
                         HopList h = hops;
                         h.push_back({pt, t.point, g, t.symbol.drawingPath(), flag});
                         if (handleReached(t, target, h, partials, visited)) {
