@@ -148,6 +148,7 @@ public:
             KARVONT_SymbolNode(symbol.drawingPath(), KARVOACS_HandleToText(symbol.handle()), network);
         WireNetList connections;
         if (!node || !KARVONT_NodeSymbolConnections(node, connections)) return;
+        m_crossing = symbol;
         std::set<std::string> skip;
         for (const WireNetItem& c : connections) {
             XqGePoint2d pt;
@@ -366,11 +367,12 @@ private:
         WireNetList items;
         if (!KARVONT_ConnectionPoints(d, items)) return;
         std::set<std::string> skip;
-        netItems(d, end.point, EntityRef(), exitPin, hops, 0, skip, out);
+        netItems(d, end.point, m_crossing, exitPin, hops, 0, skip, out);
     }
 
     RouteSearchContext& m_context;
     const EntityRefArray& m_loads;
+    EntityRef m_crossing; // the symbol being crossed
 };
 
 XqGePoint2d Point2d(const XqGePoint3d& p) { return XqGePoint2d(p.x, p.y); }
