@@ -190,3 +190,21 @@ bool CurrentModelSpaceIds(std::vector<XqDbObjectId>& ids) {
     XQRX10_CloseObject(model);
     return true;
 }
+
+bool ReadAttachedSymbol(const WireNetItem& item, AttachedSymbol& out) {
+    if (!KARVONT_ItemPinOrSide(item, out.pin)) return false;
+    if (!KARVONT_AttachedSymbolAddress(item, out.address)) return false;
+    std::string path, handle;
+    if (!KARVONT_SplitSymbolAddress(out.address, path, handle)) return false;
+    out.symbol = EntityRef(path, KARVOACS_HandleFromText(handle));
+    if (out.symbol.isNull()) return false;
+    out.hasPoint = KARVONT_ConnectionPoint(item, out.point);
+    return true;
+}
+
+const EntityRef* JumpPartnerOf(const RouteSearchContext& context, const EntityRef& symbol) {
+    auto it = context.jumpPartner.find(symbol);
+    if (it != context.jumpPartner.end()) return &it->second;
+    it = context.jumpBack.find(symbol);
+    return it != context.jumpBack.end() ? &it->second : nullptr;
+}

@@ -14,29 +14,9 @@
 
 namespace {
 
-// A symbol attached at a connection item.
-struct Attached {
-    EntityRef symbol;
-    std::string address;
-    int pin = 0;
-    XqGePoint2d point;
-};
-
-bool ReadAttached(const WireNetItem& item, Attached& out) {
-    if (!KARVONT_ItemPinOrSide(item, out.pin)) return false;
-    if (!KARVONT_AttachedSymbolAddress(item, out.address)) return false;
-    std::string path, handle;
-    if (!KARVONT_SplitSymbolAddress(out.address, path, handle)) return false;
-    out.symbol = EntityRef(path, KARVOACS_HandleFromText(handle));
-    if (out.symbol.isNull()) return false;
-    return KARVONT_ConnectionPoint(item, out.point);
-}
-
-const EntityRef* JumpPartnerOf(const RouteSearchContext& context, const EntityRef& symbol) {
-    auto it = context.jumpPartner.find(symbol);
-    if (it != context.jumpPartner.end()) return &it->second;
-    it = context.jumpBack.find(symbol);
-    return it != context.jumpBack.end() ? &it->second : nullptr;
+// The symbol at a connection item, with its point.
+bool ReadAttached(const WireNetItem& item, AttachedSymbol& out) {
+    return ReadAttachedSymbol(item, out) && out.hasPoint;
 }
 
 bool SamePath(const std::string& a, const std::string& b) {
@@ -86,7 +66,7 @@ public:
         WireNetList items;
         if (KARVONT_ConnectionPoints(start.net, items)) {
             for (const WireNetItem& item : items) {
-                Attached s;
+                AttachedSymbol s;
                 if (!ReadAttached(item, s)) continue;
                 HopList h = hops;
                 h.push_back({start.point, s.point, start.net, s.symbol.drawingPath(), 0});
@@ -124,7 +104,7 @@ public:
                     const SegmentList segments = NetSegments(g);
                     const std::vector<bool> reached = WireSegmentsReachedFrom(segments, pt);
                     for (const WireNetItem& item : items) {
-                        Attached t;
+                        AttachedSymbol t;
                         if (!ReadAttached(item, t) || t.symbol == symbol) continue;
                         if (!ReachedSegmentsHold(segments, reached, t.point)) continue;
                         HopList h = hops;
@@ -267,7 +247,7 @@ private:
     // A symbol met by a pole's walk: terminals and jump partners lead on,
     // loads, "other" symbols and jumps without partner end the branch, every
     // other symbol is listed.
-    bool handleReached(const Attached& s, const Pole& target, HopList& h, std::vector<PathStep>& partials,
+    bool handleReached(const AttachedSymbol& s, const Pole& target, HopList& h, std::vector<PathStep>& partials,
                        std::set<WireNetItem>& visited) {
         if (m_context.terminals.contains(s.symbol))
             return reachThroughSymbol(target, h, s.symbol, partials, visited, 0);
@@ -318,7 +298,7 @@ private:
         WireNetList items;
         if (!KARVONT_ConnectionPoints(d, items)) return;
         for (const WireNetItem& item : items) {
-            Attached t;
+            AttachedSymbol t;
             if (!ReadAttached(item, t) || skip.count(t.address) || t.symbol == self) continue;
             HopList h = hops;
             h.push_back({pt, t.point, d, t.symbol.drawingPath(), flag});
