@@ -31,7 +31,6 @@
 namespace {
 
 using torvik_bench::LadderCounts;
-using torvik_bench::LadderProjectGenerator;
 using torvik_bench::LadderShape;
 using torvik_bench::ShapeOf;
 
@@ -40,20 +39,15 @@ class BenchEnvironment : public torvik_bench::PerProcess<BenchEnvironment> {
 public:
     const LadderCounts& Open(const LadderShape& shape) {
         const auto id = std::make_pair(shape.rungs, shape.sheets);
-        auto it = m_projects.find(id);
-        if (it == m_projects.end()) {
-            const std::string folder = os::CombinePath(
-                m_root->path(), "ladder-" + std::to_string(shape.rungs) + "x" + std::to_string(shape.sheets));
-            it = m_projects.emplace(id, Project{folder, LadderProjectGenerator::Write(folder, shape)}).first;
-        }
+        const torvik_bench::GeneratedLadders::Project& project = m_projects.Get(shape);
         if (m_current != id) {
             Close();
-            WELKOSM_SetLibraryPath(os::CombinePath(it->second.folder, "symbol-library.tsv"));
+            WELKOSM_SetLibraryPath(os::CombinePath(project.folder, "symbol-library.tsv"));
             std::string error;
-            if (!QBPRJ_OpenProject(it->second.folder, &error)) throw std::runtime_error(error);
+            if (!QBPRJ_OpenProject(project.folder, &error)) throw std::runtime_error(error);
             m_current = id;
         }
-        return it->second.counts;
+        return project.counts;
     }
     void Close() {
         QBPRJ_CloseProject();
@@ -65,15 +59,12 @@ public:
 
 private:
     friend class torvik_bench::PerProcess<BenchEnvironment>;
-    struct Project {
-        std::string folder;
-        LadderCounts counts;
-    };
-    BenchEnvironment() : m_root(std::make_unique<torvik_test::TempFolder>("sbench")), m_settings(*m_root) {}
+    BenchEnvironment()
+        : m_root(std::make_unique<torvik_test::TempFolder>("sbench")), m_settings(*m_root), m_projects(*m_root) {}
 
     std::unique_ptr<torvik_test::TempFolder> m_root;
     torvik_bench::BenchSettings m_settings;
-    std::map<std::pair<int, int>, Project> m_projects;
+    torvik_bench::GeneratedLadders m_projects;
     std::pair<int, int> m_current{-1, -1};
 };
 
