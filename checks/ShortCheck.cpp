@@ -15,7 +15,9 @@
 namespace {
 
 constexpr UINT kShortFaultMessage = 8265;
-constexpr UINT kShortSearchBounded = 8268;
+// Printed once per source whose search passed its bound.
+constexpr const char* kShortSearchBounded =
+    "%s: the short route search stopped at its limit; only the routes found so far are reported.";
 
 EntityRef TerminalRef(const PowerSourceTerminal& t) {
     return EntityRef(t.drawingPath, KARVOACS_HandleFromText(t.handle));
@@ -94,9 +96,7 @@ int RunShortCheck(CMyZoom& store, std::size_t stepLimit) {
     ShortCollectStats stats;
     CollectShortRoutes(map, &stats, stepLimit);
     for (const std::string& key : stats.boundedSources) {
-        std::string text = LoadResourceText(kShortSearchBounded);
-        if (text.empty()) text = "%s: the short route search stopped at its limit; only the routes found so far are reported.";
-        CadPrintf("\n%s", Format(text.c_str(), key).c_str());
+        CadPrintf("\n%s", Format(kShortSearchBounded, key).c_str());
     }
     const std::string message = LoadResourceText(kShortFaultMessage, 256);
     int faults = 0;
