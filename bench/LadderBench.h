@@ -18,7 +18,9 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -109,5 +111,32 @@ inline int RunBenchmarks(int argc, char** argv, const std::function<void()>& aft
     benchmark::Shutdown();
     return 0;
 }
+
+// The ladder projects of one process, each generated on first use in a
+// folder of its own under root ("ladder-<rungs>x<sheets>s<series>").
+class GeneratedLadders {
+public:
+    struct Project {
+        std::string folder;
+        LadderCounts counts;
+    };
+    explicit GeneratedLadders(const torvik_test::TempFolder& root) : m_root(root) {}
+    const Project& Get(const LadderShape& shape) {
+        const auto id = std::make_tuple(shape.rungs, shape.sheets, shape.seriesContacts);
+        auto it = m_projects.find(id);
+        if (it == m_projects.end()) {
+            const std::string folder =
+                os::CombinePath(m_root.path(), "ladder-" + std::to_string(shape.rungs) + "x" +
+                                                   std::to_string(shape.sheets) + "s" +
+                                                   std::to_string(shape.seriesContacts));
+            it = m_projects.emplace(id, Project{folder, LadderProjectGenerator::Write(folder, shape)}).first;
+        }
+        return it->second;
+    }
+
+private:
+    const torvik_test::TempFolder& m_root;
+    std::map<std::tuple<int, int, int>, Project> m_projects;
+};
 
 } // namespace torvik_bench

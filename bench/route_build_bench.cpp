@@ -88,23 +88,16 @@ public:
     // current project, with every drawing loaded when loaded is set.
     const LadderCounts& Open(const LadderShape& shape, bool loaded) {
         const auto id = std::make_tuple(shape.rungs, shape.sheets, shape.seriesContacts);
-        auto it = m_projects.find(id);
-        if (it == m_projects.end()) {
-            const std::string folder =
-                os::CombinePath(m_root->path(), "ladder-" + std::to_string(shape.rungs) + "x" +
-                                                    std::to_string(shape.sheets) + "s" +
-                                                    std::to_string(shape.seriesContacts));
-            it = m_projects.emplace(id, Project{folder, LadderProjectGenerator::Write(folder, shape)}).first;
-        }
+        const torvik_bench::GeneratedLadders::Project& project = m_projects.Get(shape);
         if (m_current != id || m_loaded != loaded) {
             Close();
-            WELKOSM_SetLibraryPath(os::CombinePath(it->second.folder, "symbol-library.tsv"));
+            WELKOSM_SetLibraryPath(os::CombinePath(project.folder, "symbol-library.tsv"));
             std::string error;
-            if (!QBPRJ_OpenProject(it->second.folder, &error)) throw std::runtime_error(error);
+            if (!QBPRJ_OpenProject(project.folder, &error)) throw std::runtime_error(error);
             if (loaded) {
                 for (int s = 0; s < shape.sheets; ++s) {
                     XqApDocument* document = nullptr;
-                    const std::string path = os::CombinePath(it->second.folder, LadderProjectGenerator::SheetFile(s));
+                    const std::string path = os::CombinePath(project.folder, LadderProjectGenerator::SheetFile(s));
                     if (XqApDocManager::instance().openDocument(path, document) != eOk || !document)
                         throw std::runtime_error("cannot open " + path);
                 }
@@ -112,7 +105,7 @@ public:
             m_current = id;
             m_loaded = loaded;
         }
-        return it->second.counts;
+        return project.counts;
     }
 
     // Forgets the drawings read from files, so that the next extraction
@@ -135,19 +128,15 @@ public:
 private:
     friend class torvik_bench::PerProcess<BenchEnvironment>;
 
-    struct Project {
-        std::string folder;
-        LadderCounts counts;
-    };
-
-    BenchEnvironment() : m_root(std::make_unique<torvik_test::TempFolder>("rbench")), m_settings(*m_root) {
+    BenchEnvironment()
+        : m_root(std::make_unique<torvik_test::TempFolder>("rbench")), m_settings(*m_root), m_projects(*m_root) {
         // The person at the screen: every drawing, every source, switched on.
         m_previousHooks = InstallPowerSourceDialogs(exttest::AnswerEverySource());
     }
 
     std::unique_ptr<torvik_test::TempFolder> m_root;
     torvik_bench::BenchSettings m_settings;
-    std::map<std::tuple<int, int, int>, Project> m_projects;
+    torvik_bench::GeneratedLadders m_projects;
     std::tuple<int, int, int> m_current{-1, -1, -1};
     bool m_loaded = false;
     PowerSourceDialogHooks m_previousHooks;

@@ -6,34 +6,9 @@
 
 namespace {
 
-// A symbol attached at a connection item, with its address and pin.
-struct Attached {
-    EntityRef symbol;
-    std::string address;
-    int pin = 0;
-    XqGePoint2d point;
-    bool hasPoint = false;
-};
-
-bool ReadAttached(const WireNetItem& item, Attached& out) {
-    if (!KARVONT_ItemPinOrSide(item, out.pin)) return false;
-    if (!KARVONT_AttachedSymbolAddress(item, out.address)) return false;
-    std::string path, handle;
-    if (!KARVONT_SplitSymbolAddress(out.address, path, handle)) return false;
-    out.symbol = EntityRef(path, KARVOACS_HandleFromText(handle));
-    if (out.symbol.isNull()) return false;
-    out.hasPoint = KARVONT_ConnectionPoint(item, out.point);
-    return true;
-}
-
 const EntityRef* Find(const std::map<EntityRef, EntityRef>& map, const EntityRef& symbol) {
     auto it = map.find(symbol);
     return it != map.end() ? &it->second : nullptr;
-}
-
-const EntityRef* JumpPartnerEither(const RouteSearchContext& context, const EntityRef& symbol) {
-    if (const EntityRef* partner = Find(context.jumpPartner, symbol)) return partner;
-    return Find(context.jumpBack, symbol);
 }
 
 void Record(std::vector<PinPointRecord>& reached, const EntityRef& symbol, int pin, const std::string& path,
@@ -199,8 +174,8 @@ private:
                         for (const WireNetItem& h : here) f.net = KARVONT_ItemForEntry(h);
                     }
                 }
-                Attached t;
-                if (!ReadAttached(item, t)) continue;
+                AttachedSymbol t;
+                if (!ReadAttachedSymbol(item, t)) continue;
                 if (f.skip.count(t.address)) continue;
                 if (f.kind == Frame::Kind::Across && t.symbol == f.self) continue;
                 if (m_context.terminals.contains(t.symbol)) {
@@ -209,7 +184,7 @@ private:
                 }
                 // At the pole's own net a jump is passed only from NXFR to NXTO.
                 const EntityRef* partner = pole ? Find(m_context.jumpPartner, t.symbol)
-                                                : JumpPartnerEither(m_context, t.symbol);
+                                                : JumpPartnerOf(m_context, t.symbol);
                 if (partner) {
                     next = AcrossFrame(*partner, WireNetItem());
                     return true;

@@ -1,5 +1,6 @@
 #include "checks/RouteSearchContext.h"
 
+#include "checks/LoadSymbols.h"
 #include "extraction/TextCompare.h"
 #include "foundation/PinThruTable.h"
 #include "platform/cad/core/XqSystemVariables.h"
@@ -24,11 +25,11 @@ bool DrawingPathLess::operator()(const std::string& a, const std::string& b) con
     return ::strcasecmp(a.c_str(), b.c_str()) < 0;
 }
 
-void ConstructRouteSearchContext(RouteSearchContext& context) {
+void ConstructRouteSearchContext(RouteSearchContext& context, bool shortCheck) {
     DestroyRouteSearchContext(context);
     LoadPinThruSymbolMap(context.pinThruBySymbol);
 
-    // The coil list of the check workers is filled by the workers themselves.
+    CollectCoilSymbols(context.loads, shortCheck);
     const WelkoSettingList* units = WELKOPSM_NamedList("QX7_UNIT");
     const int count = WELKOPSM_ItemCount(units);
     for (int i = 0; i < count; ++i) {
@@ -188,4 +189,22 @@ bool CurrentModelSpaceIds(std::vector<XqDbObjectId>& ids) {
     if (it) XQRX10_DeleteObject(it);
     XQRX10_CloseObject(model);
     return true;
+}
+
+bool ReadAttachedSymbol(const WireNetItem& item, AttachedSymbol& out) {
+    if (!KARVONT_ItemPinOrSide(item, out.pin)) return false;
+    if (!KARVONT_AttachedSymbolAddress(item, out.address)) return false;
+    std::string path, handle;
+    if (!KARVONT_SplitSymbolAddress(out.address, path, handle)) return false;
+    out.symbol = EntityRef(path, KARVOACS_HandleFromText(handle));
+    if (out.symbol.isNull()) return false;
+    out.hasPoint = KARVONT_ConnectionPoint(item, out.point);
+    return true;
+}
+
+const EntityRef* JumpPartnerOf(const RouteSearchContext& context, const EntityRef& symbol) {
+    auto it = context.jumpPartner.find(symbol);
+    if (it != context.jumpPartner.end()) return &it->second;
+    it = context.jumpBack.find(symbol);
+    return it != context.jumpBack.end() ? &it->second : nullptr;
 }

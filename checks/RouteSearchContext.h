@@ -81,8 +81,9 @@ struct RouteSearchContext {
 
 // Loads the pin-through table and the unit patterns and opens the network
 // of every project drawing (included or not), or of the current document
-// without a project.
-void ConstructRouteSearchContext(RouteSearchContext& context);
+// without a project, and fills the load list (with the short-check
+// exclusions when shortCheck).
+void ConstructRouteSearchContext(RouteSearchContext& context, bool shortCheck = false);
 // Releases every network and empties the context.
 void DestroyRouteSearchContext(RouteSearchContext& context);
 
@@ -102,6 +103,21 @@ WireNetItem FindNetNodeParent(const RouteSearchContext& context, const WireNetwo
 
 std::vector<XqGeLineSeg2d> NetSegments(const WireNetItem& net);
 std::vector<std::pair<XqGeLineSeg2d, std::string>> NetSegmentsWithLabels(const WireNetItem& net);
+
+// The symbol attached at a connection item, with its address, pin and
+// point (hasPoint false when the item gives none).
+struct AttachedSymbol {
+    EntityRef symbol;
+    std::string address;
+    int pin = 0;
+    XqGePoint2d point;
+    bool hasPoint = false;
+};
+// False when the item's pin, address or symbol cannot be read.
+bool ReadAttachedSymbol(const WireNetItem& item, AttachedSymbol& out);
+// The sheet-jump partner of the symbol, from the jump partner map, else the
+// jump back map; null when it has none.
+const EntityRef* JumpPartnerOf(const RouteSearchContext& context, const EntityRef& symbol);
 
 // The ids of the entities of the current document's model space, in order;
 // false when its block table or model space cannot be opened.

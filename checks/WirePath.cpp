@@ -78,6 +78,36 @@ SegmentList FindWirePath(const SegmentList& segments, const XqGePoint2d& a, cons
     return FindPath(segments, a, b);
 }
 
+std::vector<bool> WireSegmentsReachedFrom(const SegmentList& segments, const XqGePoint2d& a) {
+    const XqGeTol tol = PointTolerance();
+    const std::size_t n = segments.size();
+    std::vector<bool> reached(n, false);
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < n; ++i)
+        if (XQRX10_PointOnCurve(a, segments[i], tol)) {
+            reached[i] = true;
+            open.push_back(i);
+            break;
+        }
+    while (!open.empty()) {
+        const XqGeLineSeg2d last = segments[open.back()];
+        open.pop_back();
+        for (std::size_t j = 0; j < n; ++j) {
+            if (reached[j] || !Meets(last, segments[j], tol)) continue;
+            reached[j] = true;
+            open.push_back(j);
+        }
+    }
+    return reached;
+}
+
+bool ReachedSegmentsHold(const SegmentList& segments, const std::vector<bool>& reached, const XqGePoint2d& b) {
+    const XqGeTol tol = PointTolerance();
+    for (std::size_t i = 0; i < segments.size() && i < reached.size(); ++i)
+        if (reached[i] && XQRX10_PointOnCurve(b, segments[i], tol)) return true;
+    return false;
+}
+
 bool BuildWirePathPoints(const SegmentList& segments, const XqGePoint2d& a, const XqGePoint2d& b,
                          PointList& points) {
     const SegmentList path = FindWirePath(segments, a, b);

@@ -17,6 +17,14 @@ SegmentList FindWirePath(const SegmentList& segments, const XqGePoint2d& a, cons
 bool BuildWirePathPoints(const SegmentList& segments, const XqGePoint2d& a, const XqGePoint2d& b,
                          PointList& points);
 
+// The segments that a path from a may use: the first segment holding a and
+// every segment reached from it over touching segments, as FindWirePath
+// follows them (flags in list order; none set when a lies on no segment).
+// A path from a to b exists exactly when b lies on a flagged segment, so
+// one reading answers for every b.
+std::vector<bool> WireSegmentsReachedFrom(const SegmentList& segments, const XqGePoint2d& a);
+bool ReachedSegmentsHold(const SegmentList& segments, const std::vector<bool>& reached, const XqGePoint2d& b);
+
 // The same search over labelled segments; each segment keeps its label.
 LabelledSegmentList FindLabelledWirePath(const LabelledSegmentList& segments, const XqGePoint2d& a,
                                          const XqGePoint2d& b);

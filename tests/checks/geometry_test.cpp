@@ -236,3 +236,27 @@ TEST_F(GeometryTest, NamedPathIsCutAtExcludedLayers) {
 }
 
 } // namespace
+
+namespace {
+
+// One reading of what a point reaches answers as the path search does, for
+// every end point: an L with a T on it, a separate piece, a crossing.
+TEST_F(GeometryTest, ReachedSegmentsAgreeWithThePathSearch) {
+    const SegmentList segments{{{0, 0}, {0, -20}},   {{0, -20}, {30, -20}}, {{15, -20}, {15, -40}},
+                               {{50, 0}, {50, -20}}, {{40, -10}, {60, -10}}, {{-5, -30}, {5, -30}}};
+    const XqGePoint2d starts[] = {{0, 0}, {15, -40}, {50, -20}, {0, -30}, {100, 100}};
+    const XqGePoint2d ends[] = {{0, 0},    {30, -20},  {15, -30}, {60, -10}, {40, -10},
+                                {-5, -30}, {100, 100}, {0, -10},  {50, 0}};
+    for (const XqGePoint2d& a : starts) {
+        const std::vector<bool> reached = WireSegmentsReachedFrom(segments, a);
+        for (const XqGePoint2d& b : ends) {
+            PointList points;
+            EXPECT_EQ(ReachedSegmentsHold(segments, reached, b), BuildWirePathPoints(segments, a, b, points))
+                << "(" << a.x << ", " << a.y << ") to (" << b.x << ", " << b.y << ")";
+        }
+    }
+    const std::vector<bool> fromL = WireSegmentsReachedFrom(segments, {0, 0});
+    EXPECT_EQ(fromL, (std::vector<bool>{true, true, true, false, false, false}));
+}
+
+} // namespace

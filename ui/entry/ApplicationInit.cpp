@@ -1,6 +1,7 @@
 #include "ui/entry/ApplicationInit.h"
 
 #include "checks/CheckCallbacks.h"
+#include "checks/ShortCheck.h"
 #include "extraction/SymbolAttributes.h"
 #include "foundation/FeatureFlags.h"
 #include "ui/entry/LibraryEntry.h"
@@ -39,6 +40,7 @@ extern "C" void WelkoInitApplication(void* frameworkData) {
     g_decided = DecideApplicationRegistration(g_checkFramework != nullptr, version21, ReadFeatureFlag("ChkElShort"),
                                               ReadFeatureFlag("ChkElMawaricomi"));
     g_registeredCheckIds.clear();
+    InstallCheckEvaluator(kCheckShort, &EvaluateShortCheck);
     for (int checkId : g_decided.checkIds) {
         QBDCK_CheckCallback callback = CheckCallbackOf(checkId);
         if (callback && QBDCK_RegisterCheckCallback(callback, g_checkFramework) == 0)

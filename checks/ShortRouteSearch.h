@@ -1,0 +1,63 @@
+#pragma once
+// The route search of the shorted-bus check: wiring that joins two poles of
+// a power source without passing a load. The first phase walks the wiring
+// of each pole over nets, terminals, sheet jumps and automatic sheet links
+// without crossing any other symbol; the poles are shorted when the from
+// pole's walk reaches the to pole's net. Otherwise the symbols at the edge of
+// the from pole's walk are crossed one at a time by their through-pin pairs,
+// level by level, until a crossing touches the to pole's wiring. Loads and
+// "other" symbols end a route.
+//
+// Each crossing of a symbol from one entry pin is computed once per search
+// and the chains are bounded by kShortSearchStepLimit: a search that passes
+// the bound stops there, keeps what it found and says so.
+
+#include "checks/RouteSearchContext.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One stretch of a route inside one net; afterJump is 1 when the stretch
+// begins at the partner of a sheet jump symbol.
+struct RouteHop {
+    XqGePoint2d from;
+    XqGePoint2d to;
+    WireNetItem net;
+    std::string drawingPath;
+    std::uint8_t afterJump = 0;
+};
+using HopList = std::vector<RouteHop>;
+
+// A symbol reached, with the hops that lead to it.
+struct PathStep {
+    PinKey step;
+    HopList hops;
+};
+
+// A route as highlight data: stretches of wire pieces, a new stretch at
+// every sheet jump.
+using RouteStretch = std::vector<NamedPoint>;
+using ShortRoute = std::vector<RouteStretch>;
+using ShortRouteList = std::vector<ShortRoute>;
+
+// The most chain elements one search looks at.
+constexpr std::size_t kShortSearchStepLimit = 200000;
+
+// The outcome of one search besides its routes.
+struct ShortSearchStats {
+    std::size_t chainSteps = 0;
+    bool limitReached = false;
+};
+
+// Appends the routes found between the context's endpoints. True when bare
+// wiring joins the poles or both walks listed symbols.
+bool ShortCheckSearch(RouteSearchContext& context, ShortRouteList& routes, const EntityRefArray& loads,
+                      ShortSearchStats* stats = nullptr, std::size_t stepLimit = kShortSearchStepLimit);
+
+// The first phase; true when the from pole's walk reached the to pole's net.
+bool PrepareShortSearch(RouteSearchContext& context, HopList& direct, std::vector<PathStep>& fromPartials,
+                        std::vector<PathStep>& toPartials, const EntityRefArray& loads);
+
+// The highlight data of a route given as hop lists.
+ShortRoute RoutesToPointArrays(const RouteSearchContext& context, const std::vector<HopList>& route);
