@@ -36,14 +36,6 @@ struct Pole {
     std::string drawingPath;
 };
 
-struct CrossingExpansion {
-    bool found = false;
-    std::set<WireNetItem> visited;
-    std::vector<PathStep> reached;
-    NamedPoint where;
-    int exitPin = 0;
-};
-
 struct ChainElement {
     PinKey step;
     std::vector<HopList> hops;
@@ -177,7 +169,7 @@ public:
             std::vector<HopList> hops;
         };
         std::vector<Short> shorts;
-        std::map<std::pair<EntityRef, int>, CrossingExpansion> memo;
+        CrossingMemo memo;
         for (const PathStep& f : fromPartials) {
             std::vector<ChainElement> level{{f.step, {f.hops}, {}}};
             while (!level.empty() && !stats.limitReached) {
@@ -278,17 +270,8 @@ private:
     }
 
     std::vector<int> exitPins(const EntityRef& symbol, int entry) const {
-        std::vector<int> out;
-        auto pairs = m_context.throughPairs.find(symbol);
-        if (pairs != m_context.throughPairs.end() && !pairs->second.empty()) {
-            for (const ThroughPinPair& p : pairs->second) {
-                if (p.fromPin == entry) out.push_back(p.toPin);
-                if (p.toPin == entry) out.push_back(p.fromPin);
-            }
-        } else {
-            out.push_back(entry == 1 ? 2 : 1);
-        }
-        return out;
+        if (HasThroughPairs(m_context, symbol)) return ThroughPairExitPins(m_context, symbol, entry);
+        return {entry == 1 ? 2 : 1};
     }
 
     // The connection items of net d entered at pt: terminals and partners
@@ -390,6 +373,28 @@ bool PrepareShortSearch(RouteSearchContext& context, HopList& direct, std::vecto
         }
     }
     return false;
+}
+
+void CrossSymbolForRoutes(RouteSearchContext& context, const EntityRef& symbol, const std::vector<int>& exitPins,
+                          CrossingExpansion& out) {
+    const EntityRefArray none;
+    ShortSearch(context, none).crossSymbol(symbol, exitPins, out);
+}
+
+bool HasThroughPairs(const RouteSearchContext& context, const EntityRef& symbol) {
+    auto pairs = context.throughPairs.find(symbol);
+    return pairs != context.throughPairs.end() && !pairs->second.empty();
+}
+
+std::vector<int> ThroughPairExitPins(const RouteSearchContext& context, const EntityRef& symbol, int entry) {
+    std::vector<int> out;
+    auto pairs = context.throughPairs.find(symbol);
+    if (pairs == context.throughPairs.end()) return out;
+    for (const ThroughPinPair& p : pairs->second) {
+        if (p.fromPin == entry) out.push_back(p.toPin);
+        if (p.toPin == entry) out.push_back(p.fromPin);
+    }
+    return out;
 }
 
 bool ShortCheckSearch(RouteSearchContext& context, ShortRouteList& routes, const EntityRefArray& loads,

@@ -15,7 +15,10 @@
 #include "checks/RouteSearchContext.h"
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One stretch of a route inside one net; afterJump is 1 when the stretch
@@ -34,6 +37,31 @@ struct PathStep {
     PinKey step;
     HopList hops;
 };
+
+// What crossing one symbol from one entry pin gives: found when a net at an
+// exit pin is one of the to pole's nets (where: the exit point, exitPin: its
+// pin); else the nets visited and the symbols reached behind the exit pins,
+// each with step {symbol, pin reached, 0, exit pin} and the hops to it.
+struct CrossingExpansion {
+    bool found = false;
+    std::set<WireNetItem> visited;
+    std::vector<PathStep> reached;
+    NamedPoint where;
+    int exitPin = 0;
+};
+// The crossings of one search, under {symbol, entry pin}.
+using CrossingMemo = std::map<std::pair<EntityRef, int>, CrossingExpansion>;
+
+// Crosses the symbol, leaving it at any of the exit pins: from-side nets are
+// passed over, terminals, sheet jumps and automatic links lead on, the
+// third pole's nets are not entered.
+void CrossSymbolForRoutes(RouteSearchContext& context, const EntityRef& symbol, const std::vector<int>& exitPins,
+                          CrossingExpansion& out);
+// The exit pins of a symbol entered at a pin by its through-pin pairs (both
+// directions); empty when the symbol has no pairs.
+std::vector<int> ThroughPairExitPins(const RouteSearchContext& context, const EntityRef& symbol, int entry);
+// True when the symbol has through-pin pairs.
+bool HasThroughPairs(const RouteSearchContext& context, const EntityRef& symbol);
 
 // A route as highlight data: stretches of wire pieces, a new stretch at
 // every sheet jump.

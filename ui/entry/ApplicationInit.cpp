@@ -2,6 +2,7 @@
 
 #include "checks/CheckCallbacks.h"
 #include "checks/ShortCheck.h"
+#include "checks/SneakCheck.h"
 #include "extraction/SymbolAttributes.h"
 #include "foundation/FeatureFlags.h"
 #include "ui/entry/LibraryEntry.h"
@@ -41,6 +42,7 @@ extern "C" void WelkoInitApplication(void* frameworkData) {
                                               ReadFeatureFlag("ChkElMawaricomi"));
     g_registeredCheckIds.clear();
     InstallCheckEvaluator(kCheckShort, &EvaluateShortCheck);
+    InstallCheckEvaluator(kCheckSneakCircuit, &EvaluateSneakCircuitCheck);
     for (int checkId : g_decided.checkIds) {
         QBDCK_CheckCallback callback = CheckCallbackOf(checkId);
         if (callback && QBDCK_RegisterCheckCallback(callback, g_checkFramework) == 0)

@@ -1,0 +1,95 @@
+#include "checks/SneakCheck.h"
+
+#include "checks/CheckCallbacks.h"
+#include "checks/CheckResultStore.h"
+#include "checks/ShortRouteSegments.h"
+#include "extraction/PowerSource.h"
+#include "foundation/CadPrintf.h"
+#include "platform/product/symbols/KarvoAccess.h"
+
+namespace {
+
+// Printed once per source whose search passed its bound.
+constexpr const char* kSneakSearchBounded =
+    ": the sneak route search stopped at its limit; only the crossings of the routes found so far are reported.";
+constexpr const char* kSneakFaultSuffix = "：回り込み回路";
+
+EntityRef SourceTerminalRef(const PowerSourceTerminal& t) {
+    return EntityRef(t.drawingPath, KARVOACS_HandleFromText(t.handle));
+}
+
+void NoteBound(const SneakSearchStats& search, const std::string& key, SneakCollectStats* stats) {
+    if (!search.limitReached || !stats) return;
+    if (stats->boundedSources.empty() || stats->boundedSources.back() != key) stats->boundedSources.push_back(key);
+}
+
+} // namespace
+
+void CollectSneakRoutes(SneakCrossingMap& map, SneakCollectStats* stats, std::size_t stepLimit) {
+    std::vector<PowerSourceTerminal> two, three;
+    if (!LoadPowerSourceGroups(two, three) || (two.size() < 2 && three.size() < 3)) return;
+    ResetPointTolerance();
+    RouteSearchContext context;
+    ConstructRouteSearchContext(context);
+
+    for (std::size_t i = 0; i + 1 < two.size(); i += 2) {
+        const std::string key = two[i].lineNumberText + "-" + two[i + 1].lineNumberText;
+        SetEndpoints(context, SourceTerminalRef(two[i]), SourceTerminalRef(two[i + 1]));
+        SneakCrossings crossings;
+        SneakSearchStats search;
+        SneakSearchOneSource(context, crossings, &search, stepLimit);
+        NoteBound(search, key, stats);
+        if (!crossings.empty()) map[key] = std::move(crossings);
+    }
+    for (std::size_t i = 0; i + 2 < three.size(); i += 3) {
+        const EntityRef r0 = SourceTerminalRef(three[i]), r1 = SourceTerminalRef(three[i + 1]),
+                        r2 = SourceTerminalRef(three[i + 2]);
+        const std::string key =
+            three[i].lineNumberText + "-" + three[i + 1].lineNumberText + "-" + three[i + 2].lineNumberText;
+        SneakCrossings crossings;
+        const struct {
+            const EntityRef &from, &to, &third;
+            bool flag;
+        } searches[] = {{r0, r2, r1, true}, {r1, r0, r2, false}, {r2, r1, r0, false}};
+        for (const auto& s : searches) {
+            SetEndpoints3(context, s.from, s.to, s.third, s.flag);
+            SneakSearchStats search;
+            SneakSearchOneSource(context, crossings, &search, stepLimit);
+            NoteBound(search, key, stats);
+        }
+        if (!crossings.empty()) map[key] = std::move(crossings);
+    }
+    DestroyRouteSearchContext(context);
+}
+
+int RunSneakCircuitCheck(CMyZoom& store, std::size_t stepLimit) {
+    const int base = store.GetSize();
+    SneakCrossingMap map;
+    SneakCollectStats stats;
+    CollectSneakRoutes(map, &stats, stepLimit);
+    for (const std::string& key : stats.boundedSources) CadPrintf("\n%s%s", key.c_str(), kSneakSearchBounded);
+    int faults = 0;
+    for (const auto& [key, byDrawing] : map) {
+        const std::string text = key + kSneakFaultSuffix;
+        for (const auto& [drawing, lists] : byDrawing) {
+            CChkDat item;
+            for (const PointList& points : lists)
+                for (std::size_t i = 1; i < points.size(); ++i) item.segments.push_back({points[i - 1], points[i]});
+            QBDCK_ReportFault(drawing.c_str(), kCheckSneakCircuit, text.c_str(), base + faults, g_checkFramework);
+            CheckItemExtents(item.segments, item.extMin, item.extMax);
+            item.reported = 1;
+            item.drawing = drawing;
+            store.Add(item);
+            ++faults;
+        }
+    }
+    store.m_faultCounts[kCheckSneakCircuit - kCheckSwitchOption] = faults;
+    return faults;
+}
+
+int RunSneakCircuitCheck() {
+    CMyZoom* store = CheckResultStore();
+    return store ? RunSneakCircuitCheck(*store) : 0;
+}
+
+void EvaluateSneakCircuitCheck(CMyZoom& store) { RunSneakCircuitCheck(store); }
