@@ -4,6 +4,7 @@
 #include "checks/CheckResultStore.h"
 #include "checks/LoadSymbols.h"
 #include "checks/ShortRouteSegments.h"
+#include "checks/SourceSearches.h"
 #include "extraction/PowerSource.h"
 #include "foundation/CadPrintf.h"
 #include "foundation/ProjectSettings.h"
@@ -18,10 +19,6 @@ constexpr UINT kShortFaultMessage = 8265;
 // Printed once per source whose search passed its bound.
 constexpr const char* kShortSearchBounded =
     "%s: the short route search stopped at its limit; only the routes found so far are reported.";
-
-EntityRef TerminalRef(const PowerSourceTerminal& t) {
-    return EntityRef(t.drawingPath, KARVOACS_HandleFromText(t.handle));
-}
 
 std::string Format(const char* format, const std::string& a) {
     const int n = std::snprintf(nullptr, 0, format, a.c_str());
@@ -59,33 +56,15 @@ void CollectShortRoutes(ShortRouteMap& map, ShortCollectStats* stats, std::size_
     ConstructRouteSearchContext(context, true);
     AppendExclusionLayers(context, layers);
 
-    for (std::size_t i = 0; i + 1 < two.size(); i += 2) {
-        const PowerSourceTerminal& t0 = two[i];
-        const PowerSourceTerminal& t1 = two[i + 1];
-        const std::string key = t0.lineNumberText + "-" + t1.lineNumberText;
-        SetEndpoints(context, TerminalRef(t1), TerminalRef(t0));
+    for (const SourceSearches& source : PowerSourceSearches(two, three, false)) {
         ShortRouteList routes;
-        ShortSearchStats search;
-        ShortCheckSearch(context, routes, loads, &search, stepLimit);
-        NoteBound(search, key, stats);
-        File(map, key, routes);
-    }
-    for (std::size_t i = 0; i + 2 < three.size(); i += 3) {
-        const EntityRef r0 = TerminalRef(three[i]), r1 = TerminalRef(three[i + 1]), r2 = TerminalRef(three[i + 2]);
-        const std::string key =
-            three[i].lineNumberText + "-" + three[i + 1].lineNumberText + "-" + three[i + 2].lineNumberText;
-        ShortRouteList routes;
-        const struct {
-            const EntityRef &from, &to, &third;
-            bool flag;
-        } searches[] = {{r0, r2, r1, true}, {r1, r0, r2, false}, {r2, r1, r0, false}};
-        for (const auto& s : searches) {
-            SetEndpoints3(context, s.from, s.to, s.third, s.flag);
+        for (const SourceEndpoints& endpoints : source.searches) {
+            SetSourceEndpoints(context, endpoints);
             ShortSearchStats search;
             ShortCheckSearch(context, routes, loads, &search, stepLimit);
-            NoteBound(search, key, stats);
+            NoteBound(search, source.key, stats);
         }
-        File(map, key, routes);
+        File(map, source.key, routes);
     }
     DestroyRouteSearchContext(context);
 }

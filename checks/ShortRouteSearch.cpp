@@ -196,9 +196,7 @@ public:
                         shorts.push_back({s, e.hops});
                         continue;
                     }
-                    bool back = false;
-                    for (const WireNetItem& n : x.visited) back = back || e.entryNets.count(n) != 0;
-                    if (back) continue;
+                    if (CrossingReturnsTo(x, e.entryNets)) continue;
                     for (const PathStep& r : x.reached) {
                         if (r.hops.empty()) continue;
                         const WireNetItem lastNet = r.hops.back().net;
@@ -342,8 +340,7 @@ XqGePoint2d Point2d(const XqGePoint3d& p) { return XqGePoint2d(p.x, p.y); }
 
 } // namespace
 
-bool PrepareShortSearch(RouteSearchContext& context, HopList& direct, std::vector<PathStep>& fromPartials,
-                        std::vector<PathStep>& toPartials, const EntityRefArray& loads) {
+bool BeginRouteSearch(RouteSearchContext& context, PoleNets& nets) {
     const WireNetwork* network = ContextNetwork(context, context.fromSymbol.drawingPath());
     ScanDrawingsForRouting(context);
     PrepareAutoFromTo(context);
@@ -351,9 +348,19 @@ bool PrepareShortSearch(RouteSearchContext& context, HopList& direct, std::vecto
     context.fromNets.clear();
     context.toNets.clear();
     context.thirdNets.clear();
-    const WireNetItem fromNet = FindNetNodeForSymbol(context, network, context.fromSymbol);
-    const WireNetItem toNet = FindNetNodeForSymbol(context, network, context.toSymbol);
-    WireNetItem thirdNet = FindNetNodeForSymbol(context, network, context.thirdSymbol);
+    nets.from = FindNetNodeForSymbol(context, network, context.fromSymbol);
+    nets.to = FindNetNodeForSymbol(context, network, context.toSymbol);
+    nets.third = FindNetNodeForSymbol(context, network, context.thirdSymbol);
+    return true;
+}
+
+bool PrepareShortSearch(RouteSearchContext& context, HopList& direct, std::vector<PathStep>& fromPartials,
+                        std::vector<PathStep>& toPartials, const EntityRefArray& loads) {
+    PoleNets nets;
+    if (!BeginRouteSearch(context, nets)) return false;
+    const WireNetItem fromNet = nets.from;
+    const WireNetItem toNet = nets.to;
+    WireNetItem thirdNet = nets.third;
     XqGePoint3d fromPoint, toPoint;
     if (!GetSymbolPoint(context.fromSymbol, fromPoint) || !GetSymbolPoint(context.toSymbol, toPoint)) return false;
     const Pole start{fromNet, Point2d(fromPoint), context.fromSymbol.drawingPath()};
@@ -379,6 +386,12 @@ void CrossSymbolForRoutes(RouteSearchContext& context, const EntityRef& symbol, 
                           CrossingExpansion& out) {
     const EntityRefArray none;
     ShortSearch(context, none).crossSymbol(symbol, exitPins, out);
+}
+
+bool CrossingReturnsTo(const CrossingExpansion& crossing, const std::set<WireNetItem>& entryNets) {
+    for (const WireNetItem& n : crossing.visited)
+        if (entryNets.count(n)) return true;
+    return false;
 }
 
 bool HasThroughPairs(const RouteSearchContext& context, const EntityRef& symbol) {

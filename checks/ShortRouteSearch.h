@@ -60,6 +60,9 @@ void CrossSymbolForRoutes(RouteSearchContext& context, const EntityRef& symbol, 
 // The exit pins of a symbol entered at a pin by its through-pin pairs (both
 // directions); empty when the symbol has no pairs.
 std::vector<int> ThroughPairExitPins(const RouteSearchContext& context, const EntityRef& symbol, int entry);
+// True when the crossing visited one of the nets (the entry nets of a route:
+// the route would come back on itself).
+bool CrossingReturnsTo(const CrossingExpansion& crossing, const std::set<WireNetItem>& entryNets);
 // True when the symbol has through-pin pairs.
 bool HasThroughPairs(const RouteSearchContext& context, const EntityRef& symbol);
 
@@ -82,6 +85,16 @@ struct ShortSearchStats {
 // wiring joins the poles or both walks listed symbols.
 bool ShortCheckSearch(RouteSearchContext& context, ShortRouteList& routes, const EntityRefArray& loads,
                       ShortSearchStats* stats = nullptr, std::size_t stepLimit = kShortSearchStepLimit);
+
+// The nets of the three poles in the from pole's drawing (none for a pole
+// elsewhere or without a net).
+struct PoleNets {
+    WireNetItem from, to, third;
+};
+// The start of both drawing-level searches: the drawing scan, the automatic
+// sheet links when due, the three side net sets cleared and the poles' nets
+// found; false when the from pole's drawing has no network.
+bool BeginRouteSearch(RouteSearchContext& context, PoleNets& nets);
 
 // The first phase; true when the from pole's walk reached the to pole's net.
 bool PrepareShortSearch(RouteSearchContext& context, HopList& direct, std::vector<PathStep>& fromPartials,

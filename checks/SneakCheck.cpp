@@ -3,6 +3,7 @@
 #include "checks/CheckCallbacks.h"
 #include "checks/CheckResultStore.h"
 #include "checks/ShortRouteSegments.h"
+#include "checks/SourceSearches.h"
 #include "extraction/PowerSource.h"
 #include "foundation/CadPrintf.h"
 #include "platform/product/symbols/KarvoAccess.h"
@@ -13,10 +14,6 @@ namespace {
 constexpr const char* kSneakSearchBounded =
     ": the sneak route search stopped at its limit; only the crossings of the routes found so far are reported.";
 constexpr const char* kSneakFaultSuffix = "：回り込み回路";
-
-EntityRef SourceTerminalRef(const PowerSourceTerminal& t) {
-    return EntityRef(t.drawingPath, KARVOACS_HandleFromText(t.handle));
-}
 
 void NoteBound(const SneakSearchStats& search, const std::string& key, SneakCollectStats* stats) {
     if (!search.limitReached || !stats) return;
@@ -32,32 +29,15 @@ void CollectSneakRoutes(SneakCrossingMap& map, SneakCollectStats* stats, std::si
     RouteSearchContext context;
     ConstructRouteSearchContext(context);
 
-    for (std::size_t i = 0; i + 1 < two.size(); i += 2) {
-        const std::string key = two[i].lineNumberText + "-" + two[i + 1].lineNumberText;
-        SetEndpoints(context, SourceTerminalRef(two[i]), SourceTerminalRef(two[i + 1]));
+    for (const SourceSearches& source : PowerSourceSearches(two, three, true)) {
         SneakCrossings crossings;
-        SneakSearchStats search;
-        SneakSearchOneSource(context, crossings, &search, stepLimit);
-        NoteBound(search, key, stats);
-        if (!crossings.empty()) map[key] = std::move(crossings);
-    }
-    for (std::size_t i = 0; i + 2 < three.size(); i += 3) {
-        const EntityRef r0 = SourceTerminalRef(three[i]), r1 = SourceTerminalRef(three[i + 1]),
-                        r2 = SourceTerminalRef(three[i + 2]);
-        const std::string key =
-            three[i].lineNumberText + "-" + three[i + 1].lineNumberText + "-" + three[i + 2].lineNumberText;
-        SneakCrossings crossings;
-        const struct {
-            const EntityRef &from, &to, &third;
-            bool flag;
-        } searches[] = {{r0, r2, r1, true}, {r1, r0, r2, false}, {r2, r1, r0, false}};
-        for (const auto& s : searches) {
-            SetEndpoints3(context, s.from, s.to, s.third, s.flag);
+        for (const SourceEndpoints& endpoints : source.searches) {
+            SetSourceEndpoints(context, endpoints);
             SneakSearchStats search;
             SneakSearchOneSource(context, crossings, &search, stepLimit);
-            NoteBound(search, key, stats);
+            NoteBound(search, source.key, stats);
         }
-        if (!crossings.empty()) map[key] = std::move(crossings);
+        if (!crossings.empty()) map[source.key] = std::move(crossings);
     }
     DestroyRouteSearchContext(context);
 }

@@ -1,9 +1,7 @@
 #include "checks/SneakRouteSearch.h"
 
-#include "checks/AutoSheetLinks.h"
 #include "checks/PairedContacts.h"
 #include "checks/PoleRegion.h"
-#include "checks/RoutingScan.h"
 #include "checks/WirePath.h"
 
 #include <set>
@@ -41,22 +39,14 @@ using CrossingKey = std::tuple<EntityRef, int, int>;
 
 bool PrepareSneakSearch(RouteSearchContext& context, std::vector<SneakRoute>& starts,
                         std::vector<SneakRoute>& routes) {
-    const WireNetwork* network = ContextNetwork(context, context.fromSymbol.drawingPath());
-    ScanDrawingsForRouting(context);
-    PrepareAutoFromTo(context);
-    if (!network) return false;
-    context.fromNets.clear();
-    context.toNets.clear();
-    context.thirdNets.clear();
-    WireNetItem fromNet = FindNetNodeForSymbol(context, network, context.fromSymbol);
-    WireNetItem toNet = FindNetNodeForSymbol(context, network, context.toSymbol);
-    WireNetItem thirdNet = FindNetNodeForSymbol(context, network, context.thirdSymbol);
-    if (!fromNet) return false;
+    PoleNets nets;
+    if (!BeginRouteSearch(context, nets) || !nets.from) return false;
+    WireNetItem fromNet = nets.from, toNet = nets.to, thirdNet = nets.third;
     std::vector<PinPointRecord> records, none;
     ReachThirdPoint(context, context.fromSymbol.drawingPath(), fromNet, records, context.fromNets, true);
     if (toNet) ReachThirdPoint(context, context.toSymbol.drawingPath(), toNet, none, context.toNets, false);
     if (thirdNet) ReachThirdPoint(context, context.thirdSymbol.drawingPath(), thirdNet, none, context.thirdNets, false);
-    if (fromNet) context.fromNets.insert(fromNet);
+    context.fromNets.insert(fromNet);
     if (toNet) context.toNets.insert(toNet);
     if (thirdNet) context.thirdNets.insert(thirdNet);
     SortRouteResultsByDrawing(records);
@@ -135,9 +125,7 @@ void EnumerateSneakPaths(RouteSearchContext& context, std::vector<SneakRoute>& r
                     routes.push_back(std::move(done));
                     continue;
                 }
-                bool back = false;
-                for (const WireNetItem& n : x.visited) back = back || e.entryNets.count(n) != 0;
-                if (back) continue;
+                if (CrossingReturnsTo(x, e.entryNets)) continue;
                 for (const PathStep& r : x.reached) {
                     if (r.hops.empty()) continue;
                     const WireNetItem net = r.hops.back().net;
