@@ -31,7 +31,8 @@ protected:
         XqDbObjectId p, n, bridge;
         std::vector<XqDbObjectId> lamps;
     };
-    Drawing Bridge(SymbolDrawingBuilder& b, bool branchB, bool shortRung, bool shortFirst) {
+    Drawing Bridge(SymbolDrawingBuilder& b, bool branchB, bool shortRung, bool shortFirst,
+                   const AttributeList& lampB = Lamp("LB")) {
         DefineBlocks(b);
         Drawing d;
         auto rung = [&] {
@@ -58,7 +59,7 @@ protected:
         b.wire({40, -50}, {40, -60});
         b.wire({20, -50}, {40, -50});
         d.lamps.push_back(b.symbol("COIL", {0, -60}, Lamp("LA")));
-        d.lamps.push_back(b.symbol("COIL", {40, -60}, Lamp("LB")));
+        d.lamps.push_back(b.symbol("COIL", {40, -60}, lampB));
         b.wire({0, -70}, {0, -100});
         b.wire({40, -70}, {40, -100});
         b.wire({0, -100}, {40, -100});
@@ -112,6 +113,28 @@ TEST_F(SneakRouteSearchTest, BridgeCrossedOneWayIsNot) {
         for (const PinKey& s : r.steps) throughBridge = throughBridge || s.symbol == Ref("s1.dxf", d.bridge);
     EXPECT_TRUE(throughBridge); // the one-way route is found ...
     EXPECT_TRUE(Search(d).empty()); // ... and is no sneak
+}
+
+// With an "other" symbol (PIN3 without through pairs) in place of lamp LB,
+// the routes through it end there without exit pins, and their crossing of
+// the bridge is not judged.
+TEST_F(SneakRouteSearchTest, RouteEndingAtAnOtherSymbolIsNotJudged) {
+    SymbolDrawingBuilder b;
+    const Drawing d = Bridge(b, true, false, false, {{"IDENT", "SQ"}, {"NAME", "XB"}, {"PIN3", "1"}});
+    Open({{"s1.dxf", &b}});
+    ASSERT_TRUE(context.otherSymbols.contains(Ref("s1.dxf", d.lamps[1])));
+    Loads(d);
+    SetEndpoints(context, Ref("s1.dxf", d.p), Ref("s1.dxf", d.n));
+    std::vector<SneakRoute> routes;
+    EnumerateSneakPaths(context, routes);
+    std::size_t atOther = 0;
+    for (const SneakRoute& r : routes) {
+        if (!(r.steps.back().symbol == Ref("s1.dxf", d.lamps[1]))) continue;
+        ++atOther;
+        for (const PinKey& s : r.steps) EXPECT_EQ(s.b, 0);
+    }
+    EXPECT_EQ(atOther, 2u);
+    EXPECT_TRUE(Search(d).empty());
 }
 
 // A rung without a load joins the buses: it is a short, left to the
