@@ -3,6 +3,7 @@
 #include "checks/CheckCallbacks.h"
 #include "checks/CheckResultStore.h"
 #include "checks/LoadSymbols.h"
+#include "checks/RouteFault.h"
 #include "checks/ShortRouteSegments.h"
 #include "checks/SourceSearches.h"
 #include "extraction/PowerSource.h"
@@ -70,7 +71,6 @@ void CollectShortRoutes(ShortRouteMap& map, ShortCollectStats* stats, std::size_
 }
 
 int RunShortCheck(CMyZoom& store, std::size_t stepLimit) {
-    const int base = store.GetSize();
     ShortRouteMap map;
     ShortCollectStats stats;
     CollectShortRoutes(map, &stats, stepLimit);
@@ -99,13 +99,7 @@ int RunShortCheck(CMyZoom& store, std::size_t stepLimit) {
         const std::string text = Format(message.c_str(), key);
         for (const auto& [drawing, lists] : byDrawing) {
             for (const SegmentList& group : BuildShortRouteSegments(lists)) {
-                QBDCK_ReportFault(drawing.c_str(), kCheckShort, text.c_str(), base + faults, g_checkFramework);
-                CChkDat item;
-                CheckItemExtents(group, item.extMin, item.extMax);
-                item.segments = group;
-                item.reported = 1;
-                item.drawing = drawing;
-                store.Add(item);
+                ReportRouteFault(store, kCheckShort, drawing, text, group);
                 ++faults;
             }
         }

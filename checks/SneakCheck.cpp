@@ -2,6 +2,7 @@
 
 #include "checks/CheckCallbacks.h"
 #include "checks/CheckResultStore.h"
+#include "checks/RouteFault.h"
 #include "checks/ShortRouteSegments.h"
 #include "checks/SourceSearches.h"
 #include "extraction/PowerSource.h"
@@ -43,7 +44,6 @@ void CollectSneakRoutes(SneakCrossingMap& map, SneakCollectStats* stats, std::si
 }
 
 int RunSneakCircuitCheck(CMyZoom& store, std::size_t stepLimit) {
-    const int base = store.GetSize();
     SneakCrossingMap map;
     SneakCollectStats stats;
     CollectSneakRoutes(map, &stats, stepLimit);
@@ -52,14 +52,10 @@ int RunSneakCircuitCheck(CMyZoom& store, std::size_t stepLimit) {
     for (const auto& [key, byDrawing] : map) {
         const std::string text = key + kSneakFaultSuffix;
         for (const auto& [drawing, lists] : byDrawing) {
-            CChkDat item;
+            SegmentList segments;
             for (const PointList& points : lists)
-                for (std::size_t i = 1; i < points.size(); ++i) item.segments.push_back({points[i - 1], points[i]});
-            QBDCK_ReportFault(drawing.c_str(), kCheckSneakCircuit, text.c_str(), base + faults, g_checkFramework);
-            CheckItemExtents(item.segments, item.extMin, item.extMax);
-            item.reported = 1;
-            item.drawing = drawing;
-            store.Add(item);
+                for (std::size_t i = 1; i < points.size(); ++i) segments.push_back({points[i - 1], points[i]});
+            ReportRouteFault(store, kCheckSneakCircuit, drawing, text, segments);
             ++faults;
         }
     }
