@@ -15,6 +15,8 @@ bool SomethingAt(const std::string& path) { return !path.empty() && PathFileExis
 
 } // namespace
 
+bool SymbolLibraryFileIsThere() { return SomethingAt(WELKOSM_LibraryPath()); }
+
 std::vector<std::string> UnreadableSettingsFiles() {
     std::vector<std::string> problems;
 
@@ -34,8 +36,7 @@ std::vector<std::string> UnreadableSettingsFiles() {
         }
     }
 
-    const std::string library = WELKOSM_LibraryPath();
-    if (SomethingAt(library) && !WELKOSM_OpenLibrary()) problems.push_back(WELKOSM_LastError());
+    if (SymbolLibraryFileIsThere() && !WELKOSM_OpenLibrary()) problems.push_back(WELKOSM_LastError());
     return problems;
 }
 

@@ -12,5 +12,10 @@
 // where one is at fault) and the reason.
 std::vector<std::string> UnreadableSettingsFiles();
 
+// Whether something (a file, a folder, anything) stands where the product
+// looks for its symbol library: when it does and the library does not open,
+// UnreadableSettingsFiles names it.
+bool SymbolLibraryFileIsThere();
+
 // Prints each text of UnreadableSettingsFiles on the host's command line.
 void ReportUnreadableSettingsFiles();

@@ -9,9 +9,9 @@
 #include "extraction/ExtractionStore.h"
 #include "foundation/CadPrintf.h"
 #include "foundation/ResourceText.h"
+#include "foundation/SettingsFileReport.h"
 #include "foundation/WaitDlg.h"
 #include "platform/gui/WelkoUi.h"
-#include "platform/os/FileSystem.h"
 #include "platform/product/symbols/SymbolLibrary.h"
 #include "ui/drawingdisplay/RouteHighlightData.h"
 #include "ui/mainwindow/CDlg1.h"
@@ -75,11 +75,6 @@ void TellWhatWasNotFound(int result, const std::vector<std::string>& unrouted, b
     if (noRoutes) CadPrintf("\nNo route was found: the simulator is not opened.");
 }
 
-bool LibraryFileIsThere() {
-    const std::string path = WELKOSM_LibraryPath();
-    return !path.empty() && PathFileExistsW(path.c_str());
-}
-
 } // namespace
 
 int BuildModelAndShowSimulator(BuildContext& context) {
@@ -92,7 +87,7 @@ int BuildModelAndShowSimulator(BuildContext& context) {
     // Without the library no symbol has a kind: contacts and coils would be
     // taken for loads without a word. A library that is there but cannot be
     // read was named with its reason when the store was built.
-    if (!WELKOSM_OpenLibrary() && !LibraryFileIsThere())
+    if (!WELKOSM_OpenLibrary() && !SymbolLibraryFileIsThere())
         CadPrintf("\nNo symbol library was found (%s): symbols whose kind only the library gives are taken for loads.",
                   WELKOSM_LastError().c_str());
 
