@@ -31,7 +31,7 @@ struct AnnotationStyle {
     std::string textStyle = "Standard";
     double textHeight = 2.5;
     int textColor = 1;
-    int backgroundColor = 7;
+    int backgroundColor = 2;
 };
 
 // A line of width 1.0 from start to end on the check layer in the colour

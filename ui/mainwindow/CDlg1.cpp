@@ -22,10 +22,10 @@
 #include "platform/product/project/WelkoServices.h"
 #include "ui/dialogs/SmallDialogCommon.h"
 #include "ui/dialogs/SmallDlg.h"
-#include "ui/dialogs/ViewSettingDlg.h"
 #include "ui/drawingdisplay/DrawingDisplayReactor.h"
 #include "ui/mainwindow/CDlg1Globals.h"
 #include "ui/operationfile/OperationFile.h"
+#include "ui/watch/CBreakPointDlg.h"
 
 #include <algorithm>
 #include <cctype>
@@ -174,12 +174,24 @@ CDlg1::CDlg1(ErrorMgr* errorMgr, CWnd* parent)
     m_stepMode = 0;
     m_stopPoints = {0};
     m_watchStop = 0;
-    // The watch window and the add-in tools are not part of this window yet:
-    // no watch window is made and no add-in definition is read.
+    if (m_watchAvailable) {
+        CWelkoResourceScope scope;
+        m_watchWindow = new CBreakPointDlg(this);
+        if (m_watchWindow->Create(watchwnd::kTemplate, this)) m_watchWindow->ShowWindow(SW_HIDE);
+    }
+    // The add-in tools are not part of this window yet: no add-in definition
+    // is read.
 }
 
 CDlg1::~CDlg1() {
     if (g_mainDialog == this) g_mainDialog = nullptr;
+    // Made with this window, freed with it (its window may already have gone
+    // with this one's).
+    if (m_watchWindow) {
+        if (m_watchWindow->m_hWnd) m_watchWindow->DestroyWindow();
+        delete m_watchWindow;
+        m_watchWindow = nullptr;
+    }
     // A reactor that the close left registered (the window was not the main
     // window then) must not call into the deleted window.
     if (m_reactor) {
@@ -441,10 +453,3 @@ void CDlg1::OnPickName() {
 
 void CDlg1::OnSearch() { FindInGrid(false, false); }
 
-void CDlg1::OnAddWatch() {
-    // The watch window is not part of this window yet: the condition dialog
-    // opens, and with no watch window there is nothing to add it to.
-    CWelkoResourceScope scope;
-    CViewSettingDlg dialog(this);
-    dialog.DoModal();
-}

@@ -20,12 +20,14 @@
 #include "ui/drawingdisplay/DrawingDisplay.h"
 #include "ui/operationfile/ErrorMgr.h"
 #include "ui/operationfile/OprEvent.h"
+#include "ui/watch/WatchCondition.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+class CBreakPointDlg;
 class CDengen;
 class CModReactor;
 class CSymbolState;
@@ -105,6 +107,9 @@ public:
     std::string m_drawingFolder;
     std::vector<std::vector<std::string>> m_rowTexts; // per grid row from 1, columns 3...
     std::int32_t& m_busy = m_run.busy;
+    // The watch window (made hidden with this window when the project's data
+    // version allows it); null when unavailable. Owned.
+    CBreakPointDlg* m_watchWindow = nullptr;
     std::uint8_t& m_watchStop = m_run.watchStop;
     std::uint8_t m_watchAvailable = 0;
     std::vector<double>& m_stepHistory = m_run.stepHistory;
@@ -185,6 +190,30 @@ public:
     const std::vector<int>& DisplayStopPoints() const override { return m_stopPoints; }
     bool ShowsAllDrawings() const override;
     void ReapplyViewFilterForCurrentDrawing() override;
+
+    // ---- the watch window (CDlg1Watch.cpp) ----
+    bool WatchWindowVisible() const override;
+    void CollectWatchHitMessages(const std::string& drawingPath,
+                                 std::map<std::string, std::string>& messages) const override;
+    AnnotationStyle WatchAnnotationStyle() const override;
+    bool WatchWindowStopsRun() override;
+    void RefreshWatchWindow() override { RefreshWatchWindow(true); }
+    void ClearWatchHitMarks() override;
+    void EmptyWatchList() override;
+    // Marks the hits of the step shown (with `mark`); true when at least one
+    // watched change happened since the step shown before.
+    bool RefreshWatchWindow(bool mark);
+    void RequestWatchRefresh() { RefreshWatchWindow(true); }
+    // Matches the keys against the elements of the grid, with every source's
+    // state at the step shown.
+    void ResolveWatchTargets(const WatchConditionMap& conditions, ResolvedWatchTargets& targets,
+                             WatchSourceStates& sources) const;
+    // The first shown element named by the key's device path whose kind cell
+    // reads the key's kind; null when none.
+    CSymbolState* FindWatchedElement(const WatchKey& key) const;
+    WatchSourceStates WatchSourceStatesNow() const;
+    void ToggleWatchWindow();
+    void LoadWatchLists();
 
     // ---- handlers ----
     void OnRun();

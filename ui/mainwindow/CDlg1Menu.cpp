@@ -11,6 +11,7 @@
 #include "platform/gui/Resource.h"
 #include "ui/mainwindow/CDlg1Globals.h"
 #include "ui/operationfile/OperationFile.h"
+#include "ui/watch/CBreakPointDlg.h"
 
 using namespace mainwnd;
 
@@ -58,11 +59,20 @@ void BuildDialogMenu(CDlg1* window, UINT menuId, bool watchAvailable, bool watch
 }
 
 void CDlg1::UpdateCommandStates() {
-    BuildDialogMenu(this, m_menuId, m_watchAvailable != 0, false, GetSelectedCellSymbolKind(this));
+    BuildDialogMenu(this, m_menuId, m_watchAvailable != 0, WatchWindowVisible(), GetSelectedCellSymbolKind(this));
 }
 
 void CDlg1::OnMenuCommand(UINT id) {
-    if (id >= 40396) return;  // the watch window's items: no watch window yet
+    switch (id) {
+    case 40396: ToggleWatchWindow(); return;
+    case 40397: LoadWatchLists(); return;
+    case 40398: EmptyWatchList(); return;
+    case 40399: return;  // the state list: nothing is done with the choice
+    case 40400:
+        if (m_watchWindow) m_watchWindow->SaveWatchList(this);
+        return;
+    default: break;
+    }
     struct Need {
         UINT id;
         int control;  // 0: always

@@ -161,6 +161,21 @@ DialogTemplate watchCondition() {
     return t;
 }
 
+// The simulator's watch window: the grid of watched states, the check box
+// that stops a run at a hit and the button that zooms to a row's symbol.
+DialogTemplate watchWindow() {
+    DialogTemplate t;
+    t.id = IDD_WATCH;
+    t.caption = "Watch";
+    t.size = SIZE{640, 320};
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+    gridControl(t, IDC_WATCH_GRID, RECT{8, 8, 632, 270});
+    t.add(IDC_WATCH_STOP, ControlKind::CheckBox, "Stop the run at a hit", RECT{8, 282, 208, 302}, WS_TABSTOP);
+    t.add(IDC_WATCH_LOCATE, ControlKind::Button, "Locate", RECT{456, 280, 536, 306}, WS_TABSTOP);
+    t.add(IDCANCEL, ControlKind::Button, "Close", RECT{544, 280, 624, 306}, WS_TABSTOP);
+    return t;
+}
+
 // The simulator's main window: the state grid (and a hidden grid for sheet
 // exports), one tab per power source above it, the run and find controls
 // below it.
@@ -205,6 +220,7 @@ void AddDialogs(XqModule& module) {
                                     powerSources(), kindFilter(), colorPicker(), compactWindow(), watchCondition(),
                                     simulatorWindow()})
         module.dialogs.emplace(t.id, t);
+    module.dialogs.emplace(IDD_WATCH, watchWindow());
 }
 
 } // namespace xq::product::res

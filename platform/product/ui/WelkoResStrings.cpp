@@ -152,6 +152,11 @@ const StringEntry kStrings[] = {
     {8167, "&Save watch list..."},
     {8168, "&Clear watch list"},
     {8169, "Watch..."},
+    {8170, "%1, line %2: a watch list line needs seven fields separated by TAB; the line is passed over."},
+    {8171, "The watch list %1 could not be read: %2"},
+    {8172, "%1: [Watch] %2=%3 cannot be used; the default is kept."},
+    {8173, "The annotation style is passed over: %1"},
+    {8174, "The watch list %s could not be written."},                // path
     {8245, "Parent coil"},
     {1376, "Close the simulator?"},
 };

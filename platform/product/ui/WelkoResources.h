@@ -69,6 +69,11 @@ constexpr int IDC_VIEW_POLARITY_BOTH = 4889;
 constexpr int IDC_VIEW_POLARITY_OFF = 4890;
 constexpr int IDC_VIEW_POLARITY_ON = 4891;
 
+constexpr UINT IDD_WATCH = 1899;              // watch window (CBreakPointDlg)
+constexpr int IDC_WATCH_STOP = 4882;
+constexpr int IDC_WATCH_GRID = 4883;
+constexpr int IDC_WATCH_LOCATE = 4894;
+
 // String numbers that code refers to by name.
 constexpr UINT IDS_DWG_SEL_CURRENT = 4972;    // drawing scope items
 constexpr UINT IDS_DWG_SEL_CHOSEN = 4973;
