@@ -179,29 +179,42 @@ TEST(WatchListFile, AFileThatCannotBeOpenedLoadsNothingAndSaysWhichFile) {
 
 // --------------------------------------------------------- annotation style
 
-TEST(AnnotationStyleFile, AKeyTheFileLacksKeepsItsDefault) {
-    TempFolder tmp("style");
-    const std::string path = tmp.file("MerixTorvikWatch.ini");
-    WriteBytes(path, "[Watch]\nTextStyle=Narrow\nBackColor=\n");
+AnnotationStyle Style(const char* name, double height, int text, int back) {
     AnnotationStyle style;
-    EXPECT_TRUE(ReadAnnotationStyleFile(path, style).empty());
-    EXPECT_EQ(style.textStyle, "Narrow");
-    // A missing height or colour would have made the annotations vanish.
-    EXPECT_DOUBLE_EQ(style.textHeight, 2.5);
-    EXPECT_EQ(style.textColor, 1);
-    EXPECT_EQ(style.backgroundColor, 2);
+    style.textStyle = name;
+    style.textHeight = height;
+    style.textColor = text;
+    style.backgroundColor = back;
+    return style;
 }
 
-TEST(AnnotationStyleFile, AllFourKeysAreRead) {
-    TempFolder tmp("style");
-    const std::string path = tmp.file("MerixTorvikWatch.ini");
-    WriteBytes(path, Utf16WithBom("[Watch]\r\nTextStyle=Wide\r\nTextSize=3.75\r\nTextColor=5\r\nBackColor=256\r\n"));
-    AnnotationStyle style;
-    EXPECT_TRUE(ReadAnnotationStyleFile(path, style).empty());
-    EXPECT_EQ(style.textStyle, "Wide");
-    EXPECT_DOUBLE_EQ(style.textHeight, 3.75);
-    EXPECT_EQ(style.textColor, 5);
-    EXPECT_EQ(style.backgroundColor, 256);
+struct StyleCase {
+    const char* what;
+    std::string file;
+    AnnotationStyle expected;
+};
+
+TEST(AnnotationStyleFile, EachKeyThereIsReadAndAKeyTheFileLacksKeepsItsDefault) {
+    const StyleCase cases[] = {
+        // A missing height or colour would have made the annotations vanish.
+        {"partial", "[Watch]\nTextStyle=Narrow\nBackColor=\n", Style("Narrow", 2.5, 1, 2)},
+        {"all four, UTF-16",
+         Utf16WithBom("[Watch]\r\nTextStyle=Wide\r\nTextSize=3.75\r\nTextColor=5\r\nBackColor=256\r\n"),
+         Style("Wide", 3.75, 5, 256)},
+        {"other section", "[Lamp]\nTextSize=9\n", Style("Standard", 2.5, 1, 2)},
+    };
+    for (const StyleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp("style");
+        const std::string path = tmp.file("MerixTorvikWatch.ini");
+        WriteBytes(path, c.file);
+        AnnotationStyle style;
+        EXPECT_TRUE(ReadAnnotationStyleFile(path, style).empty());
+        EXPECT_EQ(style.textStyle, c.expected.textStyle);
+        EXPECT_DOUBLE_EQ(style.textHeight, c.expected.textHeight);
+        EXPECT_EQ(style.textColor, c.expected.textColor);
+        EXPECT_EQ(style.backgroundColor, c.expected.backgroundColor);
+    }
 }
 
 TEST(AnnotationStyleFile, AValueThatWouldHideTheAnnotationsKeepsTheDefaultAndIsNamed) {

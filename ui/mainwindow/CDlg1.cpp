@@ -20,6 +20,7 @@
 #include "platform/os/FileSystem.h"
 #include "platform/product/project/WelkoProject.h"
 #include "platform/product/project/WelkoServices.h"
+#include "ui/dialogs/SizeGrip.h"
 #include "ui/dialogs/SmallDialogCommon.h"
 #include "ui/dialogs/SmallDlg.h"
 #include "ui/drawingdisplay/DrawingDisplayReactor.h"
@@ -61,7 +62,6 @@ constexpr UINT kGridCellClick2 = 1281;
 constexpr UINT kGridRightClick = 1293;
 constexpr UINT kGridComboOpened = 1304;
 constexpr UINT kGridComboClosed = 1303;
-constexpr int kGripSize = 16;
 constexpr int kGridOptionRedraw = 8;  // the grid's redraw option
 
 // Texts of the resource module.
@@ -311,26 +311,14 @@ BOOL CDlg1::PreTranslateMessage(MSG* msg) {
 
 void CDlg1::OnSize(UINT type, int cx, int cy) {
     QBMFC_DialogResizeLayout(this, cx, cy);
-    if (cx > kGripSize && cy > kGripSize) {
-        InvalidateRect(&m_gripRect);
-        m_gripRect = RECT{cx - kGripSize, cy - kGripSize, cx, cy};
-        InvalidateRect(&m_gripRect);
-    }
+    MoveSizeGrip(this, m_gripRect, cx, cy);
     (void)type;
 }
 
-void CDlg1::OnPaint() {
-    CPaintDC dc(this);
-    CRect grip(m_gripRect);
-    dc.DrawFrameControl(&grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
-}
+void CDlg1::OnPaint() { PaintSizeGrip(this, m_gripRect); }
 
 LRESULT CDlg1::OnNcHitTest(CPoint point) {
-    POINT p{point.x, point.y};
-    ScreenToClient(&p);
-    if (p.x >= m_gripRect.left && p.x < m_gripRect.right && p.y >= m_gripRect.top && p.y < m_gripRect.bottom)
-        return HTBOTTOMRIGHT;
-    return static_cast<LRESULT>(Default());
+    return IsOnSizeGrip(this, m_gripRect, point) ? HTBOTTOMRIGHT : static_cast<LRESULT>(Default());
 }
 
 void CDlg1::OnTimer(UINT_PTR) {

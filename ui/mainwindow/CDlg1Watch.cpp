@@ -12,12 +12,12 @@
 #include "platform/os/OsString.h"
 #include "ui/dialogs/ViewSettingDlg.h"
 #include "ui/watch/CBreakPointDlg.h"
+#include "ui/watch/WatchListFile.h"
 
 namespace {
 
-constexpr const char* kWatchListFilter = "監視対象 ファイル (*.txt)|*.txt||";
-
-// The kind cell of an element's first place in the grid; "" without one.
+// The kind cell of an element's first place in the grid; false when it
+// stands nowhere in the grid.
 bool FirstKindCell(const CSymbolState& element, const CSpreadSheet& grid, std::string& kind) {
     if (element.cells.empty()) return false;
     const CellKey& first = *element.cells.begin();
@@ -142,7 +142,7 @@ void CDlg1::LoadWatchLists() {
     const bool wasVisible = m_watchWindow->IsWindowVisible() != FALSE;
     m_watchWindow->ShowWindow(SW_HIDE);
     CFileDialog dialog(TRUE, "txt", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ALLOWMULTISELECT,
-                       kWatchListFilter, this, 5121, TRUE);
+                       kWatchListFileFilter, this, 5121, TRUE);
     dialog.m_ofn.lpstrInitialDir = m_drawingFolder.c_str();
     if (dialog.DoModal() == IDOK) {
         for (const std::string& path : dialog.GetPathNames()) m_watchWindow->LoadWatchList(path);

@@ -10,6 +10,7 @@
 #include "platform/os/OsString.h"
 #include "platform/product/project/WelkoServices.h"
 #include "platform/product/symbols/KarvoAccess.h"
+#include "ui/dialogs/SizeGrip.h"
 #include "ui/dialogs/SmallDialogCommon.h"
 #include "ui/drawingdisplay/DrawingDisplay.h"
 #include "ui/mainwindow/CDlg1.h"
@@ -23,9 +24,7 @@ using namespace watchwnd;
 
 namespace {
 
-constexpr int kGripSize = 16;
 constexpr UINT kTextSaveFailed = 8174;  // %s the file
-constexpr const char* kWatchListFilter = "監視対象 ファイル (*.txt)|*.txt||";
 constexpr const char* kNothingToSave = "シンボルを選択しません。";
 constexpr const char* kTitles[kColumns] = {"結果", "電源系統", "経路", "器具番号", "種別", "条件", "通電", "メッセージ"};
 
@@ -118,26 +117,14 @@ void CBreakPointDlg::OnCancel() {
 
 void CBreakPointDlg::OnSize(UINT type, int cx, int cy) {
     QBMFC_DialogResizeLayout(this, cx, cy);
-    if (cx > kGripSize && cy > kGripSize) {
-        InvalidateRect(&m_gripRect);
-        m_gripRect = RECT{cx - kGripSize, cy - kGripSize, cx, cy};
-        InvalidateRect(&m_gripRect);
-    }
+    MoveSizeGrip(this, m_gripRect, cx, cy);
     (void)type;
 }
 
-void CBreakPointDlg::OnPaint() {
-    CPaintDC dc(this);
-    CRect grip(m_gripRect);
-    dc.DrawFrameControl(&grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
-}
+void CBreakPointDlg::OnPaint() { PaintSizeGrip(this, m_gripRect); }
 
 LRESULT CBreakPointDlg::OnNcHitTest(CPoint point) {
-    POINT p{point.x, point.y};
-    ScreenToClient(&p);
-    if (p.x >= m_gripRect.left && p.x < m_gripRect.right && p.y >= m_gripRect.top && p.y < m_gripRect.bottom)
-        return HTBOTTOMRIGHT;
-    return static_cast<LRESULT>(Default());
+    return IsOnSizeGrip(this, m_gripRect, point) ? HTBOTTOMRIGHT : static_cast<LRESULT>(Default());
 }
 
 bool CBreakPointDlg::StopsRunOnHit() const { return m_hWnd && IsDlgButtonChecked(kStopOnHit) == BST_CHECKED; }
@@ -229,7 +216,7 @@ bool CBreakPointDlg::SaveWatchList(CWnd* owner) {
     }
     std::string path;
     const std::string folder = m_mainWindow ? m_mainWindow->m_drawingFolder : std::string();
-    if (!PromptFileName(path, folder, "txt", kWatchListFilter, false, owner)) return false;
+    if (!PromptFileName(path, folder, "txt", kWatchListFileFilter, false, owner)) return false;
     if (WriteTextFile(path, FormatWatchList(m_entries))) return true;
     // A list that was not written must not pass for saved.
     PrintResourceMessageArg(kTextSaveFailed, path.c_str());

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+// The filter of the file dialogs that choose watch lists.
+inline constexpr const char* kWatchListFileFilter = "監視対象 ファイル (*.txt)|*.txt||";
+
 // The line of one entry. A TAB or line break inside a field would split the
 // line: it is written as a space.
 std::string FormatWatchListLine(const WatchEntry& entry);
