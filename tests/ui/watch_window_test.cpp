@@ -96,9 +96,12 @@ TEST_F(WatchWindowTest, AProjectOfDataVersion19HasNoWatchWindowAndNoWatchMenu) {
     CDlg1* w = Open();
     EXPECT_EQ(w->m_watchWindow, nullptr);
     EXPECT_FALSE(Present(GetMenu(w->m_hWnd), 40396));
-    // The watch items do nothing without the window.
-    for (UINT id : {40396u, 40397u, 40398u, 40400u}) w->SendMessage(WM_COMMAND, id, 0);
+    // The watch items do nothing without the window; the context menu's
+    // "Watch" asks for no condition that could go nowhere, and says why.
+    XqCommandLineCapture capture;
+    for (UINT id : {40396u, 40397u, 40398u, 40400u, 40491u}) w->SendMessage(WM_COMMAND, id, 0);
     EXPECT_TRUE(user.received().empty());
+    EXPECT_NE(capture.text().find("data version 20.0"), std::string::npos) << capture.text();
     EXPECT_FALSE(w->WatchWindowStopsRun());
 }
 

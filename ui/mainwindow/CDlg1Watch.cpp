@@ -8,6 +8,7 @@
 #include "engine/elements/SymbolState.h"
 #include "engine/run/RunSteps.h"
 #include "extraction/ExtractionStore.h"
+#include "foundation/ResourceText.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/os/OsString.h"
 #include "ui/dialogs/ViewSettingDlg.h"
@@ -15,6 +16,8 @@
 #include "ui/watch/WatchListFile.h"
 
 namespace {
+
+constexpr UINT kTextNoWatchWindow = 8175;
 
 // The kind cell of an element's first place in the grid; false when it
 // stands nowhere in the grid.
@@ -107,6 +110,12 @@ void CDlg1::EmptyWatchList() {
 }
 
 void CDlg1::OnAddWatch() {
+    // Below data version 20.0 there is no watch window to take the
+    // condition: the user is told instead of being asked for one in vain.
+    if (!m_watchWindow) {
+        PrintResourceMessage(kTextNoWatchWindow);
+        return;
+    }
     CString message;
     short mode = 0;
     short polarity = 0;
@@ -118,9 +127,6 @@ void CDlg1::OnAddWatch() {
         mode = dialog.m_mode;
         polarity = dialog.m_polarity;
     }
-    // With no watch window (a project below data version 20.0) there is
-    // nothing to add the condition to.
-    if (!m_watchWindow) return;
     int col = 0, row = 0;
     if (!DisplayActiveCell(col, row)) return;
     const CSymbolState* element = ElementAtCell(col, row);

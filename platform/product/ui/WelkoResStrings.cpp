@@ -157,6 +157,7 @@ const StringEntry kStrings[] = {
     {8172, "%1: [Watch] %2=%3 cannot be used; the default is kept."},
     {8173, "The annotation style is passed over: %1"},
     {8174, "The watch list %s could not be written."},                // path
+    {8175, "Watching needs a project of data version 20.0 or later."},
     {8245, "Parent coil"},
     {1376, "Close the simulator?"},
 };
