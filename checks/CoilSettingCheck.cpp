@@ -6,7 +6,7 @@
 #include "engine/time/TimeParsing.h"
 #include "extraction/SymbolAttributes.h"
 #include "extraction/TextCompare.h"
-#include "foundation/IncludedDrawings.h"
+#include "foundation/ModelSpaceEntities.h"
 #include "foundation/ResourceText.h"
 #include "platform/cad/db/XqDbApi.h"
 #include "platform/product/project/WelkoProject.h"
@@ -49,23 +49,12 @@ bool AnyOf(const std::vector<CoilIndexEntry>& entries, CoilDelayKind kind) {
 }
 
 void ScanModelSpace(CoilSymbolIndex& contacts, CoilSymbolIndex& coils) {
-    XqDbDatabase* database = XQRX10_WorkingDatabase();
-    if (!database) return;
-    XqDbBlockTable* table = nullptr;
-    if (XQRX10_BlockTable(database, XQCORE10_OpenForRead, table) != XQCORE10_StatusOk) return;
-    XqDbBlockTableRecord* model = nullptr;
-    const XqStatus opened = XQRX10_SymbolTableOpenRecord(table, "*Model_Space", XQCORE10_OpenForRead, model);
-    XQRX10_CloseObject(table);
-    if (opened != XQCORE10_StatusOk) return;
     // The references first: reading a symbol opens it again.
     std::vector<EntityRef> refs;
-    XqDbBlockIterator* it = XQRX10_NewBlockEntityIterator(model);
-    for (; it && !XQRX10_ObjectIteratorDone(it); XQRX10_ObjectIteratorStep(it)) {
-        EntityRef ref = KARVOACS_EntityRefFromId(XQRX10_ObjectIteratorObjectId(it));
+    ForEachModelSpaceEntity(XQRX10_WorkingDatabase(), [&refs](XqDbEntity* entity) {
+        EntityRef ref = KARVOACS_EntityRefFromEntity(entity);
         if (!KARVOACS_EntityRefIsNull(ref)) refs.push_back(ref);
-    }
-    if (it) XQRX10_DeleteObject(it);
-    XQRX10_CloseObject(model);
+    });
     for (const EntityRef& ref : refs) ReadCoilSymbol(ref, contacts, coils);
 }
 
@@ -114,16 +103,10 @@ void ScanCoilSymbols(CoilSymbolIndex& contacts, CoilSymbolIndex& coils) {
         ScanModelSpace(contacts, coils);
         return;
     }
-    for (WelkoProjectDrawing* drawing : IncludedProjectDrawings(project)) {
-        KarvoQueryResultList result;
-        if (!KARVOCMG_QuerySymbols(project, kKarvoQueryDrawingSymbols, WELKOPJM_DrawingPath(drawing), "*", "*",
-                                   result))
-            return;
-        for (const KarvoQueryItem& item : result) {
-            EntityRef ref;
-            if (KARVOCMG_ItemEntityRef(item, ref)) ReadCoilSymbol(ref, contacts, coils);
-        }
-    }
+    ForEachIncludedProjectSymbol(project, [&](const KarvoQueryItem& item) {
+        EntityRef ref;
+        if (KARVOCMG_ItemEntityRef(item, ref)) ReadCoilSymbol(ref, contacts, coils);
+    });
 }
 
 void JudgeCoilContactIndex(const CoilSymbolIndex& contacts, const CoilSymbolIndex& coils,

@@ -3,6 +3,7 @@
 #include "checks/CheckCallbacks.h"
 #include "checks/CheckResultStore.h"
 #include "checks/SheetTitle.h"
+#include "checks/SymbolBox.h"
 #include "checks/SymbolQueries.h"
 #include "extraction/SymbolAttributes.h"
 #include "extraction/TextCompare.h"
@@ -22,7 +23,6 @@ constexpr UINT kTextNotAPosition = 7890; // sheet title, zone, NAME, OPTION1
 
 constexpr int kKindBody = 0;
 constexpr int kKindContact = 1;
-constexpr double kBoxHalfSide = 2.5;
 
 // The text with each "%s" replaced by the next insert ("" when they run
 // out) and "%%" by "%"; any other "%" stands as it is.
@@ -129,15 +129,9 @@ bool RecordSwitchCheckItem(CMyZoom& store, XqDbEntity* entity, const std::string
     item.deviceKey = KARVOSYT_DeviceKeyText(reader);
     if (!ExpandedAttribute(reader, "OPTION1", item.option1)) item.missingAttributes |= 1;
     if (!ExpandedAttribute(reader, "OPTION2", item.option2)) item.missingAttributes |= 2;
-    const XqGePoint3d at = XQRX10_BlockRefPosition(ref);
-    item.extMin[0] = at.x - kBoxHalfSide;
-    item.extMin[1] = at.y - kBoxHalfSide;
-    item.extMin[2] = at.z;
-    item.extMax[0] = at.x + kBoxHalfSide;
-    item.extMax[1] = at.y + kBoxHalfSide;
-    item.extMax[2] = at.z;
     item.symbol = KARVOACS_EntityRefFromPathHandle(drawingPath, XQRX10_ObjectHandle(entity));
     KARVOSYT_CloseReader(reader);
+    SymbolBoxAroundInsertion(item.symbol, item);
     store.Add(item);
     return true;
 }
