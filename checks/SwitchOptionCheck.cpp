@@ -3,7 +3,6 @@
 #include "checks/CheckCallbacks.h"
 #include "checks/CheckResultStore.h"
 #include "checks/SheetTitle.h"
-#include "checks/SymbolBox.h"
 #include "checks/SymbolQueries.h"
 #include "extraction/SymbolAttributes.h"
 #include "extraction/TextCompare.h"
@@ -23,6 +22,7 @@ constexpr UINT kTextNotAPosition = 7890; // sheet title, zone, NAME, OPTION1
 
 constexpr int kKindBody = 0;
 constexpr int kKindContact = 1;
+constexpr double kBoxHalfSide = 2.5;
 
 // The text with each "%s" replaced by the next insert ("" when they run
 // out) and "%%" by "%"; any other "%" stands as it is.
@@ -129,9 +129,17 @@ bool RecordSwitchCheckItem(CMyZoom& store, XqDbEntity* entity, const std::string
     item.deviceKey = KARVOSYT_DeviceKeyText(reader);
     if (!ExpandedAttribute(reader, "OPTION1", item.option1)) item.missingAttributes |= 1;
     if (!ExpandedAttribute(reader, "OPTION2", item.option2)) item.missingAttributes |= 2;
+    // The box of side 5 about the insertion point, taken from the entity
+    // itself (a block reference without IDENT is no symbol to the queries).
+    const XqGePoint3d at = XQRX10_BlockRefPosition(ref);
+    const double centre[3] = {at.x, at.y, at.z};
+    for (int i = 0; i < 3; ++i) {
+        const double half = i < 2 ? kBoxHalfSide : 0.0;
+        item.extMin[i] = centre[i] - half;
+        item.extMax[i] = centre[i] + half;
+    }
     item.symbol = KARVOACS_EntityRefFromPathHandle(drawingPath, XQRX10_ObjectHandle(entity));
     KARVOSYT_CloseReader(reader);
-    SymbolBoxAroundInsertion(item.symbol, item);
     store.Add(item);
     return true;
 }

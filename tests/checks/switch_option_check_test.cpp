@@ -52,6 +52,8 @@ const std::vector<SymbolCase>& Cases() {
          {{"IDENT", "SQ"}, {"NAME", "SS5"}, {"OPTION1", "TGL"}, {"OPTION2", "1,2"}}, 0, nullptr},
         {"a contact with RELAY SW is a body", "CONT_A",
          {{"IDENT", "SQ"}, {"NAME", "SS6"}, {"RELAY", "Sw"}, {"OPTION1", "ALT"}, {"OPTION2", "1,2"}}, 0, nullptr},
+        {"body without IDENT (no symbol to the symbol queries)", "COIL",
+         {{"NAME", "SS7"}, {"OPTION1", "MOM"}, {"OPTION2", "1,2"}}, 0, nullptr},
         // switch contacts
         {"contact without OPTION1 and NAME", "CONT_A", {{"IDENT", "SQ"}}, 1,
          "Switch sheet A1: selector-switch contact  has no position (OPTION1)."},
