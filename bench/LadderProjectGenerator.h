@@ -148,12 +148,15 @@ private:
         std::string pTo, nTo;     // NXTO at the head (from the previous sheet)
     };
 
+    // SETTING1 only on delay devices (a timer coil, a timer contact).
     static AttributeList Sequence(const std::string& name, const std::string& panel, const std::string& relay,
                                   const std::string& pin1, const std::string& pin2, const std::string& option1 = "",
-                                  const std::string& setting1 = "") {
-        return {{"IDENT", "SQ"},        {"NAME", name},         {"BAN_NO", panel},   {"UNIT_NO", ""},
-                {"RELAY", relay},       {"PIN1", pin1},         {"PIN2", pin2},      {"OPTION1", option1},
-                {"OPTION2", ""},        {"SETTING1", setting1}};
+                                  const char* setting1 = nullptr) {
+        AttributeList a{{"IDENT", "SQ"}, {"NAME", name}, {"BAN_NO", panel},     {"UNIT_NO", ""},
+                        {"RELAY", relay}, {"PIN1", pin1}, {"PIN2", pin2},       {"OPTION1", option1},
+                        {"OPTION2", ""}};
+        if (setting1) a.push_back({"SETTING1", setting1});
+        return a;
     }
 
     static void DefineBlocks(SymbolDrawingBuilder& b) {
@@ -230,7 +233,7 @@ private:
                 counts.expectedRoutes += 1;
                 break;
             default:
-                elements.emplace_back("TON_A", Sequence("T" + unit, "CP1", "-4", "67", "68"));
+                elements.emplace_back("TON_A", Sequence("T" + unit, "CP1", "-4", "67", "68", "", ""));
                 counts.expectedRoutes += 1;
                 break;
             }

@@ -4,6 +4,7 @@
 #include "extraction/NetConnectivity.h"
 #include "foundation/DrawingDatabaseHolder.h"
 #include "foundation/HostDocument.h"
+#include "foundation/ModelSpaceEntities.h"
 #include "foundation/ResourceText.h"
 #include "platform/cad/db/XqApDocManager.h"
 #include "platform/cad/db/XqDbApi.h"
@@ -254,22 +255,8 @@ void InstallCheckEvaluator(int checkId, CheckEvaluator evaluator) {
 void InstallSwitchItemRecorder(SwitchItemRecorder recorder) { g_switchRecorder = recorder; }
 
 bool ScanModelSpaceSymbols(CMyZoom& store, XqDbDatabase* database, const std::string& drawingPath) {
-    if (!g_switchRecorder || !database) return true;
-    XqDbBlockTable* table = nullptr;
-    if (XQRX10_BlockTable(database, XQCORE10_OpenForRead, table) != XQCORE10_StatusOk) return true;
-    XqDbBlockTableRecord* model = nullptr;
-    const XqStatus opened = XQRX10_SymbolTableOpenRecord(table, "*Model_Space", XQCORE10_OpenForRead, model);
-    XQRX10_CloseObject(table);
-    if (opened != XQCORE10_StatusOk) return true;
-    XqDbBlockIterator* it = XQRX10_NewBlockEntityIterator(model);
-    for (; !XQRX10_ObjectIteratorDone(it); XQRX10_ObjectIteratorStep(it)) {
-        XqDbEntity* entity = nullptr;
-        if (XQRX10_ObjectIteratorOpenEntity(it, XQCORE10_OpenForRead, entity) != XQCORE10_StatusOk) continue;
-        g_switchRecorder(store, entity, drawingPath);
-        XQRX10_CloseObject(entity);
-    }
-    XQRX10_DeleteObject(it);
-    XQRX10_CloseObject(model);
+    if (!g_switchRecorder) return true;
+    ForEachModelSpaceEntity(database, [&](XqDbEntity* entity) { g_switchRecorder(store, entity, drawingPath); });
     return true;
 }
 

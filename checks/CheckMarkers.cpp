@@ -4,6 +4,7 @@
 #include "engine/time/ToleranceKeyMap.h"
 #include "foundation/CheckMarker.h"
 #include "foundation/HostDocument.h"
+#include "foundation/ModelSpaceEntities.h"
 #include "platform/cad/core/XqResultList.h"
 #include "platform/cad/db/XqApDocManager.h"
 #include "platform/cad/db/XqDbApi.h"
@@ -241,24 +242,10 @@ bool DrawAnnotations(XqDbDatabase* database, const std::map<std::string, std::st
 }
 
 void EraseCheckMarkers(XqDbDatabase* database) {
-    if (!database) return;
-    XqDbBlockTable* table = nullptr;
-    if (XQRX10_BlockTable(database, XQCORE10_OpenForRead, table) != XQCORE10_StatusOk) return;
-    XqDbBlockTableRecord* model = nullptr;
-    const XqStatus opened = XQRX10_SymbolTableOpenRecord(table, "*Model_Space", XQCORE10_OpenForRead, model);
-    XQRX10_CloseObject(table);
-    if (opened != XQCORE10_StatusOk) return;
-    XqDbBlockIterator* it = XQRX10_NewBlockEntityIterator(model);
-    for (; !XQRX10_ObjectIteratorDone(it); XQRX10_ObjectIteratorStep(it)) {
-        XqDbEntity* entity = nullptr;
-        if (XQRX10_ObjectIteratorOpenEntity(it, XQCORE10_OpenForRead, entity) != XQCORE10_StatusOk) continue;
-        if (XQRX10_ObjectHasExtendedData(entity, kCheckApplication) &&
-            XQRX10_UpgradeOpen(entity) == XQCORE10_StatusOk)
+    ForEachModelSpaceEntity(database, [](XqDbEntity* entity) {
+        if (XQRX10_ObjectHasExtendedData(entity, kCheckApplication) && XQRX10_UpgradeOpen(entity) == XQCORE10_StatusOk)
             XQRX10_EraseObject(entity);
-        XQRX10_CloseObject(entity);
-    }
-    XQRX10_DeleteObject(it);
-    XQRX10_CloseObject(model);
+    });
 }
 
 void EraseCheckMarkersInProject(XqApDocument* document) {

@@ -48,3 +48,7 @@ const CChkDat* CMyZoom::ItemAt(long long index) const {
     if (index < 0 || index >= static_cast<long long>(m_items.size())) return nullptr;
     return &m_items[static_cast<std::size_t>(index)];
 }
+
+CChkDat* CMyZoom::ItemAt(long long index) {
+    return const_cast<CChkDat*>(static_cast<const CMyZoom&>(*this).ItemAt(index));
+}

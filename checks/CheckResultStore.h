@@ -21,6 +21,10 @@ struct CChkDat {
     int missingAttributes = 0;                // switch check: bit 0 no OPTION1, bit 1 no OPTION2
     std::string option1, option2, name, deviceKey;
     int reported = 0;
+    // Switch check: a switch body that cannot serve as a match (positions
+    // unusable) is left out of the further searches of one evaluation. Kept
+    // apart from `reported`, which tells whether a fault was reported.
+    int excluded = 0;
     EntityRef symbol;                         // null for a route item
     std::string drawing;                      // the drawing path of a route item
 
@@ -47,6 +51,7 @@ public:
     int GetSize() const { return static_cast<int>(m_items.size()); }
     // The item at the index; null outside [0, GetSize()).
     const CChkDat* ItemAt(long long index) const;
+    CChkDat* ItemAt(long long index);
 
     int m_initialised = 0;
     int m_faultCounts[6] = {0, 0, 0, 0, 0, 0};  // 7001 .. 7006

@@ -6,7 +6,7 @@
 torvik_area(NAME foundation DIR foundation DEPS torvikplatform)
 torvik_area(NAME extraction DIR extraction DEPS foundation torvikplatform)
 torvik_area(NAME engine     DIR engine     RECURSE DEPS extraction foundation torvikplatform)
-torvik_area(NAME checks     DIR checks     DEPS extraction foundation torvikplatform)
+torvik_area(NAME checks     DIR checks     DEPS engine extraction foundation torvikplatform)
 torvik_area(NAME ui         DIR ui         RECURSE DEPS engine checks extraction foundation torvikplatform)
 torvik_area(NAME hostcmd    DIR hostcmd    DEPS torvikplatform)
 if(TARGET hostcmd)

@@ -218,6 +218,16 @@ bool IsPushButtonCoil(SymbolReader& reader, std::string& identity, std::string& 
     return result;
 }
 
+bool ForEachIncludedProjectSymbol(WelkoProject* project, const std::function<void(const KarvoQueryItem&)>& visit) {
+    for (WelkoProjectDrawing* drawing : IncludedProjectDrawings(project)) {
+        KarvoQueryResultList result;
+        if (!KARVOCMG_QuerySymbols(project, kKarvoQueryDrawingSymbols, WELKOPJM_DrawingPath(drawing), "*", "*", result))
+            return false;
+        for (const KarvoQueryItem& item : result) visit(item);
+    }
+    return true;
+}
+
 void ListPushButtonCoils(std::vector<std::string>& out) {
     auto test = [&out](SymbolReader& reader) {
         std::string identity, name;
@@ -225,16 +235,10 @@ void ListPushButtonCoils(std::vector<std::string>& out) {
     };
     WelkoProject* project = KARVOPJT_CurrentProject();
     if (QBPRJ_ProjectIsOpen() && project) {
-        for (WelkoProjectDrawing* drawing : IncludedProjectDrawings(project)) {
-            KarvoQueryResultList result;
-            if (!KARVOCMG_QuerySymbols(project, kKarvoQueryDrawingSymbols, WELKOPJM_DrawingPath(drawing), "*", "*",
-                                       result))
-                return;
-            for (const KarvoQueryItem& item : result) {
-                SymbolReader reader;
-                if (KARVOSYT_BindToQueryItem(reader, item, "*")) test(reader);
-            }
-        }
+        ForEachIncludedProjectSymbol(project, [&test](const KarvoQueryItem& item) {
+            SymbolReader reader;
+            if (KARVOSYT_BindToQueryItem(reader, item, "*")) test(reader);
+        });
         return;
     }
     XqDbDatabase* database = XQRX10_WorkingDatabase();

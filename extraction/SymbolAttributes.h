@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 
 class KarvoQueryItem;
 class SymbolReader;
+class WelkoProject;
 
 // The most placeholder replacements one expansion makes, and the longest
 // text it makes: a replacement that would make the text longer is not made
@@ -66,6 +68,12 @@ EntityRef MakeSymbolRef(const SymbolRecord& record);
 bool GetSymbolAttribute(const EntityRef& ref, const std::string& tag, std::string& text);
 // The references (in order) that resolve to a symbol with IDENT "NXFR".
 bool CollectCrossRefSymbols(const EntityRefArray& refs, EntityRefArray& out);
+
+// ---- the symbols of a project ----
+// Hands every symbol of the project's included drawings, in project order
+// and drawing order, to the visitor. A drawing whose symbols cannot be
+// queried ends the walk: false.
+bool ForEachIncludedProjectSymbol(WelkoProject* project, const std::function<void(const KarvoQueryItem&)>& visit);
 
 // ---- push-button coils ----
 // RELAY "COIL" (ignoring case) and OPTION1, expanded, exactly "PSW" or "LSW":

@@ -28,9 +28,16 @@ import os
 import re
 import sys
 
-import ezdxf
-from ezdxf import units
-from ezdxf.math import Vec3
+# ezdxf writes the CLASSES section in the order of a set of class names,
+# which follows the interpreter's string hashing: a fixed hash seed keeps the
+# files the same from run to run. The fixture generators import this module
+# first and are started again the same way.
+if os.environ.get("PYTHONHASHSEED") != "0":
+    os.execve(sys.executable, [sys.executable] + sys.argv, dict(os.environ, PYTHONHASHSEED="0"))
+
+import ezdxf  # noqa: E402
+from ezdxf import units  # noqa: E402
+from ezdxf.math import Vec3  # noqa: E402
 
 ezdxf.options.write_fixed_meta_data_for_testing = True
 
@@ -60,8 +67,13 @@ LAYERS = [
 # Pins: list of (x, y), pin n at index n-1, stored as constant invisible
 # ATTDEFs tagged "P<n>".
 
-def _seq_attdefs(pin_labels, extra=()):
-    """Attribute definitions shared by the sequence symbols (two pins)."""
+def _seq_attdefs(pin_labels, extra=(), delay=False):
+    """Attribute definitions shared by the sequence symbols (two pins).
+
+    SETTING1 (the delay) belongs on delay devices only: a plain relay, contact
+    or button without it is no timer, while an empty SETTING1 would make it a
+    timer without a delay (docs/drawing-conventions.md, section 7).
+    """
     defs = [
         ("IDENT", (0.0, -9.0), "SQ", False, 1.8),
         ("NAME", (2.0, 6.5), "", True, 2.5),
@@ -75,8 +87,9 @@ def _seq_attdefs(pin_labels, extra=()):
     defs += [
         ("OPTION1", (0.0, -19.0), "", False, 1.8),
         ("OPTION2", (0.0, -21.5), "", False, 1.8),
-        ("SETTING1", (0.0, -24.0), "", False, 1.8),
     ]
+    if delay:
+        defs.append(("SETTING1", (0.0, -24.0), "", False, 1.8))
     defs += list(extra)
     return defs
 
@@ -182,11 +195,11 @@ BLOCKS = {
              ("SQ", "SEQ", "", 0, "SQ", "")),
     "COIL": (_g_coil, TWO_PINS, _seq_attdefs(["A1", "A2"]),
              ("CL", "COIL", "", 0, "SQ", "COIL")),
-    "COIL_TIMER": (_g_coil_timer, TWO_PINS, _seq_attdefs(["A1", "A2"]),
+    "COIL_TIMER": (_g_coil_timer, TWO_PINS, _seq_attdefs(["A1", "A2"], delay=True),
                    ("CL", "COIL", "", 0, "SQ", "COIL")),
     "CONT_A": (_g_make, TWO_PINS, _seq_attdefs(["13", "14"]),
                ("CT", "CONV", "", 0, "SQ", "-1")),
-    "TON_A": (_g_ton_a, TWO_PINS, _seq_attdefs(["67", "68"]),
+    "TON_A": (_g_ton_a, TWO_PINS, _seq_attdefs(["67", "68"], delay=True),
               ("CT", "CONV", "", 0, "SQ", "-4")),
 }
 

@@ -56,7 +56,6 @@ def _keep_attdefs():
         ("PIN4", (15.5, -9.0), "B2", True, 1.8),
         ("OPTION1", (0.0, -29.0), "KEEP", False, 1.8),
         ("OPTION2", (0.0, -31.5), "S(1:2),R(3:4)", False, 1.8),
-        ("SETTING1", (0.0, -34.0), "", False, 1.8),
     ]
     return defs
 

@@ -23,9 +23,7 @@ bool GetDelayTimes(BuildContext& /*context*/, const SymKey& key, double& on, dou
     if (it == store->symbolTexts.end()) return false;
     const std::string& text = it->second.setting1;
     if (text.empty() || text == "0") return false;
-    ParseTimeWithUnits(text, on);
-    if (const std::size_t comma = text.find(','); comma != std::string::npos)
-        ParseTimeWithUnits(text.substr(comma + 1), off);
+    ParseOnOffDelays(text, on, off);
     return true;
 }
 

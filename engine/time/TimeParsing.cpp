@@ -98,3 +98,11 @@ void ParseTimeWithUnits(std::string text, double& value) {
         value = LeadingWhole(before) * 60 + LeadingWhole(seconds);
     }
 }
+
+void ParseOnOffDelays(const std::string& text, double& on, double& off) {
+    on = 0;
+    off = 0;
+    ParseTimeWithUnits(text, on);
+    if (const std::size_t comma = text.find(','); comma != std::string::npos)
+        ParseTimeWithUnits(text.substr(comma + 1), off);
+}

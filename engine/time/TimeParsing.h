@@ -13,3 +13,7 @@
 // ","); the caller reads an off time after the comma separately. A text that
 // does not start with a number and has no minutes unit gives 0.
 void ParseTimeWithUnits(std::string text, double& value);
+
+// The on time (before the first ",") and the off time (after it; 0 without
+// one) of a delay text.
+void ParseOnOffDelays(const std::string& text, double& on, double& off);

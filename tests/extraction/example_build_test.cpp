@@ -114,14 +114,14 @@ TEST_F(ExampleBuildTest, BuildClassifiesTheExampleSymbols) {
     EXPECT_EQ(store.wireNetwork, nullptr) << "the network goes once the nets are built";
 
     const Expect table[] = {
-        {1, "121", "stop button PB1", "OP1/PB1", true, false, false, "-2", "", ""},
-        {1, "12D", "start button PB2", "OP1/PB2", true, false, false, "-1", "", ""},
-        {1, "139", "relay coil K1", "CP1/K1", true, false, false, "COIL", "コイル", ""},
-        {1, "145", "K1 contact 13-14", "CP1/K1", false, true, true, "-1", "", ""},
-        {2, "121", "K1 contact 23-24", "CP1/K1", false, true, true, "-1", "", ""},
-        {2, "12D", "timer coil T1", "CP1/T1", true, false, false, "COIL", "コイル", "3"},
-        {2, "139", "T1 on-delay contact", "CP1/T1", false, true, true, "-4", "", ""},
-        {2, "145", "lamp PL1", "OP1/PL1", true, false, false, "", "", ""},
+        {1, "11C", "stop button PB1", "OP1/PB1", true, false, false, "-2", "", ""},
+        {1, "127", "start button PB2", "OP1/PB2", true, false, false, "-1", "", ""},
+        {1, "132", "relay coil K1", "CP1/K1", true, false, false, "COIL", "コイル", ""},
+        {1, "13D", "K1 contact 13-14", "CP1/K1", false, true, true, "-1", "", ""},
+        {2, "11C", "K1 contact 23-24", "CP1/K1", false, true, true, "-1", "", ""},
+        {2, "127", "timer coil T1", "CP1/T1", true, false, false, "COIL", "コイル", "3"},
+        {2, "133", "T1 on-delay contact", "CP1/T1", false, true, true, "-4", "", ""},
+        {2, "13F", "lamp PL1", "OP1/PL1", true, false, false, "", "", ""},
     };
     for (const Expect& e : table) {
         SCOPED_TRACE(e.what);
@@ -147,20 +147,20 @@ TEST_F(ExampleBuildTest, BuildClassifiesTheExampleSymbols) {
         }
     }
     EXPECT_EQ(store.identValues.size(), std::size(table)) << "poles and jumps file no common texts";
-    EXPECT_EQ(store.symbolTexts.at(Key(sheet1, "121")).option1, "PSWB");
+    EXPECT_EQ(store.symbolTexts.at(Key(sheet1, "11C")).option1, "PSWB");
     EXPECT_TRUE(store.buttonsWithContacts.empty()) << "the example's buttons have pins";
     EXPECT_TRUE(store.camSwitches.empty());
     EXPECT_EQ(store.coilSettings.size(), 2u);
     EXPECT_EQ(store.coilSettings.at(InternString(store.namePool, "CP1/T1")).setting1, "3");
-    EXPECT_EQ(store.coilSettings.at(InternString(store.namePool, "CP1/K1")).key, Key(sheet1, "139"));
-    EXPECT_EQ(store.deviceNameParts.at(Key(sheet2, "145")).panelNo, "OP1");
-    EXPECT_EQ(GetSymbolDeviceNo(Key(sheet2, "145")), "PL1");
+    EXPECT_EQ(store.coilSettings.at(InternString(store.namePool, "CP1/K1")).key, Key(sheet1, "132"));
+    EXPECT_EQ(store.deviceNameParts.at(Key(sheet2, "13F")).panelNo, "OP1");
+    EXPECT_EQ(GetSymbolDeviceNo(Key(sheet2, "13F")), "PL1");
 
     // sheet jumps and their codes
     EXPECT_EQ(store.drawingTables.jumpSymbols.size(), 4u);
     const CrossReferenceEntry& p24 = store.drawingTables.crossReferences.at("P24");
-    EXPECT_EQ(p24.source, Key(sheet1, "151"));
-    EXPECT_EQ(p24.targets, (std::set<SymKey>{Key(sheet2, "117")}));
+    EXPECT_EQ(p24.source, Key(sheet1, "148"));
+    EXPECT_EQ(p24.targets, (std::set<SymKey>{Key(sheet2, "112")}));
 
     // the project's data version 21.0 puts the IO prefixes in force
     EXPECT_EQ(IoInputPrefix(), "IO_DEFIN");
@@ -187,10 +187,10 @@ TEST_F(ExampleBuildTest, BuildClassifiesTheExampleSymbols) {
     auto has = [pins](const SymKey& key) {
         return std::any_of(pins->begin(), pins->end(), [&key](const _SymPin* p) { return p->key == key; });
     };
-    EXPECT_TRUE(has(Key(sheet1, "121")));
-    EXPECT_TRUE(has(Key(sheet2, "121")));
-    EXPECT_TRUE(has(Key(sheet2, "139")));
-    EXPECT_FALSE(has(Key(sheet1, "139"))) << "the coil K1 is not on P24";
+    EXPECT_TRUE(has(Key(sheet1, "11C")));
+    EXPECT_TRUE(has(Key(sheet2, "11C")));
+    EXPECT_TRUE(has(Key(sheet2, "133")));
+    EXPECT_FALSE(has(Key(sheet1, "132"))) << "the coil K1 is not on P24";
     EXPECT_STREQ(pins->front()->key.drawingPath, sheet1.c_str());
     EXPECT_STREQ(pins->back()->key.drawingPath, sheet2.c_str());
 

@@ -1,8 +1,10 @@
 #include "ui/entry/ApplicationInit.h"
 
 #include "checks/CheckCallbacks.h"
+#include "checks/CoilSettingCheck.h"
 #include "checks/ShortCheck.h"
 #include "checks/SneakCheck.h"
+#include "checks/SwitchOptionCheck.h"
 #include "extraction/SymbolAttributes.h"
 #include "foundation/FeatureFlags.h"
 #include "ui/entry/LibraryEntry.h"
@@ -41,6 +43,9 @@ extern "C" void WelkoInitApplication(void* frameworkData) {
     g_decided = DecideApplicationRegistration(g_checkFramework != nullptr, version21, ReadFeatureFlag("ChkElShort"),
                                               ReadFeatureFlag("ChkElMawaricomi"));
     g_registeredCheckIds.clear();
+    InstallSwitchItemRecorder(&RecordSwitchItem);
+    InstallCheckEvaluator(kCheckSwitchOption, &EvaluateSwitchOptionCheck);
+    InstallCheckEvaluator(kCheckCoil, &EvaluateCoilCheck);
     InstallCheckEvaluator(kCheckShort, &EvaluateShortCheck);
     InstallCheckEvaluator(kCheckSneakCircuit, &EvaluateSneakCircuitCheck);
     for (int checkId : g_decided.checkIds) {

@@ -43,9 +43,9 @@ const StringEntry kStrings[] = {
     {7890, "%s %s: selector-switch contact %s: position %s is not one of its switch's positions."}, // sheet, zone, NAME, OPTION1
     {7892, "Terminal %s joins wiring of different power sources."},                     // terminal text
     {7895, "Wiring %s touches wiring of another power source."},                       // group text
-    {8022, "A timer contact has an unusable delay setting (SETTING1)."},
-    {8023, "A timer contact has no delay (SETTING1 is empty or 0)."},
-    {8024, "A timer contact has no delay setting and no coil of the same device and NAME."},
+    {8022, "A timer coil or contact has an unusable delay (SETTING1 is neither 0 nor a positive delay)."},
+    {8023, "A timer coil or contact has no delay (SETTING1 is empty or 0)."},
+    {8024, "A timer contact has no usable delay (SETTING1) and no coil of the same device and NAME."},
     {8093, "%s %s: %s (%s) has three pins but is neither a changeover contact nor a terminal."}, // sheet, zone, NAME, kind
     {8265, "%s: wiring joins both buses of a power source without a sequence symbol."},     // source key
     {7904, "Two poles of a power source are joined directly."},

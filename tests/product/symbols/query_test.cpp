@@ -87,11 +87,11 @@ TEST_F(SymbolServicesTest, ItemTellsItsSymbol) {
     EntityRef ref;
     ASSERT_TRUE(KARVOCMG_ItemEntityRef(coil, ref));
     EXPECT_EQ(ref.drawingPath(), sheet);
-    EXPECT_EQ(KARVOACS_HandleToText(ref.handle()), "0000000000000139");
+    EXPECT_EQ(KARVOACS_HandleToText(ref.handle()), "0000000000000132");
     EntityRefArray refs = KARVOACS_EntityRefArrayConstruct();
     KARVOACS_EntityRefArrayAppend(refs,
                                   KARVOACS_EntityRefFromPathHandle(sheet.substr(0, sheet.size() - 4) + ".dwg",
-                                                                   KARVOACS_HandleFromText("139")));
+                                                                   KARVOACS_HandleFromText("132")));
     KarvoQueryResultList opened;
     ASSERT_TRUE(KARVOCMG_ItemOpenSymbol(refs, opened));
     KarvoQueryItem item;
