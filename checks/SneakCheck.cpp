@@ -38,7 +38,14 @@ void CollectSneakRoutes(SneakCrossingMap& map, SneakCollectStats* stats, std::si
             SneakSearchOneSource(context, crossings, &search, stepLimit);
             NoteBound(search, source.key, stats);
         }
-        if (!crossings.empty()) map[source.key] = std::move(crossings);
+        // A source with the key of an earlier one (one supply drawn on each
+        // sheet) adds its crossings to the earlier ones.
+        if (crossings.empty()) continue;
+        SneakCrossings& filed = map[source.key];
+        for (auto& [drawing, lists] : crossings) {
+            std::vector<PointList>& into = filed[drawing];
+            for (PointList& points : lists) into.push_back(std::move(points));
+        }
     }
     DestroyRouteSearchContext(context);
 }
