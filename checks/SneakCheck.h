@@ -21,6 +21,10 @@ using SneakCrossingMap = std::map<std::string, SneakCrossings>;
 // before the bound.
 struct SneakCollectStats {
     std::vector<std::string> boundedSources;
+    // Summed over the searches of every source.
+    std::size_t chainSteps = 0;
+    std::size_t routes = 0;
+    std::size_t memoEntries = 0;
 };
 
 void CollectSneakRoutes(SneakCrossingMap& crossings, SneakCollectStats* stats = nullptr,

@@ -164,7 +164,10 @@ void EnumerateSneakPaths(RouteSearchContext& context, std::vector<SneakRoute>& r
     SneakSearchStats local;
     SneakSearchStats& st = stats ? *stats : local;
     std::vector<SneakRoute> starts;
-    if (!PrepareSneakSearch(context, starts, routes)) return;
+    if (!PrepareSneakSearch(context, starts, routes)) {
+        st.routes = routes.size();
+        return;
+    }
     EntityRefArray paired;
     PairConvSymbolsByNode(context, paired);
 
@@ -276,6 +279,7 @@ void EnumerateSneakPaths(RouteSearchContext& context, std::vector<SneakRoute>& r
         if (st.limitReached) break;
     }
     st.memoEntries = memo.size() + appendedMemo.size();
+    st.routes = routes.size();
 }
 
 bool SneakSearchOneSource(RouteSearchContext& context, SneakCrossings& crossings, SneakSearchStats* stats,

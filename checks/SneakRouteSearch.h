@@ -46,6 +46,8 @@ struct SneakSearchStats {
     std::size_t routesWithoutLoad = 0;
     // Crossings computed and kept for the search ({symbol, entry pin}).
     std::size_t memoEntries = 0;
+    // Routes that count (through a load, or ending at an "other" symbol).
+    std::size_t routes = 0;
 };
 
 // The drawing scan and the wiring regions of the three poles; the symbols
