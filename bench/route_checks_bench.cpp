@@ -73,31 +73,30 @@ private:
     std::pair<int, int> m_current{-1, -1};
 };
 
-void BM_ShortCheck(benchmark::State& state) {
+// Times the whole check over the ladder of the benchmark's arguments, with
+// the counters of its size and faults.
+template <class Run>
+void TimeCheck(benchmark::State& state, Run run) {
     const LadderCounts& counts = BenchEnvironment::Instance().Open(ShapeOf(state));
     int faults = 0;
     for (auto _ : state) {
         CMyZoom store;
-        faults = RunShortCheck(store);
+        faults = run(store);
         benchmark::DoNotOptimize(store.GetSize());
     }
     torvik_bench::SetSizeCounters(state, counts.rungs, counts.sheets);
     state.counters["faults"] = faults;
 }
 
+void BM_ShortCheck(benchmark::State& state) {
+    TimeCheck(state, [](CMyZoom& store) { return RunShortCheck(store); });
+}
+
 void BM_SneakCheck(benchmark::State& state) {
-    const LadderCounts& counts = BenchEnvironment::Instance().Open(ShapeOf(state));
-    int faults = 0;
-    for (auto _ : state) {
-        CMyZoom store;
-        faults = RunSneakCircuitCheck(store);
-        benchmark::DoNotOptimize(store.GetSize());
-    }
+    TimeCheck(state, [](CMyZoom& store) { return RunSneakCircuitCheck(store); });
     SneakCrossingMap map;
     SneakCollectStats stats;
     CollectSneakRoutes(map, &stats);
-    torvik_bench::SetSizeCounters(state, counts.rungs, counts.sheets);
-    state.counters["faults"] = faults;
     state.counters["routes"] = static_cast<double>(stats.routes);
     state.counters["chain_steps"] = static_cast<double>(stats.chainSteps);
     state.counters["memo_entries"] = static_cast<double>(stats.memoEntries);
