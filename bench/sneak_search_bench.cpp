@@ -10,7 +10,7 @@
 // load list filled once per case.
 //
 // Counters: groups (m), parallel (k), routes (enumerated), chain_steps,
-// without_load (shorts met, none here), limit_reached (1 when the search
+// memo_entries (crossings computed, one per symbol and entry pin), without_load (shorts met, none here), limit_reached (1 when the search
 // stopped at its bound), per_step (the time per chain step).
 
 #include "LadderBench.h"
@@ -186,6 +186,7 @@ void BM_SneakSearch(benchmark::State& state) {
     state.counters["parallel"] = k;
     state.counters["routes"] = static_cast<double>(routes);
     state.counters["chain_steps"] = static_cast<double>(stats.chainSteps);
+    state.counters["memo_entries"] = static_cast<double>(stats.memoEntries);
     state.counters["without_load"] = static_cast<double>(stats.routesWithoutLoad);
     state.counters["limit_reached"] = stats.limitReached ? 1 : 0;
     state.counters["per_step"] =

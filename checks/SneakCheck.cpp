@@ -16,8 +16,12 @@ constexpr const char* kSneakSearchBounded =
     ": the sneak route search stopped at its limit; only the crossings of the routes found so far are reported.";
 constexpr const char* kSneakFaultSuffix = "：回り込み回路";
 
-void NoteBound(const SneakSearchStats& search, const std::string& key, SneakCollectStats* stats) {
-    if (!search.limitReached || !stats) return;
+void NoteSearch(const SneakSearchStats& search, const std::string& key, SneakCollectStats* stats) {
+    if (!stats) return;
+    stats->chainSteps += search.chainSteps;
+    stats->routes += search.routes;
+    stats->memoEntries += search.memoEntries;
+    if (!search.limitReached) return;
     if (stats->boundedSources.empty() || stats->boundedSources.back() != key) stats->boundedSources.push_back(key);
 }
 
@@ -36,9 +40,16 @@ void CollectSneakRoutes(SneakCrossingMap& map, SneakCollectStats* stats, std::si
             SetSourceEndpoints(context, endpoints);
             SneakSearchStats search;
             SneakSearchOneSource(context, crossings, &search, stepLimit);
-            NoteBound(search, source.key, stats);
+            NoteSearch(search, source.key, stats);
         }
-        if (!crossings.empty()) map[source.key] = std::move(crossings);
+        // A source with the key of an earlier one (one supply drawn on each
+        // sheet) adds its crossings to the earlier ones.
+        if (crossings.empty()) continue;
+        SneakCrossings& filed = map[source.key];
+        for (auto& [drawing, lists] : crossings) {
+            std::vector<PointList>& into = filed[drawing];
+            for (PointList& points : lists) into.push_back(std::move(points));
+        }
     }
     DestroyRouteSearchContext(context);
 }

@@ -12,7 +12,8 @@
 class CMyZoom;
 
 // Source key ("L1-L2", "R-S-T") -> the crossings of its searches by drawing.
-// A later source with the same key replaces the earlier one's entry.
+// Sources with the same key (one supply drawn on each sheet) are kept
+// together under it.
 using SneakCrossingMap = std::map<std::string, SneakCrossings>;
 
 // The keys of the sources whose search passed the bound of its chain steps
@@ -20,6 +21,10 @@ using SneakCrossingMap = std::map<std::string, SneakCrossings>;
 // before the bound.
 struct SneakCollectStats {
     std::vector<std::string> boundedSources;
+    // Summed over the searches of every source.
+    std::size_t chainSteps = 0;
+    std::size_t routes = 0;
+    std::size_t memoEntries = 0;
 };
 
 void CollectSneakRoutes(SneakCrossingMap& crossings, SneakCollectStats* stats = nullptr,

@@ -44,6 +44,10 @@ struct SneakSearchStats {
     // Routes that reached the other pole without passing a load (shorts,
     // left to the shorted-bus check).
     std::size_t routesWithoutLoad = 0;
+    // Crossings computed and kept for the search ({symbol, entry pin}).
+    std::size_t memoEntries = 0;
+    // Routes that count (through a load, or ending at an "other" symbol).
+    std::size_t routes = 0;
 };
 
 // The drawing scan and the wiring regions of the three poles; the symbols

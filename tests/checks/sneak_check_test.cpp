@@ -25,33 +25,39 @@ protected:
     static bool Near(const XqGePoint2d& p, double x, double y) {
         return std::abs(p.x - x) < 1e-6 && std::abs(p.y - y) < 1e-6;
     }
-    // Two lamps fed each through a contact, with a bridge contact KX
-    // between the two nodes (pin 1 at (20, -40), pin 2 at (20, -50)).
-    static void Bridge(SymbolDrawingBuilder& b) {
-        DefineBlocks(b);
-        b.symbol("NXFR", {0, 0}, Pole("PS2", "S1", "P1"));
-        b.wire({0, 0}, {40, 0});
-        for (double x : {0.0, 40.0}) {
+    // Two lamps fed each through a contact from the top bus at y = 0, with a
+    // bridge contact KX between the two nodes (pin 1 at (x0 + 20, -40), pin 2
+    // at (x0 + 20, -50)), and the bottom bus at y = -100; the poles, when
+    // given, stand at (x0, 0) and (x0, -100).
+    static void Bridge(SymbolDrawingBuilder& b, double x0 = 0, const AttributeList& top = Pole("PS2", "S1", "P1"),
+                       const AttributeList& bottom = Pole("PS2", "D1", "N1")) {
+        if (!top.empty()) b.symbol("NXFR", {x0, 0}, top);
+        b.wire({x0, 0}, {x0 + 40, 0});
+        for (double x : {x0, x0 + 40}) {
             b.wire({x, 0}, {x, -20});
-            b.symbol("CONT_A", {x, -20}, Contact(x == 0 ? "KA" : "KB"));
-            b.symbol("COIL", {x, -60}, Lamp(x == 0 ? "LA" : "LB"));
+            b.symbol("CONT_A", {x, -20}, Contact(x == x0 ? "KA" : "KB"));
+            b.symbol("COIL", {x, -60}, Lamp(x == x0 ? "LA" : "LB"));
             b.wire({x, -70}, {x, -100});
         }
-        b.wire({0, -30}, {0, -40});
-        b.wire({0, -40}, {0, -60});
-        b.wire({0, -40}, {20, -40});
-        b.symbol("CONT_A", {20, -40}, Contact("KX"));
-        b.wire({40, -30}, {40, -50});
-        b.wire({40, -50}, {40, -60});
-        b.wire({20, -50}, {40, -50});
-        b.wire({0, -100}, {40, -100});
-        b.symbol("NXFR", {0, -100}, Pole("PS2", "D1", "N1"));
+        b.wire({x0, -30}, {x0, -40});
+        b.wire({x0, -40}, {x0, -60});
+        b.wire({x0, -40}, {x0 + 20, -40});
+        b.symbol("CONT_A", {x0 + 20, -40}, Contact("KX"));
+        b.wire({x0 + 40, -30}, {x0 + 40, -50});
+        b.wire({x0 + 40, -50}, {x0 + 40, -60});
+        b.wire({x0 + 20, -50}, {x0 + 40, -50});
+        b.wire({x0, -100}, {x0 + 40, -100});
+        if (!bottom.empty()) b.symbol("NXFR", {x0, -100}, bottom);
+    }
+    static bool IsBridgeSegment(const XqGeLineSeg2d& s, double x) {
+        return (Near(s.start, x, -40) && Near(s.end, x, -50)) || (Near(s.start, x, -50) && Near(s.end, x, -40));
     }
     CMyZoom store;
 };
 
 TEST_F(SneakCheckTest, BridgeIsOneFaultWithItsCrossingSegment) {
     SymbolDrawingBuilder b;
+    DefineBlocks(b);
     Bridge(b);
     Open({{"s1.dxf", &b}});
     SneakCrossingMap map;
@@ -66,12 +72,68 @@ TEST_F(SneakCheckTest, BridgeIsOneFaultWithItsCrossingSegment) {
     const CChkDat* item = store.ItemAt(1);
     EXPECT_EQ(item->drawing, Path("s1.dxf"));
     ASSERT_EQ(item->segments.size(), 1u);
-    const XqGeLineSeg2d& s = item->segments[0];
-    EXPECT_TRUE((Near(s.start, 20, -40) && Near(s.end, 20, -50)) || (Near(s.start, 20, -50) && Near(s.end, 20, -40)));
+    EXPECT_TRUE(IsBridgeSegment(item->segments[0], 20));
+}
+
+// One supply drawn on each sheet under the same line numbers, each with its
+// bridge: both sheets' crossings are kept under the one key.
+TEST_F(SneakCheckTest, SourcesWithEqualKeysAreKeptTogether) {
+    SymbolDrawingBuilder s1, s2;
+    DefineBlocks(s1);
+    DefineBlocks(s2);
+    Bridge(s1);
+    Bridge(s2, 100);
+    Open({{"s1.dxf", &s1}, {"s2.dxf", &s2}});
+    SneakCrossingMap map;
+    CollectSneakRoutes(map);
+    ASSERT_EQ(map.size(), 1u);
+    EXPECT_EQ(map.begin()->first, "P1-N1");
+    EXPECT_EQ(map.begin()->second.size(), 2u);
+
+    EXPECT_EQ(RunSneakCircuitCheck(store), 2);
+    ASSERT_EQ(store.GetSize(), 2);
+    const std::string sheets[] = {Path("s1.dxf"), Path("s2.dxf")};
+    const double xs[] = {20, 120};
+    for (int i = 0; i < 2; ++i) {
+        const CChkDat* item = store.ItemAt(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->drawing, sheets[i]);
+        ASSERT_EQ(item->segments.size(), 1u);
+        EXPECT_TRUE(IsBridgeSegment(item->segments[0], xs[i]));
+    }
+}
+
+// A three-wire source R (L1), S (L2), T (L3): one bridge between R and T,
+// found by the search from R to T, and one between S and R, found by the
+// search from S to R (its bottom bus is wired to R). The three searches
+// file into one result: one fault under "L1-L2-L3" with both bridges.
+TEST_F(SneakCheckTest, ThreeWireSourceFilesItsSearchesTogether) {
+    SymbolDrawingBuilder b;
+    DefineBlocks(b);
+    Bridge(b, 0, Pole("PS3", "R1", "L1"), Pole("PS3", "T1", "L3"));
+    Bridge(b, 100, Pole("PS3", "S1", "L2"), {});
+    b.wire({140, -100}, {160, -100});
+    b.wire({160, -100}, {160, 20});
+    b.wire({160, 20}, {0, 20});
+    b.wire({0, 20}, {0, 0});
+    Open({{"s1.dxf", &b}});
+    SneakCrossingMap map;
+    CollectSneakRoutes(map);
+    ASSERT_EQ(map.size(), 1u);
+    EXPECT_EQ(map.begin()->first, "L1-L2-L3");
+
+    EXPECT_EQ(RunSneakCircuitCheck(store), 1);
+    ASSERT_EQ(store.GetSize(), 1);
+    const CChkDat* item = store.ItemAt(0);
+    EXPECT_EQ(item->drawing, Path("s1.dxf"));
+    ASSERT_EQ(item->segments.size(), 2u);
+    EXPECT_TRUE(IsBridgeSegment(item->segments[0], 20) || IsBridgeSegment(item->segments[1], 20));
+    EXPECT_TRUE(IsBridgeSegment(item->segments[0], 120) || IsBridgeSegment(item->segments[1], 120));
 }
 
 TEST_F(SneakCheckTest, BoundedSourceIsNamedOnTheCommandLine) {
     SymbolDrawingBuilder b;
+    DefineBlocks(b);
     Bridge(b);
     Open({{"s1.dxf", &b}});
     SneakCollectStats unbounded, bounded;

@@ -4,6 +4,7 @@
 
 #include "route_search_fixture.h"
 
+#include "checks/PairedContacts.h"
 #include "checks/SneakRouteSearch.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,150 @@ TEST_F(SneakRouteSearchTest, ShortRouteDoesNotEndTheSearch) {
         EXPECT_EQ(stats.routesWithoutLoad, 1u);
         ASSERT_EQ(crossings.size(), 1u);
         EXPECT_EQ(crossings.begin()->second.size(), 1u);
+    }
+}
+
+// A second contact of the bridge's device whose pin 2 shares node B with
+// the bridge's pin 2 pairs the two: the bridge is then crossed from pin 1
+// to pin 2 only, and nothing is filed. A contact of another device there
+// changes nothing.
+TEST_F(SneakRouteSearchTest, PairedBridgeIsNotCrossedFromPin2) {
+    struct Case {
+        const char* other;
+        bool paired;
+    };
+    for (const Case c : {Case{"KX", true}, Case{"KY", false}}) {
+        SCOPED_TRACE(c.other);
+        NewProject(c.other);
+        SymbolDrawingBuilder b;
+        const Drawing d = Bridge(b, true, false, false);
+        b.wire({40, -50}, {60, -50});
+        b.symbol("CONT_A", {60, -40}, Contact(c.other));
+        Open({{"s1.dxf", &b}});
+        EntityRefArray paired;
+        PairConvSymbolsByNode(context, paired);
+        EXPECT_EQ(paired.contains(Ref("s1.dxf", d.bridge)), c.paired);
+
+        Loads(d);
+        SetEndpoints(context, Ref("s1.dxf", d.p), Ref("s1.dxf", d.n));
+        std::vector<SneakRoute> routes;
+        EnumerateSneakPaths(context, routes);
+        std::size_t oneToTwo = 0, twoToOne = 0;
+        for (const SneakRoute& r : routes)
+            for (const PinKey& s : r.steps) {
+                if (!(s.symbol == Ref("s1.dxf", d.bridge))) continue;
+                oneToTwo += s.a == 1 && s.b == 2;
+                twoToOne += s.a == 2 && s.b == 1;
+            }
+        EXPECT_EQ(oneToTwo, 1u);
+        EXPECT_EQ(twoToOne, c.paired ? 0u : 1u);
+        EXPECT_EQ(Search(d).size(), c.paired ? 0u : 1u);
+    }
+}
+
+// Terminal T1 (X1 "1") is joined by the unit X1 to terminal T2 (X1 "2"):
+// the route from P reaches T1, goes on at T2, which it enters and leaves at
+// pin 1, and reaches N through the lamp; T2's step gets no piece list.
+// Without the unit T1 is a plain terminal whose far side leads nowhere.
+TEST_F(SneakRouteSearchTest, RouteGoesOnAtTheTerminalAUnitJoins) {
+    for (bool unit : {true, false}) {
+        SCOPED_TRACE(unit ? "with unit" : "without unit");
+        NewProject(unit ? "unit" : "plain");
+        if (unit) project->list("QX7_UNIT", {"UNIT1"});
+        SymbolDrawingBuilder b;
+        DefineBlocks(b);
+        b.block("UNIT1", {{0, 0}, {0, -10}});
+        const XqDbObjectId p = b.symbol("NXFR", {0, 0}, Pole());
+        b.wire({0, 0}, {0, -20});
+        const XqDbObjectId t1 = b.symbol("TBLK", {0, -20}, {{"IDENT", "TB"}, {"NAME", "X1"}, {"PIN1", "1"}});
+        const XqDbObjectId t2 = b.symbol("TBLK", {40, -20}, {{"IDENT", "TB"}, {"NAME", "X1"}, {"PIN1", "2"}});
+        b.wire({40, -20}, {80, -20});
+        const XqDbObjectId lamp = b.symbol("COIL", {80, -20}, Lamp("L"));
+        b.wire({80, -30}, {80, -60});
+        const XqDbObjectId n = b.symbol("NXFR", {80, -60}, Pole());
+        b.symbol("UNIT1", {200, 0}, {{"IDENT", "UN"}, {"NAME", "X1"}, {"PIN_THRU", "1:2"}});
+        Open({{"s1.dxf", &b}});
+        context.loads.append(Ref("s1.dxf", lamp));
+        SetEndpoints(context, Ref("s1.dxf", p), Ref("s1.dxf", n));
+        std::vector<SneakRoute> routes;
+        EnumerateSneakPaths(context, routes);
+        if (!unit) {
+            EXPECT_TRUE(routes.empty());
+            continue;
+        }
+        ASSERT_EQ(routes.size(), 1u);
+        const SneakRoute& r = routes[0];
+        ASSERT_EQ(r.steps.size(), 3u);
+        EXPECT_EQ(r.steps[0].symbol, Ref("s1.dxf", t1));
+        EXPECT_EQ(r.steps[1].symbol, Ref("s1.dxf", t2));
+        EXPECT_EQ(r.steps[1].a, 1);
+        EXPECT_EQ(r.steps[1].b, 1);
+        EXPECT_EQ(r.steps[2].symbol, Ref("s1.dxf", lamp));
+        EXPECT_EQ(r.steps[2].a, 1);
+        EXPECT_EQ(r.steps[2].b, 2);
+        // The start point, the wire from T2 to the lamp, the lamp's exit.
+        ASSERT_EQ(r.pieces.size(), 3u);
+        ASSERT_EQ(r.pieces[1].size(), 1u);
+        ASSERT_FALSE(r.pieces[1][0].points.empty());
+        EXPECT_TRUE(Near(r.pieces[1][0].points.front(), {40, -20}));
+        EXPECT_TRUE(Near(r.pieces[1][0].points.back(), {80, -20}));
+    }
+}
+
+// The bridge fixture with a third pole: nothing is filed when two of the
+// three poles' regions are the same wiring (the third pole on the from or
+// the to bus, or the buses wired together); a third pole on wiring of its
+// own changes nothing.
+TEST_F(SneakRouteSearchTest, EqualPoleRegionsFileNothing) {
+    enum class Third { None, Apart, OnFromBus, OnToBus };
+    struct Case {
+        const char* name;
+        Third third;
+        bool busesJoined;
+        bool filed;
+    };
+    const Case cases[] = {
+        {"no third pole", Third::None, false, true},
+        {"third pole apart", Third::Apart, false, true},
+        {"third pole on the from bus", Third::OnFromBus, false, false},
+        {"third pole on the to bus", Third::OnToBus, false, false},
+        {"buses joined", Third::None, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewProject(std::string("p") + std::to_string(&c - cases));
+        SymbolDrawingBuilder b;
+        const Drawing d = Bridge(b, true, false, false);
+        XqDbObjectId third;
+        switch (c.third) {
+        case Third::None: break;
+        case Third::Apart:
+            third = b.symbol("NXFR", {200, 0}, Pole());
+            b.wire({200, 0}, {200, -20});
+            break;
+        case Third::OnFromBus:
+            b.wire({40, 0}, {200, 0});
+            third = b.symbol("NXFR", {200, 0}, Pole());
+            break;
+        case Third::OnToBus:
+            b.wire({40, -100}, {200, -100});
+            third = b.symbol("NXFR", {200, -100}, Pole());
+            break;
+        }
+        if (c.busesJoined) {
+            b.wire({0, 0}, {-20, 0});
+            b.wire({-20, 0}, {-20, -100});
+            b.wire({-20, -100}, {0, -100});
+        }
+        Open({{"s1.dxf", &b}});
+        Loads(d);
+        if (c.third == Third::None)
+            SetEndpoints(context, Ref("s1.dxf", d.p), Ref("s1.dxf", d.n));
+        else
+            SetEndpoints3(context, Ref("s1.dxf", d.p), Ref("s1.dxf", d.n), Ref("s1.dxf", third), false);
+        SneakCrossings crossings;
+        EXPECT_EQ(SneakSearchOneSource(context, crossings), c.filed);
+        EXPECT_EQ(crossings.size(), c.filed ? 1u : 0u);
     }
 }
 

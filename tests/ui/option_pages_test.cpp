@@ -373,3 +373,71 @@ TEST_F(OptionPagesTest, TypingMarksAPageModifiedButItsOwnLoadDoesNot) {
 }
 
 } // namespace
+
+// The option dialog sizes its pages to its page area; each page lays its
+// controls out for the new size: the lamp page's buttons at the bottom with
+// the grid's margin below them and the grid down to them, the short page's
+// grid down to the bottom; both edits across the width. At the dialog's
+// opening size the pages show as their templates draw them.
+TEST_F(OptionPagesTest, ResizingTheDialogLaysThePagesOut) {
+    openProject("[Lamp]\nCount=0\n");
+    COptionPage1* lamp = showLampPage();
+    ASSERT_NE(lamp, nullptr);
+    HWND window = dialog.PageParent()->GetSafeHwnd();
+    RECT frame;
+    ::GetWindowRect(window, &frame);
+    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    // A control's rectangle in its page's client coordinates.
+    auto rectOf = [](CWnd* page, int id) {
+        RECT r{}, p{};
+        ::GetWindowRect(page->GetDlgItem(id)->GetSafeHwnd(), &r);
+        ::GetWindowRect(page->GetSafeHwnd(), &p);
+        return RECT{r.left - p.left, r.top - p.top, r.right - p.left, r.bottom - p.top};
+    };
+    auto expectRect = [&](CWnd* page, int id, RECT expected) {
+        const RECT r = rectOf(page, id);
+        EXPECT_EQ(r.left, expected.left) << id;
+        EXPECT_EQ(r.top, expected.top) << id;
+        EXPECT_EQ(r.right, expected.right) << id;
+        EXPECT_EQ(r.bottom, expected.bottom) << id;
+    };
+    auto pageSize = [](CWnd* page) {
+        RECT r{};
+        ::GetClientRect(page->GetSafeHwnd(), &r);
+        return SIZE{r.right, r.bottom};
+    };
+    EXPECT_EQ(pageSize(lamp).cx, WELKOOPT_PAGE_WIDTH);
+    EXPECT_EQ(pageSize(lamp).cy, WELKOOPT_PAGE_HEIGHT);
+    const RECT openGrid = rectOf(lamp, IDC_LAMP_GRID);
+
+    ::MoveWindow(window, frame.left, frame.top, width + 200, height + 100, TRUE);
+    ASSERT_EQ(pageSize(lamp).cx, 600);
+    ASSERT_EQ(pageSize(lamp).cy, 420);
+    expectRect(lamp, IDC_LAMP_GRID, RECT{8, 56, 592, 380});
+    expectRect(lamp, IDC_LAMP_UP, RECT{8, 388, 88, 412});
+    expectRect(lamp, IDC_LAMP_DOWN, RECT{96, 388, 176, 412});
+    expectRect(lamp, IDC_LAMP_DELETE, RECT{184, 388, 284, 412});
+    expectRect(lamp, IDC_LAMP_SYMBOLS, RECT{8, 26, 592, 48});
+    // OK and Cancel stay at the bottom right of the dialog.
+    RECT ok{}, client{};
+    ::GetWindowRect(::GetDlgItem(window, IDOK), &ok);
+    ::GetWindowRect(window, &client);
+    EXPECT_EQ(client.bottom - ok.bottom, 16);
+
+    // A page made after the resize takes the page area too.
+    COptionPage2* shortPage = showShortPage();
+    ASSERT_NE(shortPage, nullptr);
+    expectRect(shortPage, IDC_SHORT_GRID, RECT{8, 84, 592, 412});
+    expectRect(shortPage, IDC_SHORT_LAYERS, RECT{8, 26, 592, 48});
+
+    // Smaller than it opened, then back to its opening size.
+    ::MoveWindow(window, frame.left, frame.top, width - 100, height - 40, TRUE);
+    expectRect(lamp, IDC_LAMP_GRID, RECT{8, 56, 292, 240});
+    expectRect(lamp, IDC_LAMP_DELETE, RECT{184, 248, 284, 272});
+    expectRect(shortPage, IDC_SHORT_GRID, RECT{8, 84, 292, 272});
+    ::MoveWindow(window, frame.left, frame.top, width, height, TRUE);
+    const RECT back = rectOf(lamp, IDC_LAMP_GRID);
+    EXPECT_EQ(back.right, openGrid.right);
+    EXPECT_EQ(back.bottom, openGrid.bottom);
+    expectRect(shortPage, IDC_SHORT_GRID, RECT{8, 84, 392, 312});
+}

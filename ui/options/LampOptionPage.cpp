@@ -9,6 +9,7 @@
 #include "platform/product/project/WelkoSettings.h"
 #include "ui/dialogs/ColDlg.h"
 #include "ui/dialogs/ColorIndexPalette.h"
+#include "ui/options/PageLayout.h"
 #include "ui/options/ProjectSettingsWriter.h"
 
 #include <algorithm>
@@ -72,6 +73,7 @@ BEGIN_MESSAGE_MAP(COptionPage1, CDialog)
     ON_BN_CLICKED(res::IDC_LAMP_DELETE, OnDeleteRows)
     ON_BN_CLICKED(res::IDC_LAMP_UP, OnMoveUp)
     ON_BN_CLICKED(res::IDC_LAMP_DOWN, OnMoveDown)
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 COptionPage1::COptionPage1(OptionBase1* owner, CWnd* parent)
@@ -85,6 +87,28 @@ BOOL COptionPage1::OnInitDialog() {
     SetUpGrid(kGridRows);
     RestoreColumnWidths();
     return TRUE;
+}
+
+// The buttons keep their x and stand at the bottom, the grid's left margin
+// below them; the grid keeps its place and fills the width less that margin
+// on both sides and the height down to the buttons less the margin; the
+// symbols edit fills the width less its own left margin on both sides.
+void COptionPage1::OnSize(UINT type, int cx, int cy) {
+    CDialog::OnSize(type, cx, cy);
+    RECT grid, edit;
+    if (type == SIZE_MINIMIZED || !ControlRect(*this, res::IDC_LAMP_GRID, grid)) return;
+    const int margin = grid.left;
+    int buttonsTop = cy - margin;
+    for (int id : {res::IDC_LAMP_UP, res::IDC_LAMP_DOWN, res::IDC_LAMP_DELETE}) {
+        RECT r;
+        if (!ControlRect(*this, id, r)) continue;
+        const int height = r.bottom - r.top;
+        PlaceControl(*this, id, r.left, cy - margin - height, r.right - r.left, height);
+        buttonsTop = std::min(buttonsTop, cy - margin - height);
+    }
+    PlaceControl(*this, res::IDC_LAMP_GRID, grid.left, grid.top, cx - 2 * margin, buttonsTop - margin - grid.top);
+    if (ControlRect(*this, res::IDC_LAMP_SYMBOLS, edit))
+        PlaceControl(*this, res::IDC_LAMP_SYMBOLS, edit.left, edit.top, cx - 2 * edit.left, edit.bottom - edit.top);
 }
 
 // The pixel widths of columns 1 to 4 live in the user settings store; a

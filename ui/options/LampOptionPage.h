@@ -50,6 +50,7 @@ protected:
     void OnDeleteRows();
     void OnMoveUp();
     void OnMoveDown();
+    void OnSize(UINT type, int cx, int cy);
 
 private:
     void SetUpGrid(int rows);

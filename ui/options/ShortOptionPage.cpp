@@ -6,6 +6,7 @@
 #include "platform/grid/SpreadGrid.h"
 #include "platform/gui/Controls.h"
 #include "platform/product/ui/WelkoResources.h"
+#include "ui/options/PageLayout.h"
 #include "ui/options/ProjectSettingsWriter.h"
 
 #include <algorithm>
@@ -45,12 +46,25 @@ BEGIN_MESSAGE_MAP(COptionPage2, CDialog)
     ON_NOTIFY(TCN_SELCHANGE, res::IDC_SHORT_TAB, OnTabChange)
     ON_MESSAGE(kWelkoGridFirstChange, OnFirstChange)
     ON_EN_CHANGE(res::IDC_SHORT_LAYERS, OnLayersChange)
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 COptionPage2::COptionPage2(OptionBase2* owner, CWnd* parent)
     : CDialog(res::IDD_OPTION_SHORT, parent), m_owner(owner) {}
 
 COptionPage2::~COptionPage2() = default;
+
+// The grid keeps its place and fills the width less its left margin on both
+// sides and the height down to the bottom less that margin; the layers edit
+// fills the width less its own left margin on both sides.
+void COptionPage2::OnSize(UINT type, int cx, int cy) {
+    CDialog::OnSize(type, cx, cy);
+    RECT grid, edit;
+    if (type == SIZE_MINIMIZED || !ControlRect(*this, res::IDC_SHORT_GRID, grid)) return;
+    PlaceControl(*this, res::IDC_SHORT_GRID, grid.left, grid.top, cx - 2 * grid.left, cy - grid.left - grid.top);
+    if (ControlRect(*this, res::IDC_SHORT_LAYERS, edit))
+        PlaceControl(*this, res::IDC_SHORT_LAYERS, edit.left, edit.top, cx - 2 * edit.left, edit.bottom - edit.top);
+}
 
 BOOL COptionPage2::OnInitDialog() {
     CDialog::OnInitDialog();

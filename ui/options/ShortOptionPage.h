@@ -32,6 +32,7 @@ protected:
     BOOL OnInitDialog() override;
     void OnTabChange(NMHDR* header, LRESULT* result);
     void OnLayersChange();
+    void OnSize(UINT type, int cx, int cy);
     LRESULT OnFirstChange(WPARAM wParam, LPARAM lParam);
 
 private:

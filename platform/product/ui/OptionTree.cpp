@@ -139,6 +139,10 @@ public:
         list->GetText(sel, text);
         m_owner->ShowPage(std::string(text));
     }
+    void OnSize(UINT type, int cx, int cy) {
+        CDialog::OnSize(type, cx, cy);
+        if (type != SIZE_MINIMIZED) m_owner->layOut(cx, cy);
+    }
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -149,7 +153,36 @@ private:
 
 BEGIN_MESSAGE_MAP(WelkoOptionDialogWindow, CDialog)
     ON_LBN_SELCHANGE(WELKOOPT_IDC_PAGE_LIST, OnSelectPage)
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
+
+namespace {
+
+// The dialog's size when it opens; the page area keeps its distance to the
+// right and bottom edges, OK and Cancel theirs to the bottom right corner,
+// the list its distance to the bottom.
+constexpr int kDialogWidth = WELKOOPT_PAGE_LEFT + 420;
+constexpr int kDialogHeight = 380;
+constexpr int kRightGap = kDialogWidth - WELKOOPT_PAGE_LEFT - WELKOOPT_PAGE_WIDTH;
+constexpr int kBottomGap = kDialogHeight - WELKOOPT_PAGE_TOP - WELKOOPT_PAGE_HEIGHT;
+constexpr int kButtonWidth = 80, kButtonHeight = 24, kButtonSpacing = 8;
+constexpr int kButtonRightGap = 12, kButtonBottomGap = 16, kListBottomGap = 50;
+
+RECT CancelRect(int width, int height) {
+    const int right = width - kButtonRightGap, bottom = height - kButtonBottomGap;
+    return RECT{right - kButtonWidth, bottom - kButtonHeight, right, bottom};
+}
+RECT OkRect(int width, int height) {
+    RECT r = CancelRect(width, height);
+    r.right = r.left - kButtonSpacing;
+    r.left = r.right - kButtonWidth;
+    return r;
+}
+RECT ListRect(int height) { return RECT{8, 8, WELKOOPT_PAGE_LEFT - 8, std::max(8, height - kListBottomGap)}; }
+
+void Place(CWnd* control, const RECT& r) { control->MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 // The settings dialog
@@ -166,12 +199,11 @@ bool WelkoOptionDialog::Open(CWnd* owner) {
     if (IsOpen()) return true;
     xq::gui::DialogTemplate t;
     t.caption = "Options";
-    t.size = SIZE{WELKOOPT_PAGE_LEFT + 420, 380};
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    t.add(WELKOOPT_IDC_PAGE_LIST, xq::gui::ControlKind::ListBox, "", RECT{8, 8, WELKOOPT_PAGE_LEFT - 8, 330},
-          WS_TABSTOP | WS_VSCROLL);
-    t.add(IDOK, xq::gui::ControlKind::DefaultButton, "OK", RECT{WELKOOPT_PAGE_LEFT + 240, 340, WELKOOPT_PAGE_LEFT + 320, 364});
-    t.add(IDCANCEL, xq::gui::ControlKind::Button, "Cancel", RECT{WELKOOPT_PAGE_LEFT + 328, 340, WELKOOPT_PAGE_LEFT + 408, 364});
+    t.size = SIZE{kDialogWidth, kDialogHeight};
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+    t.add(WELKOOPT_IDC_PAGE_LIST, xq::gui::ControlKind::ListBox, "", ListRect(kDialogHeight), WS_TABSTOP | WS_VSCROLL);
+    t.add(IDOK, xq::gui::ControlKind::DefaultButton, "OK", OkRect(kDialogWidth, kDialogHeight));
+    t.add(IDCANCEL, xq::gui::ControlKind::Button, "Cancel", CancelRect(kDialogWidth, kDialogHeight));
     m_window = std::make_unique<WelkoOptionDialogWindow>(this);
     if (!m_window->CreateIndirect(t, owner ? owner : QBMFC_HostMainWindow())) {
         m_window.reset();
@@ -236,9 +268,8 @@ bool WelkoOptionDialog::ShowPage(const std::string& path) {
         if (!created) return false;
         m_created.push_back(entry);
         if (HWND w = entry->PageWindow()) {
-            RECT r;
-            ::GetClientRect(w, &r);
-            ::MoveWindow(w, WELKOOPT_PAGE_LEFT, WELKOOPT_PAGE_TOP, r.right - r.left, r.bottom - r.top, TRUE);
+            const RECT area = PageArea();
+            ::MoveWindow(w, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
         }
         ok = entry->Load();
         note("load", path, ok);
@@ -257,6 +288,29 @@ bool WelkoOptionDialog::ShowPage(const std::string& path) {
         if (i >= 0 && list->GetCurSel() != i) list->SetCurSel(i);
     }
     return ok;
+}
+
+RECT WelkoOptionDialog::PageArea() const {
+    RECT client{0, 0, 0, 0};
+    if (!IsOpen()) return client;
+    ::GetClientRect(m_window->m_hWnd, &client);
+    return RECT{WELKOOPT_PAGE_LEFT, WELKOOPT_PAGE_TOP, std::max<int>(WELKOOPT_PAGE_LEFT, client.right - kRightGap),
+                std::max<int>(WELKOOPT_PAGE_TOP, client.bottom - kBottomGap)};
+}
+
+void WelkoOptionDialog::layOut(int width, int height) {
+    if (!m_window) return;
+    CWnd* ok = m_window->GetDlgItem(IDOK);
+    CWnd* cancel = m_window->GetDlgItem(IDCANCEL);
+    CWnd* list = m_window->GetDlgItem(WELKOOPT_IDC_PAGE_LIST);
+    if (!ok || !cancel || !list) return; // the controls are not made yet
+    Place(ok, OkRect(width, height));
+    Place(cancel, CancelRect(width, height));
+    Place(list, ListRect(height));
+    const RECT area = PageArea();
+    for (WelkoOptionPage* entry : m_created)
+        if (HWND w = entry->PageWindow())
+            ::MoveWindow(w, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
 }
 
 bool WelkoOptionDialog::LoadPage(const std::string& path) {

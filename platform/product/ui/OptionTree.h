@@ -78,7 +78,11 @@ class WelkoOptionDialogWindow;
 
 // The product's settings dialog: a modeless window listing the tree's pages,
 // with a page area in which the pages are shown as child windows, and the
-// buttons OK (apply, then the dialog ends) and Cancel.
+// buttons OK (apply, then the dialog ends) and Cancel. The window can be
+// resized: the page area grows and shrinks with it, the buttons keep their
+// place at its bottom right and the list reaches down to them; every
+// created page takes the size of the page area (so a page learns of each
+// change by WM_SIZE).
 class WelkoOptionDialog {
 public:
     WelkoOptionDialog();
@@ -119,6 +123,9 @@ public:
     // What the dialog did, one line per operation ("create Group\Page", "load ...").
     const std::vector<std::string>& Log() const { return m_log; }
 
+    // The page area in the dialog's client coordinates (empty when closed).
+    RECT PageArea() const;
+
     // Called by the tree: an entry leaves it (its page is no longer driven),
     // and the list of paths changed.
     void Forget(WelkoOptionPage* entry);
@@ -128,6 +135,8 @@ private:
     friend class WelkoOptionDialogWindow;
     WelkoOptionPage* createdEntry(const std::string& path) const;
     void note(const std::string& what, const std::string& path, bool ok);
+    // Lays the dialog out for its client size.
+    void layOut(int width, int height);
 
     std::unique_ptr<WelkoOptionDialogWindow> m_window;
     std::vector<WelkoOptionPage*> m_created;  // in order of creation
@@ -139,3 +148,5 @@ private:
 constexpr int WELKOOPT_IDC_PAGE_LIST = 100;  // list box of the tree paths
 constexpr int WELKOOPT_PAGE_LEFT = 200;      // the page area's top left corner
 constexpr int WELKOOPT_PAGE_TOP = 8;
+constexpr int WELKOOPT_PAGE_WIDTH = 400;     // the page area's size at the dialog's opening size
+constexpr int WELKOOPT_PAGE_HEIGHT = 320;

@@ -44,10 +44,10 @@ DialogTemplate lampOptionPage() {
     t.style = WS_CHILD;
     t.add(kStatic, ControlKind::Static, "Lamp symbols (separated by commas):", RECT{8, 8, 392, 24});
     t.add(IDC_LAMP_SYMBOLS, ControlKind::Edit, "", RECT{8, 26, 392, 48}, ES_AUTOHSCROLL | WS_TABSTOP);
-    gridControl(t, IDC_LAMP_GRID, RECT{8, 56, 392, 272});
-    t.add(IDC_LAMP_UP, ControlKind::Button, "Move up", RECT{8, 280, 88, 304}, WS_TABSTOP);
-    t.add(IDC_LAMP_DOWN, ControlKind::Button, "Move down", RECT{96, 280, 176, 304}, WS_TABSTOP);
-    t.add(IDC_LAMP_DELETE, ControlKind::Button, "Delete rows", RECT{184, 280, 284, 304}, WS_TABSTOP);
+    gridControl(t, IDC_LAMP_GRID, RECT{8, 56, 392, 280});
+    t.add(IDC_LAMP_UP, ControlKind::Button, "Move up", RECT{8, 288, 88, 312}, WS_TABSTOP);
+    t.add(IDC_LAMP_DOWN, ControlKind::Button, "Move down", RECT{96, 288, 176, 312}, WS_TABSTOP);
+    t.add(IDC_LAMP_DELETE, ControlKind::Button, "Delete rows", RECT{184, 288, 284, 312}, WS_TABSTOP);
     return t;
 }
 
@@ -58,10 +58,10 @@ DialogTemplate shortOptionPage() {
     t.caption = "Short check";
     t.size = SIZE{400, 320};
     t.style = WS_CHILD;
-    t.add(IDC_SHORT_TAB, ControlKind::Tab, "", RECT{8, 8, 392, 32}, WS_TABSTOP);
-    gridControl(t, IDC_SHORT_GRID, RECT{8, 36, 392, 256});
-    t.add(kStatic, ControlKind::Static, "Layers passed over (separated by commas):", RECT{8, 264, 392, 280});
-    t.add(IDC_SHORT_LAYERS, ControlKind::Edit, "", RECT{8, 284, 392, 306}, ES_AUTOHSCROLL | WS_TABSTOP);
+    t.add(kStatic, ControlKind::Static, "Layers passed over (separated by commas):", RECT{8, 8, 392, 24});
+    t.add(IDC_SHORT_LAYERS, ControlKind::Edit, "", RECT{8, 26, 392, 48}, ES_AUTOHSCROLL | WS_TABSTOP);
+    t.add(IDC_SHORT_TAB, ControlKind::Tab, "", RECT{8, 56, 392, 80}, WS_TABSTOP);
+    gridControl(t, IDC_SHORT_GRID, RECT{8, 84, 392, 312});
     return t;
 }
 
