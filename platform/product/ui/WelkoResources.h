@@ -69,6 +69,12 @@ constexpr int IDC_VIEW_POLARITY_BOTH = 4889;
 constexpr int IDC_VIEW_POLARITY_OFF = 4890;
 constexpr int IDC_VIEW_POLARITY_ON = 4891;
 
+constexpr UINT IDD_DISPLAY_PRESETS = 1864;     // display presets (CChDispDlg)
+constexpr int IDC_PRESET_NAME = 4805;
+constexpr int IDC_PRESET_STORE = 4804;
+constexpr int IDC_PRESET_APPLY = 4803;
+constexpr int IDC_PRESET_DELETE = 4777;
+
 // String numbers that code refers to by name.
 constexpr UINT IDS_DWG_SEL_CURRENT = 4972;    // drawing scope items
 constexpr UINT IDS_DWG_SEL_CHOSEN = 4973;
