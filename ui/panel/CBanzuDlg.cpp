@@ -165,6 +165,7 @@ void CBanzuDlg::ShowFace(UINT bitmap) {
     face->GetClientRect(&r);
     auto* image = static_cast<HBITMAP>(
         LoadImage(LibraryResources(), MAKEINTRESOURCE(bitmap), IMAGE_BITMAP, r.Width(), r.Height(), LR_CREATEDIBSECTION));
+    face->SetWindowText("");
     face->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));
     if (m_face) DeleteObject(m_face);
     m_face = image;
@@ -177,8 +178,11 @@ void CBanzuDlg::SetButtonFace() {
     CWnd* face = GetDlgItem(kButtonFace);
     CWnd* combo = GetDlgItem(kGroups);
     if (!face) return;
-    if (IsButtonGroupLatched(group)) {
-        // The group cannot be left while its button is held.
+    auto* button = dynamic_cast<CButtonCoil*>(group.elements.front());
+    // A held momentary button is let go by the next run; the group cannot
+    // be left meanwhile. A button that stays where it is put is put back
+    // by pressing it again, so it holds nothing.
+    if (IsButtonGroupLatched(group) && button && button->stays == 0) {
         if (face->IsWindowEnabled()) {
             face->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, 0);
             if (m_face) DeleteObject(m_face);
@@ -200,7 +204,7 @@ void CBanzuDlg::OnPressButton() {
     if (!button || button->kind != kKindButton) return;
     ShowFace(AnyMemberOn(group.elements) ? kFaceReleased : kFacePressed);
     bool operated = false;
-    if (!IsButtonGroupLatched(group)) {
+    if (!IsButtonGroupLatched(group) || button->stays != 0) {
         const std::int32_t before = button->phase;
         button->ApplyKeepTypeCellClick(m_mainGrid);
         operated = button->phase != before;
