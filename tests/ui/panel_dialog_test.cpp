@@ -60,6 +60,10 @@ protected:
         d->SendMessage(WM_LBUTTONDOWN, 1, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
         xq::gui::PumpMessages();
     }
+    void PressFace() {
+        xq::gui::ClickButton(g_panelDialog, panel::kButtonFace);
+        xq::gui::PumpMessages();
+    }
     std::string FaceText() { return itemText(g_panelDialog, panel::kButtonFace); }
     bool Enabled(int id) { return g_panelDialog->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
     bool Shown(int id) { return g_panelDialog->GetDlgItem(id)->IsWindowVisible() != FALSE; }
@@ -166,8 +170,7 @@ TEST_F(PanelDialogTest, AHeldMomentaryButtonLocksTheGroupAndTheCloseLetsItGo) {
     CBanzuDlg* d = Panel();
     ASSERT_NE(d, nullptr);
     Choose(1);
-    xq::gui::ClickButton(d, panel::kButtonFace);
-    xq::gui::PumpMessages();
+    PressFace();
     EXPECT_TRUE(IsButtonGroupLatched(*w->m_panelGroups[1]));
     EXPECT_FALSE(Enabled(panel::kGroups));
     EXPECT_EQ(FaceText(), "復帰");
@@ -183,13 +186,11 @@ TEST_F(PanelDialogTest, AButtonThatStaysIsPutBackByTheNextPress) {
     CBanzuDlg* d = Panel();
     ASSERT_NE(d, nullptr);
     Choose(1);
-    xq::gui::ClickButton(d, panel::kButtonFace);
-    xq::gui::PumpMessages();
+    PressFace();
     EXPECT_TRUE(IsButtonGroupLatched(*w->m_panelGroups[1]));
     // Not held: the group can be left.
     EXPECT_TRUE(Enabled(panel::kGroups));
-    xq::gui::ClickButton(d, panel::kButtonFace);
-    xq::gui::PumpMessages();
+    PressFace();
     EXPECT_FALSE(IsButtonGroupLatched(*w->m_panelGroups[1]));
 }
 
