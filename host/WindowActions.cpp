@@ -7,6 +7,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/Dump.h"
+#include "platform/gui/Gdi.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/UserInput.h"
 #include "platform/gui/WelkoUi.h"
@@ -24,6 +25,7 @@ namespace {
 using ::CompareTextNoCase;
 
 const char* const kGridClass = "fpUSpread80";
+constexpr WPARAM kLeftButtonDown = 0x0001;  // MK_LBUTTON
 
 // The text a person reads on a control or menu item: "&" marks the mnemonic
 // ("&&" is an ampersand), a TAB starts the accelerator's text.
@@ -391,6 +393,76 @@ void DoGridType(HWND window, const std::vector<std::string>& a, const Print&) {
     c.grid->LeaveEdit(true);
 }
 
+// The primitives of a control's last drawing pass (the device context that
+// drew on it last): what it shows when it is redrawn whole each time.
+std::vector<const xq::gui::GdiPrimitive*> LastPaintPass(HWND control) {
+    std::vector<const xq::gui::GdiPrimitive*> out;
+    if (control->painted.empty()) return out;
+    const unsigned pass = control->painted.back().pass;
+    for (const auto& p : control->painted)
+        if (p.pass == pass) out.push_back(&p);
+    return out;
+}
+
+HWND ShownControl(HWND window, const std::string& spec) {
+    HWND c = FindControl(window, spec);
+    if (!::IsWindowVisible(c)) throw ScriptError("control " + std::to_string(c->id) + " is hidden");
+    if (!::IsWindowEnabled(c)) throw ScriptError("control " + std::to_string(c->id) + " is disabled");
+    return c;
+}
+
+// A left click at a point of the control's client area. A static control
+// that does not notify lets the click through to the window that holds it,
+// which gets it in its own client coordinates.
+void ClickAtPoint(HWND window, HWND control, POINT point) {
+    RECT client{};
+    ::GetClientRect(control, &client);
+    if (point.x < client.left || point.x >= client.right || point.y < client.top || point.y >= client.bottom)
+        throw ScriptError("the point " + std::to_string(point.x) + "," + std::to_string(point.y) +
+                          " is outside control " + std::to_string(control->id) + " (" +
+                          std::to_string(client.right - client.left) + " x " +
+                          std::to_string(client.bottom - client.top) + " pixels)");
+    HWND target = control;
+    if (IsClass(control, "Static") && !(control->style & SS_NOTIFY)) {
+        ::ClientToScreen(control, &point);
+        ::ScreenToClient(window, &point);
+        target = window;
+    }
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y));
+    AsPerson([&] {
+        ::SendMessage(target, WM_LBUTTONDOWN, kLeftButtonDown, at);
+        if (::IsWindow(target)) ::SendMessage(target, WM_LBUTTONUP, 0, at);
+    });
+}
+
+void DoClickAt(HWND window, const std::vector<std::string>& a, const Print&) {
+    HWND c = ShownControl(window, a[0]);
+    long long x = 0, y = 0;
+    if (!ParseInt(a[1], x) || !ParseInt(a[2], y) || x < 0 || y < 0 || x > 30000 || y > 30000)
+        throw ScriptError("click-at: a point is two whole numbers of pixels from the control's top left");
+    ClickAtPoint(window, c, POINT{static_cast<LONG>(x), static_cast<LONG>(y)});
+}
+
+void DoClickText(HWND window, const std::vector<std::string>& a, const Print&) {
+    HWND c = ShownControl(window, a[0]);
+    const xq::gui::GdiPrimitive* found = nullptr;
+    for (const xq::gui::GdiPrimitive* p : LastPaintPass(c))
+        if (p->op == xq::gui::GdiOp::DrawText && SameText(p->text, a[1])) found = p;
+    if (!found) throw ScriptError("control " + std::to_string(c->id) + " shows no text " + Quote(a[1]));
+    const RECT& r = found->deviceRect;
+    ClickAtPoint(window, c, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+void DoShowPainting(HWND window, const std::vector<std::string>& a, const Print& print) {
+    HWND c = FindControl(window, a[0]);
+    const auto pass = LastPaintPass(c);
+    std::string out = "painting of control " + std::to_string(c->id) + ":";
+    if (pass.empty()) out += " nothing";
+    out += "\n";
+    for (const xq::gui::GdiPrimitive* p : pass) out += "  " + xq::gui::DescribePrimitive(*p) + "\n";
+    print(out);
+}
+
 void DoShowWindow(HWND window, const std::vector<std::string>&, const Print& print) { print(ShowWindowText(window)); }
 
 void DoShowGrid(HWND window, const std::vector<std::string>& a, const Print& print) {
@@ -431,6 +503,12 @@ const std::vector<Action>& Actions() {
         {{"grid-choose", 3, "grid-choose ROW COL|element NAME KIND ITEM", "choose an item of a combo cell of the window's grid"},
          DoGridChoose, true},
         {{"grid-type", 3, "grid-type ROW COL|element NAME KIND TEXT", "type a text into a cell of the window's grid"}, DoGridType, true},
+        {{"click-at", 3, "click-at CONTROL X Y", "click at a point (pixels from its top left) of a control's area"},
+         DoClickAt, true},
+        {{"click-text", 2, "click-text CONTROL TEXT", "click the middle of a text painted in a control"}, DoClickText,
+         true},
+        {{"show-painting", 1, "show-painting CONTROL", "show what a control's last drawing pass painted"},
+         DoShowPainting, false},
         {{"show-window", 0, "show-window", "show the window's controls, menu and grids"}, DoShowWindow, false},
         {{"show-grid", 0, "show-grid [CONTROL]", "show the shown page of the window's grid as a table"}, DoShowGrid,
          false},

@@ -124,7 +124,10 @@ std::string describeButton(HWND h) {
     }
     out += " " + quoted(h->text);
     if (isCheckType(t)) out += st->check == BST_CHECKED ? " checked" : (st->check == BST_INDETERMINATE ? " indeterminate" : " unchecked");
-    if (st->image) out += st->imageType == IMAGE_ICON ? " icon" : " bitmap";
+    if (st->image && st->imageType == IMAGE_ICON) out += " icon";
+    // A bitmap is named by its resource number: which face a button shows.
+    if (st->image && st->imageType != IMAGE_ICON)
+        out += " bitmap " + std::to_string(static_cast<HBITMAP>(st->image)->id);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/gui/Window.h"
 #include "platform/gui/Wnd.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace xq::gui {
@@ -172,6 +173,8 @@ HBITMAP CBitmap::Detach() {
 // CDC.
 
 CDC::CDC(HWND window) : m_hWnd(window) {
+    static unsigned passes = 0;
+    m_pass = ++passes;
     if (IsWindow(window) && window->font) {
         m_state.fontName = window->font->name;
         m_state.fontHeight = window->font->height;
@@ -198,6 +201,10 @@ GdiPrimitive CDC::base(GdiOp op) const {
 }
 
 void CDC::record(GdiPrimitive p) {
+    p.pass = m_pass;
+    const CPoint a = LPtoDP(POINT{p.rect.left, p.rect.top});
+    const CPoint b = LPtoDP(POINT{p.rect.right, p.rect.bottom});
+    p.deviceRect = RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     m_recorded.push_back(p);
     if (IsWindow(m_hWnd)) m_hWnd->painted.push_back(std::move(p));
 }

@@ -207,6 +207,7 @@ protected:
     CSize m_viewportExt{1, 1};
     CPoint m_viewportOrg;
     CPoint m_windowOrg;
+    unsigned m_pass = 0;
     std::vector<xq::gui::GdiPrimitive> m_recorded;
 };
 

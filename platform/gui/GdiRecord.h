@@ -50,6 +50,13 @@ struct GdiPrimitive {
     int fontHeight = 0;
     UINT textAlign = 0;
     int mapMode = 1;           // MM_TEXT
+    // The device context that drew it (each DC a pass of its own, numbered
+    // from 1 in the order the DCs were made): a control that is redrawn
+    // whole shows the primitives of its last pass.
+    unsigned pass = 0;
+    // `rect` in device pixels (the window's client area), as the mapping in
+    // force placed it, left <= right and top <= bottom.
+    RECT deviceRect{0, 0, 0, 0};
 };
 
 // One line per primitive: "LineTo (0,0)-(10,10) pen=#000000/1", ...

@@ -11,6 +11,7 @@
 #include "platform/grid/SpreadGrid.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialog.h"
+#include "platform/gui/Gdi.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/Resource.h"
 #include "platform/gui/Window.h"
@@ -483,4 +484,76 @@ TEST_F(WindowLinesTest, WhatADialogAnswerShowsGoesToTheCommandLine) {
               "  22 check \"Whole word\" unchecked\n"
               "  1 default-button \"OK\"\n"
               "  2 button \"Cancel\"\n");
+}
+
+// ---- a drawing area: clicks at a point or on a painted text, and what the
+// area's last drawing pass painted
+
+namespace {
+
+constexpr UINT kPaintTemplate = 9003;
+
+class PaintWindow : public CDialog {
+public:
+    std::vector<std::string> log;
+    void OnLButtonDown(UINT, CPoint p) { log.push_back("down " + std::to_string(p.x) + "," + std::to_string(p.y)); }
+    // One drawing pass on the area: the texts, each in a box 40 x 16 from x.
+    void Paint(const std::vector<std::pair<std::string, int>>& texts) {
+        CClientDC dc(GetDlgItem(30));
+        for (const auto& [text, x] : texts) {
+            RECT r{x, 2, x + 40, 18};
+            dc.DrawText(text.c_str(), &r, DT_CENTER);
+        }
+    }
+
+private:
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(PaintWindow, CDialog)
+    ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+} // namespace
+
+class PaintLinesTest : public WindowLinesTest {
+protected:
+    PaintWindow& openPaint() {
+        DialogTemplate t;
+        t.id = kPaintTemplate;
+        t.caption = "Panel";
+        t.add(30, ControlKind::Static, "", {300, 370, 400, 390});
+        t.add(31, ControlKind::Button, "Face", {10, 10, 80, 30});
+        module->addDialog(t);
+        EXPECT_TRUE(paint.Create(kPaintTemplate));
+        paint.ShowWindow(SW_SHOW);
+        return paint;
+    }
+    PaintWindow paint;
+};
+
+TEST_F(PaintLinesTest, AClickOnAStaticAreaReachesTheWindowAtThatPoint) {
+    openPaint();
+    run("click-at 30 10 5");
+    EXPECT_EQ(paint.log, (std::vector<std::string>{"down 310,375"}));
+    EXPECT_EQ(errorOf("click-at 30 100 5"), "the point 100,5 is outside control 30 (100 x 20 pixels)");
+    EXPECT_EQ(errorOf("click-at 30 -1 5"),
+              "click-at: a point is two whole numbers of pixels from the control's top left");
+    EXPECT_EQ(errorOf("click-at 30 5"), "usage: click-at CONTROL X Y");
+    EXPECT_EQ(paint.log.size(), 1u);
+}
+
+TEST_F(PaintLinesTest, TheLastPassIsShownAndItsTextsAreClicked) {
+    openPaint();
+    EXPECT_EQ(run("show-painting 30"), "painting of control 30: nothing\n");
+    paint.Paint({{"AUTO", 20}, {"MAN", 60}});
+    EXPECT_EQ(run("show-painting 30"), "painting of control 30:\n"
+                                       "  DrawText [20,2,60,18] \"AUTO\" format=1 color=#000000\n"
+                                       "  DrawText [60,2,100,18] \"MAN\" format=1 color=#000000\n");
+    run("click-text 30 man");
+    EXPECT_EQ(paint.log, (std::vector<std::string>{"down 380,380"}));
+    // A new pass that draws MAN only: AUTO is no longer shown.
+    paint.Paint({{"MAN", 0}});
+    EXPECT_EQ(errorOf("click-text 30 AUTO"), "control 30 shows no text \"AUTO\"");
+    EXPECT_EQ(errorOf("click-text 31 Face"), "control 31 shows no text \"Face\"");
 }

@@ -14,6 +14,7 @@
 #include "ui/entry/CommandWorkers.h"
 #include "ui/entry/LibraryEntry.h"
 #include "ui/entry/OrdinalExports.h"
+#include "ui/mainwindow/PanelDialogSlot.h"
 #include "ui/options/LampOptionPage.h"
 #include "ui/options/ShortOptionPage.h"
 
@@ -27,6 +28,7 @@
 extern "C" {
 void TorvikOrdinal1012();
 int TorvikOrdinal1016(const char*, const char*, const char*, int, int);
+void TorvikOrdinal1015();
 void TorvikOrdinal1017();
 }
 
@@ -105,11 +107,12 @@ TEST(OrdinalTable, HoldsEveryOrdinalFrom1000To1022Once) {
     EXPECT_EQ(FindOrdinalExport(1023), nullptr);
 }
 
-TEST(OrdinalTable, TheCheckStartAndCloseWorkersAreInThisBuild) {
+TEST(OrdinalTable, TheCheckStartCloseAndPanelWorkersAreInThisBuild) {
     for (const OrdinalExport* e = OrdinalExportsBegin(); e != OrdinalExportsEnd(); ++e)
         EXPECT_EQ(IsWorkerInThisBuild(e->worker), e->worker == W::RunDrawingCheck ||
                                                       e->worker == W::StartSimulation ||
-                                                      e->worker == W::CloseSimulator)
+                                                      e->worker == W::CloseSimulator ||
+                                                      e->worker == W::ShowPanelDialog)
             << e->entryName;
 }
 
@@ -129,8 +132,17 @@ TEST_F(NotBuiltTest, AnEntryWhoseWorkerIsMissingSaysSoOnTheCommandLine) {
 }
 
 TEST_F(NotBuiltTest, EntriesWithoutAHostCommandAreNamedByTheirEntry) {
+    TorvikOrdinal1015();
+    EXPECT_EQ(capture.text(), "CmdLightLamp is not part of this build yet.\n");
+}
+
+// Entry 1017 is the panel-operation dialog: without a simulator open it
+// opens nothing and says nothing (its tests with a simulator are in
+// panel_dialog_test.cpp).
+TEST_F(NotBuiltTest, ThePanelEntryRunsThePanelWorker) {
     TorvikOrdinal1017();
-    EXPECT_EQ(capture.text(), "CmdPanelDialog is not part of this build yet.\n");
+    EXPECT_EQ(capture.text(), "");
+    EXPECT_EQ(g_panelDialog, nullptr);
 }
 
 TEST_F(NotBuiltTest, TheBatchExportFailsWhileItIsNotBuilt) {

@@ -25,6 +25,10 @@ void DialogSettings::WriteInt(const std::string& key, int value) {
     if (m_section) WELKOCLD_WriteInt(m_section, key, value);
 }
 
+void DialogSettings::WriteText(const std::string& key, const std::string& value) {
+    if (m_section) WELKOCLD_WriteText(m_section, key, value);
+}
+
 bool RestoreWindowPosition(CWnd* window, DialogSettings& settings, const char* keyX, const char* keyY) {
     if (!window || !window->m_hWnd || !settings.IsOpen()) return false;
     int x = 0;

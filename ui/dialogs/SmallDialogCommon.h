@@ -30,6 +30,7 @@ public:
     // True and the value when the key is present and holds a number.
     bool ReadInt(const std::string& key, int& value) const;
     void WriteInt(const std::string& key, int value);
+    void WriteText(const std::string& key, const std::string& value);
 
 private:
     WelkoUserStore* m_store = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/gui/ModuleEntry.h"
 #include "platform/gui/Resource.h"
 #include "platform/product/ui/WelkoResources.h"
+#include "ui/panel/PanelDialogTemplate.h"
 
 HINSTANCE g_libraryInstance = nullptr;
 
@@ -15,7 +16,11 @@ bool g_attached = false;
 
 } // namespace
 
-HINSTANCE LibraryResources() { return xq::gui::ResourceModuleNamed("torvikcore"); }
+HINSTANCE LibraryResources() {
+    HINSTANCE module = xq::gui::ResourceModuleNamed("torvikcore");
+    AddPanelDialogResources(*module);
+    return module;
+}
 
 int LibraryDllMain(HINSTANCE instance, DWORD reason) {
     if (reason == DLL_PROCESS_ATTACH) {

@@ -2,6 +2,7 @@
 
 #include "ui/entry/CommandWorkers.h"
 #include "ui/entry/LibraryEntry.h"
+#include "ui/panel/CBanzuDlg.h"
 
 #include <iterator>
 
@@ -58,6 +59,7 @@ bool IsWorkerInThisBuild(CommandWorker worker) {
     case CommandWorker::RunDrawingCheck:
     case CommandWorker::StartSimulation:
     case CommandWorker::CloseSimulator:
+    case CommandWorker::ShowPanelDialog:
         return true;
     default:
         return false;
@@ -76,6 +78,9 @@ void RunOrdinalExport(unsigned ordinal) {
         return;
     case CommandWorker::CloseSimulator:
         CloseSimulator();
+        return;
+    case CommandWorker::ShowPanelDialog:
+        ShowPanelDialog();
         return;
     default:
         ReportNotInThisBuild(CommandNameOf(*entry));

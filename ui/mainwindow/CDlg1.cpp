@@ -27,6 +27,7 @@
 #include "ui/mainwindow/CDlg1Globals.h"
 #include "ui/operationfile/OperationFile.h"
 #include "ui/watch/CBreakPointDlg.h"
+#include "ui/panel/CBanzuDlg.h"
 
 #include <algorithm>
 #include <cctype>
@@ -337,7 +338,7 @@ void CDlg1::OnSaveTimeChartCsv() {}
 void CDlg1::OnShowTimeChart() {}
 void CDlg1::OnZoomToSymbol() { ZoomToSelectedSymbols(this, GetKeyState(VK_CONTROL) < 0); }
 void CDlg1::OnExportSheet() {}
-void CDlg1::OnPanelDialog() {}
+void CDlg1::OnPanelDialog() { ShowPanelDialog(); }
 void CDlg1::OnMenuDefault() { Default(); }
 
 // ---------------------------------------------------------------- layout

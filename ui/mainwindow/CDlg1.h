@@ -120,6 +120,11 @@ public:
     std::map<std::string, EntityRefArray, torvik::ui::NoCaseLess> m_pageSelection;
     // Panel-layout symbols and the elements placed on them; owned.
     std::vector<PanelSymbolGroup*> m_panelGroups;
+    // Forms the panel groups from the shown elements (grid build).
+    void BuildPanelGroups();
+    // The groups the panel-operation dialog works (first element a cam
+    // switch or a button actuator), in the window's order.
+    void CollectPanelSymbols(std::vector<PanelSymbolGroup*>& out) const;
     // Registered with the host's document manager while the window exists.
     CModReactor* m_reactor = nullptr;
 

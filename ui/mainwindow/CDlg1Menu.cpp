@@ -12,6 +12,7 @@
 #include "ui/mainwindow/CDlg1Globals.h"
 #include "ui/operationfile/OperationFile.h"
 #include "ui/watch/CBreakPointDlg.h"
+#include "ui/presets/CChDispDlg.h"
 
 using namespace mainwnd;
 
@@ -129,7 +130,12 @@ void CDlg1::OnMenuCommand(UINT id) {
         SendCommandToHost("WELKO_TORVIK_DO\n");
         break;
     case 40394: ShowPageRows(); break;
-    case 40395: break;  // display presets: not part of this window yet
+    case 40395: {
+        CWelkoResourceScope scope;
+        CChDispDlg dialog(m_drawingFolder, m_pageSelection, this);
+        dialog.DoModal();
+        break;
+    }
     default:
         if (id >= 40386 && id <= 40391) OnOperateMenu(id);
         break;

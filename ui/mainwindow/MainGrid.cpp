@@ -176,7 +176,7 @@ void CDlg1::BuildGrid() {
         e->ClearCells(&m_grid);
         m_shownElements.push_back(e);
     }
-    // Panel groups come with the panel-operation dialog (not built yet).
+    BuildPanelGroups();
     m_grid.SetText(4, 1, LoadResourceText(kTextSourceLabel));
     if (!m_powerSources.empty()) WriteOnOffCell(*m_powerSources.front(), m_grid);
     if (cols >= 6) GreyCellRange(6, cols, 1);

@@ -14,8 +14,7 @@ extern CBanzuDlg* g_panelDialog;
 // visibility.
 using PanelDialogCancel = void (*)(CBanzuDlg* dialog);
 
-// Installed by the panel-operation dialog; none while this build has no
-// such dialog (g_panelDialog then stays null).
+// Installed by the panel-operation dialog when it first opens (ShowPanelDialog).
 void InstallPanelDialogCancel(PanelDialogCancel cancel);
 
 // Cancels the open panel-operation dialog, when there is one.

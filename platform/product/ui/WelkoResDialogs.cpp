@@ -176,6 +176,21 @@ DialogTemplate watchWindow() {
     return t;
 }
 
+// Display presets: a preset name (typed or chosen) and what to do with it.
+DialogTemplate displayPresets() {
+    DialogTemplate t;
+    t.id = IDD_DISPLAY_PRESETS;
+    t.caption = "Display presets";
+    t.size = SIZE{320, 120};
+    t.add(kStatic, ControlKind::Static, "Preset:", RECT{8, 12, 64, 30});
+    t.add(IDC_PRESET_NAME, ControlKind::ComboDropDown, "", RECT{68, 8, 312, 160}, WS_VSCROLL | WS_TABSTOP);
+    t.add(IDC_PRESET_STORE, ControlKind::Button, "Store", RECT{8, 44, 104, 68}, WS_TABSTOP);
+    t.add(IDC_PRESET_APPLY, ControlKind::Button, "Apply", RECT{112, 44, 208, 68}, WS_TABSTOP);
+    t.add(IDC_PRESET_DELETE, ControlKind::Button, "Delete", RECT{216, 44, 312, 68}, WS_TABSTOP);
+    okCancel(t, 84);
+    return t;
+}
+
 // The simulator's main window: the state grid (and a hidden grid for sheet
 // exports), one tab per power source above it, the run and find controls
 // below it.
@@ -216,6 +231,7 @@ DialogTemplate simulatorWindow() {
 } // namespace
 
 void AddDialogs(XqModule& module) {
+    module.dialogs.emplace(IDD_DISPLAY_PRESETS, displayPresets());
     for (const DialogTemplate& t : {progressWindow(), lampOptionPage(), shortOptionPage(), drawingScope(),
                                     powerSources(), kindFilter(), colorPicker(), compactWindow(), watchCondition(),
                                     simulatorWindow()})

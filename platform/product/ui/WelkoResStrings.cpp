@@ -124,6 +124,9 @@ const StringEntry kStrings[] = {
 
     // --- operation file
     {7927, "The operation file has been saved."},
+    // display presets
+    {7928, "No display preset was stored: no page has symbols picked."},
+    {9020, "The display preset has been stored."},
     // --- simulator main window
     {7912, " s"},                                              // unit after the next interval
     {7943, "Select the symbols whose routes the page shows:"},

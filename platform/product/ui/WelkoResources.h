@@ -73,6 +73,11 @@ constexpr UINT IDD_WATCH = 1899;              // watch window (CBreakPointDlg)
 constexpr int IDC_WATCH_STOP = 4882;
 constexpr int IDC_WATCH_GRID = 4883;
 constexpr int IDC_WATCH_LOCATE = 4894;
+constexpr UINT IDD_DISPLAY_PRESETS = 1864;     // display presets (CChDispDlg)
+constexpr int IDC_PRESET_NAME = 4805;
+constexpr int IDC_PRESET_STORE = 4804;
+constexpr int IDC_PRESET_APPLY = 4803;
+constexpr int IDC_PRESET_DELETE = 4777;
 
 // String numbers that code refers to by name.
 constexpr UINT IDS_DWG_SEL_CURRENT = 4972;    // drawing scope items
