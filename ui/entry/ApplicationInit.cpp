@@ -1,6 +1,8 @@
 #include "ui/entry/ApplicationInit.h"
 
 #include "checks/CheckCallbacks.h"
+#include "checks/ContactCheck.h"
+#include "checks/CrossSourceCheck.h"
 #include "checks/ShortCheck.h"
 #include "checks/SneakCheck.h"
 #include "extraction/SymbolAttributes.h"
@@ -41,6 +43,8 @@ extern "C" void WelkoInitApplication(void* frameworkData) {
     g_decided = DecideApplicationRegistration(g_checkFramework != nullptr, version21, ReadFeatureFlag("ChkElShort"),
                                               ReadFeatureFlag("ChkElMawaricomi"));
     g_registeredCheckIds.clear();
+    InstallCheckEvaluator(kCheckCrossSourceWiring, &EvaluateCrossSourceWiringCheck);
+    InstallCheckEvaluator(kCheckContact, &EvaluateContactCheck);
     InstallCheckEvaluator(kCheckShort, &EvaluateShortCheck);
     InstallCheckEvaluator(kCheckSneakCircuit, &EvaluateSneakCircuitCheck);
     for (int checkId : g_decided.checkIds) {
