@@ -17,7 +17,8 @@
 namespace chktest {
 
 class SourceWiringTest : public RouteSearchTest {
-protected:
+public:
+    // The drawing helpers, also for the case tables.
     static AttributeList Pole(const std::string& tag, const std::string& value, const std::string& line,
                               bool senban = true) {
         AttributeList a = {{"IDENT", "LNO"}, {"NAME", line}, {tag, value}};
@@ -53,6 +54,7 @@ protected:
         return t;
     }
 
+protected:
     xq::ScriptedUser user;
     xq::ScopedHostUser userScope{user};
 };
