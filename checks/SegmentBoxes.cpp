@@ -106,11 +106,16 @@ SegmentBox BoxOfSegments(const SegmentList& segments) {
 void UseSegmentBoxPrefilter(bool on) { g_prefilter = on; }
 bool SegmentBoxPrefilterUsed() { return g_prefilter; }
 
-bool SegmentListsTouchBoxed(const SegmentList& a, const SegmentList& b) {
-    if (!g_prefilter) return SegmentListsTouch(a, b);
+bool AnyNearSegmentPair(const SegmentList& a, const SegmentList& b,
+                        const std::function<bool(std::size_t, std::size_t)>& test) {
+    if (!g_prefilter) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            for (std::size_t j = 0; j < b.size(); ++j)
+                if (test(i, j)) return true;
+        return false;
+    }
     if (a.empty() || b.empty()) return false;
     const double margin = g_pointTolerance;
-    const XqGeTol tol = PointTolerance();
     const SegmentBox boxA = BoxOfSegments(a), boxB = BoxOfSegments(b);
     if (!boxA.overlaps(boxB, margin)) return false;
     // Only segments within the common part of the two boxes can meet.
@@ -134,18 +139,30 @@ bool SegmentListsTouchBoxed(const SegmentList& a, const SegmentList& b) {
         rangesB[j] = grid.range(boxesB[j], margin);
         grid.insert(j, rangesB[j]);
     }
-    for (const XqGeLineSeg2d& s : a) {
-        const SegmentBox box = BoxOfSegment(s);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const SegmentBox box = BoxOfSegment(a[i]);
         if (!box.overlaps(area, margin / 2)) continue;
         const SegmentGrid::Range r = grid.range(box, margin);
         for (int y = r.y0; y <= r.y1; ++y)
             for (int x = r.x0; x <= r.x1; ++x)
                 for (std::size_t j : grid.at(x, y)) {
                     if (!FirstCommonCell(r, rangesB[j], x, y) || !box.overlaps(boxesB[j], margin)) continue;
-                    if (XQRX10_SegmentPairTest(s, b[j], tol)) return true;
+                    if (test(i, j)) return true;
                 }
     }
     return false;
+}
+
+bool SegmentListsTouchBoxed(const SegmentList& a, const SegmentList& b) {
+    const XqGeTol tol = PointTolerance();
+    return AnyNearSegmentPair(a, b, [&](std::size_t i, std::size_t j) { return XQRX10_SegmentPairTest(a[i], b[j], tol); });
+}
+
+bool AnyEndOnSegmentsBoxed(const SegmentList& a, const SegmentList& b) {
+    const XqGeTol tol = PointTolerance();
+    return AnyNearSegmentPair(a, b, [&](std::size_t i, std::size_t j) {
+        return XQRX10_PointOnCurve(a[i].end, b[j], tol) || XQRX10_PointOnCurve(a[i].start, b[j], tol);
+    });
 }
 
 void ForEachNearSegmentPair(const SegmentList& segments,

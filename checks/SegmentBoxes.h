@@ -31,6 +31,14 @@ bool SegmentBoxPrefilterUsed();
 
 // SegmentListsTouch, testing only pairs whose boxes meet.
 bool SegmentListsTouchBoxed(const SegmentList& a, const SegmentList& b);
+// AnyEndOnSegments, testing only pairs whose boxes meet.
+bool AnyEndOnSegmentsBoxed(const SegmentList& a, const SegmentList& b);
+
+// Whether test(i, j) holds for some segment i of a and j of b whose boxes
+// (grown by the point tolerance) meet; every pair is offered with the
+// prefilter off.
+bool AnyNearSegmentPair(const SegmentList& a, const SegmentList& b,
+                        const std::function<bool(std::size_t, std::size_t)>& test);
 
 // Calls visit(i, j) with i < j for every pair of segments of the list whose
 // boxes (grown by the point tolerance) meet, each pair once, in no set

@@ -2,6 +2,8 @@
 
 #include "checks/PinThruPartners.h"
 #include "checks/RouteSearchContext.h"
+#include "checks/SegmentBoxes.h"
+#include "checks/SegmentIndex.h"
 #include "checks/SymbolQueries.h"
 #include "checks/WireNetQueries.h"
 #include "extraction/SymbolAttributes.h"
@@ -79,10 +81,6 @@ std::string PartnerDrawing(const std::string& folder, const std::string& file) {
 
 bool SameDrawing(const std::string& a, const std::string& b) { return EqualsNoCase(a, b); }
 
-void AppendOnce(EntityRefArray& list, const EntityRef& ref) {
-    if (!list.contains(ref)) list.append(ref);
-}
-
 } // namespace
 
 bool FindSymbolInRefMap(VisitedSymbolSet& visited, const std::string& drawingPath, const std::string& handleText) {
@@ -92,7 +90,8 @@ bool FindSymbolInRefMap(VisitedSymbolSet& visited, const std::string& drawingPat
 
 void TracePinThruStep(const WireNetwork* network, const EntityRef& symbol, const XqGePoint2d& entryPoint,
                       const std::vector<int>& allowedPins, PinUseMap& pinUse, SegmentList& segments,
-                      std::vector<std::vector<int>>& nextPins, PointList& nextPoints, EntityRefArray& nextSymbols) {
+                      std::vector<std::vector<int>>& nextPins, PointList& nextPoints, EntityRefArray& nextSymbols,
+                      SegmentIndex* index) {
     pinUse.try_emplace(symbol);
     const WireNetItem node =
         KARVONT_SymbolNode(symbol.drawingPath(), KARVOACS_HandleToText(symbol.handle()), network);
@@ -115,8 +114,12 @@ void TracePinThruStep(const WireNetwork* network, const EntityRef& symbol, const
             if (KARVONT_ItemWires(net, wires) == 1)
                 for (const WireNetItem& wire : wires) {
                     XqGeLineSeg2d segment;
-                    if (KARVONT_WireSegment(wire, segment) && !HasSegment(segment, segments))
+                    if (!KARVONT_WireSegment(wire, segment)) continue;
+                    if (index) {
+                        if (!index->contains(segment)) index->add(segment);
+                    } else if (!HasSegment(segment, segments)) {
                         segments.push_back(segment);
+                    }
                 }
             WireNetList others;
             if (!KARVONT_ConnectionPoints(net, others)) continue;
@@ -151,6 +154,7 @@ void FollowWireFromPin(const WelkoProjectDrawing* drawing, const WiringStartSet&
         network = KARVONT_OpenDatabaseNetwork(document->database(), kNetworkModeNets);
     }
     PinUseMap pinUse;
+    SegmentIndex index(segments);
     WiringStartSet frontier = start;
     while (!frontier.symbols.empty()) {
         WiringStartSet next;
@@ -159,11 +163,13 @@ void FollowWireFromPin(const WelkoProjectDrawing* drawing, const WiringStartSet&
             static const std::vector<int> kEveryPin;
             const std::vector<int>& allowed = i < frontier.pins.size() ? frontier.pins[i] : kEveryPin;
             TracePinThruStep(network, frontier.symbols[i], entry, allowed, pinUse, segments, next.pins, next.points,
-                             next.symbols);
+                             next.symbols, &index);
         }
         frontier = std::move(next);
     }
-    for (const auto& [symbol, pins] : pinUse) AppendOnce(symbols, symbol);
+    std::set<EntityRef, SymbolOrder> listed(symbols.begin(), symbols.end());
+    for (const auto& [symbol, pins] : pinUse)
+        if (listed.insert(symbol).second) symbols.append(symbol);
     KARVONT_ReleaseNetwork(network);
 }
 
@@ -203,7 +209,7 @@ void GatherSourceWiring2(const PowerSourceTerminal& t0, const PowerSourceTermina
             EntityRefArray jumps;
             CollectCrossRefSymbols(startSet.symbols, jumps);
 
-            if (AnyEndOnSegments(entryWires, exitWires)) {
+            if (AnyEndOnSegmentsBoxed(entryWires, exitWires)) {
                 ShowResourceMessage(kMsgPolesJoinedDirectly);
                 XQCORE10_RefreshAfterScan();
                 return;

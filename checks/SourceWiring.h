@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class SegmentIndex;
 class WelkoProjectDrawing;
 class WireNetwork;
 
@@ -49,8 +50,17 @@ struct WiringStartSet {
     std::vector<std::vector<int>> pins;
 };
 
+// Symbols ordered by handle, then by drawing (the order of EntityRef within
+// one drawing, with fewer comparisons of drawing paths).
+struct SymbolOrder {
+    bool operator()(const EntityRef& a, const EntityRef& b) const {
+        if (a.handle() != b.handle()) return a.handle() < b.handle();
+        return a < b;
+    }
+};
+
 // The pins already used per symbol during one follow.
-using PinUseMap = std::map<EntityRef, std::vector<int>>;
+using PinUseMap = std::map<EntityRef, std::vector<int>, SymbolOrder>;
 
 // The symbols (drawing path, handle) already examined by a two-pole
 // gathering.
@@ -75,10 +85,12 @@ void FollowWireFromPin(const WelkoProjectDrawing* drawing, const WiringStartSet&
 // One step of the follow from the symbol entered at the entry point: over
 // each of its connections elsewhere, with an allowed pin not yet used, the
 // wires there and the symbols on them. A reached symbol goes on (into the
-// next lists) unless its pin-through data gives its pin no partner.
+// next lists) unless its pin-through data gives its pin no partner. With an
+// index of the segment list, the list is appended to through it.
 void TracePinThruStep(const WireNetwork* network, const EntityRef& symbol, const XqGePoint2d& entryPoint,
                       const std::vector<int>& allowedPins, PinUseMap& pinUse, SegmentList& segments,
-                      std::vector<std::vector<int>>& nextPins, PointList& nextPoints, EntityRefArray& nextSymbols);
+                      std::vector<std::vector<int>>& nextPins, PointList& nextPoints, EntityRefArray& nextSymbols,
+                      SegmentIndex* index = nullptr);
 
 // True when the symbol was visited before; otherwise marks it visited and
 // gives false. False without marking when either text is empty.

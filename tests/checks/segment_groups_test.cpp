@@ -141,6 +141,7 @@ TEST_F(SegmentGroupsTest, PrefilterGivesTheAnswersOfEveryPair) {
         UseSegmentBoxPrefilter(true);
         EXPECT_EQ(SegmentListsTouchBoxed(a, b), touchEvery) << "round " << round;
         EXPECT_EQ(SegmentListsTouch(a, b), touchEvery) << "round " << round;
+        EXPECT_EQ(AnyEndOnSegmentsBoxed(a, b), AnyEndOnSegments(a, b)) << "round " << round;
         const auto groups = GroupIntersectingSegments(all);
         ASSERT_EQ(groups.size(), groupsEvery.size()) << "round " << round;
         for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -150,6 +151,36 @@ TEST_F(SegmentGroupsTest, PrefilterGivesTheAnswersOfEveryPair) {
         SegmentList kept = all;
         KeepSegmentsConnectedToPoints(kept, {a.front().start});
         EXPECT_EQ(kept.size(), keptEvery.size()) << "round " << round;
+    }
+}
+
+// Duplicates (also reversed, also within the tolerance) leave the list as
+// comparing each segment with every one kept before it does; segments
+// apart by more than the tolerance both stay.
+TEST_F(SegmentGroupsTest, DuplicateRemovalKeepsTheFirstOfEach) {
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> coordinate(0, 6);
+    std::uniform_int_distribution<int> jitter(-1, 1);
+    for (int round = 0; round < 40; ++round) {
+        SegmentList list;
+        for (int i = 0; i < 30; ++i) {
+            // Points on a 1 mm grid moved by at most 0.00005 (within the
+            // tolerance) or 0.001 (beyond it).
+            const double d = (i % 3 == 0 ? 0.001 : 0.00005) * jitter(random);
+            XqGeLineSeg2d s({coordinate(random) + d, coordinate(random) + 0.0}, {coordinate(random) + 0.0, coordinate(random) - d});
+            if (random() % 2) std::swap(s.start, s.end);
+            list.push_back(s);
+        }
+        SegmentList expected;
+        for (const XqGeLineSeg2d& s : list)
+            if (!HasSegment(s, expected)) expected.push_back(s);
+        SegmentList got = list;
+        RemoveDuplicateSegments(got);
+        ASSERT_EQ(got.size(), expected.size()) << "round " << round;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_DOUBLE_EQ(got[i].start.x, expected[i].start.x);
+            EXPECT_DOUBLE_EQ(got[i].end.y, expected[i].end.y);
+        }
     }
 }
 
