@@ -30,21 +30,11 @@ bool Attribute(const KarvoQueryItem& item, const char* tag, std::string& value) 
     return KARVOCMG_ItemAttributeByTag(item, tag, value);
 }
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> fields;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t at = text.find(separator, from);
-        fields.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
-        if (at == std::string::npos) return fields;
-        from = at + 1;
-    }
-}
-
 } // namespace
 
 bool ValidatePinThruList(const std::string& text, const EntityRef& symbol) {
-    for (const std::string& field : Split(text, ',')) {
+    std::string field;
+    for (int n = 0; ExtractDelimitedField(",", text, n, field); ++n) {
         const std::size_t colon = field.find(':');
         if (colon == std::string::npos || field.find(':', colon + 1) != std::string::npos) return false;
         const std::string a = field.substr(0, colon), b = field.substr(colon + 1);
