@@ -153,6 +153,7 @@ void FollowWireFromPin(const WelkoProjectDrawing* drawing, const WiringStartSet&
     } else if (XqApDocument* document = XqApDocManager::instance().curDocument()) {
         network = KARVONT_OpenDatabaseNetwork(document->database(), kNetworkModeNets);
     }
+    static const std::vector<int> kEveryPin;
     PinUseMap pinUse;
     SegmentIndex index(segments);
     WiringStartSet frontier = start;
@@ -160,7 +161,6 @@ void FollowWireFromPin(const WelkoProjectDrawing* drawing, const WiringStartSet&
         WiringStartSet next;
         for (std::size_t i = 0; i < frontier.symbols.size(); ++i) {
             const XqGePoint2d entry = i < frontier.points.size() ? frontier.points[i] : XqGePoint2d();
-            static const std::vector<int> kEveryPin;
             const std::vector<int>& allowed = i < frontier.pins.size() ? frontier.pins[i] : kEveryPin;
             TracePinThruStep(network, frontier.symbols[i], entry, allowed, pinUse, segments, next.pins, next.points,
                              next.symbols, &index);
