@@ -10,16 +10,19 @@ namespace {
 constexpr std::size_t kTitleMax = 255;
 }
 
-std::string SheetTitleOfSymbol(const EntityRef& symbol) {
-    const std::string path = KARVOACS_EntityRefDrawingPath(symbol);
+std::string SheetTitleOfDrawing(const std::string& drawingPath) {
     std::string title;
     if (IsFromToEnabled()) {
         std::string sheet;
-        if (KARVOZWT_SheetTitle(path, sheet)) title = tvkext::CutUtf8(sheet, kTitleMax);
+        if (KARVOZWT_SheetTitle(drawingPath, sheet)) title = tvkext::CutUtf8(sheet, kTitleMax);
     }
     if (title.empty()) {
         std::string drawing;
-        if (KARVOZWT_DrawingTitle(path, drawing)) title = tvkext::CutUtf8(drawing, kTitleMax);
+        if (KARVOZWT_DrawingTitle(drawingPath, drawing)) title = tvkext::CutUtf8(drawing, kTitleMax);
     }
     return title;
+}
+
+std::string SheetTitleOfSymbol(const EntityRef& symbol) {
+    return SheetTitleOfDrawing(KARVOACS_EntityRefDrawingPath(symbol));
 }

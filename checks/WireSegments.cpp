@@ -1,10 +1,12 @@
 #include "checks/WireSegments.h"
 
+#include "checks/SegmentIndex.h"
 #include "extraction/NetConnectivity.h"
 #include "platform/cad/core/XqGeometryOps.h"
 #include "platform/product/project/WelkoServices.h"
 
 #include <algorithm>
+#include <utility>
 
 void ResetPointTolerance() { g_pointTolerance = WELKONTG_PointTolerance(); }
 
@@ -56,12 +58,11 @@ void RemoveSegmentAtPoint(SegmentList& list, const XqGePoint2d& point) {
 }
 
 void RemoveDuplicateSegments(SegmentList& list) {
-    // Every pair is compared, the last segment included.
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        std::size_t j = i + 1;
-        while (j < list.size()) {
-            if (IsSameSegment(list[i], list[j])) list.erase(list.begin() + static_cast<std::ptrdiff_t>(j));
-            else ++j;
-        }
-    }
+    // A segment stays when it is not the same as any segment kept before it
+    // (every pair is compared, the last segment included).
+    SegmentList kept;
+    SegmentIndex index(kept);
+    for (const XqGeLineSeg2d& s : list)
+        if (!index.contains(s)) index.add(s);
+    list = std::move(kept);
 }

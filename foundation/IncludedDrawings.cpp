@@ -12,3 +12,11 @@ std::vector<WelkoProjectDrawing*> IncludedProjectDrawings(WelkoProject* project)
     }
     return drawings;
 }
+
+WelkoProjectDrawing* IncludedProjectDrawing(const std::string& drawing) {
+    WelkoProject* project = KARVOPJT_CurrentProject();
+    if (!project) return nullptr;
+    WelkoProjectDrawing* found = KARVOPJT_DrawingByName(project, drawing);
+    bool included = false;
+    return found && KARVOPJT_DrawingIncluded(found, included) && included ? found : nullptr;
+}

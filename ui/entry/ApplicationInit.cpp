@@ -2,6 +2,8 @@
 
 #include "checks/CheckCallbacks.h"
 #include "checks/CoilSettingCheck.h"
+#include "checks/ContactCheck.h"
+#include "checks/CrossSourceCheck.h"
 #include "checks/ShortCheck.h"
 #include "checks/SneakCheck.h"
 #include "checks/SwitchOptionCheck.h"
@@ -46,6 +48,8 @@ extern "C" void WelkoInitApplication(void* frameworkData) {
     InstallSwitchItemRecorder(&RecordSwitchItem);
     InstallCheckEvaluator(kCheckSwitchOption, &EvaluateSwitchOptionCheck);
     InstallCheckEvaluator(kCheckCoil, &EvaluateCoilCheck);
+    InstallCheckEvaluator(kCheckCrossSourceWiring, &EvaluateCrossSourceWiringCheck);
+    InstallCheckEvaluator(kCheckContact, &EvaluateContactCheck);
     InstallCheckEvaluator(kCheckShort, &EvaluateShortCheck);
     InstallCheckEvaluator(kCheckSneakCircuit, &EvaluateSneakCircuitCheck);
     for (int checkId : g_decided.checkIds) {
