@@ -24,6 +24,24 @@ using tvkext::EqualsNoCase;
 
 namespace {
 
+// A timer kind that a contact's SETTING1 gives joins its prefix directly to
+// the contact word ("オンディレイタイマA接点"), while the table writes a
+// space between them: such a kind is looked up in the table's form, so a
+// timer contact is not reported with an empty kind. A kind found in neither
+// form keeps its empty entry for the rest of the evaluation.
+const std::string& KindDisplay(std::map<std::string, std::string>& kinds, const std::string& kind) {
+    if (const auto found = kinds.find(kind); found != kinds.end()) return found->second;
+    for (const char* prefix : {"オンオフディレイタイマ", "オンディレイタイマ", "オフディレイタイマ"}) {
+        const std::string p(prefix);
+        if (kind.size() > p.size() && kind.compare(0, p.size(), p) == 0 && kind[p.size()] != ' ') {
+            const auto spaced = kinds.find(p + " " + kind.substr(p.size()));
+            if (spaced != kinds.end()) return spaced->second;
+            break;
+        }
+    }
+    return kinds[kind];
+}
+
 constexpr std::size_t kMessageBufferSize = 256;
 
 bool Attribute(const KarvoQueryItem& item, const char* tag, std::string& value) {
@@ -107,7 +125,7 @@ int RunContactCheck(CMyZoom& store) {
         const std::size_t slash = description.find('/');
         const std::string name = slash == std::string::npos ? std::string() : description.substr(0, slash);
         const std::string kind = slash == std::string::npos ? description : description.substr(slash + 1);
-        const std::string& display = kinds[kind];
+        const std::string& display = KindDisplay(kinds, kind);
         const EntityRef& symbol = symbols[i];
         std::string zone;
         GetSheetZoneName(symbol, zone);

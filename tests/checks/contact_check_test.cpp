@@ -101,6 +101,9 @@ AttributeList With(const char* relay, AttributeList more = {}) {
 const ThreePinCase kThreePinCases[] = {
     {"ThreePinRelay", "CONT3", With("-1"), "Make contact"},
     {"OffDelayContact", "CONT3", With("-7"), "Off-delay timer make contact"},
+    // A timer kind from SETTING1 has no space after its prefix.
+    {"OnDelayBySetting", "CONT3", With("-1", {{"SETTING1", "3"}}), "On-delay timer make contact"},
+    {"OnOffDelayBySetting", "CONT3", With("-2", {{"SETTING1", "1,2"}}), "On/off-delay timer break contact"},
     {"ThreePinCoil", "COIL3", With("COIL"), "Coil"},
     // A kind the description completes with OPTION1 is not in the table.
     {"KindWithOption1", "CONT3", With("-1", {{"OPTION1", "X"}}), ""},
