@@ -218,11 +218,7 @@ bool IsPushButtonCoil(SymbolReader& reader, std::string& identity, std::string& 
     return result;
 }
 
-void ListPushButtonCoils(std::vector<std::string>& out) {
-    auto test = [&out](SymbolReader& reader) {
-        std::string identity, name;
-        if (IsPushButtonCoil(reader, identity, name)) out.push_back(identity + "-" + name);
-    };
+void ForEachSymbolOfCurrentDrawings(const std::function<void(SymbolReader&)>& visit) {
     WelkoProject* project = KARVOPJT_CurrentProject();
     if (QBPRJ_ProjectIsOpen() && project) {
         for (WelkoProjectDrawing* drawing : IncludedProjectDrawings(project)) {
@@ -232,7 +228,7 @@ void ListPushButtonCoils(std::vector<std::string>& out) {
                 return;
             for (const KarvoQueryItem& item : result) {
                 SymbolReader reader;
-                if (KARVOSYT_BindToQueryItem(reader, item, "*")) test(reader);
+                if (KARVOSYT_BindToQueryItem(reader, item, "*")) visit(reader);
             }
         }
         return;
@@ -246,12 +242,19 @@ void ListPushButtonCoils(std::vector<std::string>& out) {
         XqDbBlockIterator* it = XQRX10_NewBlockEntityIterator(model);
         for (; it && !XQRX10_ObjectIteratorDone(it); XQRX10_ObjectIteratorStep(it)) {
             SymbolReader reader;
-            if (KARVOSYT_BindToBlockRefId(reader, XQRX10_ObjectIteratorObjectId(it), "*")) test(reader);
+            if (KARVOSYT_BindToBlockRefId(reader, XQRX10_ObjectIteratorObjectId(it), "*")) visit(reader);
         }
         if (it) XQRX10_DeleteObject(it);
         XQRX10_CloseObject(model);
     }
     XQRX10_CloseObject(table);
+}
+
+void ListPushButtonCoils(std::vector<std::string>& out) {
+    ForEachSymbolOfCurrentDrawings([&out](SymbolReader& reader) {
+        std::string identity, name;
+        if (IsPushButtonCoil(reader, identity, name)) out.push_back(identity + "-" + name);
+    });
 }
 
 // ---------------------------------------------------------------------------

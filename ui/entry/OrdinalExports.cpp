@@ -1,5 +1,6 @@
 #include "ui/entry/OrdinalExports.h"
 
+#include "extraction/AttributeSetting.h"
 #include "ui/entry/CommandWorkers.h"
 #include "ui/entry/LibraryEntry.h"
 
@@ -58,6 +59,7 @@ bool IsWorkerInThisBuild(CommandWorker worker) {
     case CommandWorker::RunDrawingCheck:
     case CommandWorker::StartSimulation:
     case CommandWorker::CloseSimulator:
+    case CommandWorker::SetSymbolAttributes:
         return true;
     default:
         return false;
@@ -76,6 +78,9 @@ void RunOrdinalExport(unsigned ordinal) {
         return;
     case CommandWorker::CloseSimulator:
         CloseSimulator();
+        return;
+    case CommandWorker::SetSymbolAttributes:
+        SetSymbolAttributes(entry->argument);
         return;
     default:
         ReportNotInThisBuild(CommandNameOf(*entry));
