@@ -107,8 +107,7 @@ LRESULT CSetAtrDlyDlg::OnValueChanged(WPARAM, LPARAM) {
 }
 
 void CSetAtrDlyDlg::OnOK() {
-    // Enter reaches OK also while the button is disabled.
-    if (m_busy || !CanAccept()) return;
+    if (m_busy) return;
     for (int i = 0; i < 4; ++i) {
         CString text;
         GetDlgItemText(kEdits[i], text);

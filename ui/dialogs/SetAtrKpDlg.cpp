@@ -66,8 +66,8 @@ bool CSetAtrKpDlg::CheckPins() {
 void CSetAtrKpDlg::OnPinChanged(UINT) { CheckPins(); }
 
 void CSetAtrKpDlg::OnOK() {
-    // Enter reaches OK also while the button is disabled.
-    if (!CheckPins()) return;
+    // The pins as the edits hold them, trimmed.
+    CheckPins();
     DialogSettings settings(kSection);
     for (int i = 0; i < 4; ++i) settings.WriteText(PinKey(i), m_pins[static_cast<std::size_t>(i)]);
     CWelkoUiDialog::OnOK();
