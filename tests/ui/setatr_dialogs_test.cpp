@@ -5,11 +5,14 @@
 
 #include "SmallDlgFixture.h"
 
+#include "platform/gui/GdiRecord.h"
+#include "ui/dialogs/ColorIndexPalette.h"
 #include "ui/dialogs/MyEB.h"
 #include "ui/dialogs/SetAtrCamDlg.h"
 #include "ui/dialogs/SetAtrDlyDlg.h"
 #include "ui/dialogs/SetAtrKpDlg.h"
 #include "ui/dialogs/SetAtrPbcDlg.h"
+#include "ui/dialogs/SetAtrPsDlg.h"
 
 using namespace xq::product::res;
 using xq::UserRequestKind;
@@ -325,6 +328,106 @@ TEST_F(SetAtrDialogTest, CamDialogWithoutAUsableStoreStartsEmpty) {
         EXPECT_TRUE(::IsWindow(d->GetSafeHwnd()));
     }));
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Power-source dialog
+// ---------------------------------------------------------------------------
+
+namespace {
+
+TEST_F(SetAtrDialogTest, PowerSourceDialogNeedsAColourIndexInColourMode) {
+    CSetAtrPsDlg dlg;
+    user.expect(UserRequestKind::ModalDialog, "dialog 1870", act([&](CWnd* d) {
+        // First run: two-wire, no colour, the index 6 shown but not in use.
+        EXPECT_EQ(d->IsDlgButtonChecked(IDC_SETATR_RADIO1), BST_CHECKED);
+        EXPECT_EQ(d->IsDlgButtonChecked(IDC_SETATR_PS_NO_COLOUR), BST_CHECKED);
+        EXPECT_EQ(itemText(d, IDC_SETATR_EDIT1), "6");
+        EXPECT_TRUE(enabled(d, IDOK));
+        EXPECT_FALSE(enabled(d, IDC_SETATR_EDIT1));
+        EXPECT_FALSE(enabled(d, IDC_SETATR_PS_PICK));
+        ClickButton(d, IDC_SETATR_PS_COLOUR);
+        EXPECT_TRUE(enabled(d, IDC_SETATR_EDIT1));
+        for (auto [text, ok] : std::vector<std::pair<std::string, bool>>{
+                 {"", false}, {"0", false}, {"256", false}, {"-3", false}, {"x", false}, {"1", true}, {"255", true}}) {
+            type(d, IDC_SETATR_EDIT1, text);
+            EXPECT_EQ(enabled(d, IDOK), ok) << text;
+        }
+        // The picker's ByLayer (256) keeps OK disabled; a colour enables it.
+        user.expect(UserRequestKind::ModalDialog, "dialog 1871", act([](CWnd* picker) {
+                        ClickButton(picker, IDC_COLOR_BYLAYER);
+                    }, IDOK));
+        ClickButton(d, IDC_SETATR_PS_PICK);
+        EXPECT_EQ(itemText(d, IDC_SETATR_EDIT1), "256");
+        EXPECT_FALSE(enabled(d, IDOK));
+        user.expect(UserRequestKind::ModalDialog, "dialog 1871", act([](CWnd* picker) {
+                        TypeText(picker, IDC_COLOR_EDIT, "3");
+                        ClickButton(picker, IDOK);
+                    }));
+        ClickButton(d, IDC_SETATR_PS_PICK);
+        EXPECT_EQ(itemText(d, IDC_SETATR_EDIT1), "3");
+        EXPECT_TRUE(enabled(d, IDOK));
+        ClickButton(d, IDC_SETATR_RADIO2);
+        ClickButton(d, IDOK);
+    }));
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(user.done());
+    EXPECT_EQ(dlg.m_type, 1);
+    EXPECT_EQ(dlg.m_colourMode, 1);
+    EXPECT_EQ(dlg.m_colourIndex, 3);
+    EXPECT_EQ(stored("Phase_type"), 3);
+    EXPECT_EQ(stored("Phase_color"), 1);
+    EXPECT_EQ(stored("Phase_colorIndex"), 3);
+    // The next dialog starts from them.
+    CSetAtrPsDlg next;
+    user.expect(UserRequestKind::ModalDialog, "dialog 1870", act([&](CWnd* d) {
+        EXPECT_EQ(d->IsDlgButtonChecked(IDC_SETATR_RADIO2), BST_CHECKED);
+        EXPECT_EQ(d->IsDlgButtonChecked(IDC_SETATR_PS_COLOUR), BST_CHECKED);
+        EXPECT_EQ(itemText(d, IDC_SETATR_EDIT1), "3");
+    }));
+    next.DoModal();
+}
+
+TEST_F(SetAtrDialogTest, PowerSourceDialogTakesOddSettingsAndPaintsItsSwatch) {
+    store("Phase_type", 7);         // not a type: two-wire
+    store("Phase_colorIndex", 300); // kept as it is, shown
+    CSetAtrPsDlg dlg;
+    user.expect(UserRequestKind::ModalDialog, "dialog 1870", act([&](CWnd* d) {
+        EXPECT_EQ(d->IsDlgButtonChecked(IDC_SETATR_RADIO1), BST_CHECKED);
+        EXPECT_EQ(itemText(d, IDC_SETATR_EDIT1), "300");
+        CRect swatch;
+        d->GetDlgItem(IDC_SETATR_PS_SWATCH)->GetWindowRect(&swatch);
+        d->ScreenToClient(&swatch);
+        auto paint = [&](GdiOp op) {
+            std::vector<GdiPrimitive> out;
+            for (const GdiPrimitive& p : d->m_hWnd->painted)
+                if (p.op == op && CRect(p.rect) == swatch) out.push_back(p);
+            return out;
+        };
+        // Index 300 is no colour: the swatch is only framed.
+        ClearPainting(d->m_hWnd);
+        d->Invalidate();
+        d->UpdateWindow();
+        EXPECT_TRUE(paint(GdiOp::FillSolidRect).empty());
+        EXPECT_EQ(paint(GdiOp::DrawEdge).size(), 1u);
+        ClickButton(d, IDC_SETATR_PS_COLOUR);
+        type(d, IDC_SETATR_EDIT1, "1");
+        ClearPainting(d->m_hWnd);
+        d->Invalidate();
+        d->UpdateWindow();
+        const auto fills = paint(GdiOp::FillSolidRect);
+        ASSERT_EQ(fills.size(), 1u);
+        EXPECT_EQ(fills[0].brushColor, torvik::ui::ColorIndexRgb(1));
+        EXPECT_EQ(paint(GdiOp::DrawEdge).size(), 1u);
+        ClickButton(d, IDC_SETATR_PS_NO_COLOUR);
+        ClickButton(d, IDOK);
+    }));
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(stored("Phase_type"), 2);
+    EXPECT_EQ(stored("Phase_color"), 0);
+    EXPECT_EQ(stored("Phase_colorIndex"), 1);
 }
 
 } // namespace

@@ -236,6 +236,25 @@ DialogTemplate contactForm() {
     return t;
 }
 
+// The type of a new power source and the colour of its first pole.
+DialogTemplate powerSourceType() {
+    DialogTemplate t;
+    t.id = IDD_SETATR_PS;
+    t.caption = "Power source";
+    t.size = SIZE{320, 170};
+    t.add(kStatic, ControlKind::GroupBox, "Type", RECT{8, 8, 312, 62});
+    t.add(IDC_SETATR_RADIO1, ControlKind::Radio, "Two-wire source (PS2)", RECT{16, 26, 160, 46}, WS_GROUP | WS_TABSTOP);
+    t.add(IDC_SETATR_RADIO2, ControlKind::Radio, "Three-wire source (PS3)", RECT{164, 26, 308, 46});
+    t.add(kStatic, ControlKind::GroupBox, "Colour", RECT{8, 68, 312, 128}, WS_GROUP);
+    t.add(IDC_SETATR_PS_NO_COLOUR, ControlKind::Radio, "None", RECT{16, 86, 90, 106}, WS_GROUP | WS_TABSTOP);
+    t.add(IDC_SETATR_PS_COLOUR, ControlKind::Radio, "Index:", RECT{94, 86, 160, 106});
+    t.add(IDC_SETATR_EDIT1, ControlKind::Edit, "", RECT{164, 84, 214, 106}, WS_GROUP | WS_TABSTOP);
+    t.add(IDC_SETATR_PS_SWATCH, ControlKind::Static, "", RECT{220, 84, 250, 106});
+    t.add(IDC_SETATR_PS_PICK, ControlKind::Button, "Choose...", RECT{256, 84, 308, 108}, WS_TABSTOP);
+    okCancel(t, 138);
+    return t;
+}
+
 // The simulator's main window: the state grid (and a hidden grid for sheet
 // exports), one tab per power source above it, the run and find controls
 // below it.
@@ -278,7 +297,8 @@ DialogTemplate simulatorWindow() {
 void AddDialogs(XqModule& module) {
     for (const DialogTemplate& t : {progressWindow(), lampOptionPage(), shortOptionPage(), drawingScope(),
                                     powerSources(), kindFilter(), colorPicker(), compactWindow(), watchCondition(),
-                                    simulatorWindow(), camPositions(), timerDelay(), keepPins(), contactForm()})
+                                    simulatorWindow(), camPositions(), timerDelay(), keepPins(), contactForm(),
+                                    powerSourceType()})
         module.dialogs.emplace(t.id, t);
 }
 

@@ -93,6 +93,11 @@ constexpr int IDC_SETATR_CAM_LIST = 4813;
 constexpr int IDC_SETATR_FORM_A = 4816;
 constexpr int IDC_SETATR_FORM_B = 4817;
 constexpr int IDC_SETATR_FORM_C = 4818;
+constexpr UINT IDD_SETATR_PS = 1870;          // power-source type and colour (CSetAtrPsDlg)
+constexpr int IDC_SETATR_PS_NO_COLOUR = 4816;
+constexpr int IDC_SETATR_PS_COLOUR = 4817;
+constexpr int IDC_SETATR_PS_SWATCH = 4818;
+constexpr int IDC_SETATR_PS_PICK = 4825;
 
 // String numbers that code refers to by name.
 constexpr UINT IDS_DWG_SEL_CURRENT = 4972;    // drawing scope items
