@@ -14,7 +14,14 @@ tools/make_fixtures_sim.py, following docs/drawing-conventions.md:
             has no OPTION1 and no OPTION2 attribute
     rung 5: P24 - K2 make contact - lamp PL2 - N24
 
-The sessions set T1's delay and K2's pins with the commands, then simulate.
+  tests/fixtures/attr-commands/symbol-definition.dxf
+                                  a drawing that defines one symbol: the
+                                  attribute definitions of an on-delay make contact
+                                  (IDENT SQ, RELAY -4) in its model space,
+                                  with OPTION1 PSWB, OPTION2 and SETTING1
+
+The sessions set T1's delay and K2's pins with the commands, then simulate;
+others set the forms of the buttons and contacts, and edit the definition.
 
 Run with the system interpreter, which has ezdxf:
     /usr/bin/python3 tools/make_fixtures_attr.py
@@ -69,6 +76,17 @@ def build():
     return doc
 
 
+def build_definition():
+    doc = ex.new_sheet()
+    msp = doc.modelspace()
+    ex._g_break(msp)
+    for tag, pos, default in [("IDENT", (0.0, -9.0), "SQ"), ("NAME", (2.0, 6.5), ""),
+                              ("RELAY", (0.0, -16.5), "-4"), ("OPTION1", (0.0, -19.0), "PSWB"),
+                              ("OPTION2", (0.0, -21.5), "x"), ("SETTING1", (0.0, -24.0), "1")]:
+        msp.add_attdef(tag, pos, default, height=1.8, dxfattribs={"layer": "SYMBOL"})
+    return doc
+
+
 EXPECTED = {
     "P24": {"LNO/P24:1", "PB_B/PB1:1", "TON_A/T1:1", "PB_A/PB2:1", "PB_A/PB3:1", "CONT_A/K2:1"},
     "1": {"PB_B/PB1:2", "COIL_TIMER/T1:1"},
@@ -85,6 +103,7 @@ def main():
     os.makedirs(FOLDER, exist_ok=True)
     path = os.path.join(FOLDER, "sheet1.dxf")
     build().saveas(path)
+    build_definition().saveas(os.path.join(FOLDER, "symbol-definition.dxf"))
     sim.write_project(FOLDER, "attr-commands", "ATTRIBUTE COMMANDS", "Timer T1 and keep relay K2",
                       "The attribute commands' fixture: timer T1 without its delay and\n"
                       "; keep relay K2 without its pins, each with a lamp.")
