@@ -54,18 +54,19 @@ private:
     XqDbEntity* m_entity;
 };
 
-// The block reference of a picked or selected object, opened for read; null
-// (nothing left open) when the object cannot be had or is something else.
-XqDbBlockReference* OpenBlockReference(const XqEntityName& name, XqDbEntity*& opened) {
-    opened = nullptr;
+// Checks and writes the picked or selected object, opened for read for the
+// time; false (result untouched) when it cannot be had or is no block
+// reference.
+bool CheckAndWriteObject(const XqEntityName& name, const AttributeMap& map, bool coil, int family,
+                         const SpecialDeviceMap& special, AttributeCheckResult& result) {
     XqDbObjectId id;
-    if (XQRX10_IdFromEntityName(name, id) != eOk) return nullptr;
-    if (XQRX10_OpenEntity(id, kForRead, opened) != eOk || !opened) {
-        opened = nullptr;
-        return nullptr;
-    }
-    if (!XQRX10_IsDerivedFrom(XQRX10_ObjectClass(opened), XQRX10_BlockReferenceClassDesc())) return nullptr;
-    return XQRX10_CastBlockReference(opened);
+    XqDbEntity* entity = nullptr;
+    if (XQRX10_IdFromEntityName(name, id) != eOk || XQRX10_OpenEntity(id, kForRead, entity) != eOk || !entity)
+        return false;
+    OpenedEntity closer(entity);
+    if (!XQRX10_IsDerivedFrom(XQRX10_ObjectClass(entity), XQRX10_BlockReferenceClassDesc())) return false;
+    result = ValidateAndWriteSymbolAttributes(XQRX10_CastBlockReference(entity), map, coil, family, special);
+    return true;
 }
 
 // The prompt of a pick: a cam contact names the position it is picked for.
@@ -265,14 +266,11 @@ bool PickOneSymbolAndWrite(unsigned prompt, AttributeMap map, bool coil, int fam
             continue;
         }
         if (rc != RTNORM) continue;
-        XqDbEntity* opened = nullptr;
-        XqDbBlockReference* reference = OpenBlockReference(name, opened);
-        OpenedEntity closer(opened);
-        if (!reference) {
+        AttributeCheckResult result;
+        if (!CheckAndWriteObject(name, map, coil, family, special, result)) {
             PrintLine(LoadResourceText(kTextNotASymbol));
             continue;
         }
-        const AttributeCheckResult result = ValidateAndWriteSymbolAttributes(reference, map, coil, family, special);
         if (result.code != kAttrWritten) {
             PrintLine(AttributeCheckMessage(result, true));
             continue;
@@ -307,14 +305,11 @@ bool SelectSymbolsAndWrite(unsigned prompt, const AttributeMap& map, bool coil, 
     for (int i = 0; i < length; ++i) {
         XqEntityName name;
         if (XQCORE10_SelectionSetName(set, i, name) != RTNORM) continue;
-        XqDbEntity* opened = nullptr;
-        XqDbBlockReference* reference = OpenBlockReference(name, opened);
-        OpenedEntity closer(opened);
-        if (!reference) {
+        AttributeCheckResult result;
+        if (!CheckAndWriteObject(name, map, coil, family, special, result)) {
             printOnce(LoadResourceText(kTextWrongKind));
             continue;
         }
-        const AttributeCheckResult result = ValidateAndWriteSymbolAttributes(reference, map, coil, family, special);
         if (result.code == kAttrWritten) written = true;
         else printOnce(AttributeCheckMessage(result, false));
     }
