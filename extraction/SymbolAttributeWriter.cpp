@@ -43,7 +43,7 @@ std::string AttributeOrEmpty(const SymbolReader& reader, const std::string& tag)
 }
 
 // The map's entry for a tag compared ignoring case.
-AttributeMap::iterator FindTagNoCase(AttributeMap& map, const std::string& tag) {
+AttributeMap::const_iterator FindTagNoCase(const AttributeMap& map, const std::string& tag) {
     return std::find_if(map.begin(), map.end(), [&](const auto& entry) { return EqualsNoCase(entry.first, tag); });
 }
 
@@ -105,9 +105,49 @@ bool AppendNewAttributes(XqDbBlockReference* reference, const AttributeMap& map)
     return allAppended;
 }
 
+// Whether applying the map would change the attribute (see
+// UpdateExistingAttributes); the tag it takes from the map, if any.
+bool WouldChange(const XqDbAttribute* attribute, const AttributeMap& map, std::string& takenTag) {
+    const std::string& tag = XQRX10_AttributeTag(attribute);
+    takenTag.clear();
+    const auto entry = FindTagNoCase(map, tag);
+    if (entry != map.end() && !entry->second.empty()) takenTag = entry->first;
+    return !takenTag.empty() || (EqualsNoCase(tag, "OPTION2") && !XQRX10_TextString(attribute).empty());
+}
+
+// Whether every attribute that the map changes, and the reference when
+// attributes are to be added, can be opened for writing: a symbol is written
+// whole or not at all.
+bool CanWriteAll(XqDbBlockReference* reference, AttributeMap map) {
+    bool ok = true;
+    XqDbAttributeIterator* it = XQRX10_BlockRefAttributeIterator(reference);
+    for (; ok && it && !XQRX10_ObjectIteratorDone(it); XQRX10_ObjectIteratorStep(it)) {
+        XqDbAttribute* attribute = nullptr;
+        if (XQRX10_OpenAttribute(XQRX10_ObjectIteratorObjectId(it), kForRead, attribute) != eOk || !attribute) {
+            ok = false;
+            break;
+        }
+        std::string taken;
+        if (WouldChange(attribute, map, taken)) {
+            ok = XQRX10_UpgradeOpen(attribute) == eOk;
+            if (!taken.empty()) map.erase(taken);
+        }
+        XQRX10_CloseObject(attribute);
+    }
+    if (it) XQRX10_DeleteObject(it);
+    const bool appends = std::any_of(map.begin(), map.end(), [](const auto& e) { return !e.second.empty(); });
+    if (ok && appends) {
+        ok = XQRX10_UpgradeOpen(reference) == eOk;
+        if (ok) XQRX10_DowngradeOpen(reference);
+    }
+    return ok;
+}
+
 // Writes the map into the reference: existing attributes first, then the
-// tags left as new ones. False when a change could not be written.
+// tags left as new ones. False, with nothing written, when the symbol cannot
+// be written; false also when a write failed on the way.
 bool WriteAttributes(XqDbBlockReference* reference, AttributeMap map) {
+    if (!CanWriteAll(reference, map)) return false;
     bool ok = true;
     XqDbAttributeIterator* it = XQRX10_BlockRefAttributeIterator(reference);
     for (; it && !XQRX10_ObjectIteratorDone(it); XQRX10_ObjectIteratorStep(it)) {
@@ -149,11 +189,12 @@ std::string AttributeCheckMessage(const AttributeCheckResult& result, bool picke
 }
 
 bool UpdateExistingAttributes(XqDbAttribute* attribute, AttributeMap& map) {
-    const std::string tag = XQRX10_AttributeTag(attribute);
-    const auto entry = FindTagNoCase(map, tag);
-    const bool setValue = entry != map.end() && !entry->second.empty();
-    const bool emptyOption2 = EqualsNoCase(tag, "OPTION2") && !XQRX10_TextString(attribute).empty();
-    if (!setValue && !emptyOption2) return true;
+    std::string taken;
+    if (!WouldChange(attribute, map, taken)) return true;
+    const auto entry = taken.empty() ? map.end() : map.find(taken);
+    const bool setValue = entry != map.end();
+    const bool emptyOption2 = EqualsNoCase(XQRX10_AttributeTag(attribute), "OPTION2") &&
+                              !XQRX10_TextString(attribute).empty();
     if (XQRX10_UpgradeOpen(attribute) != eOk) return false;
     bool ok = true;
     if (emptyOption2 && XQRX10_TextSetString(attribute, std::string()) != eOk) ok = false;

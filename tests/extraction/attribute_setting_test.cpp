@@ -724,3 +724,32 @@ TEST_F(SingleSymbolTest, AMissingOption1DefinitionIsMadeOnTheHiddenLayer) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AttributeCommandTest, ASymbolThatCannotTakeItsNewAttributesIsLeftAsItWas) {
+    // The reference lies on a locked layer, its attributes do not: the new
+    // SETTING1 cannot be appended, and OPTION2 is not emptied either.
+    const auto h = OpenDrawing({{"COIL", {{"IDENT", "SQ"}, {"NAME", "T1"}, {"RELAY", "COIL"}, {"OPTION2", "old"}}}},
+                               [](SymbolDrawingBuilder& b) { b.layer("LOCKED"); });
+    XqDbDatabase* db = XQRX10_WorkingDatabase();
+    XqDbEntity* entity = nullptr;
+    ASSERT_EQ(XQRX10_OpenEntity(IdOf(h[0]), kForWrite, entity), eOk);
+    ASSERT_EQ(XQRX10_EntitySetLayer(entity, "LOCKED"), eOk);
+    XQRX10_CloseObject(entity);
+    XqDbLayerTable* table = nullptr;
+    ASSERT_EQ(XQRX10_LayerTable(db, kForRead, table), eOk);
+    XqDbLayerTableRecord* layer = nullptr;
+    ASSERT_EQ(XQRX10_SymbolTableOpenRecord(table, "LOCKED", kForWrite, layer), eOk);
+    XQRX10_LayerSetLocked(layer, true);
+    XQRX10_CloseObject(layer);
+    XQRX10_CloseObject(table);
+    EXPECT_EQ(Check(h[0], {{"SETTING1", {"2s"}}}, true, kFamilyDelay).code, kAttrWriteFailed);
+    EXPECT_EQ(AttributeText(h[0], "OPTION2"), "old");
+    EXPECT_FALSE(Attribute(h[0], "SETTING1"));
+    // Without new attributes the reference need not be written.
+    EXPECT_EQ(Check(h[0], {{"OPTION2", {"S(1:2),R(3:4)"}}}, true, kFamilyDelay).code, kAttrWritten);
+    EXPECT_EQ(AttributeText(h[0], "OPTION2"), "S(1:2),R(3:4)");
+}
+
+} // namespace
