@@ -56,10 +56,10 @@ std::string OrdinalSymbolName(unsigned ordinal) { return "TorvikOrdinal" + std::
 
 bool IsWorkerInThisBuild(CommandWorker worker) {
     switch (worker) {
+    case CommandWorker::SetSymbolAttributes:
     case CommandWorker::RunDrawingCheck:
     case CommandWorker::StartSimulation:
     case CommandWorker::CloseSimulator:
-    case CommandWorker::SetSymbolAttributes:
         return true;
     default:
         return false;
@@ -70,6 +70,9 @@ void RunOrdinalExport(unsigned ordinal) {
     const OrdinalExport* entry = FindOrdinalExport(ordinal);
     if (!entry || !IsLibraryAttached()) return;
     switch (entry->worker) {
+    case CommandWorker::SetSymbolAttributes:
+        SetSymbolAttributes(entry->argument);
+        return;
     case CommandWorker::RunDrawingCheck:
         RunDrawingCheck(entry->argument != 0);
         return;
@@ -78,9 +81,6 @@ void RunOrdinalExport(unsigned ordinal) {
         return;
     case CommandWorker::CloseSimulator:
         CloseSimulator();
-        return;
-    case CommandWorker::SetSymbolAttributes:
-        SetSymbolAttributes(entry->argument);
         return;
     default:
         ReportNotInThisBuild(CommandNameOf(*entry));
