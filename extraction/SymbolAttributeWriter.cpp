@@ -10,6 +10,7 @@
 #include "platform/product/symbols/SymbolReader.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 using tvkext::EqualsNoCase;
@@ -236,7 +237,7 @@ int ParseKeepPinsOption(const AttributeMap& map) {
         const std::size_t colon = text.find(':', start);
         const std::string part = text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
         const long pin = tvkext::LeadingInteger(part);
-        if (pin > highest && pin < 100000) highest = static_cast<int>(pin);
+        if (pin > highest) highest = pin > INT_MAX ? INT_MAX : static_cast<int>(pin);
         if (colon == std::string::npos) break;
         start = colon + 1;
     }

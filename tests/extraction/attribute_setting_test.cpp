@@ -334,7 +334,8 @@ TEST(KeepPins, ThePatternIsTheFormTheCommandsWrite) {
         int highest;
     };
     for (Case c : {Case{"S(1:2),R(3:4)", true, 4}, Case{"S(1:2), R(3:5)", true, 5}, Case{"s(1:2),r(3:4)", true, 4},
-                   Case{"S(7:2),R(3:4)", true, 7}, Case{"S(1:2),R(3:32)", true, 32}, Case{"R(3:4)", false, 0},
+                   Case{"S(7:2),R(3:4)", true, 7}, Case{"S(1:2),R(3:32)", true, 32}, Case{"S(1:2),R(3:999999)", true, 999999},
+                   Case{"S(1:2),R(3:99999999999)", true, 2147483647}, Case{"R(3:4)", false, 0},
                    Case{"S(1:2)", false, 0}, Case{"KEEP", false, 0}, Case{"", false, 0},
                    Case{"S(A1:A2),R(B1:B2)", true, 0}}) {
         SCOPED_TRACE(c.option2);
