@@ -26,7 +26,8 @@ constexpr UINT kTextWrongKind = 8033;
 constexpr UINT kTextMomentary = 7900;
 constexpr UINT kTextAlternate = 7901;
 
-constexpr SetAtrKind kKinds[] = {
+// SetAtrKindTable: kind, prompt, coil, family.
+constexpr SetAtrKind kSetAtrKindTable[] = {
     {0, 7908, true, kFamilyCamSwitch},   {1, 7909, false, kFamilyCamSwitch},
     {2, 8026, true, kFamilyPushButton},  {3, 8027, false, kFamilyPushButton},
     {4, 8028, true, kFamilyLimitSwitch}, {5, 8029, false, kFamilyLimitSwitch},
@@ -112,8 +113,8 @@ AttributeDialogHooks InstallAttributeDialogs(AttributeDialogHooks hooks) {
 // The attributes of the dialogs' answers
 // ---------------------------------------------------------------------------
 const SetAtrKind* FindSetAtrKind(int kind) {
-    if (kind < 0 || kind >= static_cast<int>(std::size(kKinds))) return nullptr;
-    return &kKinds[kind];
+    if (kind < 0 || kind >= static_cast<int>(std::size(kSetAtrKindTable))) return nullptr;
+    return &kSetAtrKindTable[kind];
 }
 
 void CamAttributesFromAnswer(bool coil, const CamDialogAnswer& answer, AttributeMap& map) {
@@ -170,17 +171,41 @@ void KeepAttributesFromAnswer(const KeepDialogAnswer& answer, AttributeMap& map)
     map["OPTION2"].push_back("S(" + pins[0] + ":" + pins[1] + "),R(" + pins[2] + ":" + pins[3] + ")");
 }
 
+void BuildCamAttributes(bool coil, AttributeMap& map, bool& momentary) {
+    const CamQuestion& ask = InstalledAttributeDialogs().askCamPositions;
+    CamDialogAnswer answer;
+    if (!ask || !ask(!coil, answer)) return;
+    momentary = answer.momentary;
+    CamAttributesFromAnswer(coil, answer, map);
+}
+
+void BuildButtonAttributes(bool pushButton, AttributeMap& map) {
+    const ButtonFormQuestion& ask = InstalledAttributeDialogs().askButtonForm;
+    int form = 0;
+    if (!ask || !ask(pushButton, form)) return;
+    ButtonAttributesFromForm(pushButton, form, map);
+}
+
+void BuildDelayAttributes(bool coil, AttributeMap& map) {
+    const DelayQuestion& ask = InstalledAttributeDialogs().askDelay;
+    DelayDialogAnswer answer;
+    if (!ask || !ask(!coil, answer)) return;
+    DelayAttributesFromAnswer(answer, map);
+}
+
+void BuildKeepAttributes(AttributeMap& map) {
+    const KeepQuestion& ask = InstalledAttributeDialogs().askKeepPins;
+    KeepDialogAnswer answer;
+    if (!ask || !ask(answer)) return;
+    KeepAttributesFromAnswer(answer, map);
+}
+
 void BuildAttributeMap(int kind, AttributeMap& map, bool& momentary) {
-    const AttributeDialogHooks& hooks = InstalledAttributeDialogs();
     switch (kind) {
     case 0:
-    case 1: {
-        CamDialogAnswer answer;
-        if (!hooks.askCamPositions || !hooks.askCamPositions(kind == 1, answer)) return;
-        momentary = answer.momentary;
-        CamAttributesFromAnswer(kind == 0, answer, map);
+    case 1:
+        BuildCamAttributes(kind == 0, map, momentary);
         return;
-    }
     case 2:
         map["OPTION1"].push_back("PSW");
         return;
@@ -188,25 +213,16 @@ void BuildAttributeMap(int kind, AttributeMap& map, bool& momentary) {
         map["OPTION1"].push_back("LSW");
         return;
     case 3:
-    case 5: {
-        int form = 0;
-        if (!hooks.askButtonForm || !hooks.askButtonForm(kind == 3, form)) return;
-        ButtonAttributesFromForm(kind == 3, form, map);
+    case 5:
+        BuildButtonAttributes(kind == 3, map);
         return;
-    }
     case 6:
-    case 7: {
-        DelayDialogAnswer answer;
-        if (!hooks.askDelay || !hooks.askDelay(kind == 7, answer)) return;
-        DelayAttributesFromAnswer(answer, map);
+    case 7:
+        BuildDelayAttributes(kind == 6, map);
         return;
-    }
-    case 8: {
-        KeepDialogAnswer answer;
-        if (!hooks.askKeepPins || !hooks.askKeepPins(answer)) return;
-        KeepAttributesFromAnswer(answer, map);
+    case 8:
+        BuildKeepAttributes(map);
         return;
-    }
     case 9:
         map["OPTION1"].push_back("LIQUID-LEVEL");
         return;

@@ -37,6 +37,11 @@ void KeepAttributesFromAnswer(const KeepDialogAnswer& answer, AttributeMap& map)
 // The attributes of a kind, asking its dialog; momentary is the cam dialog's
 // choice. Nothing is added when the dialog is cancelled.
 void BuildAttributeMap(int kind, AttributeMap& map, bool& momentary);
+// The builders that ask the dialogs (through the installed hooks).
+void BuildCamAttributes(bool coil, AttributeMap& map, bool& momentary);
+void BuildButtonAttributes(bool pushButton, AttributeMap& map);
+void BuildDelayAttributes(bool coil, AttributeMap& map);
+void BuildKeepAttributes(AttributeMap& map);
 
 // Runs the pick, the selection or the single-symbol edit of the kind with
 // the map, and tells the user when something was written.
