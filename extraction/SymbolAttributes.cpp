@@ -228,16 +228,12 @@ bool ForEachIncludedProjectSymbol(WelkoProject* project, const std::function<voi
     return true;
 }
 
-void ListPushButtonCoils(std::vector<std::string>& out) {
-    auto test = [&out](SymbolReader& reader) {
-        std::string identity, name;
-        if (IsPushButtonCoil(reader, identity, name)) out.push_back(identity + "-" + name);
-    };
+void ForEachSymbolOfCurrentDrawings(const std::function<void(SymbolReader&)>& visit) {
     WelkoProject* project = KARVOPJT_CurrentProject();
     if (QBPRJ_ProjectIsOpen() && project) {
-        ForEachIncludedProjectSymbol(project, [&test](const KarvoQueryItem& item) {
+        ForEachIncludedProjectSymbol(project, [&visit](const KarvoQueryItem& item) {
             SymbolReader reader;
-            if (KARVOSYT_BindToQueryItem(reader, item, "*")) test(reader);
+            if (KARVOSYT_BindToQueryItem(reader, item, "*")) visit(reader);
         });
         return;
     }
@@ -250,12 +246,19 @@ void ListPushButtonCoils(std::vector<std::string>& out) {
         XqDbBlockIterator* it = XQRX10_NewBlockEntityIterator(model);
         for (; it && !XQRX10_ObjectIteratorDone(it); XQRX10_ObjectIteratorStep(it)) {
             SymbolReader reader;
-            if (KARVOSYT_BindToBlockRefId(reader, XQRX10_ObjectIteratorObjectId(it), "*")) test(reader);
+            if (KARVOSYT_BindToBlockRefId(reader, XQRX10_ObjectIteratorObjectId(it), "*")) visit(reader);
         }
         if (it) XQRX10_DeleteObject(it);
         XQRX10_CloseObject(model);
     }
     XQRX10_CloseObject(table);
+}
+
+void ListPushButtonCoils(std::vector<std::string>& out) {
+    ForEachSymbolOfCurrentDrawings([&out](SymbolReader& reader) {
+        std::string identity, name;
+        if (IsPushButtonCoil(reader, identity, name)) out.push_back(identity + "-" + name);
+    });
 }
 
 // ---------------------------------------------------------------------------

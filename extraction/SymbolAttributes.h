@@ -83,6 +83,11 @@ bool IsPushButtonCoil(SymbolReader& reader, std::string& identity, std::string& 
 // Appends "identity-name" for every push-button coil of the included
 // project drawings, or of the current drawing without a project.
 void ListPushButtonCoils(std::vector<std::string>& out);
+// Calls visit with a reader bound (all attributes) to every symbol of the
+// included project drawings, through the product's symbol query (the walk
+// stops at the first drawing whose query fails), or, without a project, to
+// every block reference of the current drawing's model space.
+void ForEachSymbolOfCurrentDrawings(const std::function<void(SymbolReader&)>& visit);
 
 // ---- lamp colour ----
 // -1 when the symbol is no lamp, 256 for a lamp without a recognised colour

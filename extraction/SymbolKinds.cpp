@@ -66,6 +66,10 @@ bool IsCContactSuffix(const std::string& relay) {
     return InTable(relay, {"-3", "-6", "-9", "-TGC", "-KC", "-XC", "-AC"});
 }
 
+bool IsBContactSuffix(const std::string& relay) {
+    return InTable(relay, {"-2", "-5", "-8", "-TGB", "-KB", "-12", "-14", "-16", "-18", "-20", "-24"});
+}
+
 bool IsMcbAuxiliarySuffix(const std::string& relay) { return InTable(relay, {"-11", "-12", "-XC"}); }
 
 bool IsMcbAlarmSuffix(const std::string& relay) { return InTable(relay, {"-13", "-14", "-AC"}); }

@@ -6,6 +6,7 @@
 #include <string>
 
 bool IsAContactSuffix(const std::string& relay);      // make (A) contacts
+bool IsBContactSuffix(const std::string& relay);      // break (B) contacts
 bool IsCContactSuffix(const std::string& relay);      // changeover (C) contacts
 bool IsMcbAuxiliarySuffix(const std::string& relay);  // breaker auxiliary contacts
 bool IsMcbAlarmSuffix(const std::string& relay);      // breaker alarm contacts

@@ -6,8 +6,11 @@
 #include "module_fixture.h"
 
 #include "platform/cad/core/XqCommandLine.h"
+#include "platform/product/ui/WelkoResources.h"
+#include "platform/user/HostUser.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -63,6 +66,47 @@ TEST(Deliverables, TheLibraryExportsItsNamedAndNumberedEntries) {
     dlclose(library);
 }
 
+// A person who cancels whatever is asked, noting the first request.
+class CancellingUser : public xq::HostUser {
+public:
+    xq::UserAnswer answer(const xq::UserRequest& request) override {
+        if (!asked) first = request;
+        asked = true;
+        xq::UserAnswer a;
+        a.code = request.kind == xq::UserRequestKind::ModalDialog || request.kind == xq::UserRequestKind::MessageBox
+                     ? 2 /* IDCANCEL */
+                     : -5002;
+        return a;
+    }
+    bool asked = false;
+    xq::UserRequest first;
+};
+
+// What each attribute-setting command asks first: its dialog (template and
+// caption), its selection or its pick (prompt).
+struct FirstQuestion {
+    xq::UserRequestKind kind;
+    std::string prompt;
+    unsigned caption;  // string number of the dialog's caption; 0 for none
+};
+
+const std::map<std::string, FirstQuestion>& AttributeCommandQuestions() {
+    using K = xq::UserRequestKind;
+    static const std::map<std::string, FirstQuestion> questions = {
+        {"WELKO_TORVIK_SETATR_CAM_COIL", {K::ModalDialog, "dialog 1866", 7898}},
+        {"WELKO_TORVIK_SETATR_CAM_CONT", {K::ModalDialog, "dialog 1866", 7899}},
+        {"WELKO_TORVIK_SETATR_PB_COIL", {K::SelectObjects, WELKORES_LoadString(8026), 0}},
+        {"WELKO_TORVIK_SETATR_PB_CONT", {K::ModalDialog, "dialog 1872", 8008}},
+        {"WELKO_TORVIK_SETATR_LS_COIL", {K::SelectObjects, WELKORES_LoadString(8028), 0}},
+        {"WELKO_TORVIK_SETATR_LS_CONT", {K::ModalDialog, "dialog 1872", 8009}},
+        {"WELKO_TORVIK_SETATR_DLY_COIL", {K::ModalDialog, "dialog 1867", 7896}},
+        {"WELKO_TORVIK_SETATR_DLY_CONT", {K::ModalDialog, "dialog 1867", 7897}},
+        {"WELKO_TORVIK_SETATR_FLT_COIL", {K::PickEntity, WELKORES_LoadString(8031), 0}},
+        {"WELKO_TORVIK_SETATR_KP_COIL", {K::ModalDialog, "dialog 1868", 0}},
+    };
+    return questions;
+}
+
 TEST_F(ModuleTest, EveryCommandReachesTheLibrarysEntryOfTheSameCommand) {
     LoadModuleCopy();
     PlaceLibrary(kCoreLibraryPath);
@@ -73,6 +117,24 @@ TEST_F(ModuleTest, EveryCommandReachesTheLibrarysEntryOfTheSameCommand) {
             command == "WELKO_TORVIK_DO" || command == "WELKO_TORVIK_CLOSE")
             continue;
         SCOPED_TRACE(command);
+        const auto question = AttributeCommandQuestions().find(command);
+        if (question != AttributeCommandQuestions().end()) {
+            // The attribute commands ask their own question first; cancelled,
+            // they print nothing.
+            CancellingUser user;
+            xq::ScopedHostUser scoped(user);
+            XqCommandLineCapture capture;
+            ASSERT_TRUE(XqRunCommand(command));
+            EXPECT_EQ(capture.text(), "");
+            ASSERT_TRUE(user.asked);
+            EXPECT_EQ(user.first.kind, question->second.kind);
+            EXPECT_EQ(user.first.prompt, question->second.prompt);
+            if (question->second.caption) {
+                EXPECT_EQ(user.first.caption, WELKORES_LoadString(question->second.caption));
+            }
+            EXPECT_EQ(AfxGetResourceHandle(), hostResources);
+            continue;
+        }
         XqCommandLineCapture capture;
         ASSERT_TRUE(XqRunCommand(command));
         // The library's answer names the command whose entry ran.

@@ -9,6 +9,7 @@
 #include "platform/os/Registry.h"
 #include "platform/product/project/WelkoProject.h"
 #include "platform/product/ui/WelkoResources.h"
+#include "platform/user/ScriptedUser.h"
 #include "support/ProjectBuilder.h"
 #include "ui/entry/ApplicationInit.h"
 #include "ui/entry/CommandWorkers.h"
@@ -27,6 +28,7 @@
 
 extern "C" {
 void TorvikOrdinal1012();
+void TorvikOrdinal1013();
 int TorvikOrdinal1016(const char*, const char*, const char*, int, int);
 void TorvikOrdinal1015();
 void TorvikOrdinal1017();
@@ -107,12 +109,13 @@ TEST(OrdinalTable, HoldsEveryOrdinalFrom1000To1022Once) {
     EXPECT_EQ(FindOrdinalExport(1023), nullptr);
 }
 
-TEST(OrdinalTable, TheCheckStartCloseAndPanelWorkersAreInThisBuild) {
+TEST(OrdinalTable, TheCheckStartClosePanelAndAttributeWorkersAreInThisBuild) {
     for (const OrdinalExport* e = OrdinalExportsBegin(); e != OrdinalExportsEnd(); ++e)
         EXPECT_EQ(IsWorkerInThisBuild(e->worker), e->worker == W::RunDrawingCheck ||
                                                       e->worker == W::StartSimulation ||
                                                       e->worker == W::CloseSimulator ||
-                                                      e->worker == W::ShowPanelDialog)
+                                                      e->worker == W::ShowPanelDialog ||
+                                                      e->worker == W::SetSymbolAttributes)
             << e->entryName;
 }
 
@@ -126,9 +129,23 @@ protected:
 TEST_F(NotBuiltTest, AnEntryWhoseWorkerIsMissingSaysSoOnTheCommandLine) {
     RunOrdinalExport(1003);
     EXPECT_EQ(capture.text(), "WELKO_TORVIK_PS is not part of this build yet.\n");
-    capture.clear();
+}
+
+// 1012 and 1013 pass the attribute kinds 9 and 8: the liquid-level command
+// picks at once, the keep-relay command asks for the pins first.
+TEST_F(NotBuiltTest, TheLiquidLevelAndKeepRelayEntriesRunTheirOwnCommands) {
+    xq::ScriptedUser user;
+    xq::ScopedHostUser scoped(user);
+    xq::UserAnswer cancel;
+    cancel.code = -5002;
+    user.expect(xq::UserRequestKind::PickEntity, WELKORES_LoadString(8031), cancel);
     TorvikOrdinal1012();
-    EXPECT_EQ(capture.text(), "WELKO_TORVIK_SETATR_FLT_COIL is not part of this build yet.\n");
+    xq::UserAnswer cancelDialog;
+    cancelDialog.code = IDCANCEL;
+    user.expect(xq::UserRequestKind::ModalDialog, "dialog 1868", cancelDialog);
+    TorvikOrdinal1013();
+    EXPECT_TRUE(user.done());
+    EXPECT_EQ(capture.text(), "");
 }
 
 TEST_F(NotBuiltTest, EntriesWithoutAHostCommandAreNamedByTheirEntry) {

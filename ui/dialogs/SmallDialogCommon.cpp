@@ -8,9 +8,9 @@
 
 namespace torvik::ui {
 
-DialogSettings::DialogSettings() {
+DialogSettings::DialogSettings(const char* section) {
     m_store = WELKOCLD_StoreConstruct();
-    if (m_store) m_section = WELKOCLD_OpenSection(m_store, kDialogSettingsSection);
+    if (m_store) m_section = WELKOCLD_OpenSection(m_store, section);
 }
 
 DialogSettings::~DialogSettings() {
@@ -23,6 +23,10 @@ bool DialogSettings::ReadInt(const std::string& key, int& value) const {
 
 void DialogSettings::WriteInt(const std::string& key, int value) {
     if (m_section) WELKOCLD_WriteInt(m_section, key, value);
+}
+
+bool DialogSettings::ReadText(const std::string& key, std::string& value) const {
+    return m_section && WELKOCLD_ReadText(m_section, key, value);
 }
 
 void DialogSettings::WriteText(const std::string& key, const std::string& value) {

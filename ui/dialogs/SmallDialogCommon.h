@@ -15,13 +15,13 @@ namespace torvik::ui {
 // The user settings section of the simulator's dialogs.
 inline constexpr const char* kDialogSettingsSection = "WELKO_TORVIK_CHECK";
 
-// One use of the section "WELKO_TORVIK_CHECK" of the user settings store:
-// opened on construction, the store closed on destruction. IsOpen() is false
-// when the store cannot be used; reads then find nothing and writes are
-// dropped.
+// One use of a section of the user settings store ("WELKO_TORVIK_CHECK"
+// unless named): opened on construction, the store closed on destruction.
+// IsOpen() is false when the store cannot be used; reads then find nothing
+// and writes are dropped.
 class DialogSettings {
 public:
-    DialogSettings();
+    explicit DialogSettings(const char* section = kDialogSettingsSection);
     ~DialogSettings();
     DialogSettings(const DialogSettings&) = delete;
     DialogSettings& operator=(const DialogSettings&) = delete;
@@ -30,6 +30,7 @@ public:
     // True and the value when the key is present and holds a number.
     bool ReadInt(const std::string& key, int& value) const;
     void WriteInt(const std::string& key, int value);
+    bool ReadText(const std::string& key, std::string& value) const;
     void WriteText(const std::string& key, const std::string& value);
 
 private:

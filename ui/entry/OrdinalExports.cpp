@@ -1,5 +1,6 @@
 #include "ui/entry/OrdinalExports.h"
 
+#include "extraction/AttributeSetting.h"
 #include "ui/entry/CommandWorkers.h"
 #include "ui/entry/LibraryEntry.h"
 #include "ui/panel/CBanzuDlg.h"
@@ -56,6 +57,7 @@ std::string OrdinalSymbolName(unsigned ordinal) { return "TorvikOrdinal" + std::
 
 bool IsWorkerInThisBuild(CommandWorker worker) {
     switch (worker) {
+    case CommandWorker::SetSymbolAttributes:
     case CommandWorker::RunDrawingCheck:
     case CommandWorker::StartSimulation:
     case CommandWorker::CloseSimulator:
@@ -70,6 +72,9 @@ void RunOrdinalExport(unsigned ordinal) {
     const OrdinalExport* entry = FindOrdinalExport(ordinal);
     if (!entry || !IsLibraryAttached()) return;
     switch (entry->worker) {
+    case CommandWorker::SetSymbolAttributes:
+        SetSymbolAttributes(entry->argument);
+        return;
     case CommandWorker::RunDrawingCheck:
         RunDrawingCheck(entry->argument != 0);
         return;

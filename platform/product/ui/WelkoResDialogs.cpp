@@ -191,6 +191,100 @@ DialogTemplate displayPresets() {
     return t;
 }
 
+// Cam switch positions: momentary or alternate, the break order, the
+// position lists and the positions of the chosen one (one per line).
+DialogTemplate camPositions() {
+    DialogTemplate t;
+    t.id = IDD_SETATR_CAM;
+    t.caption = "Cam switch";
+    t.size = SIZE{420, 300};
+    t.add(IDC_SETATR_RADIO1, ControlKind::Radio, "Momentary", RECT{8, 8, 128, 28}, WS_GROUP | WS_TABSTOP);
+    t.add(IDC_SETATR_RADIO2, ControlKind::Radio, "Alternate", RECT{136, 8, 256, 28});
+    t.add(kStatic, ControlKind::Static, "Break order:", RECT{8, 36, 100, 54}, WS_GROUP);
+    t.add(IDC_SETATR_COMBO1, ControlKind::ComboDropList, "", RECT{104, 34, 300, 58}, WS_TABSTOP);
+    t.add(kStatic, ControlKind::Static, "Position lists:", RECT{8, 66, 200, 84});
+    t.add(IDC_SETATR_CAM_LIST, ControlKind::ListBox, "", RECT{8, 86, 200, 226}, LBS_NOTIFY | WS_TABSTOP);
+    t.add(kStatic, ControlKind::Static, "Positions (one per line):", RECT{212, 66, 412, 84});
+    t.add(IDC_SETATR_EDIT1, ControlKind::Edit, "", RECT{212, 86, 412, 226},
+          ES_MULTILINE | ES_WANTRETURN | WS_TABSTOP);
+    t.add(IDC_SETATR_CAM_ADD, ControlKind::Button, "Add", RECT{8, 232, 68, 256}, WS_TABSTOP);
+    t.add(IDC_SETATR_CAM_DELETE, ControlKind::Button, "Delete", RECT{74, 232, 134, 256}, WS_TABSTOP);
+    t.add(IDC_SETATR_CAM_SAVE, ControlKind::Button, "Save lists", RECT{140, 232, 220, 256}, WS_TABSTOP);
+    okCancel(t, 268);
+    return t;
+}
+
+// Timer delay: on delay, off delay or both, each with its value and unit.
+DialogTemplate timerDelay() {
+    DialogTemplate t;
+    t.id = IDD_SETATR_DLY;
+    t.caption = "Timer delay";
+    t.size = SIZE{380, 170};
+    t.add(IDC_SETATR_RADIO1, ControlKind::Radio, "On delay", RECT{8, 8, 120, 28}, WS_GROUP | WS_TABSTOP);
+    t.add(IDC_SETATR_RADIO2, ControlKind::Radio, "Off delay", RECT{8, 40, 120, 60});
+    t.add(IDC_SETATR_RADIO3, ControlKind::Radio, "On and off delay", RECT{8, 72, 120, 92});
+    t.add(IDC_SETATR_EDIT1, ControlKind::Edit, "", RECT{128, 8, 208, 30}, WS_GROUP | WS_TABSTOP);
+    t.add(IDC_SETATR_COMBO1, ControlKind::ComboDropList, "", RECT{214, 8, 290, 32}, WS_TABSTOP);
+    t.add(IDC_SETATR_EDIT2, ControlKind::Edit, "", RECT{128, 40, 208, 62}, WS_TABSTOP);
+    t.add(IDC_SETATR_COMBO2, ControlKind::ComboDropList, "", RECT{214, 40, 290, 64}, WS_TABSTOP);
+    t.add(IDC_SETATR_EDIT3, ControlKind::Edit, "", RECT{128, 72, 208, 94}, WS_TABSTOP);
+    t.add(kStatic, ControlKind::Static, "on,", RECT{210, 74, 230, 92});
+    t.add(IDC_SETATR_EDIT5, ControlKind::Edit, "", RECT{232, 72, 290, 94}, WS_TABSTOP);
+    t.add(kStatic, ControlKind::Static, "off", RECT{292, 74, 312, 92});
+    t.add(IDC_SETATR_COMBO3, ControlKind::ComboDropList, "", RECT{314, 72, 372, 96}, WS_TABSTOP);
+    okCancel(t, 136);
+    return t;
+}
+
+// Keep relay pins: the SET coil's two pins and the RESET coil's two pins.
+DialogTemplate keepPins() {
+    DialogTemplate t;
+    t.id = IDD_SETATR_KP;
+    t.caption = "Keep relay pins";
+    t.size = SIZE{300, 130};
+    t.add(kStatic, ControlKind::Static, "SET coil pins:", RECT{8, 10, 110, 28});
+    t.add(IDC_SETATR_EDIT1, ControlKind::Edit, "", RECT{116, 8, 196, 30}, WS_TABSTOP);
+    t.add(IDC_SETATR_EDIT2, ControlKind::Edit, "", RECT{204, 8, 284, 30}, WS_TABSTOP);
+    t.add(kStatic, ControlKind::Static, "RESET coil pins:", RECT{8, 46, 110, 64});
+    t.add(IDC_SETATR_EDIT3, ControlKind::Edit, "", RECT{116, 44, 196, 66}, WS_TABSTOP);
+    t.add(IDC_SETATR_EDIT5, ControlKind::Edit, "", RECT{204, 44, 284, 66}, WS_TABSTOP);
+    okCancel(t, 96);
+    return t;
+}
+
+// Contact form of a push button or limit switch: A, B or C (the captions of
+// the three radios are set by the dialog).
+DialogTemplate contactForm() {
+    DialogTemplate t;
+    t.id = IDD_SETATR_PBC;
+    t.caption = "Contact form";
+    t.size = SIZE{300, 130};
+    t.add(IDC_SETATR_FORM_A, ControlKind::Radio, "Form A", RECT{8, 8, 292, 28}, WS_GROUP | WS_TABSTOP);
+    t.add(IDC_SETATR_FORM_B, ControlKind::Radio, "Form B", RECT{8, 34, 292, 54});
+    t.add(IDC_SETATR_RADIO3, ControlKind::Radio, "Form C", RECT{8, 60, 292, 80});
+    okCancel(t, 96);
+    return t;
+}
+
+// The type of a new power source and the colour of its first pole.
+DialogTemplate powerSourceType() {
+    DialogTemplate t;
+    t.id = IDD_SETATR_PS;
+    t.caption = "Power source";
+    t.size = SIZE{320, 170};
+    t.add(kStatic, ControlKind::GroupBox, "Type", RECT{8, 8, 312, 62});
+    t.add(IDC_SETATR_RADIO1, ControlKind::Radio, "Two-wire source (PS2)", RECT{16, 26, 160, 46}, WS_GROUP | WS_TABSTOP);
+    t.add(IDC_SETATR_RADIO2, ControlKind::Radio, "Three-wire source (PS3)", RECT{164, 26, 308, 46});
+    t.add(kStatic, ControlKind::GroupBox, "Colour", RECT{8, 68, 312, 128}, WS_GROUP);
+    t.add(IDC_SETATR_PS_NO_COLOUR, ControlKind::Radio, "None", RECT{16, 86, 90, 106}, WS_GROUP | WS_TABSTOP);
+    t.add(IDC_SETATR_PS_COLOUR, ControlKind::Radio, "Index:", RECT{94, 86, 160, 106});
+    t.add(IDC_SETATR_EDIT1, ControlKind::Edit, "", RECT{164, 84, 214, 106}, WS_GROUP | WS_TABSTOP);
+    t.add(IDC_SETATR_PS_SWATCH, ControlKind::Static, "", RECT{220, 84, 250, 106});
+    t.add(IDC_SETATR_PS_PICK, ControlKind::Button, "Choose...", RECT{256, 84, 308, 108}, WS_TABSTOP);
+    okCancel(t, 138);
+    return t;
+}
+
 // The simulator's main window: the state grid (and a hidden grid for sheet
 // exports), one tab per power source above it, the run and find controls
 // below it.
@@ -234,7 +328,8 @@ void AddDialogs(XqModule& module) {
     module.dialogs.emplace(IDD_DISPLAY_PRESETS, displayPresets());
     for (const DialogTemplate& t : {progressWindow(), lampOptionPage(), shortOptionPage(), drawingScope(),
                                     powerSources(), kindFilter(), colorPicker(), compactWindow(), watchCondition(),
-                                    simulatorWindow()})
+                                    simulatorWindow(), camPositions(), timerDelay(), keepPins(), contactForm(),
+                                    powerSourceType()})
         module.dialogs.emplace(t.id, t);
     module.dialogs.emplace(IDD_WATCH, watchWindow());
 }

@@ -122,6 +122,62 @@ const StringEntry kStrings[] = {
     {5447, "Symbols"},                                         // short-check tab 0
     {5527, "Device names"},                                    // short-check tab 1
 
+    // --- attribute-setting commands and their dialogs
+    {7896, "Timer delay (coils)"},                             // delay dialog caption, coil
+    {7897, "Timer delay (contacts)"},                          // contact
+    {7898, "Cam switch positions (coil)"},                     // cam dialog caption, coil
+    {7899, "Cam switch position (contacts)"},                  // contact
+    {7900, "momentary"},                                       // insert %1 of 7909
+    {7901, "alternate"},
+    {7902, "selected"},                                        // insert %1 of 8034
+    {7903, "picked"},
+    {7906, "Select the timer coils:"},
+    {7907, "Select the timer contacts:"},
+    {7908, "Pick the cam switch coil:"},
+    {7909, "Pick the %1 cam switch contact of the position %2:"}, // FormatMessage inserts: 7900/7901, position
+    {7911, "The attributes have been written."},
+    {7913, "min"},                                             // minutes: delay unit item 1, time unit
+    {7914, "(new positions)"},                                 // placeholder item of the cam dialog
+    {8002, "Break before make"},                               // cam break order, item 0
+    {8003, "Make before break"},                               // item 1
+    {8004, "Push button, make contact (A)"},
+    {8005, "Push button, break contact (B)"},
+    {8247, "Push button, changeover contact (C)"},
+    {8006, "Limit switch, make contact (A)"},
+    {8007, "Limit switch, break contact (B)"},
+    {8248, "Limit switch, changeover contact (C)"},
+    {8008, "Push-button contact form"},                        // contact form dialog caption
+    {8009, "Limit-switch contact form"},
+    {8010, "Symbol definition"},                               // caption of the change question
+    {8011, "In a drawing that defines a symbol only the push-button and limit-switch commands can be used."},
+    {8012, "The symbol definition has been changed."},
+    {8013, "The symbol definition could not be changed."},
+    {8014, "Push-button coil"},
+    {8015, "Limit-switch coil"},
+    {8016, "The definition holds %1."},                        // FormatMessage insert: OPTION1=current
+    {8017, "Change it to %1?"},                                // FormatMessage insert: OPTION1=new
+    {8018, "The drawing has no IDENT attribute definition."},
+    {8019, "The symbol defined in this drawing is not a coil."},
+    {8020, "The symbol defined in this drawing is neither a contact nor a sequence symbol."},
+    {8021, "An attribute definition could not be opened for writing."},
+    {8026, "Select the push-button coils:"},
+    {8027, "Select the push-button contacts:"},
+    {8028, "Select the limit-switch coils:"},
+    {8029, "Select the limit-switch contacts:"},
+    {8030, "Pick the keep-relay coil:"},
+    {8031, "Pick the liquid-level relay:"},
+    {8032, "The picked object is not a symbol."},
+    {8033, "A symbol is not of the kind this command sets."},
+    {8034, "A %1 coil has a PIN1 attribute: it is not the operating part of a switch."}, // insert: 7902/7903
+    {8035, "A timer contact belongs to a device that cannot take a delay."},
+    {8036, "A timer coil belongs to a device that cannot take a delay."},
+    {8037, "The keep-relay coil has no PIN3 attribute."},
+    {8038, "The keep-relay coil has no attribute for %1."},   // FormatMessage insert: Pin<n>
+    {8246, "Form C was chosen for a contact that is not a changeover contact."},
+    {8249, "The attributes of a symbol could not be written."},
+    {8076, "%d position lists have been saved."},              // printf: the number of lists
+    {3051, "The position lists could not be saved."},
+
     // --- operation file
     {7927, "The operation file has been saved."},
     // display presets

@@ -78,6 +78,35 @@ constexpr int IDC_PRESET_NAME = 4805;
 constexpr int IDC_PRESET_STORE = 4804;
 constexpr int IDC_PRESET_APPLY = 4803;
 constexpr int IDC_PRESET_DELETE = 4777;
+// The attribute dialogs of the attribute-setting commands. They share
+// control ids: 4792-4794 radios, 4795-4797 combos, 4798-4802 edits.
+constexpr UINT IDD_SETATR_CAM = 1866;         // cam switch positions (CSetAtrCamDlg)
+constexpr UINT IDD_SETATR_DLY = 1867;         // timer delay (CSetAtrDlyDlg)
+constexpr UINT IDD_SETATR_KP = 1868;          // keep relay pins (CSetAtrKpDlg)
+constexpr UINT IDD_SETATR_PBC = 1872;         // contact form (CSetAtrPbcDlg)
+constexpr int IDC_SETATR_RADIO1 = 4792;
+constexpr int IDC_SETATR_RADIO2 = 4793;
+constexpr int IDC_SETATR_RADIO3 = 4794;
+constexpr int IDC_SETATR_COMBO1 = 4795;
+constexpr int IDC_SETATR_COMBO2 = 4796;
+constexpr int IDC_SETATR_COMBO3 = 4797;
+constexpr int IDC_SETATR_EDIT1 = 4798;
+constexpr int IDC_SETATR_EDIT2 = 4799;
+constexpr int IDC_SETATR_EDIT3 = 4800;
+constexpr int IDC_SETATR_EDIT4 = 4801;
+constexpr int IDC_SETATR_EDIT5 = 4802;
+constexpr int IDC_SETATR_CAM_ADD = 4807;
+constexpr int IDC_SETATR_CAM_DELETE = 4809;
+constexpr int IDC_SETATR_CAM_SAVE = 4811;
+constexpr int IDC_SETATR_CAM_LIST = 4813;
+constexpr int IDC_SETATR_FORM_A = 4816;
+constexpr int IDC_SETATR_FORM_B = 4817;
+constexpr int IDC_SETATR_FORM_C = 4818;
+constexpr UINT IDD_SETATR_PS = 1870;          // power-source type and colour (CSetAtrPsDlg)
+constexpr int IDC_SETATR_PS_NO_COLOUR = 4816;
+constexpr int IDC_SETATR_PS_COLOUR = 4817;
+constexpr int IDC_SETATR_PS_SWATCH = 4818;
+constexpr int IDC_SETATR_PS_PICK = 4825;
 
 // String numbers that code refers to by name.
 constexpr UINT IDS_DWG_SEL_CURRENT = 4972;    // drawing scope items
