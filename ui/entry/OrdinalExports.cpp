@@ -1,5 +1,7 @@
 #include "ui/entry/OrdinalExports.h"
 
+#include "extraction/PinThruCommands.h"
+#include "extraction/PowerSourceCommand.h"
 #include "ui/entry/CommandWorkers.h"
 #include "ui/entry/LibraryEntry.h"
 
@@ -58,6 +60,10 @@ bool IsWorkerInThisBuild(CommandWorker worker) {
     case CommandWorker::RunDrawingCheck:
     case CommandWorker::StartSimulation:
     case CommandWorker::CloseSimulator:
+    case CommandWorker::AssignPowerSource:
+    case CommandWorker::AddPinThru:
+    case CommandWorker::DrawPinThru:
+    case CommandWorker::ClearPinThru:
         return true;
     default:
         return false;
@@ -76,6 +82,18 @@ void RunOrdinalExport(unsigned ordinal) {
         return;
     case CommandWorker::CloseSimulator:
         CloseSimulator();
+        return;
+    case CommandWorker::AssignPowerSource:
+        AssignPowerSource();
+        return;
+    case CommandWorker::AddPinThru:
+        AddPinThru();
+        return;
+    case CommandWorker::DrawPinThru:
+        DrawPinThru();
+        return;
+    case CommandWorker::ClearPinThru:
+        ClearPinThru();
         return;
     default:
         ReportNotInThisBuild(CommandNameOf(*entry));
