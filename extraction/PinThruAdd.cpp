@@ -1,8 +1,9 @@
 // The linking command: one symbol, its pin or terminal pairs, its
 // "PIN_THRU" attribute.
 
-#include "extraction/PinThruCommands.h"
+#include "extraction/EntityPick.h"
 #include "extraction/NetConnectivity.h"
+#include "extraction/PinThruCommands.h"
 #include "extraction/PinThruDrawing.h"
 #include "extraction/PinThruPairs.h"
 #include "extraction/PowerSource.h"
@@ -12,10 +13,8 @@
 #include "foundation/LayerState.h"
 #include "foundation/ResourceText.h"
 #include "platform/cad/core/XqGeometryOps.h"
-#include "platform/cad/core/XqSystemVariables.h"
 #include "platform/cad/core/XqWildcard.h"
 #include "platform/cad/db/XqApDocManager.h"
-#include "platform/cad/db/XqPrompts.h"
 #include "platform/product/project/WelkoServices.h"
 #include "platform/product/symbols/PinPick.h"
 #include "platform/product/symbols/SymbolReader.h"
@@ -44,17 +43,7 @@ std::string TrimTrailing(std::string text, char separator) {
 bool PickEntityNoSnap(XqDbObjectId& id, const std::string& prompt) {
     CAutoVar snap("SNAPMODE", 0);
     CAutoVar osnap("OSMODE", 0);
-    for (;;) {
-        XqEntityName name;
-        XqGePoint3d point;
-        const int rc = XQCORE10_PickEntity(prompt.c_str(), name, point);
-        if (rc == RTCAN) return false;
-        if (rc == RTERROR) {
-            if (XqSystemVariableInt("ERRNO") == kXqErrnoEmptyInput) return false;
-            continue;
-        }
-        if (rc == RTNORM && XQRX10_IdFromEntityName(name, id) == eOk) return true;
-    }
+    return PickOneEntity(prompt, id);
 }
 
 // One point of the pin library's point pick, with snapping off.

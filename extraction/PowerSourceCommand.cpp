@@ -1,13 +1,12 @@
 #include "extraction/PowerSourceCommand.h"
 
+#include "extraction/EntityPick.h"
 #include "extraction/PowerSource.h"
 #include "extraction/TextCompare.h"
 #include "foundation/AutoVar.h"
 #include "foundation/CadPrintf.h"
 #include "foundation/ResourceText.h"
-#include "platform/cad/core/XqSystemVariables.h"
 #include "platform/cad/db/XqApDocManager.h"
-#include "platform/cad/db/XqPrompts.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/product/symbols/SymbolReader.h"
 
@@ -125,17 +124,9 @@ int PickPowerSourceTerminals(int wires, int number, XqObjectIdArray& ids) {
         const std::string pole = PoleLetter(wires, i) + std::to_string(number);
         std::string prompt;
         FormatResourceMessage(prompt, static_cast<DWORD>(kResourceTextBufferSize), kMsgPickPole, pole);
-        XqEntityName name;
-        XqGePoint3d point;
-        const int rc = XQCORE10_PickEntity(prompt.c_str(), name, point);
-        if (rc == RTCAN) return kPolePickCancelled;
-        if (rc == RTERROR) {
-            if (XqSystemVariableInt("ERRNO") == kXqErrnoEmptyInput) return kPolePickCancelled;
-            continue;
-        }
-        if (rc != RTNORM) continue;
         XqDbObjectId id;
-        if (XQRX10_IdFromEntityName(name, id) != eOk || XQRX10_PickedIdSkipTest(id, ids)) continue;
+        if (!PickOneEntity(prompt, id)) return kPolePickCancelled;
+        if (XQRX10_PickedIdSkipTest(id, ids)) continue;
 
         SymbolReader reader;
         if (!KARVOSYT_BindToBlockRefId(reader, id, "*")) continue;

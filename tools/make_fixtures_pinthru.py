@@ -32,6 +32,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_example as ex  # noqa: E402  (sets ezdxf's fixed metadata too)
+import make_fixtures_routes  # noqa: E402,F401  (adds its terminal block TBLK to ex.BLOCKS)
 import ezdxf  # noqa: E402
 from ezdxf.math import Vec3  # noqa: E402
 
@@ -64,20 +65,9 @@ ex.BLOCKS["PIN4B"] = (_g_box(20, 7.5), PIN12[:4], _pin_attdefs([("PIN_THRU", (0.
 ex.BLOCKS["TUNIT"] = (_g_box(40, 10), [], _pin_attdefs(), ("SQ", "SEQ", "", 0, "SQ", ""))
 
 
-def _g_terminal(blk):
-    blk.add_circle((10, 0), 3)
-    blk.add_line((0, 0), (7, 0))
-    blk.add_line((13, 0), (20, 0))
-
-
-ex.BLOCKS["TBLK"] = (_g_terminal, ex.TWO_PINS, [
-    ("IDENT", (0.0, -6.0), "TB", False, 1.8),
-    ("NAME", (2.0, 6.5), "", True, 2.5),
-    ("BAN_NO", (0.0, -8.5), "", False, 1.8),
-    ("UNIT_NO", (0.0, -11.0), "", False, 1.8),
-    ("CN_NAME", (0.0, -13.5), "", True, 1.8),
-    ("PIN1", (0.5, 1.0), "", True, 1.8),
-], ("TB", "TBO", "", 0, "TB", ""))
+# The terminal block of the route-search fixture, with a CN_NAME.
+_g, _pins, _defs, _lib = ex.BLOCKS["TBLK"]
+ex.BLOCKS["TBLK"] = (_g, _pins, _defs + [("CN_NAME", (0.0, -13.5), "", True, 1.8)], _lib)
 
 
 def build_sheet1():

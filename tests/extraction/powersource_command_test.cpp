@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 using namespace nettest;
 
@@ -174,27 +175,24 @@ TEST_F(PowerSourceCommandTest, APoleOfEitherWidthIsRefusedAsUsed) {
 
 // Picking the first pole of a source and answering Yes changes only that
 // pole's colour: the label stays, the colour part is replaced or removed.
-TEST_F(PowerSourceCommandTest, TheFirstPoleOfASourceTakesTheColourChosen) {
+class ColourChangeTest : public PowerSourceCommandTest,
+                         public ::testing::WithParamInterface<std::tuple<int, int, const char*>> {};
+
+TEST_P(ColourChangeTest, TheFirstPoleOfASourceTakesTheColourChosen) {
+    const auto& [mode, index, value] = GetParam();
     OpenPolesDrawing();
-    dialogAnswer = PowerSourceAttributeChoice{0, 1, 5};
+    dialogAnswer = PowerSourceAttributeChoice{0, mode, index};
     Pick("S5", s1);
     user.expect(UserRequestKind::MessageBox, "Change the colour", Code(IDYES));
     AssignPowerSource();
     EXPECT_TRUE(user.done());
-    EXPECT_EQ(Value(s1, "PS2"), "S1,5");
+    EXPECT_EQ(Value(s1, "PS2"), value);
     EXPECT_EQ(Value(d1, "PS2"), "D1");
     EXPECT_EQ(capture.text(), "\nThe power source (PS2) was changed.");
 }
 
-TEST_F(PowerSourceCommandTest, TheFirstPoleOfASourceLosesItsColourWithoutAColourChosen) {
-    OpenPolesDrawing();
-    dialogAnswer = PowerSourceAttributeChoice{0, 0, 9};
-    Pick("S5", s1);
-    user.expect(UserRequestKind::MessageBox, "Change the colour", Code(IDYES));
-    AssignPowerSource();
-    EXPECT_TRUE(user.done());
-    EXPECT_EQ(Value(s1, "PS2"), "S1");
-}
+INSTANTIATE_TEST_SUITE_P(Colours, ColourChangeTest,
+                         ::testing::Values(std::make_tuple(1, 5, "S1,5"), std::make_tuple(0, 9, "S1")));
 
 TEST_F(PowerSourceCommandTest, NoToTheQuestionRefusesThePoleAsUsed) {
     OpenPolesDrawing();
