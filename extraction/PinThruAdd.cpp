@@ -33,11 +33,6 @@ std::string Message(unsigned id, const std::string& insert) {
 
 void PrintMessage(unsigned id, const std::string& insert) { CadPrintf("%s", Message(id, insert).c_str()); }
 
-std::string TrimTrailing(std::string text, char separator) {
-    while (!text.empty() && text.back() == separator) text.pop_back();
-    return text;
-}
-
 // One picked object, with snapping off: false when cancelled or answered
 // with an empty input.
 bool PickEntityNoSnap(XqDbObjectId& id, const std::string& prompt) {
@@ -71,7 +66,8 @@ bool ReadTerminalSymbol(XqDbObjectId id, TerminalText& terminal, char separator)
     if (!KARVOSYT_SymbolDefinitionObject(reader) ||
         !XQCORE10_WildcardMatch(WELKOSM_SymbolKindText(reader), kTerminalKinds, true))
         return false;
-    terminal.symbol.name = TrimTrailing(KARVOSYT_AttributeByTagOrDefault(reader, "NAME", separator), separator);
+    terminal.symbol.name =
+        TrimTrailingSeparators(KARVOSYT_AttributeByTagOrDefault(reader, "NAME", separator), separator);
     terminal.cnName = KARVOSYT_AttributeByTagOrDefault(reader, "CN_NAME", std::string());
     terminal.symbol.identity = KARVOSYT_DeviceIdentity(reader);
     terminal.pin1 = KARVOSYT_AttributeByTagOrDefault(reader, "PIN1", std::string());
@@ -225,7 +221,8 @@ void RunAddPinThruLoop() {
         SymbolReader reader;
         const bool bound = KARVOSYT_BindToOpenBlockRef(reader, reference, "NAME*,BAN_NO");
         if (bound) {
-            symbol.name = TrimTrailing(KARVOSYT_AttributeByTagOrDefault(reader, "NAME", separator), separator);
+            symbol.name =
+                TrimTrailingSeparators(KARVOSYT_AttributeByTagOrDefault(reader, "NAME", separator), separator);
             if (!KARVOSYT_DeviceIdentity(reader, symbol.identity)) symbol.name.clear();
         }
         KARVOSYT_CloseReader(reader);

@@ -127,8 +127,7 @@ bool ReadPinThruValue(PinThruValue& value, XqDbObjectId id, char separator) {
     WithBlockReference(id, [&](const XqDbBlockReference* ref) {
         SymbolReader reader;
         if (!KARVOSYT_BindToOpenBlockRef(reader, ref, "NAME*,PIN_THRU,BAN_NO")) return;
-        value.name = KARVOSYT_AttributeByTagOrDefault(reader, "NAME", separator);
-        while (!value.name.empty() && value.name.back() == separator) value.name.pop_back();
+        value.name = TrimTrailingSeparators(KARVOSYT_AttributeByTagOrDefault(reader, "NAME", separator), separator);
         value.identity = KARVOSYT_DeviceIdentity(reader);
         if (!KARVOSYT_AttributeByTag(reader, kPinThruTag, value.text) || value.text.empty()) return;
         if (!KARVOSYT_LibraryDefinition(reader)) return;
@@ -176,10 +175,10 @@ const UnitTerminal* FindTerminal(const std::vector<UnitTerminal>& terminals, con
         cnName = parts[0];
         pin1 = parts.size() > 1 ? parts[1] : std::string();
     }
-    for (const UnitTerminal& terminal : terminals)
-        if (tvkext::EqualsNoCase(terminal.pin1, pin1) && (cnName.empty() ? terminal.cnName.empty()
-                                                                         : tvkext::EqualsNoCase(terminal.cnName, cnName)))
-            return &terminal;
+    for (const UnitTerminal& terminal : terminals) {
+        const bool sameCnName = cnName.empty() ? terminal.cnName.empty() : tvkext::EqualsNoCase(terminal.cnName, cnName);
+        if (sameCnName && tvkext::EqualsNoCase(terminal.pin1, pin1)) return &terminal;
+    }
     return nullptr;
 }
 
@@ -201,7 +200,8 @@ void DrawPinThruLinesForSymbol(XqDbDatabase* database, const XqObjectIdArray& id
                 lines.ends.push_back(to->position);
             }
         } else {
-            WithBlockReference(id, [&](const XqDbBlockReference* ref) { AddPinPairPoints(ref, firsts, seconds, lines); });
+            WithBlockReference(id,
+                               [&](const XqDbBlockReference* ref) { AddPinPairPoints(ref, firsts, seconds, lines); });
         }
         DrawLines(database, lines, count);
     }
@@ -266,7 +266,8 @@ void ClearPinThru() {
     if (!database) return;
     XqDocLock lock(document);
     XqObjectIdArray lines;
-    XqDbBlockTableRecord* modelSpace = LayerExists(database, kPinThruPathLayer) ? OpenModelSpace(database, kForRead) : nullptr;
+    XqDbBlockTableRecord* modelSpace =
+        LayerExists(database, kPinThruPathLayer) ? OpenModelSpace(database, kForRead) : nullptr;
     if (modelSpace) {
         if (XqDbBlockIterator* it = XQRX10_NewBlockEntityIterator(modelSpace)) {
             for (; !XQRX10_ObjectIteratorDone(it); XQRX10_ObjectIteratorStep(it)) {

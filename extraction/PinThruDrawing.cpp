@@ -42,6 +42,11 @@ std::string WithoutSeparators(std::string text, char separator) {
     return text;
 }
 
+std::string TrimTrailingSeparators(std::string text, char separator) {
+    while (!text.empty() && text.back() == separator) text.pop_back();
+    return text;
+}
+
 bool LayerExists(XqDbDatabase* database, const std::string& name) {
     XqDbLayerTable* table = nullptr;
     if (!database || XQRX10_LayerTable(database, kForRead, table) != eOk || !table) return false;

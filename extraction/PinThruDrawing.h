@@ -23,6 +23,8 @@ void EraseEntities(const XqObjectIdArray& ids);
 // The text with every separator character removed (names of a device
 // compare so).
 std::string WithoutSeparators(std::string text, char separator);
+// The text without the separator characters at its end (a NAME as read).
+std::string TrimTrailingSeparators(std::string text, char separator);
 
 // Whether the database's layer table holds the name.
 bool LayerExists(XqDbDatabase* database, const std::string& name);

@@ -73,13 +73,17 @@ bool IsPairableTerminalText(const std::string& cnName, const std::string& pin1, 
     return !pin1.empty() && clean(cnName) && clean(pin1);
 }
 
-std::string PinSide(const std::string& pinName) { return pinName.empty() ? std::string() : pinName.substr(pinName.size() - 1); }
+std::string PinSide(const std::string& pinName) {
+    return pinName.empty() ? std::string() : pinName.substr(pinName.size() - 1);
+}
 
 bool IsPinSideUnique(const std::string& pinName, const std::vector<std::string>& pinNames) {
     if (pinName.empty()) return false;
     const char last = pinName.back();
     if (last == ',' || last == ':') return false;
     for (const std::string& other : pinNames)
-        if (!other.empty() && tvkext::UpperAscii(other.back()) == tvkext::UpperAscii(last) && !tvkext::EqualsNoCase(other, pinName)) return false;
+        if (!other.empty() && tvkext::UpperAscii(other.back()) == tvkext::UpperAscii(last) &&
+            !tvkext::EqualsNoCase(other, pinName))
+            return false;
     return true;
 }

@@ -79,7 +79,8 @@ AddResult AddPoleAttribute(XqDbObjectId id, const std::string& tag, const std::s
     XQRX10_TextSetPosition(attribute, XQRX10_BlockRefPosition(reference));
     XqDbObjectId attributeId;
     bool appended = false;
-    if (XQRX10_UpgradeOpen(reference) == eOk) appended = XQRX10_BlockRefAppendAttribute(reference, attribute, attributeId) == eOk;
+    if (XQRX10_UpgradeOpen(reference) == eOk)
+        appended = XQRX10_BlockRefAppendAttribute(reference, attribute, attributeId) == eOk;
     XQRX10_CloseObject(reference);
     if (!appended) {
         XQRX10_DeleteObject(attribute);

@@ -47,7 +47,8 @@ protected:
         db = XQRX10_DocumentDatabase(doc);
     }
     XqDbObjectId Terminal(XqGePoint2d at, const std::string& name, const std::string& cn, const std::string& pin1) {
-        return a.symbol("TBLK", at, {{"IDENT", "TB"}, {"NAME", name}, {"BAN_NO", "CP1"}, {"CN_NAME", cn}, {"PIN1", pin1}});
+        return a.symbol("TBLK", at,
+                        {{"IDENT", "TB"}, {"NAME", name}, {"BAN_NO", "CP1"}, {"CN_NAME", cn}, {"PIN1", pin1}});
     }
     // The world point of pin n of J1.
     static XqGePoint3d PinPoint(int n) { return XqGePoint3d{100.0 + 10.0 * (n - 1), 100.0, 0.0}; }
@@ -176,9 +177,10 @@ TEST_F(PinThruCommandTest, APinIsAskedForAgainUntilItCanBeWritten) {
     AddPinThru();
     EXPECT_TRUE(user.done());
     EXPECT_EQ(PinThru(pins), "3:4|PIN_THRU|1.0;");
-    const std::string notUnique1 = "\nThe pin P11 cannot be linked: another pin of the symbol ends in the same character.";
-    const std::string notUnique2 = "\nThe pin P1 cannot be linked: another pin of the symbol ends in the same character.";
-    EXPECT_EQ(capture.text(), kNoPin + notUnique1 + kSame + notUnique2 + "\nThe through pins of J1 were written.");
+    const auto notUnique = [](const std::string& pin) {
+        return "\nThe pin " + pin + " cannot be linked: another pin of the symbol ends in the same character.";
+    };
+    EXPECT_EQ(capture.text(), kNoPin + notUnique("P11") + kSame + notUnique("P1") + "\nThe through pins of J1 were written.");
 }
 
 TEST_F(PinThruCommandTest, AnExistingAttributeTakesTheNewPairs) {
@@ -213,12 +215,13 @@ TEST_F(PinThruCommandTest, AWriteThatFailsAfterTheLinesWentIsReported) {
     // While the user picks, someone else opens the symbol and keeps it
     // open: its attribute cannot be added.
     XqDbObject* held = nullptr;
-    user.expect(UserRequestKind::PickPoint, "first pin", xq::ScriptedUser::Action([this, &held](const xq::UserRequest&) {
+    const auto holdSymbol = [this, &held](const xq::UserRequest&) {
         XqDbObjectId id;
         XQRX10_IdFromHandleText(db, XQRX10_IdHandleText(pins), id);
         XQRX10_OpenObject(id, kForRead, held);
         return Code(RTCAN);
-    }));
+    };
+    user.expect(UserRequestKind::PickPoint, "first pin", xq::ScriptedUser::Action(holdSymbol));
     AddPinThru();
     EXPECT_TRUE(user.done());
     ASSERT_TRUE(held);

@@ -247,7 +247,8 @@ TEST_F(PowerSourceCommandTest, AnAssignedSourceIsSavedReadBackByEzdxfAndOfferedB
         "        if a.dxf.tag == 'PS2' and a.dxf.text.endswith('5'):\n"
         "            print(a.dxf.text, a.dxf.layer, a.is_invisible, round(a.dxf.insert[0], 6))\n";
     std::ofstream(TempFile("read.py")) << script;
-    ASSERT_EQ(std::system(("/usr/bin/python3 '" + TempFile("read.py") + "' '" + saved + "' > '" + out + "'").c_str()), 0);
+    const std::string command = "/usr/bin/python3 '" + TempFile("read.py") + "' '" + saved + "' > '" + out + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(out);
     std::stringstream text;
     text << in.rdbuf();
