@@ -171,6 +171,11 @@ TEST_F(PowerSourceCommandTest, APoleOfEitherWidthIsRefusedAsUsed) {
     EXPECT_EQ(Value(free[4], "PS3"), "T5");
     const std::string used = "\nThe picked symbol is a pole of a power source already.";
     EXPECT_EQ(capture.text(), used + used + "\nThe poles of the power source (PS3) were written.");
+    // The new three-wire source forms and is offered.
+    AnswerScope(2);
+    AnswerSources({});
+    ASSERT_TRUE(BuildExtractionStore(true));
+    EXPECT_EQ(shownLines, (std::vector<std::string>{"PS2 P24-N24", "PS3 F2-F3-F4"}));
 }
 
 // Picking the first pole of a source and answering Yes changes only that
