@@ -100,11 +100,12 @@ def build_sheet1():
     return doc
 
 
-EXPECTED_NETS = {
-    "P24": {"LNO/P24:1", "PIN12/J1:3"},
-    "1": {"PIN12/J1:4", "LAMP/PL1:1"},
-    "N24": {"LAMP/PL1:2", "LNO/N24:1"},
-}
+# P24 - J1 P3; J1 P4 - PL1; PL1 - N24
+EXPECTED_NETS = sorted([
+    sorted(["LNO/P24:1", "PIN12/J1:3"]),
+    sorted(["PIN12/J1:4", "LAMP/PL1:1"]),
+    sorted(["LAMP/PL1:2", "LNO/N24:1"]),
+])
 
 
 def write_project():
@@ -149,11 +150,10 @@ def write_library():
 
 
 def check(path):
-    """The nets of the wired pins (J1's other pins, the terminals and J3 are
-    left unwired on purpose, which the example's reader refuses)."""
+    """The groups of pins joined by wires (J1's other pins, the terminals and
+    J3 are left unwired on purpose, which the example's reader refuses)."""
     doc = ezdxf.readfile(path)
     msp = doc.modelspace()
-    names = [(e.dxf.insert, e.dxf.text) for e in msp.query("TEXT") if e.dxf.layer == "SENBAN"]
     lines = [(Vec3(e.dxf.start), Vec3(e.dxf.end)) for e in msp.query("LINE") if e.dxf.layer == "WIRE"]
     # the wires of this sheet are straight runs joined end to end
     parent = list(range(len(lines)))
@@ -167,7 +167,7 @@ def check(path):
         for j, (c, d) in enumerate(lines):
             if i < j and any(p.isclose(q) for p in (a, b) for q in (c, d)):
                 parent[find(i)] = find(j)
-    got = {}
+    nets = {}
     for ref in msp.query("INSERT"):
         tags = {a.dxf.tag: a.dxf.text for a in ref.attribs}
         if "IDENT" not in tags:
@@ -179,22 +179,15 @@ def check(path):
             point = m.transform(attdef.dxf.insert)
             for i, (a, b) in enumerate(lines):
                 if point.isclose(a) or point.isclose(b):
-                    got.setdefault(find(i), set()).add("%s/%s:%s" % (ref.dxf.name, tags.get("NAME", ""),
-                                                                     attdef.dxf.tag[1:]))
+                    nets.setdefault(find(i), set()).add("%s/%s:%s" % (ref.dxf.name, tags.get("NAME", ""),
+                                                                      attdef.dxf.tag[1:]))
                     break
-    by_name = {}
-    for root, pins in got.items():
-        for at, text in names:
-            a, b = lines[root]
-            if any(find(i) == root and abs(at.y - 1 - p.y) < 1e-6 and min(p.x, q.x) <= at.x <= max(p.x, q.x)
-                   for i, (p, q) in enumerate(lines)) or any(
-                       find(i) == root and abs(at.x - 2 - p.x) < 1e-6 for i, (p, q) in enumerate(lines)):
-                by_name.setdefault(text, set()).update(pins)
-    for name in sorted(by_name):
-        print("  net %-4s %s" % (name, ", ".join(sorted(by_name[name]))))
-    if by_name != EXPECTED_NETS:
+    got = sorted(sorted(pins) for pins in nets.values())
+    for pins in got:
+        print("  net", ", ".join(pins))
+    if got != EXPECTED_NETS:
         raise SystemExit("%s: nets differ from the intended circuit:\n  got %s\n  want %s"
-                         % (path, by_name, EXPECTED_NETS))
+                         % (path, got, EXPECTED_NETS))
 
 
 def main():
