@@ -245,7 +245,16 @@ TEST_F(PinThruCommandTest, TerminalsOfAUnitAreLinkedByCnNameAndPin1) {
     EndPicks("first terminal");
     AddPinThru();
     EXPECT_TRUE(user.done());
-    EXPECT_EQ(PinThru(unit), "X-1:2,Y-3:2|PIN_THRU|1.0;");
+    EXPECT_EQ(PinThru(unit), "X^1:2,Y^3:2|PIN_THRU|1.0;");
+    // The symbol walk of the next start joins the terminals the pairs name.
+    CCadHelper store(true);
+    g_extractionStore = &store;
+    store.CollectProjectSymbols();
+    g_extractionStore = nullptr;
+    const std::string path = ProjectPath("sheet1.dxf");
+    const SymKey x1 = KeyOf(store, path, t1), two = KeyOf(store, path, t2), y3 = KeyOf(store, path, t3);
+    EXPECT_EQ(store.unitThroughLinks[two], (std::set<SymKey>{x1, y3}));
+    EXPECT_EQ(store.unitThroughLinks[x1], (std::set<SymKey>{two}));
     EXPECT_EQ(capture.text(),
               "\nThe picked object is not a terminal symbol."
               "\nThe picked terminal belongs to another device. Pick a terminal of X1: "
@@ -267,7 +276,7 @@ TEST_F(PinThruCommandTest, DrawingTakesTheSettingsFileAndTheAttributes) {
     b.block("TBLK", {{0, 0}, {10, 0}});
     b.symbol("PIN12", {100, 100}, {{"IDENT", "SQ"}, {"NAME", "J1"}, {"BAN_NO", "CP1"}, {"PIN_THRU", ""}});
     b.symbol("PIN12", {100, 0}, {{"IDENT", "SQ"}, {"NAME", "J2"}, {"BAN_NO", "CP1"}, {"PIN_THRU", "1:12,2:3"}});
-    b.symbol("UNIT1", {50, 20}, {{"IDENT", "SQ"}, {"NAME", "X1"}, {"BAN_NO", "CP1"}, {"PIN_THRU", "X-1:2,Y-3:Z-9"}});
+    b.symbol("UNIT1", {50, 20}, {{"IDENT", "SQ"}, {"NAME", "X1"}, {"BAN_NO", "CP1"}, {"PIN_THRU", "X^1:2,Y^3:Z^9"}});
     b.symbol("TBLK", {50, -50}, {{"IDENT", "TB"}, {"NAME", "X1"}, {"BAN_NO", "CP1"}, {"CN_NAME", "X"}, {"PIN1", "1"}});
     b.symbol("TBLK", {70, -50}, {{"IDENT", "TB"}, {"NAME", "X1"}, {"BAN_NO", "CP1"}, {"CN_NAME", ""}, {"PIN1", "2"}});
     b.save(ProjectPath("sheet1.dxf"));
@@ -280,7 +289,7 @@ TEST_F(PinThruCommandTest, DrawingTakesTheSettingsFileAndTheAttributes) {
 
     // J1 from the file: 1:2 (the pieces 3:4) and (5:6 keep the inner
     // parentheses and name no pin); J2 from its attribute: 2:3 ("12" is two
-    // characters and names no pin); X1: X-1 to 2 (no terminal is Y-3).
+    // characters and names no pin); X1: X^1 to 2 (no terminal is Y^3).
     DrawPinThru();
     EXPECT_EQ(capture.text(), "\n3 through-pin lines were drawn.");
     EXPECT_EQ(CountByLayer()["PIN_THRU_PATH"], 3);

@@ -30,7 +30,7 @@ TEST(PinThruPairs, SplitTakesEachPairOnceAndNothingElse) {
         {"1:2),(3:4", {"1", "(3"}, {"2)", "4"}},    // inner parentheses stay
         {",1:2,,3:", {"1", "3"}, {"2", ""}},        // empty pieces kept, empty sides too
         {" 1:2", {" 1"}, {"2"}},                    // nothing trimmed
-        {"X-1:2", {"X-1"}, {"2"}},                  // a terminal side with the separator
+        {"X^1:2", {"X^1"}, {"2"}},                  // a terminal side with the separator
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -75,14 +75,14 @@ TEST(PinThruPairs, PairTextsOfPinAndTerminalModes) {
         std::string second;
         const char* pair;
     };
-    const char sep = '-';
+    const char sep = '^';
     const Case cases[] = {
         {"pins P1, P2", PinSide("P1"), PinSide("P2"), "1:2"},
         {"pins P3, P2", PinSide("P3"), PinSide("P2"), "3:2"},
         {"pins PA, PB", PinSide("PA"), PinSide("PB"), "A:B"},
-        {"terminals X/1, -/2", TerminalSide("X", "1", sep), TerminalSide("", "2", sep), "X-1:2"},
+        {"terminals X/1, -/2", TerminalSide("X", "1", sep), TerminalSide("", "2", sep), "X^1:2"},
         {"terminals -/1, -/2", TerminalSide("", "1", sep), TerminalSide("", "2", sep), "1:2"},
-        {"terminals X/1, Y/10", TerminalSide("X", "1", sep), TerminalSide("Y", "10", sep), "X-1:Y-10"},
+        {"terminals X/1, Y/10", TerminalSide("X", "1", sep), TerminalSide("Y", "10", sep), "X^1:Y^10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -122,10 +122,11 @@ TEST(PinThruPairs, TerminalTextsThatWouldCorruptThePairListAreRefused) {
     const Case cases[] = {
         {"X", "1", true},  {"", "1", true},    {"X1", "A2", true},
         {"X", "", false},  {"X,Y", "1", false}, {"X", "1,2", false},
-        {"X:Y", "1", false}, {"X", "1:2", false}, {"X-Y", "1", false}, {"X", "1-2", false},
+        {"X:Y", "1", false}, {"X", "1:2", false}, {"X^Y", "1", false}, {"X", "1^2", false},
+        {"X-Y", "1-2", true}, // another character than the separator
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cnName) + "/" + c.pin1);
-        EXPECT_EQ(IsPairableTerminalText(c.cnName, c.pin1, '-'), c.pairable);
+        EXPECT_EQ(IsPairableTerminalText(c.cnName, c.pin1, '^'), c.pairable);
     }
 }
