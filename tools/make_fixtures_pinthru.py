@@ -10,9 +10,10 @@ docs/drawing-conventions.md):
               is a connector of twelve pins P1 to P12 (odd pins on its left
               side, even pins on its right) that joins none of them until a
               through-pin pair says so;
-              the terminal unit X1 of CP1 (block TUNIT, a unit by the
-              project's QX7_UNIT list) with its terminals CN_NAME/PIN1 X/1
-              and (none)/2, not wired;
+              rung 2: P24 - terminal X/1, terminal (none)/2 - lamp PL2 - N24,
+              the terminals of the unit X1 of CP1 (block TUNIT, a unit by the
+              project's QX7_UNIT list), which joins them only when its
+              through-pin pair says so;
               J3, a four-pin block PIN4B that "TvkPinThru.ini" lists with
               the pairs 1:2 and 3:4 and whose PIN_THRU attribute is empty
 
@@ -90,21 +91,33 @@ def build_sheet1():
     ex.wire(doc, (290, 230), (XR, 230))
     ex.senban(doc, "1", (215, 231))
 
-    # the terminal unit X1 and its two terminals, not wired
+    # rung 2: P24 - terminal X/1 of the unit X1 ... terminal 2 - PL2 - N24;
+    # the terminals join only when a through-pin pair of the unit says so
     ex.symbol(doc, "TUNIT", (100, 150), NAME="X1", BAN_NO="CP1")
-    ex.symbol(doc, "TBLK", (100, 120), NAME="X1", BAN_NO="CP1", CN_NAME="X", PIN1="1")
-    ex.symbol(doc, "TBLK", (150, 120), NAME="X1", BAN_NO="CP1", CN_NAME="", PIN1="2")
+    ex.symbol(doc, "TBLK", (150, 190), NAME="X1", BAN_NO="CP1", CN_NAME="X", PIN1="1")
+    ex.symbol(doc, "TBLK", (210, 190), NAME="X1", BAN_NO="CP1", CN_NAME="", PIN1="2")
 
     # J3, drawn from the settings file
     ex.symbol(doc, "PIN4B", (250, 120), NAME="J3", BAN_NO="CP1")
+
+    ex.symbol(doc, "LAMP", (270, 180), NAME="PL2", BAN_NO="OP1", COLOR="GL")
+    ex.wire(doc, (XL, 230), (XL, 190))
+    ex.wire(doc, (XL, 190), (150, 190))
+    ex.wire(doc, (210, 190), (210, 180))
+    ex.wire(doc, (210, 180), (270, 180))
+    ex.wire(doc, (290, 180), (XR, 180))
+    ex.wire(doc, (XR, 230), (XR, 180))
+    ex.senban(doc, "2", (240, 181))
     return doc
 
 
-# P24 - J1 P3; J1 P4 - PL1; PL1 - N24
+# P24 - J1 P3 and terminal X/1; J1 P4 - PL1; terminal 2 - PL2; PL1, PL2 - N24
+# (a terminal is named by its PIN1 after "#")
 EXPECTED_NETS = sorted([
-    sorted(["LNO/P24:1", "PIN12/J1:3"]),
+    sorted(["LNO/P24:1", "PIN12/J1:3", "TBLK/X1#1:1"]),
     sorted(["PIN12/J1:4", "LAMP/PL1:1"]),
-    sorted(["LAMP/PL1:2", "LNO/N24:1"]),
+    sorted(["TBLK/X1#2:1", "LAMP/PL2:1"]),
+    sorted(["LAMP/PL1:2", "LAMP/PL2:2", "LNO/N24:1"]),
 ])
 
 
@@ -150,8 +163,9 @@ def write_library():
 
 
 def check(path):
-    """The groups of pins joined by wires (J1's other pins, the terminals and
-    J3 are left unwired on purpose, which the example's reader refuses)."""
+    """The groups of pins joined by wires (J1's other pins, the terminals'
+    second pins and J3 are left unwired on purpose, which the example's
+    reader refuses)."""
     doc = ezdxf.readfile(path)
     msp = doc.modelspace()
     lines = [(Vec3(e.dxf.start), Vec3(e.dxf.end)) for e in msp.query("LINE") if e.dxf.layer == "WIRE"]
@@ -179,8 +193,8 @@ def check(path):
             point = m.transform(attdef.dxf.insert)
             for i, (a, b) in enumerate(lines):
                 if point.isclose(a) or point.isclose(b):
-                    nets.setdefault(find(i), set()).add("%s/%s:%s" % (ref.dxf.name, tags.get("NAME", ""),
-                                                                      attdef.dxf.tag[1:]))
+                    who = tags.get("NAME", "") + ("#" + tags["PIN1"] if ref.dxf.name == "TBLK" else "")
+                    nets.setdefault(find(i), set()).add("%s/%s:%s" % (ref.dxf.name, who, attdef.dxf.tag[1:]))
                     break
     got = sorted(sorted(pins) for pins in nets.values())
     for pins in got:
