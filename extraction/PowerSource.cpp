@@ -12,6 +12,7 @@
 #include "platform/product/symbols/KarvoQuery.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <set>
 #include <utility>
@@ -151,12 +152,17 @@ private:
     std::unique_ptr<CCadHelper> m_store;
 };
 
+// Reads the symbols of the chosen drawings into a temporary store. The nets
+// are not built: the network opened for the symbol walk goes now.
+void CollectSymbols(CCadHelper& store) {
+    store.CollectProjectSymbols();
+    store.ReleaseWireNetwork();
+}
+
 void GroupInTemporaryStore(std::vector<PowerSourceDefinition>& twoWire,
                            std::vector<PowerSourceDefinition>& threeWire) {
     TemporaryStoreScope scope;
-    scope.store().CollectProjectSymbols();
-    // The nets are not built: the network opened for the symbol walk goes now.
-    scope.store().ReleaseWireNetwork();
+    CollectSymbols(scope.store());
     GroupPowerSourceTerminals(scope.store().drawingTables, twoWire, threeWire);
 }
 
@@ -326,20 +332,28 @@ bool LoadPowerSourceGroups(std::vector<PowerSourceTerminal>& twoWirePoles,
 int TrailingNumber(const std::string& label) {
     std::size_t start = label.size();
     while (start > 0 && label[start - 1] >= '0' && label[start - 1] <= '9') --start;
-    if (start == label.size()) return 0;
-    // Digits beyond what an int holds would make no source number; keep the
-    // last nine, which is more than any drawing numbers its sources.
-    const std::string digits = label.substr(std::max(start, label.size() > 9 ? label.size() - 9 : 0));
-    return std::stoi(digits);
+    int number = 0;
+    for (std::size_t i = start; i < label.size(); ++i) {
+        const int digit = label[i] - '0';
+        // A number beyond what an int holds names no source that a new one
+        // could collide with: it reads as none.
+        if (number > (std::numeric_limits<int>::max() - digit) / 10) return 0;
+        number = number * 10 + digit;
+    }
+    return number;
 }
 
 int NextFreePowerSourceNumber() {
-    std::vector<PowerSourceDefinition> two, three;
-    HasPowerSources(two, three);
+    // Every pole read counts, also one of an incomplete source: a new source
+    // of its number would pair with it.
     std::set<int> used;
-    for (const auto* list : {&two, &three})
-        for (const PowerSourceDefinition& source : *list)
-            if (!source.poles.empty()) used.insert(TrailingNumber(source.poles.back().label));
+    {
+        TemporaryStoreScope scope;
+        CollectSymbols(scope.store());
+        const HelperDrawingTables& tables = scope.store().drawingTables;
+        for (const auto* poles : {&tables.ps2Terminals, &tables.ps3Terminals})
+            for (const PowerSourceTerminal& pole : *poles) used.insert(TrailingNumber(pole.label));
+    }
     int n = 1;
     while (used.count(n)) ++n;
     return n;

@@ -73,8 +73,9 @@ bool LoadPowerSourceGroups(std::vector<PowerSourceTerminal>& twoWirePoles,
 // whether there is any.
 bool HasPowerSources(std::vector<PowerSourceDefinition>& twoWire, std::vector<PowerSourceDefinition>& threeWire);
 
-// The smallest source number from 1 that no source uses (two-wire and
-// three-wire sources share one numbering).
+// The smallest source number from 1 that no pole of the chosen drawings
+// ends in: every pole read counts, also the poles of incomplete sources
+// (two-wire and three-wire sources share one numbering). Nothing is asked.
 int NextFreePowerSourceNumber();
 
 // Makes the layer when the database has none of that name: colour index
@@ -83,5 +84,5 @@ int NextFreePowerSourceNumber();
 bool EnsureLayer(const std::string& name, int colorIndex, bool frozen, XqDbDatabase* database);
 
 // The number a pole label ends with: its trailing decimal digits (0 when it
-// ends in another character).
+// ends in another character, or when they are more than an int holds).
 int TrailingNumber(const std::string& label);

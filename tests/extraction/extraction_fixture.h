@@ -38,6 +38,7 @@ inline const char* kLibrary =
     "SQ\tSEQ\t\tBUZZ\t0\tSQ\t\n"
     "SQ\tSEQ\t\tSEQ2\t0\tSQ\t\n"
     "SQ\tSEQ\t\tUNIT1\t0\tSQ\t\n"
+    "SQ\tSEQ\t\tPIN12\t0\tSQ\t\n"
     "CL\tCOIL\t\tCOIL\t0\tSQ\tCOIL\n"
     "CL\tCOIL\t\tKEEP4\t0\tSQ\tCOIL\n"
     "CL\tCOIL\t\tCAMSW\t0\tSQ\tCOIL\n"

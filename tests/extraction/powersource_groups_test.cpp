@@ -148,7 +148,9 @@ TEST_F(PowerSourceGroupsTest, WithoutSourcesTheGroupingsGiveFalseAndLeaveTheList
     EXPECT_FALSE(HasPowerSources(two, three));
     EXPECT_TRUE(two.empty());
     EXPECT_TRUE(three.empty());
-    EXPECT_EQ(NextFreePowerSourceNumber(), 1);
+    // The poles of the incomplete sources hold their numbers all the same:
+    // a new source 1 or 2 would pair with them.
+    EXPECT_EQ(NextFreePowerSourceNumber(), 3);
 }
 
 TEST_F(PowerSourceGroupsTest, OnlyOneThreeWireSourceMakesAGrouping) {
@@ -163,8 +165,9 @@ TEST_F(PowerSourceGroupsTest, OnlyOneThreeWireSourceMakesAGrouping) {
     EXPECT_EQ(PoleLabels(threePoles), (std::vector<std::string>{"R2", "S2", "T2"}));
 }
 
-// The next free number: the sources' numbers are the trailing digits of
-// their last pole; two-wire and three-wire sources share one numbering.
+// The next free number: the numbers in use are the trailing digits of every
+// pole read, also of poles that form no source; two-wire and three-wire
+// sources share one numbering.
 class NextFreeNumberTest : public PowerSourceGroupsTest,
                            public ::testing::WithParamInterface<std::tuple<std::vector<std::string>, int>> {};
 
@@ -189,8 +192,16 @@ INSTANTIATE_TEST_SUITE_P(
                       std::make_tuple(std::vector<std::string>{"S1", "D1", "R3", "S3/", "T3"}, 2),
                       std::make_tuple(std::vector<std::string>{"S1", "D1", "S2", "D2"}, 3),
                       std::make_tuple(std::vector<std::string>{"S2", "D2"}, 1),
-                      // An incomplete source holds no number.
-                      std::make_tuple(std::vector<std::string>{"S1", "D1", "S2"}, 2),
+                      // The pole of an incomplete source holds its number.
+                      std::make_tuple(std::vector<std::string>{"S1", "D1", "S2"}, 3),
+                      // An orphan S pole of a three-wire source, a partial
+                      // three-wire source (R2, T2 without S2).
+                      std::make_tuple(std::vector<std::string>{"S1", "D1", "S3/"}, 2),
+                      std::make_tuple(std::vector<std::string>{"R2", "T2", "S1"}, 3),
+                      // Digits beyond an int name no number in use; they do
+                      // not wrap round onto a small one.
+                      std::make_tuple(std::vector<std::string>{"S1", "D1", "S4294967298", "D4294967298"}, 2),
+                      std::make_tuple(std::vector<std::string>{"S2147483649", "D2147483649"}, 1),
                       // A label ending in a letter counts as 0, leaving 1 free.
                       std::make_tuple(std::vector<std::string>{"S1a", "D1a"}, 1),
                       std::make_tuple(std::vector<std::string>{"S1", "D1", "S1a", "D1a"}, 2)));

@@ -162,4 +162,10 @@ TEST(PowerSourcePairing, TrailingNumberOfALabel) {
     EXPECT_EQ(TrailingNumber("D"), 0);
     EXPECT_EQ(TrailingNumber(""), 0);
     EXPECT_EQ(TrailingNumber("S1x2"), 2);
+    // Digits read with an overflow check: more than an int holds is none,
+    // not the last digits (S10000000002 is no source 2).
+    EXPECT_EQ(TrailingNumber("S2147483647"), 2147483647);
+    EXPECT_EQ(TrailingNumber("S2147483648"), 0);
+    EXPECT_EQ(TrailingNumber("S10000000002"), 0);
+    EXPECT_EQ(TrailingNumber("S0000000000007"), 7);
 }

@@ -114,7 +114,9 @@ TEST_F(ModuleTest, EveryCommandReachesTheLibrarysEntryOfTheSameCommand) {
     for (const char* name : kDeclarationOrder) {
         const std::string command = name;
         if (command == "WELKO_TORVIK_CHECK" || command == "WELKO_TORVIK_CHECK_RETRY" ||
-            command == "WELKO_TORVIK_DO" || command == "WELKO_TORVIK_CLOSE")
+            command == "WELKO_TORVIK_DO" || command == "WELKO_TORVIK_CLOSE" || command == "WELKO_TORVIK_PS" ||
+            command == "WELKO_TORVIK_ADDPINTHRU" || command == "WELKO_TORVIK_DRAWPINTHRU" ||
+            command == "WELKO_TORVIK_CLEARPINTHRU")
             continue;
         SCOPED_TRACE(command);
         const auto question = AttributeCommandQuestions().find(command);
@@ -142,10 +144,12 @@ TEST_F(ModuleTest, EveryCommandReachesTheLibrarysEntryOfTheSameCommand) {
         EXPECT_EQ(AfxGetResourceHandle(), hostResources);
     }
     // Without a checker context the two check commands do nothing; with no
-    // drawing open the start finds nothing to simulate, and with no simulator
+    // drawing open the start finds nothing to simulate, the power-source and
+    // through-pin commands have no drawing to work in, and with no simulator
     // open the close has nothing to close.
     for (const char* command :
-         {"WELKO_TORVIK_CHECK", "WELKO_TORVIK_CHECK_RETRY", "WELKO_TORVIK_DO", "WELKO_TORVIK_CLOSE"}) {
+         {"WELKO_TORVIK_CHECK", "WELKO_TORVIK_CHECK_RETRY", "WELKO_TORVIK_DO", "WELKO_TORVIK_CLOSE",
+          "WELKO_TORVIK_PS", "WELKO_TORVIK_ADDPINTHRU", "WELKO_TORVIK_DRAWPINTHRU", "WELKO_TORVIK_CLEARPINTHRU"}) {
         XqCommandLineCapture capture;
         ASSERT_TRUE(XqRunCommand(command));
         EXPECT_EQ(capture.text(), "");

@@ -2,7 +2,10 @@
 // initialisation's registration decision, the check workers, and the
 // attach and detach of the library.
 
+#include "extraction/PinThruDrawing.h"
+#include "extraction/PowerSourceCommand.h"
 #include "foundation/ResourceText.h"
+#include "platform/cad/db/XqApDocManager.h"
 #include "platform/cad/core/XqCommandLine.h"
 #include "platform/gui/ModuleEntry.h"
 #include "platform/gui/Resource.h"
@@ -109,14 +112,49 @@ TEST(OrdinalTable, HoldsEveryOrdinalFrom1000To1022Once) {
     EXPECT_EQ(FindOrdinalExport(1023), nullptr);
 }
 
-TEST(OrdinalTable, TheCheckStartClosePanelAndAttributeWorkersAreInThisBuild) {
+TEST(OrdinalTable, TheWorkersOfTheseEntriesAreInThisBuild) {
     for (const OrdinalExport* e = OrdinalExportsBegin(); e != OrdinalExportsEnd(); ++e)
-        EXPECT_EQ(IsWorkerInThisBuild(e->worker), e->worker == W::RunDrawingCheck ||
-                                                      e->worker == W::StartSimulation ||
-                                                      e->worker == W::CloseSimulator ||
-                                                      e->worker == W::ShowPanelDialog ||
-                                                      e->worker == W::SetSymbolAttributes)
+        EXPECT_EQ(IsWorkerInThisBuild(e->worker),
+                  e->worker == W::RunDrawingCheck || e->worker == W::StartSimulation ||
+                      e->worker == W::CloseSimulator || e->worker == W::ShowPanelDialog ||
+                      e->worker == W::SetSymbolAttributes || e->worker == W::AssignPowerSource ||
+                      e->worker == W::AddPinThru || e->worker == W::DrawPinThru || e->worker == W::ClearPinThru)
             << e->entryName;
+}
+
+// ---- the power-source and through-pin entries run their commands on the
+// current drawing
+
+class CommandEntryTest : public ::testing::Test {
+protected:
+    void SetUp() override { document = XqApDocManager::instance().newDocument("entry.dxf"); }
+    void TearDown() override {
+        InstallPowerSourceAttributeDialog(std::move(previousDialog));
+        XqApDocManager::instance().closeDocument(document);
+    }
+    XqApDocument* document = nullptr;
+    PowerSourceAttributeQuestion previousDialog;
+    XqCommandLineCapture capture;
+};
+
+TEST_F(CommandEntryTest, ThePowerSourceEntryAsksForTheSourceFirst) {
+    int asked = 0;
+    previousDialog = InstallPowerSourceAttributeDialog([&asked](PowerSourceAttributeChoice&) {
+        ++asked;
+        return false; // cancelled: nothing is picked or written
+    });
+    RunOrdinalExport(1003);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(capture.text(), "");
+}
+
+TEST_F(CommandEntryTest, TheThroughPinEntriesDrawAndClearInTheCurrentDrawing) {
+    RunOrdinalExport(1019);
+    EXPECT_EQ(capture.text(), "\nNo through-pin line was drawn.");
+    EXPECT_TRUE(LayerExists(XQRX10_DocumentDatabase(document), "PIN_THRU_PATH")) << "made by the drawing";
+    capture.clear();
+    RunOrdinalExport(1020);
+    EXPECT_EQ(capture.text(), "\nThere are no through-pin lines to clear.");
 }
 
 // ---- entries whose worker is not built
@@ -127,8 +165,8 @@ protected:
 };
 
 TEST_F(NotBuiltTest, AnEntryWhoseWorkerIsMissingSaysSoOnTheCommandLine) {
-    RunOrdinalExport(1003);
-    EXPECT_EQ(capture.text(), "WELKO_TORVIK_PS is not part of this build yet.\n");
+    RunOrdinalExport(1021);
+    EXPECT_EQ(capture.text(), "WELKO_TORVIK_UTIL is not part of this build yet.\n");
 }
 
 // 1012 and 1013 pass the attribute kinds 9 and 8: the liquid-level command
@@ -172,9 +210,9 @@ TEST_F(NotBuiltTest, TheMessageIsTheResourceText) {
     const std::string saved = *FindResourceString(product, kTextNotInThisBuild);
     EXPECT_EQ(saved, "%1 is not part of this build yet.");
     product->strings[kTextNotInThisBuild] = "%1: later";
-    RunOrdinalExport(1003);
+    RunOrdinalExport(1021);
     product->strings[kTextNotInThisBuild] = saved;
-    EXPECT_EQ(capture.text(), "WELKO_TORVIK_PS: later\n");
+    EXPECT_EQ(capture.text(), "WELKO_TORVIK_UTIL: later\n");
 }
 
 // ---- the registration decision

@@ -1,6 +1,8 @@
 #include "ui/entry/OrdinalExports.h"
 
 #include "extraction/AttributeSetting.h"
+#include "extraction/PinThruCommands.h"
+#include "extraction/PowerSourceCommand.h"
 #include "ui/entry/CommandWorkers.h"
 #include "ui/entry/LibraryEntry.h"
 #include "ui/panel/CBanzuDlg.h"
@@ -62,6 +64,10 @@ bool IsWorkerInThisBuild(CommandWorker worker) {
     case CommandWorker::StartSimulation:
     case CommandWorker::CloseSimulator:
     case CommandWorker::ShowPanelDialog:
+    case CommandWorker::AssignPowerSource:
+    case CommandWorker::AddPinThru:
+    case CommandWorker::DrawPinThru:
+    case CommandWorker::ClearPinThru:
         return true;
     default:
         return false;
@@ -86,6 +92,18 @@ void RunOrdinalExport(unsigned ordinal) {
         return;
     case CommandWorker::ShowPanelDialog:
         ShowPanelDialog();
+        return;
+    case CommandWorker::AssignPowerSource:
+        AssignPowerSource();
+        return;
+    case CommandWorker::AddPinThru:
+        AddPinThru();
+        return;
+    case CommandWorker::DrawPinThru:
+        DrawPinThru();
+        return;
+    case CommandWorker::ClearPinThru:
+        ClearPinThru();
         return;
     default:
         ReportNotInThisBuild(CommandNameOf(*entry));

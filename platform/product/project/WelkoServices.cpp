@@ -53,7 +53,7 @@ int WELKONUM_NaturalCompare(const std::string& a, const std::string& b) {
     return padding;
 }
 
-char WELKOUIM_NameSeparator() { return '-'; }
+char WELKOUIM_NameSeparator() { return '^'; }
 
 void WELKOUIM_SetWorkArea(long left, long top, long right, long bottom) {
     g_workLeft = left;

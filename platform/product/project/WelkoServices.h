@@ -21,7 +21,9 @@ int WELKONUM_NaturalCompare(const std::string& a, const std::string& b);
 
 // ---- WELKOUIM ---------------------------------------------------------------
 // The character that joins the parts of a name (a terminal's CN_NAME and
-// PIN1): '-'.
+// PIN1): '^', the character that the terminal keys of the symbol walk and of
+// the checks' drawing scan join them with, so that a through-pin pair
+// written with it names the terminal that those keys find.
 char WELKOUIM_NameSeparator();
 
 // The visible work area of the screen, in screen pixels: (0, 0) to

@@ -30,6 +30,34 @@ const StringEntry kStrings[] = {
     // --- power-source choice
     {1533, "The drawing %1 cannot be used."},                  // FormatMessage insert: drawing name
 
+    // --- power-source command (texts that start with "\n" are command-line lines)
+    {7921, "\nPick the line-number symbol of pole %1: "},       // FormatMessage insert: pole ("S3")
+    {7922, "The picked pole starts a power source already.\nChange the colour of that power source?"},
+    {7923, "\nThe picked symbol is a pole of a power source already."},
+    {7924, "\nThe attribute %s could not be written."},         // tag
+    {7925, "\nThe power source (%s) was changed."},             // tag
+    {7926, "\nThe poles of the power source (%s) were written."}, // tag
+
+    // --- through-pin commands
+    {8326, "\nPick the first terminal of %1: "},                // FormatMessage insert: NAME
+    {8327, "\nThe picked object is not a terminal symbol."},
+    {8328, "\nThe picked terminal belongs to another device. Pick a terminal of %1: "}, // NAME
+    {8329, "\nPick the second terminal of %1: "},               // NAME
+    {8330, "\nThat is the first one again."},
+    {8331, "\nPick the first pin of %1: "},                     // NAME
+    {8332, "\n%1 has no pin at the picked point."},             // NAME
+    {8333, "\nPick the second pin of %1: "},                    // NAME
+    {8334, "\nPick the symbol whose pins are joined: "},
+    {8335, "\nThe picked object is not a block reference."},
+    {8336, "\nThe through pins of %1 were written."},           // NAME
+    {8337, "\n%d through-pin lines were drawn."},               // number of lines
+    {8338, "\nNo through-pin line was drawn."},
+    {8339, "\nThere are no through-pin lines to clear."},
+    {8340, "\nThe through-pin lines were cleared."},
+    {8341, "\nThe pin %1 cannot be linked: another pin of the symbol ends in the same character."}, // pin name
+    {8342, "\nThe terminal cannot be linked: its CN_NAME or PIN1 is empty or holds \",\", \":\" or the name separator."},
+    {8343, "\nThe through pins of %1 could not be written; nothing was linked."}, // NAME
+
     // --- drawing checks: registration titles
     {7886, "Relay sequence simulator"},                       // group of every check item
     {7887, "Selector-switch contact positions"},               // check 7001

@@ -54,7 +54,9 @@ TEST(PointTolerance, DefaultAndSet) {
     EXPECT_DOUBLE_EQ(WELKONTG_PointTolerance(), 0.01);
 }
 
-TEST(NameSeparator, IsAHyphen) { EXPECT_EQ(WELKOUIM_NameSeparator(), '-'); }
+// The terminal keys join CN_NAME and PIN1 with "^": a through-pin pair
+// written with the separator must name the same terminal.
+TEST(NameSeparator, IsTheCaretOfTheTerminalKeys) { EXPECT_EQ(WELKOUIM_NameSeparator(), '^'); }
 
 namespace {
 struct TestRect {
