@@ -1,10 +1,6 @@
 // The type-and-colour dialog of the power-source command (CSetAtrPsDlg),
 // installed for the extraction when the library is loaded, modal under the
-// product's resource module with the host's main window as parent. The
-// command's hook lives beside the command: the dialog is installed when the
-// command is part of the build.
-
-#if __has_include("extraction/PowerSourceCommand.h")
+// product's resource module with the host's main window as parent.
 
 #include "extraction/PowerSourceCommand.h"
 
@@ -30,5 +26,3 @@ const bool g_powerSourceAttributeDialogInstalled = [] {
 }();
 
 } // namespace
-
-#endif
