@@ -421,7 +421,12 @@ TEST_F(AttributeCommandTest, TheCheckGivesTheCodeOfEachKindOfSymbol) {
     EXPECT_EQ(AttributeCheckMessage({32, 32}, true), "The keep-relay coil has no attribute for Pin32.");
     EXPECT_EQ(AttributeCheckMessage({2, 0}, true), "A picked coil has a PIN1 attribute: it is not the operating part of a switch.");
     EXPECT_EQ(AttributeCheckMessage({2, 0}, false), "A selected coil has a PIN1 attribute: it is not the operating part of a switch.");
-    for (int code : {1, 4, 8, 16, 64, 128}) EXPECT_FALSE(AttributeCheckMessage({code, 0}, true).empty()) << code;
+    // Each other code has its own text.
+    for (auto [code, text] : std::vector<std::pair<int, UINT>>{
+             {1, 8033}, {4, 8035}, {8, 8036}, {16, 8037}, {64, 8246}, {128, 8249}}) {
+        EXPECT_EQ(AttributeCheckMessage({code, 0}, true), Text(text)) << code;
+        EXPECT_EQ(AttributeCheckMessage({code, 0}, false), Text(text)) << code;
+    }
     EXPECT_NE(AttributeCheckMessage({64, 0}, true), AttributeCheckMessage({32, 32}, true));
 }
 
@@ -586,6 +591,25 @@ TEST_F(AttributeCommandTest, TheCamCoilAndKeepRelayCommandsWriteOneSymbol) {
     EXPECT_EQ(AttributeText(h[1], "OPTION1"), "<none>");
 }
 
+// A single pick takes symbols only: a wire is refused with its own message,
+// a symbol of another kind with the check's, each asked again, until the
+// liquid-level relay is picked and written.
+TEST_F(AttributeCommandTest, ASinglePickRefusesWhatIsNoSymbolAndAsksAgain) {
+    std::string wire;
+    const auto h = OpenDrawing({{"COIL", {{"IDENT", "SQ"}, {"NAME", "FL1"}, {"RELAY", "COIL"}}},
+                                {"LAMP", {{"IDENT", "SQ"}, {"NAME", "PL1"}}}},
+                               [&](SymbolDrawingBuilder& b) { wire = XQRX10_IdHandleText(b.wire({0, 50}, {40, 50})); });
+    user.expect(UserRequestKind::PickEntity, Text(8031), Picked(wire));
+    user.expect(UserRequestKind::PickEntity, Text(8031), Picked(h[1]));
+    user.expect(UserRequestKind::PickEntity, Text(8031), Picked(h[0]));
+    ExpectWrittenMessage();
+    SetSymbolAttributes(9);
+    EXPECT_TRUE(user.done());
+    EXPECT_EQ(capture.text(), Text(8032) + "\n" + Text(8033) + "\n");
+    EXPECT_EQ(AttributeText(h[0], "OPTION1"), "LIQUID-LEVEL");
+    EXPECT_EQ(AttributeText(h[1], "OPTION1"), "<none>");
+}
+
 TEST_F(AttributeCommandTest, ASelectionReportsEachRefusalOnceAndWritesTheRest) {
     std::vector<SymbolSpec> symbols;
     for (int i = 0; i < 10; ++i) {
@@ -706,6 +730,13 @@ TEST_F(SingleSymbolTest, CancelledQuestionOtherKindsAndMissingDefinitions) {
     SetSymbolAttributes(6);
     EXPECT_TRUE(user.done());
     EXPECT_EQ(Definitions().at("OPTION1").first, "LSW");
+    // A coil command on a definition that the library does not call a coil.
+    XqApDocManager::instance().closeAll();
+    OpenDefinition({{"IDENT", "SQ"}, {"RELAY", "-1"}, {"OPTION1", "PSWA"}});
+    user.expect(UserRequestKind::MessageBox, Text(8019), Button(IDOK));
+    SetSymbolAttributes(4);
+    EXPECT_TRUE(user.done());
+    EXPECT_EQ(Definitions().at("OPTION1").first, "PSWA");
 }
 
 TEST_F(SingleSymbolTest, AMissingOption1DefinitionIsMadeOnTheHiddenLayer) {

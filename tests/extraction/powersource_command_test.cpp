@@ -4,6 +4,7 @@
 
 #include "netconn_fixture.h"
 
+#include "extraction/PowerSource.h"
 #include "extraction/PowerSourceCommand.h"
 #include "platform/cad/core/XqCommandLine.h"
 #include "platform/cad/db/XqPrompts.h"
@@ -208,6 +209,36 @@ TEST_F(PowerSourceCommandTest, NoToTheQuestionRefusesThePoleAsUsed) {
     EXPECT_TRUE(user.done());
     EXPECT_EQ(Value(s1, "PS2"), "S1,12");
     EXPECT_EQ(capture.text(), "\nThe picked symbol is a pole of a power source already.");
+}
+
+// A pole that cannot take its attribute (its symbol lies on a locked layer)
+// stops the writing with the message naming the tag: the pole written before
+// it stays, the closing message does not come.
+TEST_F(PowerSourceCommandTest, AFailedAddStopsTheWritingWithItsMessage) {
+    OpenPolesDrawing();
+    XqDbDatabase* db = XQRX10_DocumentDatabase(doc);
+    ASSERT_TRUE(EnsureLayer("LOCKED", 7, false, db));
+    XqDbObjectId id;
+    ASSERT_EQ(XQRX10_IdFromHandleText(db, Handle(free[1]), id), eOk);
+    XqDbEntity* entity = nullptr;
+    ASSERT_EQ(XQRX10_OpenEntity(id, kForWrite, entity), eOk);
+    ASSERT_EQ(XQRX10_EntitySetLayer(entity, "LOCKED"), eOk);
+    XQRX10_CloseObject(entity);
+    XqDbLayerTable* layers = nullptr;
+    ASSERT_EQ(XQRX10_LayerTable(db, kForRead, layers), eOk);
+    XqDbLayerTableRecord* layer = nullptr;
+    ASSERT_EQ(XQRX10_SymbolTableOpenRecord(layers, "LOCKED", kForWrite, layer), eOk);
+    XQRX10_LayerSetLocked(layer, true);
+    XQRX10_CloseObject(layer);
+    XQRX10_CloseObject(layers);
+
+    Pick("S5", free[0]);
+    Pick("D5", free[1]);
+    AssignPowerSource();
+    EXPECT_TRUE(user.done());
+    EXPECT_EQ(Value(free[0], "PS2"), "S5");
+    EXPECT_EQ(Value(free[1], "PS2"), "-");
+    EXPECT_EQ(capture.text(), "\nThe attribute PS2 could not be written.");
 }
 
 TEST_F(PowerSourceCommandTest, CancellingWritesNothing) {

@@ -14,6 +14,9 @@
 #include "ui/dialogs/SetAtrPbcDlg.h"
 #include "ui/dialogs/SetAtrPsDlg.h"
 
+#include <functional>
+#include <memory>
+
 using namespace xq::product::res;
 using xq::UserRequestKind;
 using namespace xq::gui;
@@ -428,6 +431,56 @@ TEST_F(SetAtrDialogTest, PowerSourceDialogTakesOddSettingsAndPaintsItsSwatch) {
     EXPECT_EQ(stored("Phase_type"), 2);
     EXPECT_EQ(stored("Phase_color"), 0);
     EXPECT_EQ(stored("Phase_colorIndex"), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Position
+// ---------------------------------------------------------------------------
+
+// Every attribute dialog opens where it was left (its section's X and Y) and
+// keeps where it is when it closes, also after Cancel; each in its own
+// section, so that moving one moves no other.
+TEST_F(SetAtrDialogTest, EveryAttributeDialogOpensWhereItWasLeft) {
+    struct Case {
+        const char* section;
+        int templateId;
+        std::function<std::unique_ptr<CSetAtrDialogBase>()> make;
+    };
+    const std::vector<Case> cases = {
+        {"ITVK_SetAtrCamDlg", 1866, [] { return std::make_unique<CSetAtrCamDlg>(0); }},
+        {"ITVK_SetAtrDly_Coil", 1867, [] { return std::make_unique<CSetAtrDlyDlg>(0); }},
+        {"ITVK_SetAtr_Dlg_Mom", 1867, [] { return std::make_unique<CSetAtrDlyDlg>(1); }},
+        {"ITVK_SetAtrFlt", 1868, [] { return std::make_unique<CSetAtrKpDlg>(); }},
+        {"ITVK_SetAtrPbc", 1872, [] { return std::make_unique<CSetAtrPbcDlg>(1); }},
+        {"WELKO_TORVIK_CHECK", 1870, [] { return std::make_unique<CSetAtrPsDlg>(); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        storeIn(c.section, "X", 200 + 10 * n);
+        storeIn(c.section, "Y", 100 + 10 * n);
+        ++n;
+    }
+    n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        const auto dlg = c.make();
+        user.expect(UserRequestKind::ModalDialog, "dialog " + std::to_string(c.templateId), act([&](CWnd* d) {
+            const CRect rect = windowRect(d);
+            EXPECT_EQ(rect.TopLeft(), CPoint(200 + 10 * n, 100 + 10 * n));
+            d->MoveWindow(30 + n, 40 + n, rect.Width(), rect.Height());
+        }));
+        EXPECT_EQ(dlg->DoModal(), IDCANCEL);
+        ++n;
+    }
+    n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        EXPECT_EQ(storedIn(c.section, "X"), 30 + n);
+        EXPECT_EQ(storedIn(c.section, "Y"), 40 + n);
+        ++n;
+    }
+    EXPECT_TRUE(user.done());
 }
 
 } // namespace
