@@ -667,6 +667,15 @@ protected:
             XQRX10_CloseObject(table);
         });
     }
+    static void LockLayer(const std::string& name) {
+        XqDbLayerTable* table = nullptr;
+        ASSERT_EQ(XQRX10_LayerTable(XQRX10_WorkingDatabase(), kForRead, table), eOk);
+        XqDbLayerTableRecord* layer = nullptr;
+        ASSERT_EQ(XQRX10_SymbolTableOpenRecord(table, name, kForWrite, layer), eOk);
+        XQRX10_LayerSetLocked(layer, true);
+        XQRX10_CloseObject(layer);
+        XQRX10_CloseObject(table);
+    }
     // Tag -> (text, layer) of the model space's definitions.
     static std::map<std::string, std::pair<std::string, std::string>> Definitions() {
         std::map<std::string, std::pair<std::string, std::string>> found;
@@ -737,6 +746,19 @@ TEST_F(SingleSymbolTest, CancelledQuestionOtherKindsAndMissingDefinitions) {
     SetSymbolAttributes(4);
     EXPECT_TRUE(user.done());
     EXPECT_EQ(Definitions().at("OPTION1").first, "PSWA");
+}
+
+// A definition that cannot be written is said so, on the command line and in
+// a message box, and the drawing keeps it as it was.
+TEST_F(SingleSymbolTest, ADefinitionThatCannotBeWrittenIsReported) {
+    OpenDefinition({{"IDENT", "SQ"}, {"RELAY", "COIL"}, {"OPTION1", "LSW"}});
+    LockLayer(Definitions().at("OPTION1").second);
+    user.expect(UserRequestKind::MessageBox, "OPTION1=PSW", Button(IDOK));
+    user.expect(UserRequestKind::MessageBox, Text(8013), Button(IDOK));
+    SetSymbolAttributes(2);
+    EXPECT_TRUE(user.done());
+    EXPECT_EQ(capture.text(), Text(8021) + "\n");
+    EXPECT_EQ(Definitions().at("OPTION1").first, "LSW");
 }
 
 TEST_F(SingleSymbolTest, AMissingOption1DefinitionIsMadeOnTheHiddenLayer) {
