@@ -41,13 +41,6 @@ XL, XR = ex.XL, ex.XR
 FOLDER = os.path.join(sim.FIXTURES, "attr-commands")
 
 
-def rung(doc, y, wire_name):
-    ex.wire(doc, (XL, y), (150, y))
-    ex.wire(doc, (170, y), (270, y))
-    ex.wire(doc, (290, y), (XR, y))
-    ex.senban(doc, wire_name, (215, y + 1))
-
-
 def build():
     doc = ex.new_sheet()
     ex.title(doc, DWG_TITLE="ATTRIBUTE COMMANDS", SHEET_TITLE="Timer T1 and keep relay K2",
@@ -68,11 +61,11 @@ def build():
 
     ex.wire(doc, (XL, 260), (XL, 230), (XL, 200), (XL, 170), (XL, 160), (XL, 130))
     ex.wire(doc, (XR, 260), (XR, 230), (XR, 200), (XR, 170), (XR, 160), (XR, 130))
-    rung(doc, 230, "1")
-    rung(doc, 200, "2")
-    rung(doc, 170, "3")
-    rung(doc, 160, "4")
-    rung(doc, 130, "5")
+    sim.rung(doc, 230, "1")
+    sim.rung(doc, 200, "2")
+    sim.rung(doc, 170, "3")
+    sim.rung(doc, 160, "4")
+    sim.rung(doc, 130, "5")
     return doc
 
 
@@ -104,16 +97,10 @@ def main():
     path = os.path.join(FOLDER, "sheet1.dxf")
     build().saveas(path)
     build_definition().saveas(os.path.join(FOLDER, "symbol-definition.dxf"))
-    sim.write_project(FOLDER, "attr-commands", "ATTRIBUTE COMMANDS", "Timer T1 and keep relay K2",
-                      "The attribute commands' fixture: timer T1 without its delay and\n"
-                      "; keep relay K2 without its pins, each with a lamp.")
-    sim.write_library(FOLDER)
-    for name in ("project.tvkprj", "symbol-library.tsv"):
-        p = os.path.join(FOLDER, name)
-        with open(p, encoding="utf-8") as f:
-            text = f.read().replace("make_fixtures_sim.py", "make_fixtures_attr.py")
-        with open(p, "w", encoding="utf-8", newline="\n") as f:
-            f.write(text)
+    sim.write_project_files(FOLDER, "attr-commands", "ATTRIBUTE COMMANDS", "Timer T1 and keep relay K2",
+                            "The attribute commands' fixture: timer T1 without its delay and\n"
+                            "; keep relay K2 without its pins, each with a lamp.",
+                            "make_fixtures_attr.py")
     print("wrote", os.path.relpath(FOLDER, ex.ROOT))
     sim.EXPECTED["attr-commands"] = EXPECTED
     sim.check("attr-commands", path)

@@ -114,19 +114,11 @@ def main():
     os.makedirs(FOLDER, exist_ok=True)
     path = os.path.join(FOLDER, "sheet1.dxf")
     build().saveas(path)
-    sim.write_project(FOLDER, "panel-project", "PANEL", "Cam switches and buttons on a panel",
-                      "The panel fixture: cam switches SS1 (3 positions) and SS2 (6),\n"
-                      "; a momentary push button PB1 and a limit switch LS1, each lighting a lamp,\n"
-                      "; and their panel-layout symbols.")
-    with open(os.path.join(FOLDER, "project.tvkprj"), encoding="utf-8") as f:
-        text = f.read().replace("make_fixtures_sim.py", "make_fixtures_panel.py")
-    with open(os.path.join(FOLDER, "project.tvkprj"), "w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
-    sim.write_library(FOLDER)
-    with open(os.path.join(FOLDER, "symbol-library.tsv"), encoding="utf-8") as f:
-        text = f.read().replace("make_fixtures_sim.py", "make_fixtures_panel.py")
-    with open(os.path.join(FOLDER, "symbol-library.tsv"), "w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
+    sim.write_project_files(FOLDER, "panel-project", "PANEL", "Cam switches and buttons on a panel",
+                            "The panel fixture: cam switches SS1 (3 positions) and SS2 (6),\n"
+                            "; a momentary push button PB1 and a limit switch LS1, each lighting a lamp,\n"
+                            "; and their panel-layout symbols.",
+                            "make_fixtures_panel.py")
     print("wrote", os.path.relpath(FOLDER, ex.ROOT))
     sim.EXPECTED["panel-project"] = EXPECTED
     sim.check("panel-project", path)

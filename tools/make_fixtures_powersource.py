@@ -38,32 +38,19 @@ XL, XR = ex.XL, ex.XR
 FOLDER = os.path.join(sim.FIXTURES, "power-source")
 
 
-def rung(doc, y, wire_name):
-    ex.wire(doc, (XL, y), (150, y))
-    ex.wire(doc, (170, y), (270, y))
-    ex.wire(doc, (290, y), (XR, y))
-    ex.senban(doc, wire_name, (215, y + 1))
-
-
 def build():
     doc = ex.new_sheet()
     ex.title(doc, DWG_TITLE="POWER SOURCE", SHEET_TITLE="Source 1 and the circuit without a source",
              SHEET_NO="1")
-    ex.symbol(doc, "LNO", (XL, 260), NAME="P12", PS2="S1")
-    ex.symbol(doc, "LNO", (XR, 260), NAME="N12", PS2="D1")
-    ex.senban(doc, "P12", (52, 244))
-    ex.senban(doc, "N12", (372, 244))
+    sim.power(doc, "P12", "N12")
     ex.symbol(doc, "PB_A", (150, 230), NAME="PB1", BAN_NO="OP1", RELAY="-1", OPTION1="PSWA")
     ex.symbol(doc, "LAMP", (270, 230), NAME="PL1", BAN_NO="OP1", COLOR="RL")
     ex.wire(doc, (XL, 260), (XL, 230))
     ex.wire(doc, (XR, 260), (XR, 230))
-    rung(doc, 230, "1")
+    sim.rung(doc, 230, "1")
 
-    p24 = ex.symbol(doc, "LNO", (XL, 190), NAME="P24")
+    p24, _n24 = sim.power(doc, "P24", "N24", ("", ""), 190)
     p24.delete_attrib("PS2")
-    ex.symbol(doc, "LNO", (XR, 190), NAME="N24")
-    ex.senban(doc, "P24", (52, 174))
-    ex.senban(doc, "N24", (372, 174))
     ex.symbol(doc, "COIL", (150, 160), NAME="K2", BAN_NO="CP1", RELAY="COIL")
     ex.symbol(doc, "CONT_A", (150, 140), NAME="K2", BAN_NO="CP1", RELAY="-1")
     ex.symbol(doc, "LAMP", (270, 140), NAME="PL2", BAN_NO="OP1", COLOR="GL")
@@ -71,7 +58,7 @@ def build():
     ex.wire(doc, (XR, 190), (XR, 160), (XR, 140))
     ex.wire(doc, (XL, 160), (150, 160))
     ex.wire(doc, (170, 160), (XR, 160))
-    rung(doc, 140, "3")
+    sim.rung(doc, 140, "3")
 
     ex.symbol(doc, "LNO", (XL, 100), NAME="X2", PS2="D2")
     x3 = ex.symbol(doc, "LNO", (XR, 100), NAME="X3")
@@ -97,16 +84,10 @@ def main():
     os.makedirs(FOLDER, exist_ok=True)
     path = os.path.join(FOLDER, "sheet1.dxf")
     build().saveas(path)
-    sim.write_project(FOLDER, "power-source", "POWER SOURCE", "Source 1 and the circuit without a source",
-                      "The power-source command's fixture: source 1 with lamp PL1, and\n"
-                      "; relay K2 with lamp PL2 on line-number symbols that are no poles yet.")
-    sim.write_library(FOLDER)
-    for name in ("project.tvkprj", "symbol-library.tsv"):
-        p = os.path.join(FOLDER, name)
-        with open(p, encoding="utf-8") as f:
-            text = f.read().replace("make_fixtures_sim.py", "make_fixtures_powersource.py")
-        with open(p, "w", encoding="utf-8", newline="\n") as f:
-            f.write(text)
+    sim.write_project_files(FOLDER, "power-source", "POWER SOURCE", "Source 1 and the circuit without a source",
+                            "The power-source command's fixture: source 1 with lamp PL1, and\n"
+                            "; relay K2 with lamp PL2 on line-number symbols that are no poles yet.",
+                            "make_fixtures_powersource.py")
     print("wrote", os.path.relpath(FOLDER, ex.ROOT))
     sim.EXPECTED["power-source"] = EXPECTED
     sim.check("power-source", path)

@@ -68,11 +68,14 @@ ex.BLOCKS["CONT_B"] = (ex._g_break, ex.TWO_PINS, ex._seq_attdefs(["11", "12"]),
 XL, XR = ex.XL, ex.XR
 
 
-def power(doc):
-    ex.symbol(doc, "LNO", (XL, 260), NAME="P24", PS2="S1")
-    ex.symbol(doc, "LNO", (XR, 260), NAME="N24", PS2="D1")
-    ex.senban(doc, "P24", (52, 244))
-    ex.senban(doc, "N24", (372, 244))
+def power(doc, left="P24", right="N24", poles=("S1", "D1"), y=260):
+    """The line-number symbols of the two buses at height y, with their PS2
+    values and wire names; the two block references."""
+    refs = (ex.symbol(doc, "LNO", (XL, y), NAME=left, PS2=poles[0]),
+            ex.symbol(doc, "LNO", (XR, y), NAME=right, PS2=poles[1]))
+    ex.senban(doc, left, (XL + 2, y - 16))
+    ex.senban(doc, right, (XR + 2, y - 16))
+    return refs
 
 
 def build_keep_relay():
@@ -185,6 +188,27 @@ def write_library(folder):
     body = [line for cls in order for line in body if line.split("\t")[0] == cls]
     with open(os.path.join(folder, "symbol-library.tsv"), "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(head + body) + "\n")
+
+
+def write_project_files(folder, name, dwg_title, sheet_title, comment, generator):
+    """project.tvkprj and symbol-library.tsv, naming `generator` as their maker."""
+    write_project(folder, name, dwg_title, sheet_title, comment)
+    write_library(folder)
+    for file_name in ("project.tvkprj", "symbol-library.tsv"):
+        p = os.path.join(folder, file_name)
+        with open(p, encoding="utf-8") as f:
+            text = f.read().replace("make_fixtures_sim.py", generator)
+        with open(p, "w", encoding="utf-8", newline="\n") as f:
+            f.write(text)
+
+
+def rung(doc, y, wire_name):
+    """A rung between the buses at height y: two symbols of two pins at x 150
+    and 270, and the rung's wire name between them."""
+    ex.wire(doc, (XL, y), (150, y))
+    ex.wire(doc, (170, y), (270, y))
+    ex.wire(doc, (290, y), (XR, y))
+    ex.senban(doc, wire_name, (215, y + 1))
 
 
 def check(project, path):

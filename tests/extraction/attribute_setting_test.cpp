@@ -15,6 +15,7 @@
 #include "platform/product/symbols/SymbolDrawings.h"
 #include "platform/product/ui/WelkoResources.h"
 #include "platform/user/ScriptedUser.h"
+#include "support/LayerLock.h"
 #include "support/SymbolDrawingBuilder.h"
 #include "support/SymbolSettingsFolder.h"
 
@@ -491,13 +492,7 @@ TEST_F(AttributeCommandTest, ExistingAttributesChangeInPlaceAndMissingOnesGoOnTh
 
 TEST_F(AttributeCommandTest, ASymbolThatCannotBeWrittenIsReportedAndNotCountedAsWritten) {
     const auto h = OpenDrawing({{"COIL", {{"IDENT", "SQ"}, {"NAME", "T1"}, {"RELAY", "COIL"}}}});
-    XqDbLayerTable* table = nullptr;
-    ASSERT_EQ(XQRX10_LayerTable(XQRX10_WorkingDatabase(), kForRead, table), eOk);
-    XqDbLayerTableRecord* layer = nullptr;
-    ASSERT_EQ(XQRX10_SymbolTableOpenRecord(table, "SYMBOL", kForWrite, layer), eOk);
-    XQRX10_LayerSetLocked(layer, true);
-    XQRX10_CloseObject(layer);
-    XQRX10_CloseObject(table);
+    ASSERT_TRUE(torvik_test::LockLayer(XQRX10_WorkingDatabase(), "SYMBOL"));
     // The selection of the timer coil: the new SETTING1 cannot be appended to
     // a symbol on a locked layer; no success message follows.
     user.expect(UserRequestKind::SelectObjects, Text(7906), Selected({h[0]}));
@@ -667,15 +662,6 @@ protected:
             XQRX10_CloseObject(table);
         });
     }
-    static void LockLayer(const std::string& name) {
-        XqDbLayerTable* table = nullptr;
-        ASSERT_EQ(XQRX10_LayerTable(XQRX10_WorkingDatabase(), kForRead, table), eOk);
-        XqDbLayerTableRecord* layer = nullptr;
-        ASSERT_EQ(XQRX10_SymbolTableOpenRecord(table, name, kForWrite, layer), eOk);
-        XQRX10_LayerSetLocked(layer, true);
-        XQRX10_CloseObject(layer);
-        XQRX10_CloseObject(table);
-    }
     // Tag -> (text, layer) of the model space's definitions.
     static std::map<std::string, std::pair<std::string, std::string>> Definitions() {
         std::map<std::string, std::pair<std::string, std::string>> found;
@@ -752,7 +738,7 @@ TEST_F(SingleSymbolTest, CancelledQuestionOtherKindsAndMissingDefinitions) {
 // a message box, and the drawing keeps it as it was.
 TEST_F(SingleSymbolTest, ADefinitionThatCannotBeWrittenIsReported) {
     OpenDefinition({{"IDENT", "SQ"}, {"RELAY", "COIL"}, {"OPTION1", "LSW"}});
-    LockLayer(Definitions().at("OPTION1").second);
+    ASSERT_TRUE(torvik_test::LockLayer(XQRX10_WorkingDatabase(), Definitions().at("OPTION1").second));
     user.expect(UserRequestKind::MessageBox, "OPTION1=PSW", Button(IDOK));
     user.expect(UserRequestKind::MessageBox, Text(8013), Button(IDOK));
     SetSymbolAttributes(2);
@@ -791,13 +777,7 @@ TEST_F(AttributeCommandTest, ASymbolThatCannotTakeItsNewAttributesIsLeftAsItWas)
     ASSERT_EQ(XQRX10_OpenEntity(IdOf(h[0]), kForWrite, entity), eOk);
     ASSERT_EQ(XQRX10_EntitySetLayer(entity, "LOCKED"), eOk);
     XQRX10_CloseObject(entity);
-    XqDbLayerTable* table = nullptr;
-    ASSERT_EQ(XQRX10_LayerTable(db, kForRead, table), eOk);
-    XqDbLayerTableRecord* layer = nullptr;
-    ASSERT_EQ(XQRX10_SymbolTableOpenRecord(table, "LOCKED", kForWrite, layer), eOk);
-    XQRX10_LayerSetLocked(layer, true);
-    XQRX10_CloseObject(layer);
-    XQRX10_CloseObject(table);
+    ASSERT_TRUE(torvik_test::LockLayer(db, "LOCKED"));
     EXPECT_EQ(Check(h[0], {{"SETTING1", {"2s"}}}, true, kFamilyDelay).code, kAttrWriteFailed);
     EXPECT_EQ(AttributeText(h[0], "OPTION2"), "old");
     EXPECT_FALSE(Attribute(h[0], "SETTING1"));

@@ -8,6 +8,7 @@
 #include "extraction/PowerSourceCommand.h"
 #include "platform/cad/core/XqCommandLine.h"
 #include "platform/cad/db/XqPrompts.h"
+#include "support/LayerLock.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -224,13 +225,7 @@ TEST_F(PowerSourceCommandTest, AFailedAddStopsTheWritingWithItsMessage) {
     ASSERT_EQ(XQRX10_OpenEntity(id, kForWrite, entity), eOk);
     ASSERT_EQ(XQRX10_EntitySetLayer(entity, "LOCKED"), eOk);
     XQRX10_CloseObject(entity);
-    XqDbLayerTable* layers = nullptr;
-    ASSERT_EQ(XQRX10_LayerTable(db, kForRead, layers), eOk);
-    XqDbLayerTableRecord* layer = nullptr;
-    ASSERT_EQ(XQRX10_SymbolTableOpenRecord(layers, "LOCKED", kForWrite, layer), eOk);
-    XQRX10_LayerSetLocked(layer, true);
-    XQRX10_CloseObject(layer);
-    XQRX10_CloseObject(layers);
+    ASSERT_TRUE(torvik_test::LockLayer(db, "LOCKED"));
 
     Pick("S5", free[0]);
     Pick("D5", free[1]);
