@@ -709,7 +709,10 @@ TEST_F(SingleSymbolTest, AContactDefinitionTakesItsFormFromTheLibraryAfterTheQue
 TEST_F(SingleSymbolTest, CancelledQuestionOtherKindsAndMissingDefinitions) {
     OpenDefinition({{"IDENT", "SQ"}, {"RELAY", "COIL"}, {"OPTION1", "LSW"}, {"OPTION2", "x"}});
     // Declined: nothing changes, nothing more is said.
-    user.expect(UserRequestKind::MessageBox, "OPTION1=PSW", Button(IDCANCEL));
+    user.expect(UserRequestKind::MessageBox, "OPTION1=PSW", [](const xq::UserRequest& r) {
+        EXPECT_EQ(r.caption, "Symbol definition - Push-button coil");
+        return Button(IDCANCEL);
+    });
     SetSymbolAttributes(2);
     EXPECT_EQ(Definitions().at("OPTION1").first, "LSW");
     EXPECT_TRUE(Definitions().count("OPTION2"));
@@ -739,7 +742,10 @@ TEST_F(SingleSymbolTest, CancelledQuestionOtherKindsAndMissingDefinitions) {
 TEST_F(SingleSymbolTest, ADefinitionThatCannotBeWrittenIsReported) {
     OpenDefinition({{"IDENT", "SQ"}, {"RELAY", "COIL"}, {"OPTION1", "LSW"}});
     ASSERT_TRUE(torvik_test::LockLayer(XQRX10_WorkingDatabase(), Definitions().at("OPTION1").second));
-    user.expect(UserRequestKind::MessageBox, "OPTION1=PSW", Button(IDOK));
+    user.expect(UserRequestKind::MessageBox, "OPTION1=PSW", [](const xq::UserRequest& r) {
+        EXPECT_EQ(r.caption, "Symbol definition - Push-button coil");
+        return Button(IDOK);
+    });
     user.expect(UserRequestKind::MessageBox, Text(8013), Button(IDOK));
     SetSymbolAttributes(2);
     EXPECT_TRUE(user.done());
