@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,7 +28,8 @@ protected:
         WELKOSM_SetLibraryPath(ExampleLibrary());
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_dir = std::filesystem::temp_directory_path() /
-                ("torvik-sym-" + std::string(info->test_suite_name()) + "-" + info->name());
+                ("torvik-sym-" + std::to_string(::getpid()) + "-" + std::string(info->test_suite_name()) + "-" +
+                 info->name());
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
     }
