@@ -17,6 +17,8 @@
 
 #include "platform/os/FileSystem.h"
 
+#include <benchmark/benchmark.h>
+
 #include <string>
 
 namespace torvik_bench {
@@ -65,6 +67,18 @@ inline void WriteSourceColumnsProject(const std::string& folder, int rungs, int 
 inline void OpenSourceColumnsProject(int rungs, int sources) {
     BenchProjects::Instance().OpenWritten("sources-" + std::to_string(rungs) + "x" + std::to_string(sources),
                                           [&](const std::string& folder) { WriteSourceColumnsProject(folder, rungs, sources); });
+}
+
+// The counters of a benchmark whose arguments begin {rungs, sources}:
+// rungs, sources, faults and per_rung (the time per rung).
+inline void SetSourceColumnsCounters(benchmark::State& state, int faults) {
+    const int rungs = static_cast<int>(state.range(0));
+    state.counters["rungs"] = rungs;
+    state.counters["sources"] = static_cast<double>(state.range(1));
+    state.counters["faults"] = faults;
+    state.counters["per_rung"] = benchmark::Counter(static_cast<double>(rungs),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
 }
 
 } // namespace torvik_bench

@@ -13,14 +13,9 @@
 #include "SourceColumnsProject.h"
 
 #include "checks/CheckCallbacks.h"
-#include "checks/CoilSettingCheck.h"
-#include "checks/ContactCheck.h"
-#include "checks/CrossSourceCheck.h"
-#include "checks/ShortCheck.h"
-#include "checks/SneakCheck.h"
-#include "checks/SwitchOptionCheck.h"
 #include "platform/product/project/WelkoProject.h"
 #include "platform/product/ui/CheckFramework.h"
+#include "ui/entry/ApplicationInit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,13 +37,7 @@ class MenuChecker {
 public:
     MenuChecker() {
         g_checkFramework = QBDCK_CreateChecker(nullptr);
-        InstallSwitchItemRecorder(&RecordSwitchItem);
-        InstallCheckEvaluator(kCheckSwitchOption, &EvaluateSwitchOptionCheck);
-        InstallCheckEvaluator(kCheckCrossSourceWiring, &EvaluateCrossSourceWiringCheck);
-        InstallCheckEvaluator(kCheckContact, &EvaluateContactCheck);
-        InstallCheckEvaluator(kCheckCoil, &EvaluateCoilCheck);
-        InstallCheckEvaluator(kCheckShort, &EvaluateShortCheck);
-        InstallCheckEvaluator(kCheckSneakCircuit, &EvaluateSneakCircuitCheck);
+        InstallCheckRules();
         for (int id : kMenu)
             if (QBDCK_RegisterCheckCallback(CheckCallbackOf(id), g_checkFramework) != 0)
                 throw std::runtime_error("check " + std::to_string(id) + " not registered");
@@ -80,19 +69,13 @@ public:
 };
 
 void BM_CheckMenu(benchmark::State& state) {
-    const int rungs = static_cast<int>(state.range(0));
-    torvik_bench::OpenSourceColumnsProject(rungs, static_cast<int>(state.range(1)));
+    torvik_bench::OpenSourceColumnsProject(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     MenuChecker checker;
     const int check = static_cast<int>(state.range(2));
     checker.Choose(check == 0 ? std::vector<int>{} : std::vector<int>{check});
     int faults = 0;
     for (auto _ : state) faults = checker.Run();
-    state.counters["rungs"] = rungs;
-    state.counters["sources"] = static_cast<double>(state.range(1));
-    state.counters["faults"] = faults;
-    state.counters["per_rung"] = benchmark::Counter(static_cast<double>(rungs),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    torvik_bench::SetSourceColumnsCounters(state, faults);
 }
 
 void RegisterAll() {

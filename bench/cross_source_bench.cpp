@@ -25,16 +25,6 @@
 
 namespace {
 
-void Counters(benchmark::State& state, int faults) {
-    const int rungs = static_cast<int>(state.range(0));
-    state.counters["rungs"] = rungs;
-    state.counters["sources"] = static_cast<double>(state.range(1));
-    state.counters["faults"] = faults;
-    state.counters["per_rung"] = benchmark::Counter(static_cast<double>(rungs),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
-}
-
 void BM_CrossSourceCheck(benchmark::State& state) {
     torvik_bench::OpenSourceColumnsProject(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     UseSegmentBoxPrefilter(state.range(2) != 0);
@@ -45,7 +35,7 @@ void BM_CrossSourceCheck(benchmark::State& state) {
         benchmark::DoNotOptimize(store.GetSize());
     }
     UseSegmentBoxPrefilter(true);
-    Counters(state, faults);
+    torvik_bench::SetSourceColumnsCounters(state, faults);
     state.counters["prefilter"] = static_cast<double>(state.range(2));
 }
 
@@ -57,7 +47,7 @@ void BM_ContactCheck(benchmark::State& state) {
         faults = RunContactCheck(store);
         benchmark::DoNotOptimize(store.GetSize());
     }
-    Counters(state, faults);
+    torvik_bench::SetSourceColumnsCounters(state, faults);
 }
 
 void RegisterAll() {
