@@ -7,9 +7,11 @@
 #include "LadderProjectGenerator.h"
 
 #include "extraction/SymbolClassification.h"
+#include "platform/cad/db/XqApDocManager.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Registry.h"
 #include "platform/product/project/WelkoProject.h"
+#include "platform/product/symbols/SymbolDrawings.h"
 #include "platform/product/symbols/SymbolLibrary.h"
 #include "support/ProjectBuilder.h"
 #include "support/TextFiles.h"
@@ -19,6 +21,9 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -137,6 +142,54 @@ public:
 private:
     const torvik_test::TempFolder& m_root;
     std::map<std::tuple<int, int, int>, Project> m_projects;
+};
+
+// The projects of a bench process under one temporary root, with the
+// bench's own settings, and the one of them that is open as the current
+// project (with the symbol library beside its project file). Opening
+// another closes it first: the project, every document and the drawings
+// the symbol queries have read.
+class BenchProjects : public PerProcess<BenchProjects> {
+public:
+    // The ladder of the shape, generated on first use, opened.
+    const LadderCounts& OpenLadder(const LadderShape& shape) {
+        const GeneratedLadders::Project& project = m_ladders.Get(shape);
+        Open(project.folder);
+        return project.counts;
+    }
+    // The project folder of that name under the root, written by
+    // write(folder) on first use, opened.
+    void OpenWritten(const std::string& name, const std::function<void(const std::string&)>& write) {
+        const std::string folder = m_root->file(name);
+        if (m_written.insert(name).second) write(folder);
+        Open(folder);
+    }
+    void Close() {
+        QBPRJ_CloseProject();
+        XqApDocManager::instance().closeAll();
+        SymForgetReadDrawings();
+        m_current.clear();
+    }
+    ~BenchProjects() { Close(); }
+
+private:
+    friend class PerProcess<BenchProjects>;
+    BenchProjects() : m_root(std::make_unique<torvik_test::TempFolder>("tvkbench")), m_settings(*m_root), m_ladders(*m_root) {}
+
+    void Open(const std::string& folder) {
+        if (m_current == folder) return;
+        Close();
+        WELKOSM_SetLibraryPath(os::CombinePath(folder, "symbol-library.tsv"));
+        std::string error;
+        if (!QBPRJ_OpenProject(folder, &error)) throw std::runtime_error(error);
+        m_current = folder;
+    }
+
+    std::unique_ptr<torvik_test::TempFolder> m_root;
+    BenchSettings m_settings;
+    GeneratedLadders m_ladders;
+    std::set<std::string> m_written;
+    std::string m_current;
 };
 
 } // namespace torvik_bench

@@ -19,16 +19,10 @@
 #include "checks/CheckResultStore.h"
 #include "checks/ShortCheck.h"
 #include "checks/SneakCheck.h"
-#include "platform/cad/db/XqApDocManager.h"
-#include "platform/product/symbols/SymbolDrawings.h"
 
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <memory>
-#include <stdexcept>
 #include <string>
-#include <utility>
 
 // The test builders are compiled into the bench.
 #include "support/SymbolDrawingBuilder.cpp"
@@ -36,48 +30,13 @@
 namespace {
 
 using torvik_bench::LadderCounts;
-using torvik_bench::LadderShape;
 using torvik_bench::ShapeOf;
-
-// The projects, each generated once per process.
-class BenchEnvironment : public torvik_bench::PerProcess<BenchEnvironment> {
-public:
-    const LadderCounts& Open(const LadderShape& shape) {
-        const auto id = std::make_pair(shape.rungs, shape.sheets);
-        const torvik_bench::GeneratedLadders::Project& project = m_projects.Get(shape);
-        if (m_current != id) {
-            Close();
-            WELKOSM_SetLibraryPath(os::CombinePath(project.folder, "symbol-library.tsv"));
-            std::string error;
-            if (!QBPRJ_OpenProject(project.folder, &error)) throw std::runtime_error(error);
-            m_current = id;
-        }
-        return project.counts;
-    }
-    void Close() {
-        QBPRJ_CloseProject();
-        XqApDocManager::instance().closeAll();
-        SymForgetReadDrawings();
-        m_current = {-1, -1};
-    }
-    ~BenchEnvironment() { Close(); }
-
-private:
-    friend class torvik_bench::PerProcess<BenchEnvironment>;
-    BenchEnvironment()
-        : m_root(std::make_unique<torvik_test::TempFolder>("sbench")), m_settings(*m_root), m_projects(*m_root) {}
-
-    std::unique_ptr<torvik_test::TempFolder> m_root;
-    torvik_bench::BenchSettings m_settings;
-    torvik_bench::GeneratedLadders m_projects;
-    std::pair<int, int> m_current{-1, -1};
-};
 
 // Times the whole check over the ladder of the benchmark's arguments, with
 // the counters of its size and faults.
 template <class Run>
 void TimeCheck(benchmark::State& state, Run run) {
-    const LadderCounts& counts = BenchEnvironment::Instance().Open(ShapeOf(state));
+    const LadderCounts& counts = torvik_bench::BenchProjects::Instance().OpenLadder(ShapeOf(state));
     int faults = 0;
     for (auto _ : state) {
         CMyZoom store;
@@ -118,5 +77,5 @@ void RegisterAll() {
 
 int main(int argc, char** argv) {
     RegisterAll();
-    return torvik_bench::RunBenchmarks(argc, argv, [] { BenchEnvironment::Shutdown(); });
+    return torvik_bench::RunBenchmarks(argc, argv, [] { torvik_bench::BenchProjects::Shutdown(); });
 }

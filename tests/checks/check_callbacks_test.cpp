@@ -311,6 +311,23 @@ TEST_F(FrameworkRunTest, TheScanReadsIncludedProjectDrawingsThatAreNotOpen) {
     QBPRJ_CloseProject();
 }
 
+// Without a project only the drawings open in the host can be scanned: a
+// drawing of the list that is not open is skipped, and not opened.
+TEST_F(FrameworkRunTest, WithoutAProjectTheScanSkipsDrawingsThatAreNotOpen) {
+    QBPRJ_CloseProject();
+    SymbolDrawingBuilder b;
+    DefineBlocks(b);
+    b.symbol("COIL", {10, 10}, {});
+    const std::string closed = Save(b, "closed.dxf");
+    QBDCK_DrawingList list;
+    list.paths = {closed, m_paths[0]};
+    ASSERT_EQ(Send(7001, QBDCK_REQUEST_SELECT, 7001), 0);
+    ASSERT_EQ(Send(7001, QBDCK_REQUEST_RUN, PointerValue(&list)), 0);
+    const std::map<std::string, int> want{{m_paths[0], Entities(m_paths[0])}};
+    EXPECT_EQ(g_scanned, want);
+    EXPECT_EQ(FindOpenDocument(closed), nullptr);
+}
+
 TEST_F(FrameworkRunTest, AReRunAppendsToTheStoreAndReportsAgain) {
     Run(QBDCK_RunMode::Direct);
     EXPECT_EQ(QBDCK_RerunChecks(3, g_checkFramework), 5);

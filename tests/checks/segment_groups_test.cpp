@@ -4,6 +4,7 @@
 #include "checks/CheckMessage.h"
 #include "checks/SegmentBoxes.h"
 #include "checks/SegmentGroups.h"
+#include "checks/SharedWiring.h"
 #include "extraction/NetConnectivity.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,49 @@ TEST_F(SegmentGroupsTest, DuplicateRemovalKeepsTheFirstOfEach) {
             EXPECT_DOUBLE_EQ(got[i].start.x, expected[i].start.x);
             EXPECT_DOUBLE_EQ(got[i].end.y, expected[i].end.y);
         }
+    }
+}
+
+// The wires that the end symbols of two sources share, split by the
+// segments the symbols stand on. A stands at (0, 0) on its segment
+// (0,0)-(10,0), B at (40, 0) on (30,0)-(40,0). Where a symbol's position is
+// unknown or lies on no wire, or the lists share no first segment, nothing
+// is split: the lists stay as they were.
+TEST_F(SegmentGroupsTest, SharedWiresAreSplitBetweenTheEndSymbols) {
+    const XqGeLineSeg2d ownA = Seg(0, 0, 10, 0), ownB = Seg(30, 0, 40, 0);
+    const XqGeLineSeg2d middle1 = Seg(10, 0, 20, 0), middle2 = Seg(20, 0, 30, 0);
+    const XqGeLineSeg2d nearA = Seg(10, 0, 15, 0), nearB = Seg(25, 0, 30, 0), loose = Seg(50, 10, 60, 10);
+    const SymbolPosition atA{true, {0, 0}}, atB{true, {40, 0}};
+    const SymbolPosition unknown{false, {0, 0}}, onNoWire{true, {100, 100}};
+    struct Case {
+        const char* what;
+        SegmentList wiresA, wiresB;
+        SymbolPosition a, b;
+        SegmentList splitA, splitB, meeting;  // when split
+        bool split;
+    };
+    const SegmentList through{ownA, middle1, middle2, ownB, loose};
+    const Case cases[] = {
+        {"a stretch from A's segment to B's meets", through, through, atA, atB, {}, {loose}, {middle1, middle2}, true},
+        {"pieces at one side each", {ownA, nearA, ownB, nearB}, {ownA, ownB}, atA, atB, {nearA}, {nearB}, {}, true},
+        {"A's position unknown", through, through, unknown, atB, {}, {}, {}, false},
+        {"B's position unknown", through, through, atA, unknown, {}, {}, {}, false},
+        {"B stands on no wire", through, through, atA, onNoWire, {}, {}, {}, false},
+        {"A stands on no wire", through, through, onNoWire, atB, {}, {}, {}, false},
+        {"no shared first segment", through, {ownB, loose}, atA, atB, {}, {}, {}, false},
+        {"no wires at B", through, {}, atA, atB, {}, {}, {}, false},
+    };
+    auto expectList = [](const SegmentList& got, const SegmentList& want, const char* which) {
+        ASSERT_EQ(got.size(), want.size()) << which;
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(IsSameSegment(got[i], want[i])) << which << " " << i;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SegmentList a = c.wiresA, b = c.wiresB, meeting;
+        SplitWiresBetweenSymbols(a, b, c.a, c.b, meeting);
+        expectList(a, c.split ? c.splitA : c.wiresA, "A");
+        expectList(b, c.split ? c.splitB : c.wiresB, "B");
+        expectList(meeting, c.split ? c.meeting : SegmentList{}, "meeting");
     }
 }
 

@@ -38,13 +38,7 @@ ApplicationRegistration DecideApplicationRegistration(bool checkerCreated, bool 
 const ApplicationRegistration& DecidedApplicationRegistration() { return g_decided; }
 const std::vector<int>& RegisteredCheckIds() { return g_registeredCheckIds; }
 
-extern "C" void WelkoInitApplication(void* frameworkData) {
-    if (!IsLibraryAttached()) return;
-    g_checkFramework = QBDCK_CreateChecker(frameworkData);
-    const bool version21 = IsProjectVersion21OrLater();
-    g_decided = DecideApplicationRegistration(g_checkFramework != nullptr, version21, ReadFeatureFlag("ChkElShort"),
-                                              ReadFeatureFlag("ChkElMawaricomi"));
-    g_registeredCheckIds.clear();
+void InstallCheckRules() {
     InstallSwitchItemRecorder(&RecordSwitchItem);
     InstallCheckEvaluator(kCheckSwitchOption, &EvaluateSwitchOptionCheck);
     InstallCheckEvaluator(kCheckCoil, &EvaluateCoilCheck);
@@ -52,6 +46,16 @@ extern "C" void WelkoInitApplication(void* frameworkData) {
     InstallCheckEvaluator(kCheckContact, &EvaluateContactCheck);
     InstallCheckEvaluator(kCheckShort, &EvaluateShortCheck);
     InstallCheckEvaluator(kCheckSneakCircuit, &EvaluateSneakCircuitCheck);
+}
+
+extern "C" void WelkoInitApplication(void* frameworkData) {
+    if (!IsLibraryAttached()) return;
+    g_checkFramework = QBDCK_CreateChecker(frameworkData);
+    const bool version21 = IsProjectVersion21OrLater();
+    g_decided = DecideApplicationRegistration(g_checkFramework != nullptr, version21, ReadFeatureFlag("ChkElShort"),
+                                              ReadFeatureFlag("ChkElMawaricomi"));
+    g_registeredCheckIds.clear();
+    InstallCheckRules();
     for (int checkId : g_decided.checkIds) {
         QBDCK_CheckCallback callback = CheckCallbackOf(checkId);
         if (callback && QBDCK_RegisterCheckCallback(callback, g_checkFramework) == 0)

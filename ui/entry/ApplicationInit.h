@@ -25,6 +25,11 @@ struct ApplicationRegistration {
 ApplicationRegistration DecideApplicationRegistration(bool checkerCreated, bool projectVersion21OrLater,
                                                       bool chkElShort, bool chkElMawaricomi);
 
+// Puts the rules of the six checks (and the switch check's recording of the
+// drawings it scans) behind their callbacks; the initialisation does it
+// before it registers them.
+void InstallCheckRules();
+
 // What the last initialisation decided, and the ids whose callbacks it
 // actually registered.
 const ApplicationRegistration& DecidedApplicationRegistration();
