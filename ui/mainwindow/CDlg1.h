@@ -285,6 +285,8 @@ void SelectSymbolsForPageFilter(CDlg1* window, bool pick);
 void BuildDialogMenu(CDlg1* window, UINT menuId, bool watchAvailable, bool watchVisible, std::uint16_t code);
 // The drawing paths of the project (or the current drawing without one).
 void CollectProjectDrawingPaths(std::vector<std::string>& paths);
+// The caption of a button cell, else the cell's text.
+std::string CellTextOrCaption(CSpreadSheet& grid, int col, int row);
 // The folder of a path, with its trailing separator ("" without one).
 std::string FolderOfFile(const std::string& path);
 // The path of the current drawing ("" without one).

@@ -33,12 +33,7 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
 
 // The text a main-grid cell shows; a button cell in a state column gives its caption.
 std::string MainGridText(CSpreadSheet& grid, int col, int row) {
-    if (col % 3 == 2) {
-        SpreadCellType type;
-        if (SSGetCellType(grid.GetSafeHwnd(), col, row, &type) && type.Type == kSpreadTypeButton)
-            return std::string(type.Caption);
-    }
-    return grid.GetCellText(col, row);
+    return col % 3 == 2 ? CellTextOrCaption(grid, col, row) : grid.GetCellText(col, row);
 }
 
 // The folder the save dialog starts in: the project's, else the current drawing's.
@@ -51,6 +46,13 @@ std::string ExportStartFolder() {
 }
 
 } // namespace
+
+std::string CellTextOrCaption(CSpreadSheet& grid, int col, int row) {
+    SpreadCellType type;
+    if (SSGetCellType(grid.GetSafeHwnd(), col, row, &type) && type.Type == kSpreadTypeButton)
+        return std::string(type.Caption);
+    return grid.GetCellText(col, row);
+}
 
 void CDlg1::ExportSheetToFile() {
     HWND out = m_exportGrid.GetSafeHwnd();
