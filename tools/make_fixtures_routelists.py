@@ -10,6 +10,9 @@ terminal block TBLK of tools/make_fixtures_routes.py:
                                      K1 - terminal X1 - lamp PL1
                 P24 (S2) - N24 (D2): lamp PL2   (the same line-number texts)
                 A/B (S3) - N (D3):   lamp PL3   (a text holding "/")
+              and a three-wire source R (R4), S (S4), T (T4) with lamp PL4
+              from R to S and lamp PL5 from S to T; its poles are LNO3, a
+              pole block with a PS3 attribute.
 
 plus project.tvkprj (data version 21.0) and symbol-library.tsv.
 
@@ -24,6 +27,12 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_example as ex  # noqa: E402  (sets ezdxf's fixed metadata too)
 import make_fixtures_routes  # noqa: E402,F401  (the terminal block TBLK)
+
+ex.BLOCKS["LNO3"] = (ex._g_lno, [(0.0, 0.0)], [
+    ("IDENT", (3.0, -2.0), "LNO", False, 1.8),
+    ("NAME", (3.0, 3.0), "", True, 2.5),
+    ("PS3", (3.0, -4.5), "", False, 1.8),
+], ("LN", "LNO", "", 0, "LNO", ""))
 
 FOLDER = os.path.join(ex.ROOT, "tests", "fixtures", "route-lists")
 XL, XR = 50, 370
@@ -64,6 +73,19 @@ def build_sheet1():
     ])
     source(doc, 180, "P24", "N24", 2, [(160, [("LAMP", 250, dict(NAME="PL2", BAN_NO="OP1", COLOR="GL"))])])
     source(doc, 120, "A/B", "N", 3, [(100, [("LAMP", 250, dict(NAME="PL3", BAN_NO="OP2", COLOR="RL"))])])
+    # The three-wire source: buses at x = 50 (R), 210 (S) and 370 (T).
+    for x, name in ((XL, "R"), (210, "S"), (XR, "T")):
+        ex.symbol(doc, "LNO3", (x, 85), NAME=name, PS3=name + "4")
+    ex.wire(doc, (XL, 85), (XL, 70))
+    ex.wire(doc, (210, 85), (210, 70))
+    ex.wire(doc, (210, 70), (210, 55))
+    ex.wire(doc, (XR, 85), (XR, 55))
+    ex.wire(doc, (XL, 70), (100, 70))
+    ex.symbol(doc, "LAMP", (100, 70), NAME="PL4", BAN_NO="OP3", COLOR="RL")
+    ex.wire(doc, (120, 70), (210, 70))
+    ex.wire(doc, (210, 55), (260, 55))
+    ex.symbol(doc, "LAMP", (260, 55), NAME="PL5", BAN_NO="OP3", COLOR="GL")
+    ex.wire(doc, (280, 55), (XR, 55))
     return doc
 
 

@@ -253,3 +253,19 @@ TEST_F(ListWindowTest, ExportGridHoldsOneSheetPerSourceInSourceOrder) {
     EXPECT_EQ(cell(2, 3, 3), "Y") << "sheet 2 holds route 3 as its first route";
     EXPECT_EQ(cell(2, 1, 4), "");
 }
+
+// The export builds a store of its own: while the simulator is open that
+// would release the circuit under the window, so the run is refused.
+TEST_F(ListWindowTest, TheBatchExportIsRefusedWhileTheSimulatorIsOpen) {
+    Open();
+    CCadHelper* store = g_extractionStore;
+    const std::string out = (folder / "lists").string();
+    std::filesystem::create_directories(out);
+    EXPECT_EQ(CmdBatchRouteExport("", out.c_str(), "routes.csv", 1, 0), 0);
+    EXPECT_EQ(g_extractionStore, store) << "the window's store stays";
+    std::ifstream in(out + "/torvik_err.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("The simulator is open"), std::string::npos) << text.str();
+    EXPECT_FALSE(std::filesystem::exists(out + "/torvik_rlx2csv.txt"));
+}
