@@ -67,7 +67,7 @@ constexpr std::size_t kMaxCellText = 32767;   // the format's limit for a cell
 // Records
 
 constexpr unsigned kBof = 0x0809, kEof = 0x000A, kCodePage = 0x0042, kWindow1 = 0x003D, kFont = 0x0031,
-                   kXf = 0x00E0, kStyle = 0x0293, kBoundSheet = 0x0085, kSst = 0x00FC, kContinue = 0x003C,
+                   kXf = 0x00E0, kStyle = 0x0293, kBoundSheet = 0x0085, kSst = 0x00FC, kContinue = 0x003C, kExtSst = 0x00FF,
                    kDimensions = 0x0200, kWindow2 = 0x023E, kLabelSst = 0x00FD, kNumber = 0x0203;
 constexpr unsigned kCellXf = 15;   // the first cell format after the 15 style formats
 
@@ -116,14 +116,21 @@ std::string Xf(bool style) {
 
 // The shared-string table as SST and CONTINUE records: a text that does
 // not fit goes on in a CONTINUE record, whose first byte repeats the
-// text's option flags.
+// text's option flags. Then EXTSST, which tells readers where the first
+// text of every bucket starts (its stream offset and its offset in its
+// record).
 void SharedStrings(std::string& stream, const std::vector<std::u16string>& texts, std::uint32_t total) {
+    // At most 128 buckets of at least 8 texts, so that EXTSST stays one record.
+    const std::size_t bucket = std::max<std::size_t>(8, (texts.size() + 127) / 128);
     std::vector<std::string> bodies(1);
+    std::vector<std::pair<std::size_t, std::size_t>> starts;   // record, offset in its body
     Put32(bodies[0], total);
     Put32(bodies[0], static_cast<std::uint32_t>(texts.size()));
-    for (const std::u16string& t : texts) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::u16string& t = texts[i];
         // The text's header and its first character stay together.
         if (bodies.back().size() + 3 + 2 > kMaxRecordBody) bodies.emplace_back();
+        if (i % bucket == 0) starts.emplace_back(bodies.size() - 1, bodies.back().size());
         Put16(bodies.back(), static_cast<unsigned>(t.size()));
         bodies.back() += '\x01';   // 16-bit characters
         std::size_t done = 0;
@@ -139,7 +146,19 @@ void SharedStrings(std::string& stream, const std::vector<std::u16string>& texts
             done += n;
         }
     }
-    for (std::size_t i = 0; i < bodies.size(); ++i) Record(stream, i == 0 ? kSst : kContinue, bodies[i]);
+    std::vector<std::size_t> recordAt;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        recordAt.push_back(stream.size());
+        Record(stream, i == 0 ? kSst : kContinue, bodies[i]);
+    }
+    std::string ext;
+    Put16(ext, static_cast<unsigned>(bucket));
+    for (const auto& [record, offset] : starts) {
+        Put32(ext, static_cast<std::uint32_t>(recordAt[record] + 4 + offset));
+        Put16(ext, static_cast<unsigned>(4 + offset));
+        Put16(ext, 0);
+    }
+    Record(stream, kExtSst, ext);
 }
 
 std::string Sheet(const XlsSheet& sheet, bool active, const std::map<std::u16string, std::uint32_t>& index) {
