@@ -4,6 +4,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "support/ProjectBuilder.h"
 #include "ui/listexport/BatchRouteExport.h"
 #include "ui/listexport/RouteDescription.h"
 #include "ui/listexport/RouteTable.h"
@@ -268,4 +269,14 @@ TEST_F(ListWindowTest, TheBatchExportIsRefusedWhileTheSimulatorIsOpen) {
     text << in.rdbuf();
     EXPECT_NE(text.str().find("The simulator is open"), std::string::npos) << text.str();
     EXPECT_FALSE(std::filesystem::exists(out + "/torvik_rlx2csv.txt"));
+}
+
+TEST(BatchRouteExport, AProjectArgumentThatOpensNoProjectIsNamedInTheErrorFile) {
+    torvik_test::TempFolder out("lists");
+    EXPECT_EQ(CmdBatchRouteExport("no-such-project", out.path().c_str(), "routes.csv", 1, 0), 0);
+    std::ifstream in(out.path() + "/torvik_err.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "The project argument names no project that can be opened.");
+    EXPECT_EQ(g_extractionStore, nullptr) << "no store is built";
 }

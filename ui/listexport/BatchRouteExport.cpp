@@ -25,6 +25,7 @@ constexpr char kFolderFormat[] = "%s フォルダ（または%s ファイル）�
 constexpr char kSimulatorOpen[] = "The simulator is open: its circuit would be released under it. Close it first.";
 constexpr char kFileNameHasFolder[] = "The list's file name must be a plain file name, without a folder.";
 constexpr char kWriteFailed[] = "%s cannot be written.";
+constexpr char kNoProject[] = "The project argument names no project that can be opened.";
 
 std::string Formatted(const char* format, const std::string& a, const std::string& b = std::string()) {
     std::string out(std::string(format).size() + a.size() + b.size() + 1, '\0');
@@ -142,7 +143,10 @@ bool ExportRouteList(BuildContext& context, RouteExportRun& run, const std::stri
         return false;
     }
     ProjectHandleScope handle(project);
-    if (!handle) return false;
+    if (!handle) {
+        WriteRouteErrorFile(run.errorFile, kNoProject);
+        return false;
+    }
     if (!BuildExtractionStore(false)) {
         WriteRouteErrorFile(run.errorFile, kNoPowerSource);
         return false;
