@@ -1,6 +1,7 @@
 #include "ui/listexport/RouteTable.h"
 
 #include "extraction/TextCompare.h"
+#include "platform/os/FileSystem.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,12 +11,10 @@ namespace {
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 // The file title of a drawing path: no folder, no extension.
-std::string FileTitle(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) name.resize(dot);
-    return name;
+std::string FileTitle(const char* path) {
+    std::string title;
+    _wsplitpath(path, nullptr, nullptr, &title, nullptr);
+    return title;
 }
 
 std::string Numbered(const char* format, int c, char separator) {
