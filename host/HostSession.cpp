@@ -56,6 +56,8 @@ HostSession::HostSession(SessionOutput& out, SessionUser& user) : m_out(out), m_
         {"help", {&HostSession::cmdHelp, "help", "list the host's own commands"}},
         {"run-state", {&HostSession::cmdRunState, "run-state",
                        "print the simulator's steps shown and latest, stop points and how the last run ended"}},
+        {"route-list-export", {&HostSession::cmdRouteListExport, "route-list-export PROJECT FOLDER FILE OVERWRITE PAGES",
+                               "call the library's batch route-list export (entry 1016) and print its result"}},
         {"press-during-run", {&HostSession::cmdPressDuringRun, "press-during-run KEY [after N steps|after T ms|after T s]",
                               "press a key while the next line runs (Esc during a long run)"}},
     };
@@ -343,6 +345,21 @@ void HostSession::cmdRunState(const ScriptLine& line) {
     const std::optional<std::string> text = m_runState ? m_runState() : std::nullopt;
     if (!text) throw ScriptError("no simulator is open");
     m_out.write("Run state: " + *text + "\n");
+}
+
+void HostSession::cmdRouteListExport(const ScriptLine& line) {
+    const char* usage = "usage: route-list-export PROJECT FOLDER FILE OVERWRITE PAGES (the flags 0 or 1)";
+    if (line.words.size() != 6) throw ScriptError(usage);
+    const auto flag = [&](const std::string& word) {
+        if (word != "0" && word != "1") throw ScriptError(usage);
+        return word == "1" ? 1 : 0;
+    };
+    const int overwrite = flag(line.words[4]);
+    const int pages = flag(line.words[5]);
+    if (!m_batchRouteExport) throw ScriptError("the library is not loaded: no route-list export");
+    const int result = m_batchRouteExport(line.words[1].c_str(), line.words[2].c_str(), line.words[3].c_str(),
+                                          overwrite, pages);
+    m_out.write("Route-list export: " + std::to_string(result) + "\n");
 }
 
 void HostSession::cmdCheckLine(const ScriptLine& line) {

@@ -42,6 +42,11 @@ public:
     using RunStateSource = std::function<std::optional<std::string>()>;
     void setRunStateSource(RunStateSource source) { m_runState = std::move(source); }
 
+    // The library entry that "route-list-export" calls (project, output
+    // folder, file name, overwrite flag, page-columns flag; 1 or 0).
+    using BatchRouteExport = std::function<int(const char*, const char*, const char*, int, int)>;
+    void setBatchRouteExport(BatchRouteExport entry) { m_batchRouteExport = std::move(entry); }
+
     // Opens a drawing, or every drawing of a folder in name order.
     void open(const std::string& path);
 
@@ -67,6 +72,7 @@ private:
     void cmdHelp(const ScriptLine& line);
     void cmdPressDuringRun(const ScriptLine& line);
     void cmdRunState(const ScriptLine& line);
+    void cmdRouteListExport(const ScriptLine& line);
     void cmdCheckLine(const ScriptLine& line);
     void runHostCommand(const ScriptLine& line);
 
@@ -80,6 +86,7 @@ private:
     WindowLines m_windows;   // the lines over the system's windows
     std::optional<KeyPress> m_keyPress; // pressed during the next line
     RunStateSource m_runState;
+    BatchRouteExport m_batchRouteExport;
 };
 
 } // namespace host

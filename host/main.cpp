@@ -119,6 +119,9 @@ int main(int argc, char** argv) {
                 text.resize(static_cast<std::size_t>(length));
                 return text;
             });
+        using BatchRouteExport = int (*)(const char*, const char*, const char*, int, int);
+        if (auto entry = reinterpret_cast<BatchRouteExport>(plugIns.findAddOnFunction("TorvikOrdinal1016")))
+            session.setBatchRouteExport(entry);
         bool quit = false;
         int lineNumber = 0;
         for (const auto& [isScript, text] : steps) {

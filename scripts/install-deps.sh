@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   libxlsxwriter-dev
-  python3 python3-ezdxf
+  python3 python3-ezdxf python3-xlrd python3-openpyxl
   locales
 )
 

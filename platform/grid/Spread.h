@@ -141,9 +141,12 @@ int SSGetSheetName(HWND grid, int sheet, char* buffer, int bufferSize);
 
 // Export. Text: every cell delimiter/column delimiter/row delimiter may be
 // null (none; the row delimiter then is CR LF); flag 1 leaves out the header
-// row and header column. XLSX: sheet 0 or -1 writes every sheet; flag 32
-// writes texts that read as numbers as numbers. The older XLS format cannot be
-// written here: SSExportToExcelEx fails and creates no file.
+// row and header column. Spreadsheets (XLSX, and the older XLS format of
+// SSExportToExcelEx, which writes every sheet; platform/grid/XlsWriter.h):
+// sheet 0 or -1 writes every sheet, the active sheet stays the active one,
+// flag 32 writes texts that read as numbers as numbers. Every export replaces
+// the file as a whole: a failure (FALSE) leaves an existing file as it was and
+// no temporary file behind.
 constexpr long kSpreadExportNoHeaders = 1;
 constexpr long kSpreadExportNumbers = 32;
 BOOL SSExportToTextFile(HWND grid, const char* path, const char* cellDelimiter, const char* colDelimiter,

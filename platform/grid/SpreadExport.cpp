@@ -1,6 +1,9 @@
 #include "platform/grid/SpreadExport.h"
 
 #include "platform/grid/Spread.h"
+#include "platform/grid/XlsWriter.h"
+#include "platform/os/FileSystem.h"
+#include "platform/os/ReplaceFile.h"
 #include "platform/os/OsString.h"
 #include "platform/os/TextFile.h"
 
@@ -9,6 +12,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 #include <system_error>
 #include <unistd.h>
 
@@ -115,34 +120,7 @@ BOOL SSExportToTextFile(HWND grid, const char* path, const char* cellDelimiter, 
     return ok ? TRUE : FALSE;
 }
 
-BOOL SSExportToExcelEx(HWND grid, const char* path, const char* sheetName, long flags, const char* logFile) {
-    (void)sheetName;
-    (void)flags;
-    if (!SpreadGridFromWindow(grid) || !path) return FALSE;
-    // No writer of the older spreadsheet format is available; nothing is created.
-    AppendLog(logFile, std::string("export failed (the XLS format is not supported): ") + path);
-    return FALSE;
-}
-
-bool SpreadCanWriteXlsx() { return TORVIK_GRID_HAS_XLSX != 0; }
-
-#if TORVIK_GRID_HAS_XLSX
 namespace {
-
-std::string TempPathFor(const std::string& path) {
-    static unsigned counter = 0;
-    return path + ".tmp" + std::to_string(static_cast<long>(::getpid())) + "_" + std::to_string(++counter);
-}
-
-bool ReplaceFile(const std::string& temp, const std::string& path) {
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
-}
 
 bool LooksNumeric(const std::string& t) {
     std::size_t i = 0;
@@ -164,7 +142,7 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// A worksheet name the spreadsheet accepts: no []:*?/\, at most 31
+// A worksheet name both spreadsheet formats accept: no []:*?/\, at most 31
 // characters, not empty, unique ignoring case.
 std::string WorksheetName(const std::string& wanted, int number, std::vector<std::string>& used) {
     std::u32string name = os::Utf8ToCodePoints(wanted);
@@ -185,6 +163,124 @@ std::string WorksheetName(const std::string& wanted, int number, std::vector<std
     return out;
 }
 
+// The sheets to write (every one for sheet 0 or -1) with their texts, the
+// header row and column left out; texts that read as numbers become numbers
+// when `numbers`. The grid's current sheet is given back.
+XlsBook CollectBook(SpreadGrid& g, int sheet, bool numbers) {
+    XlsBook book;
+    const int keep = g.CurrentSheet();
+    std::vector<std::string> used;
+    for (int s = 1; s <= g.SheetCount(); ++s) {
+        if (sheet > 0 && s != sheet) continue;
+        g.SetCurrentSheet(s);
+        XlsSheet out;
+        out.name = WorksheetName(g.Sheet().name, s, used);
+        if (s == g.ActiveSheet()) book.activeSheet = static_cast<int>(book.sheets.size());
+        int lastCol = 0, lastRow = 0;
+        UsedExtent(g, lastCol, lastRow);
+        for (int r = 1; r <= lastRow; ++r)
+            for (int c = 1; c <= lastCol; ++c) {
+                std::string text = g.DisplayText(c, r);
+                if (text.empty()) continue;
+                XlsCell cell;
+                cell.row = r - 1;
+                cell.col = c - 1;
+                if (numbers && LooksNumeric(text)) {
+                    cell.isNumber = true;
+                    cell.number = std::stod(text);
+                } else {
+                    cell.text = std::move(text);
+                }
+                out.cells.push_back(std::move(cell));
+            }
+        book.sheets.push_back(std::move(out));
+    }
+    g.SetCurrentSheet(keep);
+    return book;
+}
+
+// The file replaced as a whole (os::ReplaceFileContents): a failure leaves
+// an existing file as it was and no temporary behind.
+bool ReplaceWith(const std::string& path, const std::string& bytes) {
+    return os::ReplaceFileContents(path, bytes) == 0;
+}
+
+}  // namespace
+
+BOOL SSExportToExcelEx(HWND grid, const char* path, const char* sheetName, long flags, const char* logFile) {
+    (void)sheetName;   // each sheet keeps its own name
+    SpreadGrid* g = SpreadGridFromWindow(grid);
+    if (!g || !path || !*path) return FALSE;
+    std::string bytes;
+    const bool ok = BuildXlsFile(CollectBook(*g, 0, (flags & kSpreadExportNumbers) != 0), bytes) &&
+                    ReplaceWith(path, bytes);
+    AppendLog(logFile, std::string(ok ? "exported: " : "export failed: ") + path);
+    return ok ? TRUE : FALSE;
+}
+
+bool SpreadCanWriteXlsx() { return TORVIK_GRID_HAS_XLSX != 0; }
+
+#if TORVIK_GRID_HAS_XLSX
+namespace {
+
+// The library writes to a file of its own choosing only: it writes into a
+// private temporary file (removed however the write ends), whose bytes then
+// replace the target as a whole.
+class PrivateTempFile {
+public:
+    PrivateTempFile() {
+        std::string pattern = os::TempFolder() + "torvik-xlsx-XXXXXX";
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0) return;
+        ::close(fd);
+        path_ = pattern;
+    }
+    ~PrivateTempFile() {
+        if (path_.empty()) return;
+        std::error_code ec;
+        fs::remove(path_, ec);
+    }
+    PrivateTempFile(const PrivateTempFile&) = delete;
+    PrivateTempFile& operator=(const PrivateTempFile&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+bool WriteXlsx(const XlsBook& book, const std::string& path) {
+    if (book.sheets.empty()) return false;
+    PrivateTempFile temp;
+    if (temp.path().empty()) return false;
+    lxw_workbook* wb = workbook_new(temp.path().c_str());
+    if (!wb) return false;
+    bool ok = true;
+    for (std::size_t s = 0; s < book.sheets.size() && ok; ++s) {
+        const XlsSheet& sheet = book.sheets[s];
+        lxw_worksheet* ws = workbook_add_worksheet(wb, sheet.name.c_str());
+        if (!ws) {
+            ok = false;
+            break;
+        }
+        if (static_cast<int>(s) == book.activeSheet) worksheet_activate(ws);
+        for (const XlsCell& c : sheet.cells) {
+            const auto row = static_cast<lxw_row_t>(c.row);
+            const auto col = static_cast<lxw_col_t>(c.col);
+            const lxw_error e = c.isNumber ? worksheet_write_number(ws, row, col, c.number, nullptr)
+                                           : worksheet_write_string(ws, row, col, c.text.c_str(), nullptr);
+            if (e != LXW_NO_ERROR) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    ok = workbook_close(wb) == LXW_NO_ERROR && ok;
+    if (!ok) return false;
+    std::ifstream in(temp.path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return in.good() || in.eof() ? ReplaceWith(path, bytes) : false;
+}
+
 }  // namespace
 #endif
 
@@ -193,51 +289,7 @@ BOOL SSSaveExcel2007File(HWND grid, const char* path, int sheet, long flags, con
     if (!g || !path || !*path) return FALSE;
 #if TORVIK_GRID_HAS_XLSX
     if (sheet > g->SheetCount() || sheet < -1) return FALSE;
-    {
-        std::error_code ec;
-        const fs::path parent = fs::path(path).parent_path();
-        if (!parent.empty() && !fs::is_directory(parent, ec)) {
-            AppendLog(logFile, std::string("export failed (no such folder): ") + path);
-            return FALSE;
-        }
-    }
-    const std::string temp = TempPathFor(path);
-    lxw_workbook* wb = workbook_new(temp.c_str());
-    if (!wb) return FALSE;
-    const int keep = g->CurrentSheet();
-    bool ok = true;
-    std::vector<std::string> used;
-    for (int s = 1; s <= g->SheetCount() && ok; ++s) {
-        if (sheet > 0 && s != sheet) continue;
-        g->SetCurrentSheet(s);
-        const std::string name = WorksheetName(g->Sheet().name, s, used);
-        lxw_worksheet* ws = workbook_add_worksheet(wb, name.c_str());
-        if (!ws) {
-            ok = false;
-            break;
-        }
-        if (s == g->ActiveSheet()) worksheet_activate(ws);
-        int lastCol = 0, lastRow = 0;
-        UsedExtent(*g, lastCol, lastRow);
-        for (int r = 1; r <= lastRow && ok; ++r)
-            for (int c = 1; c <= lastCol && ok; ++c) {
-                const std::string text = g->DisplayText(c, r);
-                if (text.empty()) continue;
-                lxw_error e = (flags & kSpreadExportNumbers) && LooksNumeric(text)
-                                  ? worksheet_write_number(ws, static_cast<lxw_row_t>(r - 1),
-                                                           static_cast<lxw_col_t>(c - 1), std::stod(text), nullptr)
-                                  : worksheet_write_string(ws, static_cast<lxw_row_t>(r - 1),
-                                                           static_cast<lxw_col_t>(c - 1), text.c_str(), nullptr);
-                ok = e == LXW_NO_ERROR;
-            }
-    }
-    g->SetCurrentSheet(keep);
-    const lxw_error closed = workbook_close(wb);
-    ok = ok && closed == LXW_NO_ERROR && ReplaceFile(temp, path);
-    if (!ok) {
-        std::error_code ec;
-        std::filesystem::remove(temp, ec);
-    }
+    const bool ok = WriteXlsx(CollectBook(*g, sheet, (flags & kSpreadExportNumbers) != 0), path);
     AppendLog(logFile, std::string(ok ? "exported: " : "export failed: ") + path);
     return ok ? TRUE : FALSE;
 #else

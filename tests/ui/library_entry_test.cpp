@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -118,7 +120,8 @@ TEST(OrdinalTable, TheWorkersOfTheseEntriesAreInThisBuild) {
                   e->worker == W::RunDrawingCheck || e->worker == W::StartSimulation ||
                       e->worker == W::CloseSimulator || e->worker == W::ShowPanelDialog ||
                       e->worker == W::SetSymbolAttributes || e->worker == W::AssignPowerSource ||
-                      e->worker == W::AddPinThru || e->worker == W::DrawPinThru || e->worker == W::ClearPinThru)
+                      e->worker == W::AddPinThru || e->worker == W::DrawPinThru || e->worker == W::ClearPinThru ||
+                      e->worker == W::BatchRouteExport)
             << e->entryName;
 }
 
@@ -200,9 +203,15 @@ TEST_F(NotBuiltTest, ThePanelEntryRunsThePanelWorker) {
     EXPECT_EQ(g_panelDialog, nullptr);
 }
 
-TEST_F(NotBuiltTest, TheBatchExportFailsWhileItIsNotBuilt) {
-    EXPECT_EQ(TorvikOrdinal1016("proj", "/tmp", "routes", 1, 0), 0);
-    EXPECT_EQ(capture.text(), "CmdBatchRouteExport is not part of this build yet.\n");
+TEST_F(NotBuiltTest, TheBatchExportRefusesAWrongExtensionInItsErrorFile) {
+    const std::string folder = std::string(TORVIK_BINARY_DIR) + "/test-output/batch-entry/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(TorvikOrdinal1016("proj", folder.c_str(), "routes", 1, 0), 0);
+    EXPECT_EQ(capture.text(), "") << "nothing is shown on screen";
+    std::ifstream in(folder + "torvik_err.txt", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "ファイルの拡張子が違います。");
 }
 
 TEST_F(NotBuiltTest, TheMessageIsTheResourceText) {

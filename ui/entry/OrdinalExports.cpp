@@ -1,4 +1,5 @@
 #include "ui/entry/OrdinalExports.h"
+#include "ui/listexport/BatchRouteExport.h"
 
 #include "extraction/AttributeSetting.h"
 #include "extraction/PinThruCommands.h"
@@ -68,6 +69,7 @@ bool IsWorkerInThisBuild(CommandWorker worker) {
     case CommandWorker::AddPinThru:
     case CommandWorker::DrawPinThru:
     case CommandWorker::ClearPinThru:
+    case CommandWorker::BatchRouteExport:
         return true;
     default:
         return false;
@@ -111,11 +113,10 @@ void RunOrdinalExport(unsigned ordinal) {
     }
 }
 
-int RunBatchRouteExportEntry(const BatchRouteExportArguments&) {
+int RunBatchRouteExportEntry(const BatchRouteExportArguments& arguments) {
     if (!IsLibraryAttached()) return 0;
-    // The batch export is not part of this build: the run fails.
-    ReportNotInThisBuild(CommandNameOf(*FindOrdinalExport(1016)));
-    return 0;
+    return CmdBatchRouteExport(arguments.project, arguments.outputFolder, arguments.fileName, arguments.overwrite,
+                               arguments.pageColumns);
 }
 
 extern "C" {

@@ -69,6 +69,8 @@ constexpr int kGridOptionRedraw = 8;  // the grid's redraw option
 constexpr UINT kTextSeconds = 7912;
 constexpr UINT kTextOprSaveFailed = 7949;
 
+} // namespace
+
 std::string FolderOfFile(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -79,8 +81,6 @@ std::string CurrentDocumentPath() {
     XqApDocument* document = XQRX10_CurrentDocument(manager);
     return document ? document->fileName() : std::string();
 }
-
-} // namespace
 
 IMPLEMENT_DYNAMIC(CDlg1, CWelkoUiDialog)
 
@@ -337,7 +337,6 @@ void CDlg1::OnAddinTool(UINT) {}
 void CDlg1::OnSaveTimeChartCsv() {}
 void CDlg1::OnShowTimeChart() {}
 void CDlg1::OnZoomToSymbol() { ZoomToSelectedSymbols(this, GetKeyState(VK_CONTROL) < 0); }
-void CDlg1::OnExportSheet() {}
 void CDlg1::OnPanelDialog() { ShowPanelDialog(); }
 void CDlg1::OnMenuDefault() { Default(); }
 

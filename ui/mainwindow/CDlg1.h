@@ -236,7 +236,12 @@ public:
     void OnFilter();
     void OnSearch();
     void OnZoomToSymbol();
+    // Asks for a file and saves the sheets in the format of the filter
+    // chosen (CSV, XLS, XLSX); a failed write is told in a message box.
     void OnExportSheet();
+    // Fills the export grid: one sheet per power source, the selected tab's
+    // the active one (SheetExport.cpp).
+    void ExportSheetToFile();
     void OnShowTimeChart();
     void OnPanelDialog();
     void OnAddWatch();
@@ -280,6 +285,12 @@ void SelectSymbolsForPageFilter(CDlg1* window, bool pick);
 void BuildDialogMenu(CDlg1* window, UINT menuId, bool watchAvailable, bool watchVisible, std::uint16_t code);
 // The drawing paths of the project (or the current drawing without one).
 void CollectProjectDrawingPaths(std::vector<std::string>& paths);
+// The caption of a button cell, else the cell's text.
+std::string CellTextOrCaption(CSpreadSheet& grid, int col, int row);
+// The folder of a path, with its trailing separator ("" without one).
+std::string FolderOfFile(const std::string& path);
+// The path of the current drawing ("" without one).
+std::string CurrentDocumentPath();
 // The name joined to the user's temporary folder.
 std::string MakeTempFilePath(const std::string& fileName);
 // Both sets are emptied; true when they were equal.

@@ -86,6 +86,9 @@ const StringEntry kStrings[] = {
     // --- library entry
     {9000, "%1 is not part of this build yet."},               // FormatMessage insert: command or entry name
 
+    // --- list exports
+    {9040, "The sheet could not be written to %1."},           // FormatMessage insert: the file's path
+
     // --- symbol kinds as shown to the user
     {7952, "Make contact"},
     {7953, "Break contact"},

@@ -3,6 +3,8 @@
 #include "GridFixture.h"
 
 #include "platform/grid/SpreadExport.h"
+#include "platform/grid/XlsWriter.h"
+#include "platform/os/FileSystem.h"
 #include "platform/os/TextFile.h"
 
 #include <cstdio>
@@ -30,6 +32,22 @@ std::string ZipEntries(const fs::path& zip, const std::string& pattern) {
                             zip.string() + "' '" + pattern + "' > '" + out.string() + "'";
     if (std::system(cmd.c_str()) != 0) return "<python failed>";
     return ReadFile(out);
+}
+
+// The workbook as tests/support/read_workbook.py prints it (xlrd or openpyxl).
+std::string ReadWorkbook(const fs::path& file, const std::string& reader) {
+    const fs::path out = file.string() + "." + reader + ".txt";
+    const std::string cmd = "/usr/bin/python3 '" TORVIK_SOURCE_DIR "/tests/support/read_workbook.py' '" +
+                            file.string() + "' " + reader + " > '" + out.string() + "' 2>&1";
+    const int rc = std::system(cmd.c_str());
+    return rc == 0 ? ReadFile(out) : "<reader failed>\n" + ReadFile(out);
+}
+
+// Regular files of a folder (temporaries included).
+int FileCount(const fs::path& dir) {
+    int files = 0;
+    for (auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
+    return files;
 }
 
 }  // namespace
@@ -113,10 +131,94 @@ TEST_F(ExportTest, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(files, 1);
 }
 
-TEST_F(ExportTest, OlderSpreadsheetFormatFailsWithoutAFile) {
+// Two sheets, the second active, as both spreadsheet formats must give them.
+class WorkbookTest : public ExportTest {
+protected:
+    void SetUp() override {
+        ExportTest::SetUp();
+        SSInsertSheets(hwnd, 2, 1);
+        SSSetSheetName(hwnd, 1, "PS2 R-S");
+        SSSetSheetName(hwnd, 2, "PS2 [T]:N");
+        SSSetSheet(hwnd, 2);
+        SSSetMaxCols(hwnd, 3);
+        SSSetMaxRows(hwnd, 3);
+        SSSetData(hwnd, 2, 3, "second sheet");
+        SSSetData(hwnd, 1, 1, "42");
+        SSSetData(hwnd, 3, 1, "007");
+        SSSetSheet(hwnd, 1);
+        SSSetActiveSheet(hwnd, 2);
+    }
+    static constexpr const char* kFirstSheet =
+        "A1 s 経路\nB1 s a,b\nC1 s say \"hi\"\nA2 s 1\nB2 s tab\there\nD2 s OFF\n";
+};
+
+TEST_F(WorkbookTest, XlsIsReadBackByAnIndependentReader) {
     const fs::path p = dir / "grid.xls";
-    EXPECT_FALSE(SSExportToExcelEx(hwnd, p.string().c_str(), "", 0, 0));
-    EXPECT_FALSE(fs::exists(p));
+    ASSERT_TRUE(SSExportToExcelEx(hwnd, p.string().c_str(), "", 0, 0));
+    EXPECT_EQ(ReadWorkbook(p, "xlrd"), std::string("== PS2 R-S\n") + kFirstSheet +
+                                           "== PS2 _T__N (active)\nA1 s 42\nC1 s 007\nB3 s second sheet\n");
+    EXPECT_EQ(SSGetSheet(hwnd), 1) << "the current sheet is given back";
+    ASSERT_TRUE(SSExportToExcelEx(hwnd, p.string().c_str(), "", 32, 0));
+    EXPECT_NE(ReadWorkbook(p, "xlrd").find("A1 n 42.0\nC1 s 007\n"), std::string::npos)
+        << "flag 32 writes numbers as numbers, a leading zero stays a text";
+    EXPECT_EQ(FileCount(dir), 2) << "the file and its reading, no temporary";
+}
+
+TEST_F(WorkbookTest, XlsCarriesLongTextsAcrossRecordBoundaries) {
+    // The shared-string table outgrows one record: texts are continued in
+    // the next one, some split in the middle.
+    SSSetMaxRows(hwnd, 0);   // empties the sheet
+    SSSetMaxRows(hwnd, 400);
+    std::string expected = "== PS2 R-S\n";
+    for (int r = 1; r <= 400; ++r) {
+        std::string text = std::to_string(r) + ":" + std::string(static_cast<std::size_t>(r % 97), 'x') + "継";
+        SSSetData(hwnd, 1, r, text.c_str());
+        expected += "A" + std::to_string(r) + " s " + text + "\n";
+    }
+    const fs::path p = dir / "long.xls";
+    ASSERT_TRUE(SSExportToExcelEx(hwnd, p.string().c_str(), "", 0, 0));
+    const std::string got = ReadWorkbook(p, "xlrd");
+    EXPECT_EQ(got.substr(0, got.find("== PS2 _T__N")), expected);
+}
+
+// Temporaries of the XLSX writer left in the temporary folder.
+int XlsxTemporaries() {
+    int n = 0;
+    for (auto& e : fs::directory_iterator(os::TempFolder()))
+        n += e.path().filename().string().rfind("torvik-xlsx-", 0) == 0;
+    return n;
+}
+
+TEST_F(WorkbookTest, FailedSpreadsheetWritesKeepTheOldFileAndLeaveNoTemporary) {
+    const fs::path kept = dir / "keep.xls";
+    { std::ofstream(kept) << "old content"; }
+    // A row beyond what the older format holds: nothing is written.
+    SSSetMaxRows(hwnd, kXlsMaxRows + 1);
+    SSSetData(hwnd, 1, kXlsMaxRows + 1, "too far");
+    EXPECT_FALSE(SSExportToExcelEx(hwnd, kept.string().c_str(), "", 0, 0));
+    EXPECT_EQ(ReadFile(kept), "old content");
+    SSSetMaxRows(hwnd, 3);
+    // A folder in the way of the file, and a folder that is not there.
+    fs::create_directory(dir / "taken.xls");
+    fs::create_directory(dir / "taken.xlsx");
+    const int before = XlsxTemporaries();
+    EXPECT_FALSE(SSExportToExcelEx(hwnd, (dir / "taken.xls").string().c_str(), "", 0, 0));
+    EXPECT_FALSE(SSExportToExcelEx(hwnd, (dir / "none" / "x.xls").string().c_str(), "", 0, 0));
+    if (SpreadCanWriteXlsx()) {
+        EXPECT_FALSE(SSSaveExcel2007File(hwnd, (dir / "taken.xlsx").string().c_str(), 0, 0, 0));
+        EXPECT_FALSE(SSSaveExcel2007File(hwnd, (dir / "none" / "x.xlsx").string().c_str(), 0, 0, 0));
+        EXPECT_EQ(XlsxTemporaries(), before) << "the writer's temporary goes after a failure";
+    }
+    EXPECT_EQ(FileCount(dir), 1) << "only the kept file: no temporary beside the targets";
+    EXPECT_FALSE(fs::exists(dir / "none"));
+}
+
+TEST_F(WorkbookTest, XlsxIsReadBackByAnIndependentReader) {
+    if (!SpreadCanWriteXlsx()) GTEST_SKIP() << "built without libxlsxwriter";
+    const fs::path p = dir / "grid.xlsx";
+    ASSERT_TRUE(SSSaveExcel2007File(hwnd, p.string().c_str(), 0, 0, 0));
+    EXPECT_EQ(ReadWorkbook(p, "openpyxl"), std::string("== PS2 R-S\n") + kFirstSheet +
+                                               "== PS2 _T__N (active)\nA1 s 42\nC1 s 007\nB3 s second sheet\n");
 }
 
 TEST_F(ExportTest, XlsxHoldsEverySheetWithItsTexts) {
