@@ -55,8 +55,7 @@ def write_fixture(folder, sheet, name, summary, sheet_title, library_of, generat
             "[Drawing]\nFile=sheet1.dxf\nIncluded=1\nSheetTitle=" + sheet_title + "\n")
     with open(os.path.join(folder, "project.tvkprj"), "w", encoding="utf-8", newline="\n") as f:
         f.write(text)
-    routes.FOLDER = folder
-    routes.write_library()
+    routes.write_library(folder)
     path = os.path.join(folder, "symbol-library.tsv")
     with open(path, encoding="utf-8") as f:
         lines = f.read().split("\n")
