@@ -30,6 +30,7 @@ enum Kind : std::uint8_t {
     kSend = 4,       // u32 sequence, u64 window, u32 msg, u64 wParam, u64 lParam
     kReply = 5,      // u32 sequence, u64 result
     kLines = 6,      // text
+    kRegistered = 7, // u64 window, u64 the host's stand-in for it
 };
 
 constexpr std::size_t kMaxFrame = 1 << 20;
@@ -55,6 +56,7 @@ struct State {
     std::map<HWND, Standin> standins;
     std::uint32_t nextSequence = 1;
     std::map<std::uint32_t, std::uint64_t> replies; // answers that have come
+    std::map<std::uint64_t, std::uint64_t> handlesAtHost; // program side: our window -> the host's stand-in
     ProgramLinesHandler linesHandler;
     int polling = 0;
 };
@@ -177,7 +179,13 @@ HWND MakeStandin(Link* link, std::uint64_t remote, const std::string& title) {
             return h;
         }
     RegisterStandinClass();
+    // Another program's window appearing does not take this program's
+    // active window away.
+    HWND active = GetActiveWindow();
+    HWND focus = GetFocus();
     HWND h = CreateWindowEx(0, "XqOtherProgramWindow", title.c_str(), WS_VISIBLE, 0, 0, 0, 0, nullptr, 0);
+    if (IsWindow(active)) SetActiveWindow(active);
+    if (IsWindow(focus)) SetFocus(focus);
     if (!h) return nullptr;
     h->processId = link->pid;
     st().standins[h] = Standin{link, remote};
@@ -205,7 +213,14 @@ void HandleFrame(Link& link, const std::string& body) {
     case kRegister: {
         std::uint64_t id = 0;
         std::string title;
-        if (r.u64(id) && r.text(title) && &link != st().host) MakeStandin(&link, id, title);
+        if (!r.u64(id) || !r.text(title) || &link == st().host) break;
+        if (HWND h = MakeStandin(&link, id, title))
+            Write(link, Writer(kRegistered).u64(id).u64(reinterpret_cast<std::uintptr_t>(h)));
+        break;
+    }
+    case kRegistered: {
+        std::uint64_t id = 0, standin = 0;
+        if (&link == st().host && r.u64(id) && r.u64(standin)) st().handlesAtHost[id] = standin;
         break;
     }
     case kUnregister: {
@@ -407,9 +422,20 @@ bool ConnectToHost() {
 
 bool RegisterWindowWithHost(HWND hwnd) {
     if (!st().host || !IsWindow(hwnd)) return false;
-    return Write(*st().host, Writer(kRegister)
-                                 .u64(reinterpret_cast<std::uintptr_t>(hwnd))
-                                 .text(GetWindowTextString(hwnd)));
+    const auto id = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(hwnd));
+    if (!Write(*st().host, Writer(kRegister).u64(id).text(GetWindowTextString(hwnd)))) return false;
+    // The host answers with the handle its programs know the window by.
+    const auto start = std::chrono::steady_clock::now();
+    ++st().polling;
+    while (st().host && !st().handlesAtHost.count(id) && Elapsed(start) < kCrossProgramSendTimeoutMs)
+        PollOnce(kCrossProgramSendTimeoutMs - Elapsed(start));
+    --st().polling;
+    return st().handlesAtHost.count(id) != 0;
+}
+
+std::uint64_t HandleAtHost(HWND hwnd) {
+    auto it = st().handlesAtHost.find(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(hwnd)));
+    return it == st().handlesAtHost.end() ? 0 : it->second;
 }
 
 HWND HostWindow(std::uint64_t handleValue) {

@@ -48,8 +48,13 @@ void StopListening();
 // The program side: connects to the host named by TORVIK_WINDOW_SOCKET.
 bool ConnectToHost();
 // Tells the host about a top-level window of this program; the host makes
-// a stand-in for it with the given title.
+// a stand-in for it with the window's title and answers with the stand-in's
+// handle (waited for, at most kCrossProgramSendTimeoutMs).
 bool RegisterWindowWithHost(HWND hwnd);
+// The handle by which the host and its programs know a registered window
+// (what goes on a command line or into a message for the host); 0 when
+// the host has not told it.
+std::uint64_t HandleAtHost(HWND hwnd);
 // A stand-in for a window of the host, known by its handle's value (as the
 // host gives it on a command line); null when not connected.
 HWND HostWindow(std::uint64_t handleValue);
