@@ -4,6 +4,7 @@
 #include "extraction/PinThruCommands.h"
 #include "extraction/PowerSourceCommand.h"
 #include "ui/entry/CommandWorkers.h"
+#include "ui/timechart/TimeChartCommands.h"
 #include "ui/entry/LibraryEntry.h"
 #include "ui/panel/CBanzuDlg.h"
 
@@ -68,6 +69,9 @@ bool IsWorkerInThisBuild(CommandWorker worker) {
     case CommandWorker::AddPinThru:
     case CommandWorker::DrawPinThru:
     case CommandWorker::ClearPinThru:
+    case CommandWorker::ReadTimeChartMarks:
+    case CommandWorker::GroupAnnotation:
+    case CommandWorker::LightLampByHandle:
         return true;
     default:
         return false;
@@ -104,6 +108,15 @@ void RunOrdinalExport(unsigned ordinal) {
         return;
     case CommandWorker::ClearPinThru:
         ClearPinThru();
+        return;
+    case CommandWorker::ReadTimeChartMarks:
+        ReadTimeChartMarks();
+        return;
+    case CommandWorker::GroupAnnotation:
+        GroupAnnotation();
+        return;
+    case CommandWorker::LightLampByHandle:
+        LightLampByHandle();
         return;
     default:
         ReportNotInThisBuild(CommandNameOf(*entry));

@@ -19,6 +19,7 @@ namespace {
 constexpr UINT kEchoPosted = WM_APP + 1;   // the child posts wParam + 1 back to the host window
 constexpr UINT kDouble = WM_APP + 2;       // sent: the child answers wParam * 2
 constexpr UINT kHang = WM_APP + 3;         // sent: the child sleeps without answering
+constexpr UINT kWhoAmI = WM_APP + 4;      // sent: the child answers its handle as the host knows it
 constexpr UINT kBack = WM_APP + 10;
 
 HWND g_hostWindow = nullptr;
@@ -28,6 +29,7 @@ LRESULT ChildProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     switch (msg) {
     case kEchoPosted: PostMessage(g_hostWindow, kBack, w + 1, 0); return 0;
     case kDouble: return static_cast<LRESULT>(w * 2);
+    case kWhoAmI: return static_cast<LRESULT>(HandleAtHost(h));
     case kHang: sleep(2); return 0;
     case WM_CLOSE: g_childDone = true; return 0;
     default: return DefWindowProc(h, msg, w, l);
@@ -49,6 +51,7 @@ LRESULT ChildProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     HWND w = CreateWindowEx(0, "ChildWindow", "child chart", WS_VISIBLE, 0, 0, 10, 10, nullptr, 0);
     g_hostWindow = HostWindow(hostWindowValue);
     if (!w || !g_hostWindow || !RegisterWindowWithHost(w)) _exit(4);
+    if (HandleAtHost(w) == 0) _exit(6);
     const auto start = std::chrono::steady_clock::now();
     while (!g_childDone && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
         PollProgramLinks(50);
@@ -132,6 +135,7 @@ TEST_F(ProgramLinkTest, OtherProgramsWindowIsFoundWithItsProcessId) {
     GetWindowThreadProcessId(w, &pid);
     EXPECT_EQ(pid, static_cast<DWORD>(child)) << "the peer's credentials, not a number it told";
     EXPECT_TRUE(IsOtherProgramWindow(w));
+    EXPECT_EQ(SendMessage(w, kWhoAmI), reinterpret_cast<LRESULT>(w)) << "the host's handle is told to the program";
     EXPECT_FALSE(IsOtherProgramWindow(host));
 }
 
