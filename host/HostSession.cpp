@@ -65,9 +65,9 @@ HostSession::HostSession(SessionOutput& out, SessionUser& user) : m_out(out), m_
                               "press a key while the next line runs (Esc during a long run)"}},
     };
     m_builtins["pump"] = {&HostSession::cmdPump, "pump [T ms|T s]",
-                          "deliver the messages other programs sent, for a while (default: what has come)"};
+                          "deliver the messages other programs sent and run the commands they ask for, for a while"};
     m_builtins["wait-window"] = {&HostSession::cmdWaitWindow, "wait-window [gone] TITLE [T ms|T s]",
-                                 "deliver messages until a window of that title is there (or gone); default 10 s"};
+                                 "deliver window messages until a window of that title is there (or gone); default 10 s"};
     for (const CheckLine& c : CheckLineTable()) m_builtins[c.name] = {&HostSession::cmdCheckLine, c.usage, c.help};
     XqSetCommandLineSink([this](std::string_view text) { m_out.write(text); });
     // Programs the system starts talk to the host over a socket in the
@@ -114,7 +114,6 @@ bool HostSession::run(const ScriptLine& line) {
         throw ScriptError("the key " + press->keyName + " (" + press->where +
                           ") was not pressed: nothing looked at the keyboard long enough during the line");
     m_out.startLine();
-    if (!m_inProgramLines) runProgramLines();
     return true;
 }
 
@@ -164,8 +163,9 @@ void HostSession::cmdWaitWindow(const ScriptLine& line) {
     const DWORD ms = WaitTime(line, at + 1, 10000, usage);
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
+        // What programs ask the host to run waits for a pump line, so that
+        // it comes at the same place of the session however fast they are.
         xq::gui::PumpMessages();
-        runProgramLines();
         if (HasWindowTitled(title) != gone) return;
         const auto waited = static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                    std::chrono::steady_clock::now() - start)
@@ -186,25 +186,33 @@ void HostSession::runProgramLines() {
         std::istringstream lines(text);
         std::string one;
         int number = 0;
-        const std::size_t answersBefore = m_user.pending();
+        std::size_t answers = 0;
         try {
             while (std::getline(lines, one)) {
                 const ScriptLine line = ParseScriptLine("<program>", ++number, one);
                 if (line.empty()) continue;
-                if (Lower(line.words[0]) == "answer")
-                    cmdAnswer(line);
-                else if (line.words.size() == 1 && XqHostCommandStack().lookup(line.words[0]))
+                if (Lower(line.words[0]) == "answer") {
+                    // Its own answers go first: the script's answers are for
+                    // what the script's lines ask.
+                    xq::UserRequestKind kind;
+                    xq::UserAnswer answer;
+                    ParseAnswerWords(line.words, 1, kind, answer);
+                    m_user.giveAt(answers++, kind, answer, line.where());
+                } else if (line.words.size() == 1 && XqHostCommandStack().lookup(line.words[0])) {
                     run(line);
-                else
+                    m_user.dropGivenAt("<program>:");
+                    answers = 0;
+                } else {
                     throw ScriptError("a program may ask only for answers and host commands, not '" +
                                       os::LineExcerpt(line.rest(0)) + "'");
+                }
             }
         } catch (const ScriptError& e) {
             m_out.startLine();
             m_out.write("<program>:" + std::to_string(number) + ": error: " + e.what() + "\n");
         }
         // Answers a program gave and its command did not take are not the script's.
-        if (m_user.pending() > answersBefore) m_user.dropPending();
+        m_user.dropGivenAt("<program>:");
     }
     m_inProgramLines = false;
 }

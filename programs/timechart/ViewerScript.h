@@ -10,6 +10,8 @@
 //   count segments|annotations|lamps N   write N as that count in the block
 //   draw-marks [SIZE]        fill the block, have the host draw it (telling
 //                            SIZE as its size, default the true one), wait
+//   ask-marks [SIZE]         the same without waiting for the answer (the
+//                            block stays until the viewer ends)
 //   hang S                   stop answering for S seconds
 //   svg PATH                 write the chart to PATH as well
 //   close                    end the viewer

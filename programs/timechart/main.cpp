@@ -117,8 +117,11 @@ std::string Hex(std::uint64_t v) {
     return buffer;
 }
 
-// Fills the block, has the host draw it and waits for its answer.
-bool DrawMarks(const timechart::Marks& marks, const std::vector<std::string>& words) {
+// The block asked about without waiting: kept until the viewer ends.
+HANDLE g_keptBlock = nullptr;
+
+// Fills the block, has the host draw it and (wait) waits for its answer.
+bool DrawMarks(const timechart::Marks& marks, const std::vector<std::string>& words, bool wait) {
     const std::string bytes = timechart::MarksBlockBytes(marks);
     long told = static_cast<long>(bytes.size());
     if (words.size() > 1 && !ParseLong(words[1], told)) return false;
@@ -138,9 +141,16 @@ bool DrawMarks(const timechart::Marks& marks, const std::vector<std::string>& wo
     g_viewer.marksRead = false;
     const std::string lines = "answer int 0\nanswer int " + std::to_string(told) + "\nanswer string " +
                               Hex(me >> 32) + "\nanswer string " + Hex(me & 0xFFFFFFFFu) + "\nWELKO_TORVIK_UTIL\n";
-    bool ok = xq::gui::AskHostToRun(lines) && PumpUntil([] { return g_viewer.marksRead; }, kWaitMs);
-    Log(ok ? "marks drawn" : "marks not answered");
+    bool ok = xq::gui::AskHostToRun(lines);
     UnmapViewOfFile(view);
+    if (!wait) {
+        Log("marks asked for");
+        if (g_keptBlock) CloseHandle(g_keptBlock);
+        g_keptBlock = block;
+        return ok;
+    }
+    ok = ok && PumpUntil([] { return g_viewer.marksRead; }, kWaitMs);
+    Log(ok ? "marks drawn" : "marks not answered");
     CloseHandle(block);
     return ok;
 }
@@ -182,8 +192,8 @@ bool RunScript(const std::vector<timechart::ScriptAction>& actions, const std::s
             else if (w[1] == "annotations") marks.annotationCount = static_cast<std::int32_t>(n);
             else if (w[1] == "lamps") marks.lampCount = static_cast<std::int32_t>(n);
             else return Log(where + "no such count"), false;
-        } else if (w[0] == "draw-marks") {
-            DrawMarks(marks, w);
+        } else if (w[0] == "draw-marks" || w[0] == "ask-marks") {
+            DrawMarks(marks, w, w[0] == "draw-marks");
             marks = {};
         } else if (w[0] == "hang") {
             if (!ParseLong(w[1], n) || n < 0 || n > 60) return Log(where + "not a number of seconds"), false;
@@ -267,6 +277,7 @@ int main(int argc, char** argv) {
         xq::gui::PollProgramLinks(200);
         xq::gui::PumpMessages();
     }
+    if (g_keptBlock) CloseHandle(g_keptBlock);
     Log("end");
     return 0;
 }
