@@ -1,5 +1,7 @@
 #include "programs/timechart/ChartSvg.h"
 
+#include "platform/os/OsString.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -9,19 +11,7 @@ namespace timechart {
 
 namespace {
 
-std::string Escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out.push_back(c);
-        }
-    }
-    return out;
-}
+std::string Escape(const std::string& text) { return os::EscapeXmlText(text); }
 
 std::string Number(double v) {
     char buffer[32];

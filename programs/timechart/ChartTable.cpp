@@ -1,5 +1,7 @@
 #include "programs/timechart/ChartTable.h"
 
+#include "platform/os/OsString.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -9,16 +11,7 @@ namespace timechart {
 
 namespace {
 
-std::vector<std::string> SplitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) return fields;
-        start = tab + 1;
-    }
-}
+std::vector<std::string> SplitTabs(const std::string& text) { return os::SplitAt(text, '\t'); }
 
 } // namespace
 

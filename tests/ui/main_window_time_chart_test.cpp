@@ -124,4 +124,27 @@ TEST_F(TimeChartTest, ATimeChosenDuringARunIsShownAfterIt) {
     EXPECT_EQ(g_currentStep, 1u) << "ignored without step mode";
 }
 
+TEST_F(TimeChartTest, SavedUnderACsvNameTheTableIsQuotedElsePlain) {
+    CDlg1* w = OpenForChart();
+    w->m_powerSources[0]->name = "PS2 \"P\",N";
+    const struct {
+        const char* name;
+        const char* first;
+    } cases[] = {{"chart.CSV", "\"1\",\"\",\"\",\"\",\"PS2 \"\"P\"\",N\",\"電源\",\"ON,OFF\",\"0.00,OFF\""},
+                 {"chart.txt", "1\t\t\t\tPS2 \"P\",N\t電源\tON,OFF\t0.00,OFF"}};
+    for (const auto& c : cases) {
+        xq::UserAnswer chosen;
+        chosen.text = (folder / c.name).string();
+        user.expect(xq::UserRequestKind::SaveFileDialog, "", chosen);
+        w->OnSaveTimeChartCsv();
+        std::ifstream in(chosen.text, std::ios::binary);
+        std::string first;
+        std::getline(in, first);
+        if (!first.empty() && first.back() == '\r') first.pop_back();
+        EXPECT_EQ(first, c.first) << c.name;
+    }
+    EXPECT_TRUE(user.done());
+    EXPECT_FALSE(TimeChartViewerStarted()) << "saving starts no viewer";
+}
+
 } // namespace

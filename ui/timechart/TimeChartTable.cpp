@@ -1,19 +1,12 @@
 #include "ui/timechart/TimeChartTable.h"
 
+#include "platform/os/OsString.h"
+
 #include <set>
 
 namespace {
 
-std::vector<std::string> SplitTabs(const std::string& text) {
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = text.find('\t', start);
-        items.push_back(text.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) return items;
-        start = tab + 1;
-    }
-}
+std::vector<std::string> SplitTabs(const std::string& text) { return os::SplitAt(text, '\t'); }
 
 } // namespace
 
