@@ -1,22 +1,14 @@
 #include "extraction/PinThruPairs.h"
 
 #include "extraction/TextCompare.h"
+#include "platform/os/OsString.h"
 
 #include <algorithm>
 
 namespace {
 
 // The pieces of the text at the character, empty ones kept.
-std::vector<std::string> SplitKeepingEmpty(const std::string& text, char at) {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(at, start);
-        pieces.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) return pieces;
-        start = end + 1;
-    }
-}
+std::vector<std::string> SplitKeepingEmpty(const std::string& text, char at) { return os::SplitAt(text, at); }
 
 } // namespace
 

@@ -10,6 +10,9 @@
 #include "platform/cad/core/XqCommandLine.h"
 #include "platform/cad/core/XqCommandStack.h"
 #include "platform/cad/db/XqApDocManager.h"
+#include "platform/gui/ProgramLink.h"
+#include "platform/gui/Window.h"
+#include "platform/os/FileSystem.h"
 #include "platform/os/LineExcerpt.h"
 #include "platform/product/project/WelkoProject.h"
 #include "platform/product/ui/OptionTree.h"
@@ -17,6 +20,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -61,11 +66,24 @@ HostSession::HostSession(SessionOutput& out, SessionUser& user) : m_out(out), m_
         {"press-during-run", {&HostSession::cmdPressDuringRun, "press-during-run KEY [after N steps|after T ms|after T s]",
                               "press a key while the next line runs (Esc during a long run)"}},
     };
+    m_builtins["pump"] = {&HostSession::cmdPump, "pump [T ms|T s]",
+                          "deliver the messages other programs sent and run the commands they ask for, for a while"};
+    m_builtins["wait-window"] = {&HostSession::cmdWaitWindow, "wait-window [gone] TITLE [T ms|T s]",
+                                 "deliver window messages until a window of that title is there (or gone); default 10 s"};
     for (const CheckLine& c : CheckLineTable()) m_builtins[c.name] = {&HostSession::cmdCheckLine, c.usage, c.help};
     XqSetCommandLineSink([this](std::string_view text) { m_out.write(text); });
+    // Programs the system starts talk to the host over a socket in the
+    // user's own temporary folder.
+    std::string folder;
+    if (os::PrivateTempFolder(folder) &&
+        xq::gui::ListenForPrograms(folder + "host-" + std::to_string(getpid()) + ".sock"))
+        xq::gui::SetProgramLinesHandler(
+            [this](const std::string& lines, DWORD) { m_programLines.push_back(lines); });
 }
 
 HostSession::~HostSession() {
+    xq::gui::SetProgramLinesHandler({});
+    xq::gui::StopListening();
     XqSetCommandLineSink(XqCommandLineSink());
 }
 
@@ -99,6 +117,106 @@ bool HostSession::run(const ScriptLine& line) {
                           ") was not pressed: nothing looked at the keyboard long enough during the line");
     m_out.startLine();
     return true;
+}
+
+namespace {
+
+// "T ms" or "T s" from index on, in milliseconds; fallback when absent.
+DWORD WaitTime(const ScriptLine& line, std::size_t index, DWORD fallback, const char* usage) {
+    if (line.words.size() == index) return fallback;
+    if (line.words.size() != index + 2) throw ScriptError(std::string("usage: ") + usage);
+    const std::string& n = line.words[index];
+    const std::string unit = Lower(line.words[index + 1]);
+    if (n.empty() || n.size() > 7 || n.find_first_not_of("0123456789") != std::string::npos ||
+        (unit != "ms" && unit != "s"))
+        throw ScriptError(std::string("usage: ") + usage);
+    const DWORD value = static_cast<DWORD>(std::stoul(n));
+    return unit == "s" ? value * 1000 : value;
+}
+
+bool HasWindowTitled(const std::string& title) {
+    for (HWND h : xq::gui::TopLevelWindows())
+        if (IsWindow(h) && GetParent(h) == nullptr && GetWindowTextString(h) == title) return true;
+    return false;
+}
+
+} // namespace
+
+void HostSession::cmdPump(const ScriptLine& line) {
+    const DWORD ms = WaitTime(line, 1, 0, "pump [T ms|T s]");
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        xq::gui::PumpMessages();
+        runProgramLines();
+        const auto waited = static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                   std::chrono::steady_clock::now() - start)
+                                                   .count());
+        if (waited >= ms) break;
+        xq::gui::PollProgramLinks(std::min<DWORD>(ms - waited, 50));
+    }
+}
+
+void HostSession::cmdWaitWindow(const ScriptLine& line) {
+    const char* usage = "wait-window [gone] TITLE [T ms|T s]";
+    const bool gone = line.words.size() > 2 && Lower(line.words[1]) == "gone";
+    const std::size_t at = gone ? 2 : 1;
+    if (line.words.size() <= at) throw ScriptError(std::string("usage: ") + usage);
+    const std::string& title = line.words[at];
+    const DWORD ms = WaitTime(line, at + 1, 10000, usage);
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        // What programs ask the host to run waits for a pump line, so that
+        // it comes at the same place of the session however fast they are.
+        xq::gui::PumpMessages();
+        if (HasWindowTitled(title) != gone) return;
+        const auto waited = static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                   std::chrono::steady_clock::now() - start)
+                                                   .count());
+        if (waited >= ms)
+            throw ScriptError("no window '" + os::LineExcerpt(title) + "' " + (gone ? "went away" : "came") +
+                              " within " + std::to_string(ms) + " ms");
+        xq::gui::PollProgramLinks(std::min<DWORD>(ms - waited, 50));
+    }
+}
+
+void HostSession::runProgramLines() {
+    if (m_inProgramLines) return;
+    m_inProgramLines = true;
+    while (!m_programLines.empty()) {
+        const std::string text = m_programLines.front();
+        m_programLines.pop_front();
+        std::istringstream lines(text);
+        std::string one;
+        int number = 0;
+        std::size_t answers = 0;
+        try {
+            while (std::getline(lines, one)) {
+                const ScriptLine line = ParseScriptLine("<program>", ++number, one);
+                if (line.empty()) continue;
+                if (Lower(line.words[0]) == "answer") {
+                    // Its own answers go first: the script's answers are for
+                    // what the script's lines ask.
+                    xq::UserRequestKind kind;
+                    xq::UserAnswer answer;
+                    ParseAnswerWords(line.words, 1, kind, answer);
+                    m_user.giveAt(answers++, kind, answer, line.where());
+                } else if (line.words.size() == 1 && XqHostCommandStack().lookup(line.words[0])) {
+                    run(line);
+                    m_user.dropGivenAt("<program>:");
+                    answers = 0;
+                } else {
+                    throw ScriptError("a program may ask only for answers and host commands, not '" +
+                                      os::LineExcerpt(line.rest(0)) + "'");
+                }
+            }
+        } catch (const ScriptError& e) {
+            m_out.startLine();
+            m_out.write("<program>:" + std::to_string(number) + ": error: " + e.what() + "\n");
+        }
+        // Answers a program gave and its command did not take are not the script's.
+        m_user.dropGivenAt("<program>:");
+    }
+    m_inProgramLines = false;
 }
 
 bool HostSession::runScript(const std::string& path, std::ostream& err, bool& quit) {

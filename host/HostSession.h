@@ -9,6 +9,7 @@
 #include "host/SessionUser.h"
 #include "host/WindowActions.h"
 
+#include <deque>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -75,6 +76,11 @@ private:
     void cmdRouteListExport(const ScriptLine& line);
     void cmdCheckLine(const ScriptLine& line);
     void runHostCommand(const ScriptLine& line);
+    void cmdPump(const ScriptLine& line);
+    void cmdWaitWindow(const ScriptLine& line);
+    // Runs the lines other programs have asked for (answers and host
+    // commands only); their errors are printed and the session goes on.
+    void runProgramLines();
 
     XqApDocument* findDocument(const std::string& name) const;
     XqApDocument* documentArgument(const ScriptLine& line, std::size_t index) const;
@@ -87,6 +93,8 @@ private:
     std::optional<KeyPress> m_keyPress; // pressed during the next line
     RunStateSource m_runState;
     BatchRouteExport m_batchRouteExport;
+    std::deque<std::string> m_programLines; // asked for by other programs, not yet run
+    bool m_inProgramLines = false;
 };
 
 } // namespace host

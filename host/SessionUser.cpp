@@ -1,4 +1,6 @@
 #include "host/SessionUser.h"
+
+#include <algorithm>
 #include "host/DialogAnswer.h"
 #include "host/ScriptLine.h"
 #include "platform/os/LineExcerpt.h"
@@ -169,6 +171,15 @@ SessionUser::SessionUser(bool interactive, std::istream& in, std::ostream& out)
 
 void SessionUser::give(xq::UserRequestKind kind, xq::UserAnswer answer, std::string where) {
     m_given.push_back(Given{kind, std::move(answer), std::move(where), Action()});
+}
+
+void SessionUser::giveAt(std::size_t index, xq::UserRequestKind kind, xq::UserAnswer answer, std::string where) {
+    index = std::min(index, m_given.size());
+    m_given.insert(m_given.begin() + static_cast<long>(index), Given{kind, std::move(answer), std::move(where), Action()});
+}
+
+void SessionUser::dropGivenAt(const std::string& where) {
+    std::erase_if(m_given, [&where](const Given& g) { return g.where.rfind(where, 0) == 0; });
 }
 
 void SessionUser::giveAction(xq::UserRequestKind kind, Action action, std::string where) {

@@ -22,6 +22,11 @@ public:
     // A given answer: the kind it answers and the answer itself. Where is the
     // script place that gave it, for messages.
     void give(xq::UserRequestKind kind, xq::UserAnswer answer, std::string where);
+    // An answer taken before those given so far from the index'th on (a
+    // program's answers to the command it asks for come before the script's).
+    void giveAt(std::size_t index, xq::UserRequestKind kind, xq::UserAnswer answer, std::string where);
+    // Drops the answers given from places that start with where.
+    void dropGivenAt(const std::string& where);
     // An answer that works the request's subject (a modal dialog) and answers.
     using Action = std::function<xq::UserAnswer(const xq::UserRequest&)>;
     void giveAction(xq::UserRequestKind kind, Action action, std::string where);

@@ -1,4 +1,5 @@
 #include "host/SvgRender.h"
+#include "platform/os/OsString.h"
 
 #include "host/SvgCurves.h"
 
@@ -37,20 +38,7 @@ std::string Num(double v) {
     return s == "-0" ? "0" : s;
 }
 
-std::string Escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default:
-            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
-        }
-    }
-    return out;
-}
+std::string Escape(const std::string& text) { return os::EscapeXmlText(text); }
 
 std::string Rgb(int colorIndex) {
     if (colorIndex == 7 || !torvik::ui::IsColorIndexInPalette(colorIndex)) return "#000000";

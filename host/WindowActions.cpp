@@ -1,4 +1,5 @@
 #include "host/WindowActions.h"
+#include "platform/gui/ProgramLink.h"
 #include "host/GridDump.h"
 #include "host/LineHandling.h"
 
@@ -672,7 +673,10 @@ HWND WindowLines::target() const {
     }
     const std::vector<HWND> tops = xq::gui::TopLevelWindows();
     for (auto it = tops.rbegin(); it != tops.rend(); ++it)
-        if (::IsWindow(*it) && ::IsWindowVisible(*it) && !IsHostMainWindow(*it)) return *it;
+        // Another program's windows are its own to work, not the script's.
+        if (::IsWindow(*it) && ::IsWindowVisible(*it) && !IsHostMainWindow(*it) &&
+            !xq::gui::IsOtherProgramWindow(*it))
+            return *it;
     throw ScriptError("no window is open; choose one with 'window TITLE|ID'");
 }
 

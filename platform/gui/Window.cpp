@@ -1,5 +1,6 @@
 #include "platform/gui/Window.h"
 #include "platform/gui/Menu.h"
+#include "platform/gui/ProgramLink.h"
 #include "platform/gui/Wnd.h"
 #include "platform/os/OsClock.h"
 
@@ -337,6 +338,7 @@ BOOL DestroyWindow(HWND h) {
     if (!alive(h)) return FALSE;
     if (h->destroying) return TRUE;
     h->destroying = true;
+    xq::gui::ForgetOtherProgramWindow(h);
     System& s = sys();
 
     // Owned popups go first.
@@ -709,6 +711,8 @@ BOOL RedrawWindow(HWND h) {
 
 LRESULT SendMessage(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!alive(h)) return 0;
+    if (xq::gui::CrossesToOtherProgram(msg) && xq::gui::IsOtherProgramWindow(h))
+        return xq::gui::SendToOtherProgram(h, msg, wParam, lParam, xq::gui::kCrossProgramSendTimeoutMs, nullptr);
     if (h->cwnd) return DeliverToCWnd(h->cwnd, h, msg, wParam, lParam);
     return CallWindowProc(h->proc, h, msg, wParam, lParam);
 }
@@ -719,6 +723,7 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM 
 
 BOOL PostMessage(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (h && !alive(h)) return FALSE;
+    if (h && xq::gui::CrossesToOtherProgram(msg) && xq::gui::IsOtherProgramWindow(h)) return xq::gui::PostToOtherProgram(h, msg, wParam, lParam);
     MSG m;
     m.hwnd = h;
     m.message = msg;
@@ -887,6 +892,8 @@ COLORREF GetSysColor(int index) {
 // The queue.
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+    // What other programs sent or posted joins the queue first.
+    if (xq::gui::HasProgramLinks()) xq::gui::PollProgramLinks(0);
     System& s = sys();
     bool remove = (removeFlags & PM_REMOVE) != 0;
     auto inRange = [&](UINT m) { return (filterMin == 0 && filterMax == 0) || (m >= filterMin && m <= filterMax); };

@@ -310,7 +310,11 @@ BOOL FindClose(HANDLE find) {
 }
 
 DWORD GetTempPathW(DWORD size, std::string& out) {
-    std::string t = os::TempFolder();
+    std::string t;
+    if (!os::PrivateTempFolder(t)) {
+        out.clear();
+        return 0;
+    }
     auto units = static_cast<DWORD>(os::Utf16Length(t));
     if (units + 1 > size) {
         out.clear();
@@ -445,6 +449,28 @@ std::string TempFolder() {
     if (t.back() != '/')
         t.push_back('/');
     return t;
+}
+
+bool PrivateTempFolder(std::string& out) {
+    out.clear();
+    const std::string folder = TempFolder() + "torvik-" + std::to_string(geteuid());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) != 0) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    // Someone else's folder, a link to one, or a folder others may write
+    // into would let them read or replace what we put there.
+    if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    out = folder + "/";
+    return true;
 }
 
 std::string FolderOf(const std::string& path) {

@@ -55,9 +55,11 @@ HANDLE FindFirstFileW(const char* pattern, WIN32_FIND_DATAW* data);
 BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data); // FALSE + ERROR_NO_MORE_FILES at the end
 BOOL FindClose(HANDLE find);
 
-// The temporary folder: $TMPDIR or "/tmp", always ending with '/'. The
-// result is its length; when it needs more than size characters (with the
-// NUL) the result is the size needed and out is empty.
+// The user's own temporary folder (os::PrivateTempFolder), always ending
+// with '/'. The result is its length; when it needs more than size
+// characters (with the NUL) the result is the size needed and out is empty;
+// 0 with the last error (ERROR_ACCESS_DENIED) and out empty when the folder
+// cannot be made or is not the user's own.
 DWORD GetTempPathW(DWORD size, std::string& out);
 // Creates an empty file "<folder>/<prefix up to 3 characters><hex>.tmp" with
 // a number not used yet (unique 0) or names the file for the given number
@@ -87,7 +89,13 @@ namespace os {
 // The names (without folder) of the files and folders that match a pattern
 // in the last part of the path, in FindFirstFileW order.
 std::vector<std::string> ListFolder(const std::string& pattern);
-std::string TempFolder();   // GetTempPathW without a limit
+// The shared temporary folder: $TMPDIR or "/tmp", ending with '/'.
+std::string TempFolder();
+// The user's own temporary folder inside it, "torvik-<uid>/", made with
+// mode 0700 when missing. It is used only when it is a folder, not a
+// symbolic link, owned by the user and closed to group and others; else
+// false with the last error ERROR_ACCESS_DENIED (or the error of mkdir).
+bool PrivateTempFolder(std::string& out);
 std::string FolderOf(const std::string& path); // "a/b/c.ini" -> "a/b"
 std::string FileNameOf(const std::string& path);
 std::string ChangeExtension(const std::string& path, const std::string& ext);

@@ -40,6 +40,13 @@ bool WildcardMatchNoCase(std::string_view pattern, std::string_view text);
 // first empty name or the end of the text.
 std::vector<std::string> SplitNulList(std::string_view list);
 
+// The parts of a text between the separator (an empty text is one empty part).
+std::vector<std::string> SplitAt(std::string_view text, char separator);
+
+// Text for XML (SVG) content and attribute values: & < > " as entities,
+// control characters other than TAB left out (XML cannot hold them).
+std::string EscapeXmlText(std::string_view text);
+
 } // namespace os
 
 // Comparison ignoring case: 0 when equal, else the order of the first

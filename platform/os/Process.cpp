@@ -244,6 +244,36 @@ std::vector<std::string> SplitCommandLine(std::string_view s) {
     return out;
 }
 
+std::string QuoteCommandLineArgument(std::string_view a) {
+    if (!a.empty() && a.find_first_of(" \t\n\r\"") == std::string_view::npos)
+        return std::string(a);
+    std::string out = "\"";
+    std::size_t backslashes = 0;
+    for (char c : a) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes are literal unless a quote follows them.
+        out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        out.push_back(c);
+    }
+    out.append(backslashes * 2, '\\'); // before the closing quote
+    out.push_back('"');
+    return out;
+}
+
+std::string JoinCommandLine(const std::vector<std::string>& arguments) {
+    std::string out;
+    for (const auto& a : arguments) {
+        if (!out.empty())
+            out.push_back(' ');
+        out += QuoteCommandLineArgument(a);
+    }
+    return out;
+}
+
 bool IsProcessRunning(HANDLE process) {
     auto* p = HandleAs<ProcessObject>(process);
     return p && !p->Poll(false);

@@ -58,6 +58,12 @@ namespace os {
 // quote; 2n+1: n backslashes and a literal quote), "" inside quotes is a quote.
 std::vector<std::string> SplitCommandLine(std::string_view parameters);
 
+// The other way: one argument written so that SplitCommandLine gives it
+// back unchanged (quoted when it is empty or holds a blank or a quote);
+// JoinCommandLine writes a whole argument vector, separated by blanks.
+std::string QuoteCommandLineArgument(std::string_view argument);
+std::string JoinCommandLine(const std::vector<std::string>& arguments);
+
 // Whether the process of the handle still runs (false for no process).
 bool IsProcessRunning(HANDLE process);
 

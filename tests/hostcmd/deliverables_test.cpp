@@ -103,6 +103,8 @@ const std::map<std::string, FirstQuestion>& AttributeCommandQuestions() {
         {"WELKO_TORVIK_SETATR_DLY_CONT", {K::ModalDialog, "dialog 1867", 7897}},
         {"WELKO_TORVIK_SETATR_FLT_COIL", {K::PickEntity, WELKORES_LoadString(8031), 0}},
         {"WELKO_TORVIK_SETATR_KP_COIL", {K::ModalDialog, "dialog 1868", 0}},
+        // The time-chart marks command asks for its flag index first.
+        {"WELKO_TORVIK_UTIL", {K::GetInteger, "\nフラグインデックス：", 0}},
     };
     return questions;
 }

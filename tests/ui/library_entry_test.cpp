@@ -35,6 +35,7 @@ extern "C" {
 void TorvikOrdinal1012();
 void TorvikOrdinal1013();
 int TorvikOrdinal1016(const char*, const char*, const char*, int, int);
+void TorvikOrdinal1014();
 void TorvikOrdinal1015();
 void TorvikOrdinal1017();
 }
@@ -121,7 +122,9 @@ TEST(OrdinalTable, TheWorkersOfTheseEntriesAreInThisBuild) {
                       e->worker == W::CloseSimulator || e->worker == W::ShowPanelDialog ||
                       e->worker == W::SetSymbolAttributes || e->worker == W::AssignPowerSource ||
                       e->worker == W::AddPinThru || e->worker == W::DrawPinThru || e->worker == W::ClearPinThru ||
-                      e->worker == W::BatchRouteExport)
+                      e->worker == W::BatchRouteExport ||
+                      e->worker == W::ReadTimeChartMarks || e->worker == W::GroupAnnotation ||
+                      e->worker == W::LightLampByHandle)
             << e->entryName;
 }
 
@@ -168,8 +171,8 @@ protected:
 };
 
 TEST_F(NotBuiltTest, AnEntryWhoseWorkerIsMissingSaysSoOnTheCommandLine) {
-    RunOrdinalExport(1021);
-    EXPECT_EQ(capture.text(), "WELKO_TORVIK_UTIL is not part of this build yet.\n");
+    RunOrdinalExport(1016);
+    EXPECT_EQ(capture.text(), "CmdBatchRouteExport is not part of this build yet.\n");
 }
 
 // 1012 and 1013 pass the attribute kinds 9 and 8: the liquid-level command
@@ -189,9 +192,26 @@ TEST_F(NotBuiltTest, TheLiquidLevelAndKeepRelayEntriesRunTheirOwnCommands) {
     EXPECT_EQ(capture.text(), "");
 }
 
-TEST_F(NotBuiltTest, EntriesWithoutAHostCommandAreNamedByTheirEntry) {
+// 1015 asks a handle, then a colour; a cancelled answer ends it with
+// nothing drawn or said. 1014 asks a handle, a colour and an arrow's handle.
+TEST_F(NotBuiltTest, TheLampAndGroupEntriesAskTheirQuestionsInOrder) {
+    xq::ScriptedUser user;
+    xq::ScopedHostUser scoped(user);
+    xq::UserAnswer handle;
+    handle.text = "1A2";
+    xq::UserAnswer cancel;
+    cancel.code = -5002;
+    user.expect(xq::UserRequestKind::GetString, "マルチテキストのハンドル：", handle);
+    user.expect(xq::UserRequestKind::GetInteger, "色番号：", cancel);
     TorvikOrdinal1015();
-    EXPECT_EQ(capture.text(), "CmdLightLamp is not part of this build yet.\n");
+    xq::UserAnswer colour;
+    colour.integer = 3;
+    user.expect(xq::UserRequestKind::GetString, "マルチテキストのハンドル：", handle);
+    user.expect(xq::UserRequestKind::GetInteger, "色番号：", colour);
+    user.expect(xq::UserRequestKind::GetString, "矢印のハンドル：", cancel);
+    TorvikOrdinal1014();
+    EXPECT_TRUE(user.done());
+    EXPECT_EQ(capture.text(), "");
 }
 
 // Entry 1017 is the panel-operation dialog: without a simulator open it
@@ -219,9 +239,9 @@ TEST_F(NotBuiltTest, TheMessageIsTheResourceText) {
     const std::string saved = *FindResourceString(product, kTextNotInThisBuild);
     EXPECT_EQ(saved, "%1 is not part of this build yet.");
     product->strings[kTextNotInThisBuild] = "%1: later";
-    RunOrdinalExport(1021);
+    RunOrdinalExport(1016);
     product->strings[kTextNotInThisBuild] = saved;
-    EXPECT_EQ(capture.text(), "WELKO_TORVIK_UTIL: later\n");
+    EXPECT_EQ(capture.text(), "CmdBatchRouteExport: later\n");
 }
 
 // ---- the registration decision

@@ -5,6 +5,7 @@
 #include "extraction/PinThruCommands.h"
 #include "extraction/PowerSourceCommand.h"
 #include "ui/entry/CommandWorkers.h"
+#include "ui/timechart/TimeChartCommands.h"
 #include "ui/entry/LibraryEntry.h"
 #include "ui/panel/CBanzuDlg.h"
 
@@ -70,6 +71,9 @@ bool IsWorkerInThisBuild(CommandWorker worker) {
     case CommandWorker::DrawPinThru:
     case CommandWorker::ClearPinThru:
     case CommandWorker::BatchRouteExport:
+    case CommandWorker::ReadTimeChartMarks:
+    case CommandWorker::GroupAnnotation:
+    case CommandWorker::LightLampByHandle:
         return true;
     default:
         return false;
@@ -106,6 +110,15 @@ void RunOrdinalExport(unsigned ordinal) {
         return;
     case CommandWorker::ClearPinThru:
         ClearPinThru();
+        return;
+    case CommandWorker::ReadTimeChartMarks:
+        ReadTimeChartMarks();
+        return;
+    case CommandWorker::GroupAnnotation:
+        GroupAnnotation();
+        return;
+    case CommandWorker::LightLampByHandle:
+        LightLampByHandle();
         return;
     default:
         ReportNotInThisBuild(CommandNameOf(*entry));

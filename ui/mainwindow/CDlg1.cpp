@@ -25,6 +25,7 @@
 #include "ui/dialogs/SmallDlg.h"
 #include "ui/drawingdisplay/DrawingDisplayReactor.h"
 #include "ui/mainwindow/CDlg1Globals.h"
+#include "ui/mainwindow/CDlg1TimeChart.h"
 #include "ui/operationfile/OperationFile.h"
 #include "ui/watch/CBreakPointDlg.h"
 #include "ui/panel/CBanzuDlg.h"
@@ -143,7 +144,9 @@ void CollectProjectDrawingPaths(std::vector<std::string>& paths) {
 
 std::string MakeTempFilePath(const std::string& fileName) {
     std::string folder;
-    GetTempPathW(256, folder);
+    // Without a temporary folder of the user's own there is no such file:
+    // never a name relative to wherever the host runs.
+    if (GetTempPathW(4096, folder) == 0 || folder.empty()) return std::string();
     std::string joined;
     PathCombineW(joined, folder.c_str(), fileName.c_str());
     return joined;
@@ -277,8 +280,7 @@ void CDlg1::OnCancel() {
 }
 
 void CDlg1::OnDestroy() {
-    // No time-chart viewer is started by this window yet, so there is none
-    // to close here.
+    CloseTimeChartViewer();
     if (g_addinToolWindow) ::PostMessage(g_addinToolWindow, WM_CLOSE, 0, 0);
     if (m_reactor && g_mainDialog == this) {
         XQRX10_RemoveDocManagerReactor(XQRX10_DocumentManager(), m_reactor);
@@ -329,13 +331,10 @@ void CDlg1::OnTimer(UINT_PTR) {
 
 LRESULT CDlg1::OnFrameworkQuery(WPARAM, LPARAM) { return 1; }
 LRESULT CDlg1::OnMarksRead(WPARAM, LPARAM) { return 0; }
-// The time-chart viewer and the add-in tools are not part of this window
-// yet: their messages find nothing to act on.
-LRESULT CDlg1::OnTimeChartStep(WPARAM, LPARAM) { return 0; }
+// The add-in tools are not part of this window yet: their messages find
+// nothing to act on.
 LRESULT CDlg1::OnAddinMessage(WPARAM, LPARAM) { return 0; }
 void CDlg1::OnAddinTool(UINT) {}
-void CDlg1::OnSaveTimeChartCsv() {}
-void CDlg1::OnShowTimeChart() {}
 void CDlg1::OnZoomToSymbol() { ZoomToSelectedSymbols(this, GetKeyState(VK_CONTROL) < 0); }
 void CDlg1::OnPanelDialog() { ShowPanelDialog(); }
 void CDlg1::OnMenuDefault() { Default(); }

@@ -20,6 +20,7 @@
 #include "ui/drawingdisplay/DrawingDisplay.h"
 #include "ui/operationfile/ErrorMgr.h"
 #include "ui/operationfile/OprEvent.h"
+#include "ui/timechart/TimeChartTable.h"
 #include "ui/watch/WatchCondition.h"
 
 #include <cstdint>
@@ -196,6 +197,23 @@ public:
     bool ShowsAllDrawings() const override;
     void ReapplyViewFilterForCurrentDrawing() override;
 
+    // ---- the time chart (CDlg1TimeChart.cpp) ----
+    // The table's rows: the sources in tab order, then the elements of the
+    // shown rows whose state changed.
+    std::vector<TimeChartRow> TimeChartRows() const;
+    // Writes the table to path (empty: "MERIX-TORVIK.CSV" in the user's
+    // temporary folder), quoted when csv and not for the viewer. False, and
+    // said on the command line, when it could not be written.
+    bool WriteTimeChartCsv(const std::string& path, bool csv, bool viewer);
+    void NotifyTimeChartStep(std::uint32_t step) override;
+    void ResetTimeChart() override;
+    // Shows the step of the time (1/100 s) the viewer chose.
+    void GoToTimeChartTime(WPARAM hundredths);
+    // After a run: the time the viewer chose during it.
+    void ShowPendingTimeChartTime();
+    WPARAM m_pendingChartTime = 0;
+    bool m_chartTimePending = false;
+
     // ---- the watch window (CDlg1Watch.cpp) ----
     bool WatchWindowVisible() const override;
     void CollectWatchHitMessages(const std::string& drawingPath,
@@ -291,7 +309,8 @@ std::string CellTextOrCaption(CSpreadSheet& grid, int col, int row);
 std::string FolderOfFile(const std::string& path);
 // The path of the current drawing ("" without one).
 std::string CurrentDocumentPath();
-// The name joined to the user's temporary folder.
+// The name joined to the user's temporary folder; empty when the user has
+// no temporary folder of their own.
 std::string MakeTempFilePath(const std::string& fileName);
 // Both sets are emptied; true when they were equal.
 bool BitSetsEqual(std::vector<bool>& a, std::vector<bool>& b);

@@ -21,9 +21,19 @@ void CDlg1::OnOperateMenu(UINT id) {
     if (::OnOperateMenu(m_run, *this, static_cast<int>(id))) UpdateStepControls(m_run, *this);
 }
 
-void CDlg1::OnRun() { ::OnRun(m_run, *this); }
-void CDlg1::OnRunWithWaitCursor() { ::OnRunWithWaitCursor(m_run, *this); }
-void CDlg1::OnRunForward() { ::OnRunForward(m_run, *this); }
+// A time the viewer chose while the run went on is shown after it.
+void CDlg1::OnRun() {
+    ::OnRun(m_run, *this);
+    ShowPendingTimeChartTime();
+}
+void CDlg1::OnRunWithWaitCursor() {
+    ::OnRunWithWaitCursor(m_run, *this);
+    ShowPendingTimeChartTime();
+}
+void CDlg1::OnRunForward() {
+    ::OnRunForward(m_run, *this);
+    ShowPendingTimeChartTime();
+}
 void CDlg1::OnStepBack() { ::OnStepBack(m_run, *this); }
 void CDlg1::OnReset() { ::OnReset(m_run, *this); }
 void CDlg1::OnStepMode() { ::OnStepMode(m_run, *this, IsDlgButtonChecked(mainwnd::kStepMode) != 0); }

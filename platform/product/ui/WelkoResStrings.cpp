@@ -86,6 +86,9 @@ const StringEntry kStrings[] = {
     // --- library entry
     {9000, "%1 is not part of this build yet."},               // FormatMessage insert: command or entry name
 
+    // --- time chart
+    {9001, "The marks block %1 was refused: %2"},              // block name, what does not fit
+    {9002, "The time-chart table %s could not be written; the viewer is not started."}, // path
     // --- list exports
     {9040, "The sheet could not be written to %1."},           // FormatMessage insert: the file's path
 

@@ -1,5 +1,9 @@
 #include "OsTestSupport.h"
 
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/os/FileSystem.h"
 #include "platform/os/Handles.h"
 #include "platform/os/LastError.h"
@@ -109,21 +113,56 @@ TEST(FileSystem, FindFailures) {
     EXPECT_FALSE(FindClose(INVALID_HANDLE_VALUE));
 }
 
-TEST(FileSystem, TempPathEndsWithSlashAndFollowsTmpdir) {
+TEST(FileSystem, TempPathIsAPrivateFolderInsideTmpdir) {
     const char* saved = std::getenv("TMPDIR");
     std::string keep = saved ? saved : "";
-    setenv("TMPDIR", "/var/tmp/xyz", 1);
+    ScratchDir dir;
+    setenv("TMPDIR", dir.path().c_str(), 1);
+    const std::string expected = dir.path() + "/torvik-" + std::to_string(geteuid()) + "/";
     std::string out;
     DWORD n = GetTempPathW(256, out);
-    EXPECT_EQ(out, "/var/tmp/xyz/");
+    EXPECT_EQ(out, expected);
     EXPECT_EQ(n, out.size());
-    EXPECT_EQ(GetTempPathW(5, out), 14u) << "too small: the size needed";
+    struct stat st {};
+    ASSERT_EQ(lstat(expected.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(GetTempPathW(5, out), expected.size() + 1) << "too small: the size needed";
     EXPECT_EQ(out, "");
-    unsetenv("TMPDIR");
-    GetTempPathW(256, out);
-    EXPECT_EQ(out, "/tmp/");
+    EXPECT_EQ(GetTempPathW(256, out), n) << "the folder made before is used again";
+    EXPECT_EQ(os::TempFolder(), dir.path() + "/") << "the shared folder stays $TMPDIR";
     if (saved)
         setenv("TMPDIR", keep.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
+
+TEST(FileSystem, TempPathRefusesALinkOrAFolderOpenToOthers) {
+    const char* saved = std::getenv("TMPDIR");
+    std::string keep = saved ? saved : "";
+    ScratchDir dir;
+    setenv("TMPDIR", dir.path().c_str(), 1);
+    const std::string own = dir.path() + "/torvik-" + std::to_string(geteuid());
+    const std::string elsewhere = dir.path() + "/elsewhere";
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+    ASSERT_EQ(symlink(elsewhere.c_str(), own.c_str()), 0);
+    std::string out = "old";
+    EXPECT_EQ(GetTempPathW(256, out), 0u) << "a symbolic link in its place";
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(out, "");
+    ASSERT_EQ(unlink(own.c_str()), 0);
+    ASSERT_EQ(mkdir(own.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(own.c_str(), 0777), 0);
+    EXPECT_EQ(GetTempPathW(256, out), 0u) << "a folder that others may write into";
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    ASSERT_EQ(rmdir(own.c_str()), 0);
+    std::ofstream(own) << "x";
+    EXPECT_EQ(GetTempPathW(256, out), 0u) << "a file in its place";
+    std::remove(own.c_str());
+    if (saved)
+        setenv("TMPDIR", keep.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 TEST(FileSystem, TempFileNamesAreUniqueAndCreated) {

@@ -49,6 +49,27 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"back\\slash", {"back\\slash"}},
                       SplitCase{"", {}}));
 
+class QuoteTable : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(QuoteTable, QuotedArgumentSplitsBackUnchanged) {
+    const std::string arg = GetParam().first;
+    EXPECT_EQ(os::QuoteCommandLineArgument(arg), GetParam().second);
+    EXPECT_EQ(os::SplitCommandLine(os::QuoteCommandLineArgument(arg)), std::vector<std::string>{arg});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuoteTable,
+    ::testing::Values(std::pair{"/step", "/step"}, std::pair{"/prj/my drawings", "\"/prj/my drawings\""},
+                      std::pair{"", "\"\""}, std::pair{"tab\there", "\"tab\there\""},
+                      std::pair{"say \"hi\"", "\"say \\\"hi\\\"\""},
+                      std::pair{"ends in\\", "\"ends in\\\\\""},
+                      std::pair{"a\\b c", "\"a\\b c\""}, std::pair{"back\\slash", "back\\slash"}));
+
+TEST(Process, JoinedArgumentsSplitBackToTheSameVector) {
+    const std::vector<std::string> args{"/prj/my drawings", "", "x\"y", "C:\\dir with blank\\", "plain"};
+    EXPECT_EQ(os::SplitCommandLine(os::JoinCommandLine(args)), args);
+}
+
 TEST(Process, StartsWithArgumentsAndGivesTheExitCode) {
     ScratchDir dir;
     std::string out = dir / "args.txt";

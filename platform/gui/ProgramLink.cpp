@@ -1,0 +1,533 @@
+#include "platform/gui/ProgramLink.h"
+
+#include "platform/gui/Window.h"
+#include "platform/os/LastError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace xq::gui {
+
+namespace {
+
+// Frames: u32 length of what follows, u8 kind, then the kind's fields
+// (little-endian integers; a text is u32 length and its bytes).
+enum Kind : std::uint8_t {
+    kRegister = 1,   // u64 window, text title
+    kUnregister = 2, // u64 window
+    kPost = 3,       // u64 window, u32 msg, u64 wParam, u64 lParam
+    kSend = 4,       // u32 sequence, u64 window, u32 msg, u64 wParam, u64 lParam
+    kReply = 5,      // u32 sequence, u64 result
+    kLines = 6,      // text
+    kRegistered = 7, // u64 window, u64 the host's stand-in for it
+};
+
+constexpr std::size_t kMaxFrame = 1 << 20;
+
+struct Link {
+    int fd = -1;
+    DWORD pid = 0;       // the other side's, from SO_PEERCRED
+    std::string in;      // bytes read, not yet a whole frame
+    std::string out;     // bytes not yet written
+    bool closed = false;
+};
+
+struct Standin {
+    Link* link;
+    std::uint64_t remote;
+};
+
+struct State {
+    int listenFd = -1;
+    std::string socketPath;
+    std::vector<std::unique_ptr<Link>> links;
+    Link* host = nullptr;                 // the program side's link
+    std::map<HWND, Standin> standins;
+    std::uint32_t nextSequence = 1;
+    std::map<std::uint32_t, std::uint64_t> replies; // answers that have come
+    std::map<std::uint64_t, std::uint64_t> handlesAtHost; // program side: our window -> the host's stand-in
+    ProgramLinesHandler linesHandler;
+    int polling = 0;
+};
+
+State& st() {
+    static State s;
+    return s;
+}
+
+class Writer {
+public:
+    explicit Writer(Kind k) { m_body.push_back(static_cast<char>(k)); }
+    Writer& u32(std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) m_body.push_back(static_cast<char>(v >> (8 * i)));
+        return *this;
+    }
+    Writer& u64(std::uint64_t v) {
+        for (int i = 0; i < 8; ++i) m_body.push_back(static_cast<char>(v >> (8 * i)));
+        return *this;
+    }
+    Writer& text(const std::string& t) {
+        u32(static_cast<std::uint32_t>(t.size()));
+        m_body += t;
+        return *this;
+    }
+    std::string frame() const {
+        std::string f;
+        auto n = static_cast<std::uint32_t>(m_body.size());
+        for (int i = 0; i < 4; ++i) f.push_back(static_cast<char>(n >> (8 * i)));
+        return f + m_body;
+    }
+
+private:
+    std::string m_body;
+};
+
+class Reader {
+public:
+    explicit Reader(const std::string& body) : m_body(body) {}
+    bool u8(std::uint8_t& v) {
+        if (m_pos + 1 > m_body.size()) return false;
+        v = static_cast<std::uint8_t>(m_body[m_pos++]);
+        return true;
+    }
+    bool u32(std::uint32_t& v) {
+        if (m_pos + 4 > m_body.size()) return false;
+        v = 0;
+        for (int i = 0; i < 4; ++i) v |= std::uint32_t{static_cast<unsigned char>(m_body[m_pos++])} << (8 * i);
+        return true;
+    }
+    bool u64(std::uint64_t& v) {
+        if (m_pos + 8 > m_body.size()) return false;
+        v = 0;
+        for (int i = 0; i < 8; ++i) v |= std::uint64_t{static_cast<unsigned char>(m_body[m_pos++])} << (8 * i);
+        return true;
+    }
+    bool text(std::string& t) {
+        std::uint32_t n = 0;
+        if (!u32(n) || n > m_body.size() - m_pos) return false;
+        t = m_body.substr(m_pos, n);
+        m_pos += n;
+        return true;
+    }
+
+private:
+    const std::string& m_body;
+    std::size_t m_pos = 0;
+};
+
+void Flush(Link& link) {
+    while (!link.closed && !link.out.empty()) {
+        ssize_t n = ::send(link.fd, link.out.data(), link.out.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) {
+            link.out.erase(0, static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return; // the rest goes later
+            link.closed = true;
+        }
+    }
+}
+
+bool Write(Link& link, const Writer& w) {
+    if (link.closed) return false;
+    link.out += w.frame();
+    Flush(link);
+    return !link.closed;
+}
+
+DWORD PeerPid(int fd) {
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return 0;
+    return static_cast<DWORD>(cred.pid);
+}
+
+Link* AddLink(int fd) {
+    auto link = std::make_unique<Link>();
+    link->fd = fd;
+    link->pid = PeerPid(fd);
+    st().links.push_back(std::move(link));
+    return st().links.back().get();
+}
+
+void RegisterStandinClass() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    WindowClass cls;
+    cls.name = "XqOtherProgramWindow";
+    cls.proc = DefWindowProc;
+    RegisterWindowClass(std::move(cls));
+}
+
+HWND MakeStandin(Link* link, std::uint64_t remote, const std::string& title) {
+    for (auto& [h, s] : st().standins)
+        if (s.link == link && s.remote == remote) {
+            h->text = title;
+            return h;
+        }
+    RegisterStandinClass();
+    // Another program's window appearing does not take this program's
+    // active window away.
+    HWND active = GetActiveWindow();
+    HWND focus = GetFocus();
+    HWND h = CreateWindowEx(0, "XqOtherProgramWindow", title.c_str(), WS_VISIBLE, 0, 0, 0, 0, nullptr, 0);
+    if (IsWindow(active)) SetActiveWindow(active);
+    if (IsWindow(focus)) SetFocus(focus);
+    if (!h) return nullptr;
+    h->processId = link->pid;
+    st().standins[h] = Standin{link, remote};
+    return h;
+}
+
+void DropStandin(HWND h) {
+    st().standins.erase(h);
+    DestroyWindow(h); // only here: the other program's window is its own
+}
+
+// The local window a handle value from the other side names: only a
+// window of this program that is alive, never one of the stand-ins.
+HWND LocalWindow(std::uint64_t value) {
+    HWND h = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(value));
+    if (!IsWindow(h) || st().standins.count(h)) return nullptr;
+    return h;
+}
+
+void HandleFrame(Link& link, const std::string& body) {
+    Reader r(body);
+    std::uint8_t kind = 0;
+    if (!r.u8(kind)) return;
+    switch (kind) {
+    case kRegister: {
+        std::uint64_t id = 0;
+        std::string title;
+        if (!r.u64(id) || !r.text(title) || &link == st().host) break;
+        if (HWND h = MakeStandin(&link, id, title))
+            Write(link, Writer(kRegistered).u64(id).u64(reinterpret_cast<std::uintptr_t>(h)));
+        break;
+    }
+    case kRegistered: {
+        std::uint64_t id = 0, standin = 0;
+        if (&link == st().host && r.u64(id) && r.u64(standin)) st().handlesAtHost[id] = standin;
+        break;
+    }
+    case kUnregister: {
+        std::uint64_t id = 0;
+        if (!r.u64(id)) break;
+        for (auto it = st().standins.begin(); it != st().standins.end(); ++it)
+            if (it->second.link == &link && it->second.remote == id) {
+                DropStandin(it->first);
+                break;
+            }
+        break;
+    }
+    case kPost: {
+        std::uint64_t target = 0, w = 0, l = 0;
+        std::uint32_t msg = 0;
+        if (!r.u64(target) || !r.u32(msg) || !r.u64(w) || !r.u64(l)) break;
+        if (HWND h = LocalWindow(target))
+            PostMessage(h, msg, static_cast<WPARAM>(w), static_cast<LPARAM>(l));
+        break;
+    }
+    case kSend: {
+        std::uint32_t seq = 0, msg = 0;
+        std::uint64_t target = 0, w = 0, l = 0;
+        if (!r.u32(seq) || !r.u64(target) || !r.u32(msg) || !r.u64(w) || !r.u64(l)) break;
+        LRESULT result = 0;
+        if (HWND h = LocalWindow(target))
+            result = SendMessage(h, msg, static_cast<WPARAM>(w), static_cast<LPARAM>(l));
+        Write(link, Writer(kReply).u32(seq).u64(static_cast<std::uint64_t>(result)));
+        break;
+    }
+    case kReply: {
+        std::uint32_t seq = 0;
+        std::uint64_t result = 0;
+        if (r.u32(seq) && r.u64(result)) st().replies[seq] = result;
+        break;
+    }
+    case kLines: {
+        std::string lines;
+        if (r.text(lines) && &link != st().host && st().linesHandler) st().linesHandler(lines, link.pid);
+        break;
+    }
+    default: break; // a kind this side does not know: ignored
+    }
+}
+
+// Reads what the socket holds and handles every whole frame.
+bool ReadLink(Link& link) {
+    bool any = false;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = ::recv(link.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            link.in.append(buffer, static_cast<std::size_t>(n));
+            any = true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+            link.closed = true;
+            any = true;
+        }
+        break;
+    }
+    while (link.in.size() >= 4) {
+        std::uint32_t len = 0;
+        for (int i = 0; i < 4; ++i) len |= std::uint32_t{static_cast<unsigned char>(link.in[i])} << (8 * i);
+        if (len > kMaxFrame) { // not our protocol: drop the connection
+            link.closed = true;
+            break;
+        }
+        if (link.in.size() < 4 + std::size_t{len}) break;
+        std::string body = link.in.substr(4, len);
+        link.in.erase(0, 4 + std::size_t{len});
+        HandleFrame(link, body);
+    }
+    return any;
+}
+
+void RemoveClosedLinks() {
+    auto& links = st().links;
+    for (auto it = links.begin(); it != links.end();) {
+        Link* link = it->get();
+        if (!link->closed) {
+            ++it;
+            continue;
+        }
+        std::vector<HWND> gone;
+        for (auto& [h, s] : st().standins)
+            if (s.link == link) gone.push_back(h);
+        for (HWND h : gone) DropStandin(h);
+        ::close(link->fd);
+        if (st().host == link) st().host = nullptr;
+        it = links.erase(it);
+    }
+}
+
+void AcceptAll() {
+    for (;;) {
+        int fd = ::accept4(st().listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) return;
+        AddLink(fd);
+    }
+}
+
+DWORD Elapsed(std::chrono::steady_clock::time_point since) {
+    return static_cast<DWORD>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count());
+}
+
+// One round: waits up to timeoutMs for the sockets, then reads them all.
+bool PollOnce(DWORD timeoutMs) {
+    State& s = st();
+    std::vector<pollfd> fds;
+    if (s.listenFd >= 0) fds.push_back({s.listenFd, POLLIN, 0});
+    for (auto& l : s.links)
+        fds.push_back({l->fd, static_cast<short>(POLLIN | (l->out.empty() ? 0 : POLLOUT)), 0});
+    if (fds.empty()) return false;
+    int rc = ::poll(fds.data(), fds.size(), static_cast<int>(std::min<DWORD>(timeoutMs, 1000 * 60 * 60)));
+    if (rc <= 0) return false;
+    bool any = false;
+    if (s.listenFd >= 0 && (fds[0].revents & POLLIN)) AcceptAll();
+    // Handling a frame may add or close links: read a copy of the list.
+    std::vector<Link*> links;
+    for (auto& l : s.links) links.push_back(l.get());
+    for (Link* l : links) {
+        Flush(*l);
+        if (!l->closed && ReadLink(*l)) any = true;
+    }
+    RemoveClosedLinks();
+    return any;
+}
+
+} // namespace
+
+bool ListenForPrograms(const std::string& socketPath) {
+    StopListening();
+    sockaddr_un addr{};
+    if (socketPath.empty() || socketPath.size() >= sizeof addr.sun_path) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        os::SetLastErrorFromErrno();
+        return false;
+    }
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    struct stat old {};
+    if (lstat(socketPath.c_str(), &old) == 0 && S_ISSOCK(old.st_mode)) ::unlink(socketPath.c_str());
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0) {
+        os::SetLastErrorFromErrno();
+        ::close(fd);
+        return false;
+    }
+    ::chmod(socketPath.c_str(), 0600);
+    st().listenFd = fd;
+    st().socketPath = socketPath;
+    ::setenv(kProgramLinkVariable, socketPath.c_str(), 1);
+    return true;
+}
+
+void StopListening() {
+    State& s = st();
+    for (auto& l : s.links) l->closed = true;
+    RemoveClosedLinks();
+    if (s.listenFd >= 0) {
+        ::close(s.listenFd);
+        ::unlink(s.socketPath.c_str());
+        ::unsetenv(kProgramLinkVariable);
+    }
+    s.listenFd = -1;
+    s.socketPath.clear();
+}
+
+bool ConnectToHost() {
+    if (st().host) return true;
+    const char* path = std::getenv(kProgramLinkVariable);
+    sockaddr_un addr{};
+    if (!path || !*path || std::strlen(path) >= sizeof addr.sun_path) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return false;
+    }
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        os::SetLastErrorFromErrno();
+        return false;
+    }
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path, std::strlen(path) + 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        os::SetLastErrorFromErrno();
+        ::close(fd);
+        return false;
+    }
+    st().host = AddLink(fd);
+    return true;
+}
+
+bool RegisterWindowWithHost(HWND hwnd) {
+    if (!st().host || !IsWindow(hwnd)) return false;
+    const auto id = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(hwnd));
+    if (!Write(*st().host, Writer(kRegister).u64(id).text(GetWindowTextString(hwnd)))) return false;
+    // The host answers with the handle its programs know the window by.
+    const auto start = std::chrono::steady_clock::now();
+    ++st().polling;
+    while (st().host && !st().handlesAtHost.count(id) && Elapsed(start) < kCrossProgramSendTimeoutMs)
+        PollOnce(kCrossProgramSendTimeoutMs - Elapsed(start));
+    --st().polling;
+    return st().handlesAtHost.count(id) != 0;
+}
+
+std::uint64_t HandleAtHost(HWND hwnd) {
+    auto it = st().handlesAtHost.find(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(hwnd)));
+    return it == st().handlesAtHost.end() ? 0 : it->second;
+}
+
+HWND HostWindow(std::uint64_t handleValue) {
+    if (!st().host || handleValue == 0) return nullptr;
+    return MakeStandin(st().host, handleValue, "");
+}
+
+bool AskHostToRun(const std::string& lines) {
+    return st().host && Write(*st().host, Writer(kLines).text(lines));
+}
+
+void SetProgramLinesHandler(ProgramLinesHandler handler) { st().linesHandler = std::move(handler); }
+
+bool IsOtherProgramWindow(HWND hwnd) { return !st().standins.empty() && st().standins.count(hwnd) != 0; }
+
+bool CrossesToOtherProgram(UINT msg) { return msg == WM_CLOSE || msg >= WM_USER; }
+
+void ForgetOtherProgramWindow(HWND hwnd) {
+    if (!st().standins.empty()) st().standins.erase(hwnd);
+}
+
+bool HasProgramLinks() { return st().listenFd >= 0 || !st().links.empty(); }
+
+bool PollProgramLinks(DWORD timeoutMs) {
+    if (!HasProgramLinks() || st().polling) return false;
+    ++st().polling;
+    bool any = PollOnce(timeoutMs);
+    --st().polling;
+    return any;
+}
+
+LRESULT SendToOtherProgram(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT timeoutMs, bool* answered) {
+    if (answered) *answered = false;
+    auto it = st().standins.find(hwnd);
+    if (it == st().standins.end()) return 0;
+    Link* link = it->second.link;
+    const std::uint32_t seq = st().nextSequence++;
+    if (!Write(*link, Writer(kSend).u32(seq).u64(it->second.remote).u32(msg).u64(static_cast<std::uint64_t>(wParam))
+                          .u64(static_cast<std::uint64_t>(lParam)))) {
+        SetLastError(ERROR_BROKEN_PIPE);
+        return 0;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    ++st().polling; // the pump does not read the sockets meanwhile; this loop does
+    for (;;) {
+        auto r = st().replies.find(seq);
+        if (r != st().replies.end()) {
+            LRESULT result = static_cast<LRESULT>(r->second);
+            st().replies.erase(r);
+            --st().polling;
+            if (answered) *answered = true;
+            return result;
+        }
+        const DWORD waited = Elapsed(start);
+        const bool gone = std::none_of(st().links.begin(), st().links.end(),
+                                       [link](const std::unique_ptr<Link>& l) { return l.get() == link; });
+        if (gone || waited >= timeoutMs) break;
+        PollOnce(timeoutMs - waited);
+    }
+    --st().polling;
+    SetLastError(ERROR_TIMEOUT);
+    return 0;
+}
+
+BOOL PostToOtherProgram(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto it = st().standins.find(hwnd);
+    if (it == st().standins.end()) return FALSE;
+    return Write(*it->second.link, Writer(kPost)
+                                       .u64(it->second.remote)
+                                       .u32(msg)
+                                       .u64(static_cast<std::uint64_t>(wParam))
+                                       .u64(static_cast<std::uint64_t>(lParam)))
+               ? TRUE
+               : FALSE;
+}
+
+} // namespace xq::gui
+
+LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT timeoutMs,
+                           DWORD_PTR* result) {
+    if (!IsWindow(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    LRESULT r = 0;
+    if (xq::gui::CrossesToOtherProgram(msg) && xq::gui::IsOtherProgramWindow(hwnd)) {
+        bool answered = false;
+        r = xq::gui::SendToOtherProgram(hwnd, msg, wParam, lParam, timeoutMs, &answered);
+        if (!answered) return 0;
+    } else {
+        r = SendMessage(hwnd, msg, wParam, lParam);
+    }
+    if (result) *result = static_cast<DWORD_PTR>(r);
+    return 1;
+}
