@@ -1,5 +1,6 @@
 #include "checks/CheckMarkers.h"
 
+#include "checks/AnnotationGroup.h"
 #include "checks/CheckLayer.h"
 #include "engine/time/ToleranceKeyMap.h"
 #include "foundation/CheckMarker.h"
@@ -230,6 +231,7 @@ bool DrawAnnotation(XqDbDatabase* database, const std::pair<std::string, std::st
     XqDbObjectId arrowId;
     DrawCheckArrow(arrowId, database, textBox.minPoint.to2d(), textBox.maxPoint.to2d(), insertion.to2d(), layerId,
                    style.backgroundColor);
+    MakeAnnotationGroup(textId, arrowId, style.backgroundColor);
     return true;
 }
 

@@ -22,7 +22,7 @@ name="$(basename "$session" .tvk)"
 dir="$(dirname "$session")"
 expected="$dir/$name.out"
 work="$(mktemp -d "${TMPDIR:-/tmp}/torvik-e2e-$name.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+[ -n "${TORVIK_E2E_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
 
 cp -r "$src/examples" "$work/examples"
 [ -d "$src/tests/fixtures" ] && mkdir -p "$work/tests" && cp -r "$src/tests/fixtures" "$work/tests/fixtures"

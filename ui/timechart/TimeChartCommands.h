@@ -21,7 +21,6 @@ int LightLampByHandle();
 // handle; the text gets a background in the colour and text and arrow are
 // put into one anonymous group.
 int GroupAnnotation();
-XqStatus MakeAnnotationGroup(XqDbObjectId textId, XqDbObjectId arrowId, int colorIndex);
 
 // The window message of the answer, and the block's name.
 constexpr unsigned kMsgTimeChartMarksRead = 1924;
