@@ -16,6 +16,7 @@
 # must succeed. A sanitizer report in the output fails the session. With
 # TORVIK_E2E_UPDATE=1 the expected output is written from
 # what the session printed (review the difference before committing it).
+# With TORVIK_E2E_KEEP=1 the work folder is kept, to look at what was written.
 set -u
 host="$1"; session="$2"; src="$3"
 name="$(basename "$session" .tvk)"
