@@ -311,6 +311,20 @@ void DoChoose(HWND window, const std::vector<std::string>& a, const Print&) {
     AsPerson([&] { xq::gui::ChooseItem(WndOf(window), c->id, index); });
 }
 
+// A multiple-selection list keeps the items chosen before; a person takes
+// one out again by clicking it once more (Ctrl+click), with the same
+// notification. An item that is not chosen stays as it is.
+void DoUnchoose(HWND window, const std::vector<std::string>& a, const Print&) {
+    HWND c = FindControl(window, a[0]);
+    if (!IsClass(c, "ListBox") || !(c->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)))
+        throw ScriptError("control " + std::to_string(c->id) + ": not a multiple-selection list");
+    const int index = ListIndex(c, a[1]);
+    AsPerson([&] {
+        xq::gui::UserControl(WndOf(window), c->id);   // a hidden or disabled list is refused all the same
+        if (::SendMessage(c, LB_GETSEL, static_cast<WPARAM>(index)) > 0) xq::gui::ToggleItem(WndOf(window), c->id, index);
+    });
+}
+
 void DoTick(HWND window, const std::vector<std::string>& a, const Print&) {
     HWND c = FindControl(window, a[0]);
     if (!IsClass(c, "ListBox")) throw ScriptError("control " + std::to_string(c->id) + ": not a check list");
@@ -491,6 +505,8 @@ const std::vector<Action>& Actions() {
         {{"set", 2, "set CONTROL TEXT", "type a text into an edit or combo box, in place of its text"}, DoSet, true},
         {{"check", 2, "check CONTROL on|off", "tick or clear a check box"}, DoCheck, true},
         {{"choose", 2, "choose CONTROL ITEM", "choose an item of a list, combo box or tab control"}, DoChoose, true},
+        {{"unchoose", 2, "unchoose CONTROL ITEM", "take an item out of the choice of a multiple-selection list"},
+         DoUnchoose, true},
         {{"tick", 2, "tick CONTROL ITEM", "tick or clear an item of a check list"}, DoTick, true},
         {{"tab", 1, "tab ITEM", "select a tab (index from 0 or caption) of the window's tab control"}, DoTab, true},
         {{"menu", 1, "menu ITEM", "choose a menu item of the window by id or caption"}, DoMenu, true},

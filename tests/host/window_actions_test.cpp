@@ -28,6 +28,7 @@ namespace {
 
 constexpr UINT kSimTemplate = 9001;
 constexpr UINT kFindTemplate = 9002;
+constexpr UINT kSourcesTemplate = 9004;
 constexpr UINT kMenuRun = 40380;
 constexpr UINT kMenuStop = 40381;
 constexpr UINT kMenuZoom = 40390;
@@ -141,6 +142,38 @@ public:
     }
 };
 
+// A modal dialog with a multiple-selection list whose items start chosen
+// (as the power sources to simulate): OK keeps the chosen indexes; every
+// selection change the list notifies is counted.
+class SourcesDialog : public CDialog {
+public:
+    SourcesDialog() : CDialog(kSourcesTemplate) {}
+    std::vector<int> chosen;
+    int changes = 0;
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        HWND list = ::GetDlgItem(m_hWnd, 31);
+        for (const char* text : {"P24-N24", "P100-N100", "R-S-T"}) {
+            LRESULT at = ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+            ::SendMessage(list, LB_SETSEL, TRUE, at);
+        }
+        return TRUE;
+    }
+    void OnSelChange() { ++changes; }
+    void OnOK() override {
+        HWND list = ::GetDlgItem(m_hWnd, 31);
+        const int count = static_cast<int>(::SendMessage(list, LB_GETCOUNT));
+        for (int i = 0; i < count; ++i)
+            if (::SendMessage(list, LB_GETSEL, static_cast<WPARAM>(i)) > 0) chosen.push_back(i);
+        CDialog::OnOK();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(SourcesDialog, CDialog)
+    ON_LBN_SELCHANGE(31, OnSelChange)
+END_MESSAGE_MAP()
+
 class WindowLinesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -171,6 +204,13 @@ protected:
         find.add(IDOK, ControlKind::DefaultButton, "OK", {10, 70, 90, 90});
         find.add(IDCANCEL, ControlKind::Button, "Cancel", {100, 70, 180, 90});
         m->addDialog(find);
+        DialogTemplate sources;
+        sources.id = kSourcesTemplate;
+        sources.caption = "Sources";
+        sources.add(31, ControlKind::ListBoxMultiple, "", {10, 10, 200, 100});
+        sources.add(IDOK, ControlKind::DefaultButton, "OK", {10, 110, 90, 130});
+        sources.add(IDCANCEL, ControlKind::Button, "Cancel", {100, 110, 180, 130});
+        m->addDialog(sources);
         previousModule = AfxGetResourceHandle();
         AfxSetResourceHandle(module);
         previousUser = xq::SetHostUser(&user);
@@ -321,6 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"click Same", "several controls of the window \"Simulator\" read \"Same\" (18, 19); name one by its id"},
         ErrorCase{"check 12 maybe", "check: on or off"},
         ErrorCase{"choose 14 Blue", "control 14 has no item \"Blue\""},
+        ErrorCase{"unchoose 14 Red", "control 14: not a multiple-selection list"},
         ErrorCase{"tab 2", "the tab control 15 has no tab \"2\""},
         ErrorCase{"menu Stop", "the menu item \"Stop\" is greyed"},
         ErrorCase{"menu Print", "no menu item \"Print\" in the window \"Simulator\""},
@@ -386,6 +427,38 @@ TEST_F(WindowLinesTest, ADialogAnswerByCaptionOrAnyAndCancel) {
     FindDialog second;
     EXPECT_EQ(second.DoModal(), IDCANCEL);
     EXPECT_EQ(second.text, "");
+}
+
+// unchoose takes an item out of a multiple-selection list, as a second click
+// on it does (the list notifies); an item not chosen stays so, unnotified;
+// choose puts it back.
+TEST_F(WindowLinesTest, UnchooseTakesAnItemOutOfAMultipleSelection) {
+    struct Case {
+        const char* answer;
+        std::vector<int> chosen;
+        int changes;
+    };
+    for (const Case& c : {Case{"answer dialog sources unchoose 31 p100-n100 click OK", {0, 2}, 1},
+                          Case{"answer dialog sources unchoose 31 0 unchoose 31 0 unchoose 31 R-S-T click OK", {1}, 2},
+                          Case{"answer dialog sources unchoose 31 1 choose 31 1 click OK", {0, 1, 2}, 2}}) {
+        giveDialogAnswer(c.answer);
+        SourcesDialog dialog;
+        EXPECT_EQ(dialog.DoModal(), IDOK) << c.answer;
+        EXPECT_EQ(dialog.chosen, c.chosen) << c.answer;
+        EXPECT_EQ(dialog.changes, c.changes) << c.answer;
+    }
+}
+
+TEST_F(WindowLinesTest, UnchooseRefusesAnyControlButAMultipleSelectionList) {
+    SourcesDialog dialog;
+    ASSERT_TRUE(dialog.Create(kSourcesTemplate));
+    dialog.ShowWindow(SW_SHOW);
+    EXPECT_EQ(errorOf("unchoose 31 Nope"), "control 31 has no item \"Nope\"");
+    EXPECT_EQ(errorOf("unchoose OK 0"), "control 1: not a multiple-selection list");
+    run("unchoose 31 0");
+    ::EnableWindow(::GetDlgItem(dialog.m_hWnd, 31), FALSE);
+    EXPECT_EQ(errorOf("unchoose 31 0"), "control 31: disabled");   // though item 0 is no longer chosen
+    EXPECT_EQ(dialog.changes, 1);
 }
 
 struct DialogErrorCase {
