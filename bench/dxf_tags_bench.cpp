@@ -4,8 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "platform/cad/dxf/DxfFile.h"
@@ -115,10 +115,8 @@ void BM_MapFile(benchmark::State& state) {
     for (auto _ : state) {
         auto mapped = dxf::FileText::Map(path);
         std::string_view v = mapped->view();
-        std::size_t lines = 0;
-        for (const char* p = v.data(); (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(v.data() + v.size() - p)))); ++p)
-            ++lines;
-        benchmark::DoNotOptimize(lines);
+        // Lines counted as wc -l counts them, many bytes at a time.
+        benchmark::DoNotOptimize(std::count(v.begin(), v.end(), '\n'));
     }
     unlink(path);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));

@@ -11,24 +11,11 @@
 
 #include "platform/cad/dxf/DxfFile.h"
 #include "platform/cad/dxf/DxfTag.h"
+#include "platform/os/Descriptor.h"
 
 namespace dxf {
 
 namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void CannotRead(const std::string& path, const std::string& why) {
     throw DxfError(path, 0, "cannot read: " + why);
@@ -52,7 +39,7 @@ std::shared_ptr<const FileText> FileText::Hold(std::string text) {
 
 std::shared_ptr<const FileText> FileText::Map(const std::string& path) {
     // Without O_NONBLOCK the open of a FIFO would wait for a writer.
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    os::Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) CannotRead(path, std::strerror(errno));
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) CannotRead(path, std::strerror(errno));
