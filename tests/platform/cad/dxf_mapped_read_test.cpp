@@ -6,6 +6,7 @@
 #include "platform/cad/db/XqDbDxfCommon.h"
 #include "platform/cad/db/XqDbHandleTable.h"
 #include "platform/cad/db/XqDbObjectArena.h"
+#include "support/LineEnds.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -18,15 +19,6 @@ using namespace dxftest;
 
 namespace {
 
-std::string WithCrlf(const std::string& lf) {
-    std::string out;
-    for (char c : lf) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 TEST(DxfMappedRead, UnchangedSavesGiveTheFileBack) {
     ScratchDir dir;
     const std::string lf = Slurp(Fixture("ezdxf_r2018.dxf"));
@@ -37,9 +29,9 @@ TEST(DxfMappedRead, UnchangedSavesGiveTheFileBack) {
     };
     const Case cases[] = {
         {"lf", lf},
-        {"crlf", WithCrlf(lf)},
+        {"crlf", torvik_test::ToCrLf(lf)},
         {"no final line end", lf.substr(0, lf.size() - 1)},
-        {"crlf, no final line end", WithCrlf(lf.substr(0, lf.size() - 1))},
+        {"crlf, no final line end", torvik_test::ToCrLf(lf.substr(0, lf.size() - 1))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

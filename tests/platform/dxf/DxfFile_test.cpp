@@ -81,15 +81,20 @@ TEST_F(DxfFileTest, ReadErrorsNameThePath) {
         {"/dev/zero", "cannot read: is not a regular file"},
         {path("missing/x.dxf"), "cannot read: No such file or directory"},
     };
-    for (const Case& c : cases) {
-        try {
-            ReadWholeFile(c.path);
-            ADD_FAILURE() << "no error for " << c.path;
-        } catch (const DxfError& e) {
-            EXPECT_EQ(e.file(), c.path);
-            EXPECT_EQ(e.line(), 0u);
-            EXPECT_EQ(e.message(), c.message);
-            EXPECT_EQ(std::string(e.what()), c.path + ": " + c.message);
+    // The file read into memory and the file mapped refuse alike.
+    for (bool mapped : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(mapped ? "mapped" : "read");
+            try {
+                if (mapped) FileText::Map(c.path);
+                else ReadWholeFile(c.path);
+                ADD_FAILURE() << "no error for " << c.path;
+            } catch (const DxfError& e) {
+                EXPECT_EQ(e.file(), c.path);
+                EXPECT_EQ(e.line(), 0u);
+                EXPECT_EQ(e.message(), c.message);
+                EXPECT_EQ(std::string(e.what()), c.path + ": " + c.message);
+            }
         }
     }
 }
@@ -236,28 +241,6 @@ TEST_F(DxfFileTest, MapsTheFilesBytesAsTheyAre) {
         EXPECT_EQ(text->size(), data.size());
         EXPECT_EQ(text->isMapped(), !data.empty());
         EXPECT_TRUE(text->unchanged());
-    }
-}
-
-TEST_F(DxfFileTest, RefusesWhatIsNoRegularFile) {
-    struct Case {
-        std::string path;
-        std::string message;
-    };
-    const Case cases[] = {
-        {path("missing.dxf"), "cannot read: No such file or directory"},
-        {dir_, "cannot read: is a folder"},
-        {"/dev/zero", "cannot read: is not a regular file"},
-    };
-    for (const Case& c : cases) {
-        try {
-            FileText::Map(c.path);
-            ADD_FAILURE() << "no error for " << c.path;
-        } catch (const DxfError& e) {
-            EXPECT_EQ(e.file(), c.path);
-            EXPECT_EQ(e.line(), 0u);
-            EXPECT_EQ(e.message(), c.message);
-        }
     }
 }
 
