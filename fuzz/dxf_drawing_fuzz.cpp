@@ -7,9 +7,10 @@
 #include "platform/cad/db/XqDbEntities.h"
 
 #include <memory>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto text = dxf::FileText::Hold(fuzz::AsText(data, size));
+    auto text = dxf::FileText::Hold(std::string(fuzz::AsText(data, size)));
     XqDbDatabase db(false, true);
     if (XqDbReadDxfText(db, text, "fuzz.dxf") != eOk) {
         if (db.lastError().empty()) fuzz::Broken("a failed read without an error");
