@@ -1,46 +1,92 @@
 #!/bin/bash
-# Times reading and saving a generated drawing of about 50 MB through the
-# drawing database (the Google Benchmark dxf_database_bench), and beside it,
-# on the same file in the same run: a plain read of the file (cat), wc -l, and
-# ezdxf reading it.
+# Reading a generated drawing of about 50 MB, as whole processes paired in one
+# run: the host program opening it and quitting (torvik-host --no-modules FILE
+# -c quit), beside a plain read of the file (cat), wc -l and ezdxf reading it,
+# and optionally the host program of another build (say main's). Every round
+# runs each command once, in an order that turns from round to round; the
+# table gives each command's median and its ratio to wc -l, and its peak
+# resident memory (from one further run under /usr/bin/time).
 #
 #   bench/dxf_compare.sh [BUILD_DIR]        (default: build)
 #
 # TORVIK_BENCH_DIR: folder of the generated drawing (default: the temporary folder).
-# DXF_BENCH: the benchmark executable (default: BUILD_DIR/bin/dxf_database_bench).
+# DXF_BENCH: the in-process benchmark, which also generates the drawing
+#            (default: BUILD_DIR/bin/dxf_database_bench).
+# ROUNDS: rounds of paired runs (default 7).
+# BASE_HOST: a torvik-host of another build, paired as "base host".
+# EZDXF=0: leaves ezdxf out (it takes some seconds a run).
+# IN_PROCESS=1: first runs the in-process benchmark (its figures are its own,
+#               not paired with the processes).
 set -euo pipefail
 
 build=${1:-build}
 export TORVIK_BENCH_DIR=${TORVIK_BENCH_DIR:-${TMPDIR:-/tmp}}
 bench=${DXF_BENCH:-$build/bin/dxf_database_bench}
+host=$build/bin/torvik-host
 file="$TORVIK_BENCH_DIR/torvik_dxf_bench_50mb.dxf"
+rounds=${ROUNDS:-7}
 
-if [ ! -x "$bench" ]; then
-    echo "no benchmark at $bench (build the target dxf_database_bench)" >&2
-    exit 1
+for program in "$bench" "$host"; do
+    if [ ! -x "$program" ]; then
+        echo "no program at $program (build the targets dxf_database_bench and torvik-host)" >&2
+        exit 1
+    fi
+done
+
+if [ "${IN_PROCESS:-0}" = 1 ]; then
+    echo "== dxf_database_bench (in process, not paired with what follows)"
+    "$bench" --benchmark_min_time=2 --benchmark_counters_tabular=true
+    echo
+elif [ ! -f "$file" ]; then
+    # Generating the drawing is the first thing the benchmark does.
+    "$bench" --benchmark_filter=BM_ReadDxfFile --benchmark_min_time=0.01 > /dev/null
 fi
 
-echo "== dxf_database_bench"
-"$bench" --benchmark_min_time=2 --benchmark_counters_tabular=true
+names=("wc -l" "cat" "torvik-host")
+[ -n "${BASE_HOST:-}" ] && names+=("base host")
+if [ "${EZDXF:-1}" != 0 ] && /usr/bin/python3 -c 'import ezdxf' 2> /dev/null; then names+=("ezdxf.readfile"); fi
+# The command line of names[$1], into argv.
+command_of() {
+    case ${names[$1]} in
+    "wc -l") argv=(wc -l "$file") ;;
+    "cat") argv=(cat "$file") ;;
+    "torvik-host") argv=("$host" --no-modules "$file" -c quit) ;;
+    "base host") argv=("$BASE_HOST" --no-modules "$file" -c quit) ;;
+    "ezdxf.readfile") argv=(/usr/bin/python3 -c 'import ezdxf,sys; ezdxf.readfile(sys.argv[1])' "$file") ;;
+    esac
+}
+n=${#names[@]}
 
 size=$(stat -c %s "$file")
-echo
-echo "== the same file: $file ($((size / 1000000)) MB, $(wc -l < "$file") lines)"
-TIMEFORMAT='%3R s'
-seconds() { { time "$@" > /dev/null; } 2>&1; }
-best() { # the best of three runs of a command
-    local b="" t
-    for _ in 1 2 3; do
-        t=$(seconds "$@")
-        t=${t% s}
-        if [ -z "$b" ] || awk "BEGIN{exit !($t < $b)}"; then b=$t; fi
-    done
-    echo "$b s"
+echo "== $file ($((size / 1000000)) MB, $(wc -l < "$file") lines), $rounds rounds"
+
+# Seconds of one run, from the clock's nanoseconds.
+seconds() {
+    local start end
+    command_of "$1"
+    start=$(date +%s%N)
+    "${argv[@]}" > /dev/null
+    end=$(date +%s%N)
+    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f\n", (b - a) / 1e9 }'
 }
-printf '%-28s %s\n' "cat (read the file)" "$(best cat "$file")"
-printf '%-28s %s\n' "wc -l" "$(best wc -l "$file")"
-if /usr/bin/python3 -c 'import ezdxf' 2> /dev/null; then
-    printf '%-28s %s\n' "ezdxf.readfile" "$(seconds /usr/bin/python3 -c 'import ezdxf,sys; ezdxf.readfile(sys.argv[1])' "$file")"
-else
-    echo "ezdxf.readfile               skipped: /usr/bin/python3 cannot import ezdxf"
-fi
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+declare -a times
+cat "$file" > /dev/null # the file in the page cache before the first round
+for ((r = 0; r < rounds; r++)); do
+    for ((k = 0; k < n; k++)); do
+        i=$(((k + r) % n))
+        times[i]+="$(seconds "$i") "
+    done
+done
+
+declare -a med
+for ((i = 0; i < n; i++)); do med[i]=$(tr ' ' '\n' <<< "${times[i]}" | grep . | median); done
+printf '%-16s %10s %10s %12s\n' "command" "median s" "x wc -l" "peak RSS MiB"
+for ((i = 0; i < n; i++)); do
+    command_of "$i"
+    rss=$( { /usr/bin/time -f '%M' "${argv[@]}" > /dev/null; } 2>&1 | tail -1)
+    printf '%-16s %10.4f %10.1f %12.1f\n' "${names[i]}" "${med[i]}" \
+        "$(awk -v a="${med[i]}" -v b="${med[0]}" 'BEGIN { print a / b }')" \
+        "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')"
+done

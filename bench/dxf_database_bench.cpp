@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -111,15 +112,19 @@ const std::string& Drawing() {
 
 void BM_ReadDxfFile(benchmark::State& state) {
     const std::string& path = Drawing();
+    double closing = 0;
     for (auto _ : state) {
         auto db = std::make_unique<XqDbDatabase>(false);
         if (db->readDxfFile(path) != eOk) state.SkipWithError(db->lastError().c_str());
         benchmark::DoNotOptimize(db->objectCount());
-        // Closing the drawing is not part of reading it.
+        // Closing the drawing is not part of reading it: timed apart (close_ms).
         state.PauseTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         db.reset();
+        closing += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         state.ResumeTiming();
     }
+    if (state.iterations()) state.counters["close_ms"] = closing / static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(std::filesystem::file_size(path)));
 }

@@ -4,10 +4,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "platform/cad/dxf/DxfFile.h"
+#include "platform/cad/dxf/DxfFileText.h"
 #include "platform/cad/dxf/DxfNumbers.h"
 #include "platform/cad/dxf/DxfTagReader.h"
 
@@ -97,9 +99,10 @@ void BM_TokeniseAndParse(benchmark::State& state) {
 }
 BENCHMARK(BM_TokeniseAndParse)->Unit(benchmark::kMillisecond);
 
-// Reading the same text from a file (from the page cache after the first
-// round), the yardstick for the tokeniser.
-void BM_ReadWholeFile(benchmark::State& state) {
+// Mapping the same text from its file (from the page cache after the first
+// round) and looking at every byte once, as the drawing reader gets it: the
+// yardstick for the tokeniser, without filling a buffer first.
+void BM_MapFile(benchmark::State& state) {
     const std::string& text = DrawingText(false);
     char path[] = "/tmp/dxf_tags_bench_XXXXXX";
     int fd = mkstemp(path);
@@ -110,13 +113,15 @@ void BM_ReadWholeFile(benchmark::State& state) {
     close(fd);
     dxf::WriteFileAtomically(path, text);
     for (auto _ : state) {
-        std::string data = dxf::ReadWholeFile(path);
-        benchmark::DoNotOptimize(data.data());
+        auto mapped = dxf::FileText::Map(path);
+        std::string_view v = mapped->view();
+        // Lines counted as wc -l counts them, many bytes at a time.
+        benchmark::DoNotOptimize(std::count(v.begin(), v.end(), '\n'));
     }
     unlink(path);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(BM_ReadWholeFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

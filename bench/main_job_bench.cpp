@@ -5,8 +5,9 @@
 //
 //   BM_ReadOnly   the project opened and every drawing of it opened as the
 //                 host opens them (the project's drawings in project order,
-//                 the first one current), nothing else; the documents are
-//                 closed again untimed.
+//                 the first one current), nothing else, and the documents
+//                 and the project closed again: timed, as the whole job
+//                 times its close (read_ms and close_ms apart).
 //   BM_WholeJob   the same opening, then the start command (StartSimulation)
 //                 as the user runs it: the drawing-scope and power-source
 //                 dialogs answered (every drawing, every source, switched on
@@ -240,7 +241,7 @@ std::size_t DistinctElements(const CDlg1& window) {
 // What the summary table reads
 // ---------------------------------------------------------------------------
 struct SizeResult {
-    double readMs = 0;  // BM_ReadOnly, mean per iteration
+    double readMs = 0;  // BM_ReadOnly (opening and closing), mean per iteration
     double wholeMs = 0; // BM_WholeJob, mean per iteration
     std::map<std::string, double> stages;
     std::size_t routes = 0, elements = 0, steps = 0;
@@ -254,17 +255,20 @@ void BM_ReadOnly(benchmark::State& state) {
     const LadderShape shape = ShapeOf(state);
     const auto& [folder, counts] = BenchEnvironment::Instance().Project(shape);
     BenchEnvironment::CloseEverything();
-    double total = 0;
+    double total = 0, reading = 0, closing = 0;
     std::int64_t n = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         std::string error;
         const bool opened = OpenProjectDrawings(folder, error);
-        total += MsSince(t0);
-        ++n;
-        state.PauseTiming();
+        const double read = MsSince(t0);
+        const auto t1 = Clock::now();
         BenchEnvironment::CloseEverything();
-        state.ResumeTiming();
+        const double close = MsSince(t1);
+        reading += read;
+        closing += close;
+        total += read + close;
+        ++n;
         if (!opened) {
             state.SkipWithError(error.c_str());
             break;
@@ -272,7 +276,11 @@ void BM_ReadOnly(benchmark::State& state) {
     }
     (void)counts;
     torvik_bench::SetSizeCounters(state, shape.rungs, shape.sheets);
-    if (n) g_results[{shape.rungs, shape.sheets}].readMs = total / static_cast<double>(n);
+    if (n) {
+        state.counters["read_ms"] = reading / static_cast<double>(n);
+        state.counters["close_ms"] = closing / static_cast<double>(n);
+        g_results[{shape.rungs, shape.sheets}].readMs = total / static_cast<double>(n);
+    }
 }
 
 void BM_WholeJob(benchmark::State& state) {

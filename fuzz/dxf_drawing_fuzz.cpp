@@ -7,9 +7,10 @@
 #include "platform/cad/db/XqDbEntities.h"
 
 #include <memory>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto text = std::make_shared<const std::string>(fuzz::AsText(data, size));
+    auto text = dxf::FileText::Hold(std::string(fuzz::AsText(data, size)));
     XqDbDatabase db(false, true);
     if (XqDbReadDxfText(db, text, "fuzz.dxf") != eOk) {
         if (db.lastError().empty()) fuzz::Broken("a failed read without an error");
@@ -17,11 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string saved = XqDbWriteDxfText(db);
     XqDbDatabase again(false, true);
-    if (XqDbReadDxfText(again, std::make_shared<const std::string>(saved), "saved.dxf") != eOk)
+    if (XqDbReadDxfText(again, saved, "saved.dxf") != eOk)
         fuzz::Broken("the save of a drawing that was read does not read back: " + again.lastError());
     const std::string savedAgain = XqDbWriteDxfText(again);
     XqDbDatabase third(false, true);
-    if (XqDbReadDxfText(third, std::make_shared<const std::string>(savedAgain), "saved-again.dxf") != eOk)
+    if (XqDbReadDxfText(third, savedAgain, "saved-again.dxf") != eOk)
         fuzz::Broken("the second save does not read back: " + third.lastError());
 
     // Changed texts (characters a code page lacks among them) and erased
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string changed = XqDbWriteDxfText(again);
     XqDbDatabase fourth(false, true);
-    if (XqDbReadDxfText(fourth, std::make_shared<const std::string>(changed), "changed.dxf") != eOk)
+    if (XqDbReadDxfText(fourth, changed, "changed.dxf") != eOk)
         fuzz::Broken("the save of a changed drawing does not read back: " + fourth.lastError());
     return 0;
 }

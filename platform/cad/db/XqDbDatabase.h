@@ -3,12 +3,15 @@
 // tables, block definitions, model space and dictionaries. It reads and saves
 // ASCII DXF files; a save writes back everything it read, handles unchanged.
 
+#include "platform/cad/db/XqDbHandleTable.h"
 #include "platform/cad/db/XqDbObject.h"
+#include "platform/cad/db/XqDbObjectArena.h"
 
 #include <deque>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <new>
+#include <utility>
 #include <vector>
 
 class XqDbBlockTable;
@@ -58,7 +61,7 @@ public:
     XqDbHandle handseed() const { return XqDbHandle(m_nextHandle); }
     std::size_t objectCount() const { return m_objects.size(); }
     // Every object in the order it was added.
-    const std::deque<std::unique_ptr<XqDbObject>>& objects() const { return m_objects; }
+    const std::deque<XqDbObjectPtr<XqDbObject>>& objects() const { return m_objects; }
 
     // ---- tables, spaces and dictionaries ----
     XqDbObjectId blockTableId() const { return m_blockTable; }
@@ -115,7 +118,15 @@ public:
     // Takes an object read from a file. handle 0: the object came without one
     // and gets the next free handle at assignPendingHandles(). A handle that is
     // already taken gives the null id (a duplicate handle).
-    XqDbObjectId addObjectFromFile(std::unique_ptr<XqDbObject> object, XqDbObjectId owner, std::uint64_t handle);
+    XqDbObjectId addObjectFromFile(XqDbObjectPtr<XqDbObject> object, XqDbObjectId owner, std::uint64_t handle);
+    // A new object in the database's arena, not yet added: a read makes its
+    // objects here, and they go back all at once when the database is closed.
+    template <class T, class... Args>
+    XqDbObjectPtr<T> newObject(Args&&... args) {
+        T* object = new (m_arena.allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
+        object->setInArena();
+        return XqDbObjectPtr<T>(object);
+    }
     // Room for about n objects (a read of a large file).
     void reserveObjects(std::size_t n) { m_byHandle.reserve(n); }
     // Gives every object read without a handle its handle; the number given.
@@ -124,8 +135,10 @@ public:
 private:
     void buildDefaultDrawing();
 
-    std::deque<std::unique_ptr<XqDbObject>> m_objects;
-    std::unordered_map<std::uint64_t, XqDbObject*> m_byHandle;
+    // Declared before the objects: destroyed after them.
+    XqDbObjectArena m_arena;
+    std::deque<XqDbObjectPtr<XqDbObject>> m_objects;
+    XqDbHandleTable m_byHandle;
     std::uint64_t m_nextHandle = 1;
     std::vector<XqDbObject*> m_pendingHandles;
 

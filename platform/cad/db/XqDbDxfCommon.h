@@ -2,6 +2,7 @@
 // Small helpers shared by the DXF reader and writer of the drawing database.
 
 #include "platform/cad/core/XqCoreTypes.h"
+#include "platform/cad/dxf/DxfFileText.h"
 #include "platform/cad/dxf/DxfTextCodec.h"
 
 #include <cctype>
@@ -15,7 +16,8 @@ class XqDbDatabase;
 
 // Reads a DXF text (the whole file) into the database; fileName names it in
 // error messages. On failure the database is left empty and its lastError() set.
-XqStatus XqDbReadDxfText(XqDbDatabase& db, std::shared_ptr<const std::string> text, const std::string& fileName);
+XqStatus XqDbReadDxfText(XqDbDatabase& db, std::shared_ptr<const dxf::FileText> text, const std::string& fileName);
+XqStatus XqDbReadDxfText(XqDbDatabase& db, std::string text, const std::string& fileName);
 
 // The DXF text of the database (what saveAs writes).
 std::string XqDbWriteDxfText(XqDbDatabase& db);

@@ -40,8 +40,8 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 
 class Reader {
 public:
-    Reader(XqDbDatabase& db, std::shared_ptr<const std::string> text, std::string fileName)
-        : db_(db), text_(std::move(text)), r_(*text_, fileName), fileName_(std::move(fileName)) {
+    Reader(XqDbDatabase& db, std::shared_ptr<const dxf::FileText> text, std::string fileName)
+        : db_(db), text_(std::move(text)), base_(text_->data()), r_(text_->view(), fileName), fileName_(std::move(fileName)) {
         state_ = std::make_shared<XqDbFileState>();
         state_->text = text_;
         state_->lineEnd = std::string(r_.lineEnd());
@@ -145,9 +145,9 @@ private:
         rec.end = pos();
     }
 
-    XqDbObjectId adopt(std::unique_ptr<XqDbObject> object, XqDbObjectId owner, Record& rec) {
+    XqDbObjectId adopt(XqDbObjectPtr<XqDbObject> object, XqDbObjectId owner, Record& rec) {
         XqDbObject* raw = object.get();
-        raw->setRaw({text_, rec.begin, rec.end, rec.line});
+        raw->setRaw({base_, rec.begin, rec.end, rec.line});
         if (!rec.xdata.empty()) raw->setXDataFromFile(std::move(rec.xdata));
         XqDbObjectId id = db_.addObjectFromFile(std::move(object), owner, rec.handle);
         if (id.isNull()) fail(rec.line, "duplicate handle " + FormatHandle(rec.handle));
@@ -185,7 +185,8 @@ private:
     void setCodec();
 
     XqDbDatabase& db_;
-    std::shared_ptr<const std::string> text_;
+    std::shared_ptr<const dxf::FileText> text_;
+    const char* base_; // the text's first byte, where the objects' raw records point
     dxf::TagReader r_;
     std::string fileName_;
     std::shared_ptr<XqDbFileState> state_;
@@ -392,16 +393,16 @@ void Reader::ensureTables() {
     auto make = [&](XqDbObjectId current, auto proto) {
         if (!current.isNull()) return current;
         using T = typename decltype(proto)::element_type;
-        auto t = std::make_unique<T>();
+        auto t = db_.newObject<T>();
         XqDbObject* raw = t.get();
         XqDbObjectId id = db_.addObjectFromFile(std::move(t), XqDbObjectId(), 0);
         state_->implicit.insert(raw);
         return id;
     };
-    db_.setTableIds(make(db_.blockTableId(), std::unique_ptr<XqDbBlockTable>()),
-                    make(db_.layerTableId(), std::unique_ptr<XqDbLayerTable>()),
-                    make(db_.linetypeTableId(), std::unique_ptr<XqDbLinetypeTable>()),
-                    make(db_.regAppTableId(), std::unique_ptr<XqDbRegAppTable>()));
+    db_.setTableIds(make(db_.blockTableId(), XqDbObjectPtr<XqDbBlockTable>()),
+                    make(db_.layerTableId(), XqDbObjectPtr<XqDbLayerTable>()),
+                    make(db_.linetypeTableId(), XqDbObjectPtr<XqDbLinetypeTable>()),
+                    make(db_.regAppTableId(), XqDbObjectPtr<XqDbRegAppTable>()));
 }
 
 void Reader::tables(XqDbSection& s) {
@@ -451,11 +452,11 @@ void Reader::interpretedTable(XqDbTablePiece& piece, const dxf::Tag& first, cons
     Record head;
     readRecord(first, head, [](const dxf::Tag&) {});
     const std::string& name = piece.name;
-    std::unique_ptr<XqDbSymbolTable> table;
-    if (name == "LAYER") table = std::make_unique<XqDbLayerTable>();
-    else if (name == "LTYPE") table = std::make_unique<XqDbLinetypeTable>();
-    else if (name == "APPID") table = std::make_unique<XqDbRegAppTable>();
-    else table = std::make_unique<XqDbBlockTable>();
+    XqDbObjectPtr<XqDbSymbolTable> table;
+    if (name == "LAYER") table = db_.newObject<XqDbLayerTable>();
+    else if (name == "LTYPE") table = db_.newObject<XqDbLinetypeTable>();
+    else if (name == "APPID") table = db_.newObject<XqDbRegAppTable>();
+    else table = db_.newObject<XqDbBlockTable>();
     XqDbSymbolTable* tab = table.get();
     XqDbObjectId existing = name == "LAYER" ? db_.layerTableId() : name == "LTYPE" ? db_.linetypeTableId()
                           : name == "APPID" ? db_.regAppTableId() : db_.blockTableId();
@@ -490,9 +491,9 @@ void Reader::interpretedTable(XqDbTablePiece& piece, const dxf::Tag& first, cons
             fail(t.line, "missing ENDTAB of table " + os::LineExcerpt(name));
         if (v != recordType) fail(t.line, "a " + os::LineExcerpt(v) + " record in the " + os::LineExcerpt(name) + " table");
         Record rec;
-        std::unique_ptr<XqDbSymbolTableRecord> record;
+        XqDbObjectPtr<XqDbSymbolTableRecord> record;
         if (name == "LAYER") {
-            auto layer = std::make_unique<XqDbLayerTableRecord>();
+            auto layer = db_.newObject<XqDbLayerTableRecord>();
             XqDbLayerTableRecord* l = layer.get();
             readRecord(t, rec, [&](const dxf::Tag& f) {
                 switch (f.code) {
@@ -511,7 +512,7 @@ void Reader::interpretedTable(XqDbTablePiece& piece, const dxf::Tag& first, cons
             });
             record = std::move(layer);
         } else if (name == "LTYPE") {
-            auto lt = std::make_unique<XqDbLinetypeTableRecord>();
+            auto lt = db_.newObject<XqDbLinetypeTableRecord>();
             XqDbLinetypeTableRecord* l = lt.get();
             double total = 0.0;
             std::vector<double> dashes;
@@ -528,7 +529,7 @@ void Reader::interpretedTable(XqDbTablePiece& piece, const dxf::Tag& first, cons
             l->setPattern(total, std::move(dashes));
             record = std::move(lt);
         } else if (name == "APPID") {
-            auto app = std::make_unique<XqDbRegAppTableRecord>();
+            auto app = db_.newObject<XqDbRegAppTableRecord>();
             XqDbRegAppTableRecord* a = app.get();
             readRecord(t, rec, [&](const dxf::Tag& f) {
                 if (f.code == 2) a->setName(text(f.value));
@@ -536,7 +537,7 @@ void Reader::interpretedTable(XqDbTablePiece& piece, const dxf::Tag& first, cons
             });
             record = std::move(app);
         } else {
-            auto block = std::make_unique<XqDbBlockTableRecord>();
+            auto block = db_.newObject<XqDbBlockTableRecord>();
             XqDbBlockTableRecord* b = block.get();
             readRecord(t, rec, [&](const dxf::Tag& f) {
                 if (f.code == 2) b->setName(text(f.value));
@@ -565,7 +566,7 @@ XqDbBlockTableRecord* Reader::layoutBlock(bool paper) {
         }
     }
     ensureTables();
-    auto block = std::make_unique<XqDbBlockTableRecord>();
+    auto block = db_.newObject<XqDbBlockTableRecord>();
     block->setName(paper ? kPaperSpace : kModelSpace);
     XqDbBlockTableRecord* b = block.get();
     XqDbObjectId bid = db_.addObjectFromFile(std::move(block), db_.blockTableId(), 0);
@@ -606,7 +607,7 @@ void Reader::blocks(XqDbSection& s) {
             block = it->second;
             if (!block->blockBeginRaw().empty()) fail(first.line, "second definition of block " + os::LineExcerpt(name));
         } else {
-            auto made = std::make_unique<XqDbBlockTableRecord>();
+            auto made = db_.newObject<XqDbBlockTableRecord>();
             made->setName(name);
             block = made.get();
             XqDbObjectId id = db_.addObjectFromFile(std::move(made), db_.blockTableId(), 0);
@@ -617,7 +618,7 @@ void Reader::blocks(XqDbSection& s) {
         }
         block->setOrigin(origin);
         block->setFlags(flags);
-        block->blockBeginRaw() = {text_, rec.begin, rec.end, rec.line};
+        block->blockBeginRaw() = {base_, rec.begin, rec.end, rec.line};
         block->blockBeginHandle() = XqDbHandle(rec.handle);
         s.blocks.push_back({block->objectId(), {}});
         std::size_t pieceIndex = s.blocks.size() - 1;
@@ -630,7 +631,7 @@ void Reader::blocks(XqDbSection& s) {
                 Record end;
                 readRecord(t, end, [](const dxf::Tag&) {});
                 reserve(end.handle, end.line);
-                block->blockEndRaw() = {text_, end.begin, end.end, end.line};
+                block->blockEndRaw() = {base_, end.begin, end.end, end.line};
                 block->blockEndHandle() = XqDbHandle(end.handle);
                 break;
             }
@@ -695,14 +696,13 @@ bool Reader::textField(XqDbText& e, const dxf::Tag& t) {
 XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, XqDbObjectId ownerId) {
     std::string_view type = Trim(first.value);
     Record rec;
-    std::unique_ptr<XqDbEntity> made;
-    auto place = [&](std::unique_ptr<XqDbEntity> e) {
+    auto place = [&](XqDbObjectPtr<XqDbEntity> e) {
         XqDbObjectId id = adopt(std::move(e), ownerId, rec);
         block->entityIdsForFile().push_back(id);
         return id;
     };
     if (type == "LINE") {
-        auto e = std::make_unique<XqDbLine>();
+        auto e = db_.newObject<XqDbLine>();
         XqGePoint3d a, b;
         readRecord(first, rec, [&](const dxf::Tag& t) {
             switch (t.code) {
@@ -720,7 +720,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         return place(std::move(e));
     }
     if (type == "POINT") {
-        auto e = std::make_unique<XqDbPoint>();
+        auto e = db_.newObject<XqDbPoint>();
         XqGePoint3d a;
         readRecord(first, rec, [&](const dxf::Tag& t) {
             switch (t.code) {
@@ -734,7 +734,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         return place(std::move(e));
     }
     if (type == "LWPOLYLINE") {
-        auto e = std::make_unique<XqDbPolyline>();
+        auto e = db_.newObject<XqDbPolyline>();
         auto& v = e->verticesForFile();
         readRecord(first, rec, [&](const dxf::Tag& t) {
             switch (t.code) {
@@ -752,7 +752,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         return place(std::move(e));
     }
     if (type == "TEXT") {
-        auto e = std::make_unique<XqDbText>();
+        auto e = db_.newObject<XqDbText>();
         readRecord(first, rec, [&](const dxf::Tag& t) {
             if (t.code == 73) e->setVerticalMode(integer(t));
             else if (!textField(*e, t)) commonField(*e, t);
@@ -760,7 +760,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         return place(std::move(e));
     }
     if (type == "ATTDEF") {
-        auto e = std::make_unique<XqDbAttributeDefinition>();
+        auto e = db_.newObject<XqDbAttributeDefinition>();
         readRecord(first, rec, [&](const dxf::Tag& t) {
             switch (t.code) {
             case 2: e->setTag(text(t.value)); break;
@@ -773,7 +773,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         return place(std::move(e));
     }
     if (type == "MTEXT") {
-        auto e = std::make_unique<XqDbMText>();
+        auto e = db_.newObject<XqDbMText>();
         std::string contents;
         bool fillOn = false;
         double fillScale = 1.5;
@@ -802,7 +802,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         return place(std::move(e));
     }
     if (type == "INSERT") {
-        auto e = std::make_unique<XqDbBlockReference>();
+        auto e = db_.newObject<XqDbBlockReference>();
         bool follow = false;
         XqGePoint3d p;
         XqGeVector3d scale{1, 1, 1}, normal{0, 0, 1};
@@ -837,7 +837,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
                 if (v == "SEQEND") {
                     get(t);
                     Record end;
-                    auto seqend = std::make_unique<XqDbSequenceEnd>();
+                    auto seqend = db_.newObject<XqDbSequenceEnd>();
                     readRecord(t, end, [&](const dxf::Tag& f) { commonField(*seqend, f); });
                     XqDbObjectId sid = adopt(std::move(seqend), id, end);
                     ref->setSequenceEndForFile(sid);
@@ -846,7 +846,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
                 if (v != "ATTRIB") fail(t.line, "attributes of the INSERT at line " + std::to_string(first.line) + " end without SEQEND");
                 get(t);
                 Record arec;
-                auto a = std::make_unique<XqDbAttribute>();
+                auto a = db_.newObject<XqDbAttribute>();
                 readRecord(t, arec, [&](const dxf::Tag& f) {
                     switch (f.code) {
                     case 2: a->setTag(text(f.value)); break;
@@ -864,7 +864,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
     if (type == "ATTRIB") fail(first.line, "ATTRIB outside a block reference");
     if (type == "SEQEND" || type == "VERTEX") fail(first.line, os::LineExcerpt(type) + " without a POLYLINE or INSERT before it");
     // Any other entity is kept as read; a POLYLINE with its VERTEXes and SEQEND.
-    auto e = std::make_unique<XqDbUnknownEntity>(std::string(type));
+    auto e = db_.newObject<XqDbUnknownEntity>(std::string(type));
     readRecord(first, rec, [&](const dxf::Tag& t) { commonField(*e, t); });
     if (type == "POLYLINE") {
         dxf::Tag t;
@@ -891,7 +891,7 @@ void Reader::objects(XqDbSection& s) {
         Record rec;
         XqDbObjectId id;
         if (type == "DICTIONARY") {
-            auto d = std::make_unique<XqDbDictionary>();
+            auto d = db_.newObject<XqDbDictionary>();
             std::vector<std::pair<std::string, std::uint64_t>> entries;
             std::string key;
             readRecord(first, rec, [&](const dxf::Tag& t) {
@@ -903,7 +903,7 @@ void Reader::objects(XqDbSection& s) {
             pendingEntries_.emplace_back(dict, std::move(entries));
             if (db_.namedObjectsDictionaryId().isNull()) db_.setNamedObjectsDictionaryId(id);
         } else if (type == "GROUP") {
-            auto g = std::make_unique<XqDbGroup>();
+            auto g = db_.newObject<XqDbGroup>();
             std::vector<std::uint64_t> members;
             readRecord(first, rec, [&](const dxf::Tag& t) {
                 switch (t.code) {
@@ -918,7 +918,7 @@ void Reader::objects(XqDbSection& s) {
             id = adopt(std::move(g), XqDbObjectId(), rec);
             pendingGroups_.emplace_back(group, std::move(members));
         } else {
-            auto o = std::make_unique<XqDbUnknownObject>(std::string(type));
+            auto o = db_.newObject<XqDbUnknownObject>(std::string(type));
             readRecord(first, rec, [](const dxf::Tag&) {});
             id = adopt(std::move(o), XqDbObjectId(), rec);
         }
@@ -932,7 +932,7 @@ void Reader::finish() {
     layoutBlock(true);
     XqDbObjectId id;
     if (!db_.layerTable()->has("0")) {
-        auto zero = std::make_unique<XqDbLayerTableRecord>();
+        auto zero = db_.newObject<XqDbLayerTableRecord>();
         zero->setName("0");
         zero->setLinetypeName("CONTINUOUS");
         XqDbObject* raw = zero.get();
@@ -941,7 +941,7 @@ void Reader::finish() {
         state_->implicit.insert(raw);
     }
     if (db_.namedObjectsDictionaryId().isNull()) {
-        auto root = std::make_unique<XqDbDictionary>();
+        auto root = db_.newObject<XqDbDictionary>();
         XqDbObject* raw = root.get();
         db_.setNamedObjectsDictionaryId(db_.addObjectFromFile(std::move(root), XqDbObjectId(), 0));
         state_->implicit.insert(raw);
@@ -989,11 +989,15 @@ void Reader::finish() {
 
 } // namespace
 
-XqStatus XqDbReadDxfText(XqDbDatabase& db, std::shared_ptr<const std::string> text, const std::string& fileName) {
+XqStatus XqDbReadDxfText(XqDbDatabase& db, std::shared_ptr<const dxf::FileText> text, const std::string& fileName) {
     db.clear();
     try {
+        const dxf::FileText& bytes = *text;
         Reader reader(db, std::move(text), fileName);
         reader.run();
+        // A file changed in place while it was mapped may have given bytes of
+        // two versions.
+        if (!bytes.unchanged()) throw dxf::DxfError(fileName, 0, "the file changed while it was read");
     } catch (const dxf::DxfError& e) {
         db.clear();
         db.setLastError(e.what());
@@ -1003,10 +1007,14 @@ XqStatus XqDbReadDxfText(XqDbDatabase& db, std::shared_ptr<const std::string> te
     return eOk;
 }
 
+XqStatus XqDbReadDxfText(XqDbDatabase& db, std::string text, const std::string& fileName) {
+    return XqDbReadDxfText(db, dxf::FileText::Hold(std::move(text)), fileName);
+}
+
 XqStatus XqDbDatabase::readDxfFile(const std::string& path) {
-    std::shared_ptr<const std::string> text;
+    std::shared_ptr<const dxf::FileText> text;
     try {
-        text = std::make_shared<const std::string>(dxf::ReadWholeFile(path));
+        text = dxf::FileText::Map(path);
     } catch (const dxf::DxfError& e) {
         clear();
         m_lastError = e.what();

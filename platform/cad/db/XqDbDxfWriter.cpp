@@ -210,7 +210,7 @@ bool Writer::dirty(const XqDbObject* o) const {
 void Writer::object(XqDbObject* o, bool evenImplicit) {
     if (!live(o) && !(evenImplicit && o && !o->isErased())) return;
     const XqDbRawRecord& raw = o->raw();
-    if (!raw.empty() && raw.source == fs_.text && !dirty(o)) {
+    if (!raw.empty() && fs_.text && raw.source == fs_.text->data() && !dirty(o)) {
         out_.append(raw.text());
         return;
     }
@@ -1389,6 +1389,10 @@ std::string XqDbWriteDxfText(XqDbDatabase& db) {
     std::string out;
     XqDbFileState* fs = db.fileState();
     if (fs) {
+        // What the drawing does not change is copied from the file it was
+        // read from: a file changed in place since no longer holds it.
+        if (fs->text && !fs->text->unchanged())
+            throw dxf::DxfError(db.fileName(), 0, "the drawing's file changed on disk since it was read");
         Writer w(db, *fs, out);
         w.run(false);
         return out;

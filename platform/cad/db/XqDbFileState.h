@@ -5,6 +5,7 @@
 // the ENTITIES section). The writer walks it to write the file back.
 
 #include "platform/cad/core/XqCoreTypes.h"
+#include "platform/cad/dxf/DxfFileText.h"
 #include "platform/cad/dxf/DxfTextCodec.h"
 
 #include <cstddef>
@@ -54,7 +55,7 @@ struct XqDbSection {
 };
 
 struct XqDbFileState {
-    std::shared_ptr<const std::string> text; // the whole file as read
+    std::shared_ptr<const dxf::FileText> text; // the whole file as read
     std::string lineEnd = "\r\n";
     std::string version;  // $ACADVER as read ("AC1009" when the file has none)
     std::string codePage; // $DWGCODEPAGE as read
@@ -71,6 +72,6 @@ struct XqDbFileState {
     std::uint64_t handseed = 0;
     std::unordered_set<const XqDbObject*> handled; // objects whose tags lack the handle they were given
     std::string_view slice(const XqDbFileSlice& s) const {
-        return s.empty() ? std::string_view() : std::string_view(*text).substr(s.begin, s.end - s.begin);
+        return s.empty() ? std::string_view() : text->view().substr(s.begin, s.end - s.begin);
     }
 };

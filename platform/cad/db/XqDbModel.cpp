@@ -78,10 +78,21 @@ XqDbHandle XqDbObjectId::handle() const { return m_object ? m_object->handle() :
 
 // ---- extended data ------------------------------------------------------
 
+const std::vector<XqXDataItem>& XqDbObject::xdata() const {
+    static const std::vector<XqXDataItem> kNone;
+    return m_xdata ? *m_xdata : kNone;
+}
+
+void XqDbObject::setXDataFromFile(std::vector<XqXDataItem> items) {
+    if (items.empty()) m_xdata.reset();
+    else if (m_xdata) *m_xdata = std::move(items);
+    else m_xdata = std::make_unique<std::vector<XqXDataItem>>(std::move(items));
+}
+
 std::vector<XqXDataItem> XqDbObject::xdataOf(const std::string& application) const {
     std::vector<XqXDataItem> out;
     bool in = false;
-    for (const XqXDataItem& item : m_xdata) {
+    for (const XqXDataItem& item : xdata()) {
         if (item.code == 1001) {
             if (in) break;
             in = EqualNoCase(item.value, application);
@@ -93,14 +104,15 @@ std::vector<XqXDataItem> XqDbObject::xdataOf(const std::string& application) con
 }
 
 bool XqDbObject::hasXData(const std::string& application) const {
-    return std::any_of(m_xdata.begin(), m_xdata.end(), [&](const XqXDataItem& item) {
+    const std::vector<XqXDataItem>& all = xdata();
+    return std::any_of(all.begin(), all.end(), [&](const XqXDataItem& item) {
         return item.code == 1001 && EqualNoCase(item.value, application);
     });
 }
 
 void XqDbObject::setXDataOf(const std::string& application, const std::vector<XqXDataItem>& items) {
     std::vector<XqXDataItem> out;
-    out.reserve(m_xdata.size() + items.size() + 1);
+    out.reserve(xdata().size() + items.size() + 1);
     bool skipping = false;
     bool placed = false;
     auto place = [&] {
@@ -109,7 +121,7 @@ void XqDbObject::setXDataOf(const std::string& application, const std::vector<Xq
         out.insert(out.end(), items.begin(), items.end());
         placed = true;
     };
-    for (const XqXDataItem& item : m_xdata) {
+    for (const XqXDataItem& item : xdata()) {
         if (item.code == 1001) {
             skipping = EqualNoCase(item.value, application);
             if (skipping) {
@@ -120,7 +132,7 @@ void XqDbObject::setXDataOf(const std::string& application, const std::vector<Xq
         if (!skipping) out.push_back(item);
     }
     place();
-    m_xdata = std::move(out);
+    setXDataFromFile(std::move(out));
     markModified();
 }
 
@@ -462,34 +474,33 @@ XqDbDatabase::XqDbDatabase(bool buildDefault, bool noDocument) : m_noDocument(no
 XqDbDatabase::~XqDbDatabase() = default;
 
 XqDbHandle XqDbDatabase::allocateHandle() {
-    while (m_byHandle.count(m_nextHandle)) ++m_nextHandle;
+    while (m_byHandle.contains(m_nextHandle)) ++m_nextHandle;
     return XqDbHandle(m_nextHandle++);
 }
 
 bool XqDbDatabase::reserveHandle(std::uint64_t value) {
-    if (value == 0 || !m_byHandle.emplace(value, nullptr).second) return false;
+    if (value == 0 || !m_byHandle.insert(value, nullptr)) return false;
     if (value >= m_nextHandle) m_nextHandle = value + 1;
     return true;
 }
 
 XqDbObjectId XqDbDatabase::addObject(std::unique_ptr<XqDbObject> object, XqDbObjectId owner, XqDbHandle handle) {
     if (!object) return XqDbObjectId();
-    if (handle.isNull() || m_byHandle.count(handle.value())) handle = allocateHandle();
+    if (handle.isNull() || m_byHandle.contains(handle.value())) handle = allocateHandle();
     if (handle.value() >= m_nextHandle) m_nextHandle = handle.value() + 1;
     XqDbObject* raw = object.get();
     raw->attachToDatabase(this, handle);
     raw->setOwnerFromFile(owner);
-    m_byHandle[handle.value()] = raw;
-    m_objects.push_back(std::move(object));
+    m_byHandle.assign(handle.value(), raw);
+    m_objects.emplace_back(object.release());
     return XqDbObjectId(raw);
 }
 
-XqDbObjectId XqDbDatabase::addObjectFromFile(std::unique_ptr<XqDbObject> object, XqDbObjectId owner,
+XqDbObjectId XqDbDatabase::addObjectFromFile(XqDbObjectPtr<XqDbObject> object, XqDbObjectId owner,
                                              std::uint64_t handle) {
     XqDbObject* raw = object.get();
     if (handle != 0) {
-        auto [it, fresh] = m_byHandle.emplace(handle, raw);
-        if (!fresh) return XqDbObjectId();
+        if (!m_byHandle.insert(handle, raw)) return XqDbObjectId();
         if (handle >= m_nextHandle) m_nextHandle = handle + 1;
     } else {
         m_pendingHandles.push_back(raw);
@@ -505,7 +516,7 @@ std::size_t XqDbDatabase::assignPendingHandles() {
     for (XqDbObject* o : m_pendingHandles) {
         XqDbHandle h = allocateHandle();
         o->attachToDatabase(this, h);
-        m_byHandle[h.value()] = o;
+        m_byHandle.assign(h.value(), o);
     }
     m_pendingHandles.clear();
     return n;
@@ -516,12 +527,12 @@ XqDbObjectId XqDbDatabase::idFromHandle(XqDbHandle handle) const {
 }
 
 XqDbObject* XqDbDatabase::objectFromHandle(XqDbHandle handle) const {
-    auto it = m_byHandle.find(handle.value());
-    return it == m_byHandle.end() ? nullptr : it->second;
+    return m_byHandle.object(handle.value());
 }
 
 void XqDbDatabase::clear() {
     m_objects.clear();
+    m_arena.release();
     m_byHandle.clear();
     m_pendingHandles.clear();
     m_nextHandle = 1;
@@ -600,10 +611,10 @@ void XqDbDatabase::buildDefaultDrawing() {
     // The default drawing is read from the text of the objects above, so that
     // it has every table and object a reader of the saved file expects, with
     // handles that stay the same from one save to the next.
-    static const std::shared_ptr<const std::string> kTemplate = [] {
+    static const std::shared_ptr<const dxf::FileText> kTemplate = [] {
         XqDbDatabase made(false);
         BuildDefaultObjects(made);
-        return std::make_shared<const std::string>(XqDbWriteDxfText(made));
+        return dxf::FileText::Hold(XqDbWriteDxfText(made));
     }();
     if (XqDbReadDxfText(*this, kTemplate, "(default drawing)") != eOk) {
         clear();

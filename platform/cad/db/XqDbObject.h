@@ -16,15 +16,15 @@
 #include <vector>
 
 // Where an object's tags stand in the text of the file it was read from.
+// The file text is the one the database's file state keeps (XqDbFileState::
+// text), which lives as long as the objects read from it.
 struct XqDbRawRecord {
-    std::shared_ptr<const std::string> source; // the whole file text (shared by all objects of a read)
-    std::size_t begin = 0;                     // offset of the object's "0" tag
-    std::size_t end = 0;                       // offset just past its last tag
-    std::uint32_t line = 0;                    // line of the "0" tag, for messages
+    const char* source = nullptr; // the first byte of the whole file text
+    std::size_t begin = 0;        // offset of the object's "0" tag
+    std::size_t end = 0;          // offset just past its last tag
+    std::uint32_t line = 0;       // line of the "0" tag, for messages
     bool empty() const { return !source || end <= begin; }
-    std::string_view text() const {
-        return empty() ? std::string_view() : std::string_view(*source).substr(begin, end - begin);
-    }
+    std::string_view text() const { return empty() ? std::string_view() : std::string_view(source + begin, end - begin); }
 };
 
 // One value of extended data, as its group code and text (numbers in the
@@ -34,6 +34,17 @@ struct XqXDataItem {
     std::string value;
     bool operator==(const XqXDataItem&) const = default;
 };
+
+class XqDbObject;
+
+// Destroys an object of a drawing database: one the database made in its
+// arena (see XqDbDatabase::newObject) is only destroyed, its memory going
+// back with the arena; any other is deleted.
+struct XqDbObjectDelete {
+    void operator()(XqDbObject* object) const;
+};
+template <class T>
+using XqDbObjectPtr = std::unique_ptr<T, XqDbObjectDelete>;
 
 class XqDbObject {
 public:
@@ -66,14 +77,14 @@ public:
 
     // Extended data of every application, in file order: each application's
     // run starts with its 1001 item.
-    const std::vector<XqXDataItem>& xdata() const { return m_xdata; }
+    const std::vector<XqXDataItem>& xdata() const;
     // The items of one application without its 1001 item; empty when none.
     std::vector<XqXDataItem> xdataOf(const std::string& application) const;
     bool hasXData(const std::string& application) const;
     // Replaces the run of one application (adds it at the end when new);
     // an empty list removes the application's data.
     void setXDataOf(const std::string& application, const std::vector<XqXDataItem>& items);
-    void setAllXData(std::vector<XqXDataItem> items) { m_xdata = std::move(items); markModified(); }
+    void setAllXData(std::vector<XqXDataItem> items) { setXDataFromFile(std::move(items)); markModified(); }
 
     bool isModified() const { return m_modified; }
     void markModified() { m_modified = true; }
@@ -84,12 +95,14 @@ public:
     void attachToDatabase(XqDbDatabase* database, XqDbHandle handle) { m_database = database; m_handle = handle; }
     void setRaw(XqDbRawRecord raw) { m_raw = std::move(raw); }
     void clearModified() { m_modified = false; }
-    void setXDataFromFile(std::vector<XqXDataItem> items) { m_xdata = std::move(items); }
+    void setXDataFromFile(std::vector<XqXDataItem> items);
     void setOwnerFromFile(XqDbObjectId owner) { m_ownerId = owner; }
     void beginRead() { ++m_readCount; }
     void endRead() { if (m_readCount > 0) --m_readCount; }
     void beginWrite() { m_writeOpen = true; }
     void endWrite() { m_writeOpen = false; }
+    bool inArena() const { return m_inArena; }
+    void setInArena() { m_inArena = true; }
 
 private:
     XqDbDatabase* m_database = nullptr;
@@ -98,10 +111,18 @@ private:
     bool m_erased = false;
     bool m_modified = true; // new objects are written from their fields
     bool m_writeOpen = false;
+    bool m_inArena = false; // made in its database's arena
     int m_readCount = 0;
-    std::vector<XqXDataItem> m_xdata;
+    // Most objects have none: the list is made when the first item comes.
+    std::unique_ptr<std::vector<XqXDataItem>> m_xdata;
     XqDbRawRecord m_raw;
 };
+
+inline void XqDbObjectDelete::operator()(XqDbObject* object) const {
+    if (!object) return;
+    if (object->inArena()) object->~XqDbObject();
+    else delete object;
+}
 
 // Colour indices of the host: 0 BYBLOCK, 1..255 colours, 256 BYLAYER.
 constexpr int kColorByBlock = 0;

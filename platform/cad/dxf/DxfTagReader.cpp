@@ -54,6 +54,27 @@ inline bool ParseCode(const char* b, const char* e, int& code) {
     return r.ec == std::errc() && r.ptr == e;
 }
 
+// Offset of the first '\r' or '\n' at or after pos, or text.size(): eight
+// bytes at a time, as FindLineEnd.
+inline std::size_t FindLineBreak(std::string_view text, std::size_t pos) {
+    const char* base = text.data();
+    const std::size_t size = text.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        while (size - pos >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, base + pos, 8);
+            std::uint64_t lf = word ^ 0x0A0A0A0A0A0A0A0AULL;
+            std::uint64_t cr = word ^ 0x0D0D0D0D0D0D0D0DULL;
+            std::uint64_t hit = ((lf - 0x0101010101010101ULL) & ~lf) | ((cr - 0x0101010101010101ULL) & ~cr);
+            hit &= 0x8080808080808080ULL;
+            if (hit != 0) return pos + static_cast<std::size_t>(std::countr_zero(hit) / 8);
+            pos += 8;
+        }
+    }
+    while (pos < size && base[pos] != '\n' && base[pos] != '\r') ++pos;
+    return pos;
+}
+
 }  // namespace
 
 TagReader::TagReader(std::string_view text, std::string fileName)
@@ -84,46 +105,56 @@ bool TagReader::atEnd() const {
 
 std::size_t TagReader::readAt(Tag& tag) const {
     const char* base = text_.data();
+    const std::size_t size = text_.size();
     int code = 0;
-    std::size_t codeEnd = FindLineEnd(text_, pos_);
-    std::size_t codeTextEnd = codeEnd == std::string_view::npos ? text_.size() : codeEnd;
-    if (codeTextEnd > pos_ && base[codeTextEnd - 1] == '\r') --codeTextEnd;
-    // Common case first: blanks, an optional minus, up to nine digits, blanks.
-    const char* q = base + pos_;
-    const char* e = base + codeTextEnd;
-    while (q < e && IsBlank(*q)) ++q;
-    bool negative = q < e && *q == '-';
-    if (negative) ++q;
-    const char* digits = q;
-    unsigned v = 0;
-    while (q < e && static_cast<unsigned>(*q - '0') < 10 && q - digits < 9) {
-        v = v * 10 + static_cast<unsigned>(*q - '0');
-        ++q;
-    }
-    if (q > digits) {
+    std::size_t codeEnd = std::string_view::npos;
+    // Common case first: blanks, an optional minus, up to nine digits, blanks
+    // and the line end.
+    {
+        const char* q = base + pos_;
+        const char* e = base + size;
         while (q < e && IsBlank(*q)) ++q;
+        bool negative = q < e && *q == '-';
+        if (negative) ++q;
+        const char* digits = q;
+        unsigned v = 0;
+        while (q < e && static_cast<unsigned>(*q - '0') < 10 && q - digits < 9) {
+            v = v * 10 + static_cast<unsigned>(*q - '0');
+            ++q;
+        }
+        if (q > digits) {
+            while (q < e && IsBlank(*q)) ++q;
+            if (q < e && *q == '\n') codeEnd = static_cast<std::size_t>(q - base);
+            else if (e - q >= 2 && q[0] == '\r' && q[1] == '\n') codeEnd = static_cast<std::size_t>(q + 1 - base);
+            if (codeEnd != std::string_view::npos) code = negative ? -static_cast<int>(v) : static_cast<int>(v);
+        }
     }
-    if (q > digits && q == e) {
-        code = negative ? -static_cast<int>(v) : static_cast<int>(v);
-    } else if (!ParseCode(base + pos_, e, code)) {
-        fail(line_, "bad group code '" + os::LineExcerpt(text_.substr(pos_, codeTextEnd - pos_)) + "'");
+    if (codeEnd == std::string_view::npos) {
+        codeEnd = FindLineEnd(text_, pos_);
+        std::size_t codeTextEnd = codeEnd == std::string_view::npos ? size : codeEnd;
+        if (codeTextEnd > pos_ && base[codeTextEnd - 1] == '\r') --codeTextEnd;
+        if (!ParseCode(base + pos_, base + codeTextEnd, code))
+            fail(line_, "bad group code '" + os::LineExcerpt(text_.substr(pos_, codeTextEnd - pos_)) + "'");
+        if (codeEnd == std::string_view::npos) fail(line_, "missing value after group code " + std::to_string(code));
     }
-    if (codeEnd == std::string_view::npos) fail(line_, "missing value after group code " + std::to_string(code));
     std::size_t valueBegin = codeEnd + 1;
-    if (valueBegin == text_.size()) fail(line_, "missing value after group code " + std::to_string(code));
-    std::size_t valueEnd = FindLineEnd(text_, valueBegin);
+    if (valueBegin == size) fail(line_, "missing value after group code " + std::to_string(code));
+    // The value line ends at its '\n', less one '\r' before it; the last
+    // line of a text may lack the line end. A carriage return elsewhere in a
+    // value would end the line for other readers and cannot be written again.
+    std::size_t valueEnd = FindLineBreak(text_, valueBegin);
     std::size_t next;
-    if (valueEnd == std::string_view::npos) {
-        // The last value line of a text that does not end with a line end.
-        valueEnd = next = text_.size();
-    } else {
+    if (valueEnd == size) {
+        next = size;
+    } else if (base[valueEnd] == '\n') {
         next = valueEnd + 1;
-    }
-    if (valueEnd > valueBegin && base[valueEnd - 1] == '\r') --valueEnd;
-    // A carriage return inside a value would end the line for other readers
-    // and cannot be written again.
-    if (std::memchr(base + valueBegin, '\r', valueEnd - valueBegin))
+    } else if (valueEnd + 1 == size) {
+        next = size;
+    } else if (base[valueEnd + 1] == '\n') {
+        next = valueEnd + 2;
+    } else {
         fail(line_ + 1, "carriage return inside the value of group code " + std::to_string(code));
+    }
     tag.code = code;
     tag.value = std::string_view(base + valueBegin, valueEnd - valueBegin);
     tag.line = line_;

@@ -143,7 +143,7 @@ TEST(DxfRead, ErrorsQuoteLongValuesInPart) {
     };
     for (const auto& [text, message] : cases) {
         XqDbDatabase db(false);
-        EXPECT_EQ(XqDbReadDxfText(db, std::make_shared<const std::string>(text), "big.dxf"), eBadDxfFile);
+        EXPECT_EQ(XqDbReadDxfText(db, text, "big.dxf"), eBadDxfFile);
         EXPECT_EQ(db.lastError(), "big.dxf" + message);
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/cad/dxf/DxfNumbers.h"
 #include "platform/cad/dxf/DxfTagReader.h"
 #include "platform/cad/dxf/DxfTagWriter.h"
+#include "support/LineEnds.h"
 
 namespace {
 
@@ -17,14 +18,7 @@ using namespace dxf;
 
 std::string Fixture(const char* name) { return std::string(TORVIK_SOURCE_DIR) + "/tests/fixtures/dxf/" + name; }
 
-std::string ToCrLf(const std::string& lf) {
-    std::string out;
-    for (char c : lf) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
+using torvik_test::ToCrLf;
 
 // The value of a header variable, or empty.
 std::string Header(const std::vector<Tag>& tags, std::string_view name) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/cad/dxf/DxfNumbers.h"
 
@@ -104,6 +107,38 @@ TEST(ParseReal, AcceptsAndRejects) {
         } else {
             EXPECT_EQ(v, 99.0) << "changed on failure: " << c.text;
         }
+    }
+}
+
+// Short decimals take a path of their own: it must give the very double
+// that a correctly rounding conversion gives, for every digit count and
+// place of the point, and hand longer numbers on.
+TEST(ParseReal, DecimalsGiveTheCorrectlyRoundedDouble) {
+    std::vector<std::string> texts = {"0.1", "0.3", "-0.7", "123456789012345", "12345678901234.5",
+                                      "0.000000000000001", "999999999999999", "999999999999999.9",
+                                      "1.7976931348623157", "00000000000000000001", "0.12345678901234567890",
+                                      "4503599627370497", "9007199254740993", "35.125", "0.0625", "-148.5"};
+    std::uint64_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return seed >> 33;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        int digits = 1 + static_cast<int>(next() % 17);
+        std::string t = next() % 4 == 0 ? "-" : "";
+        int point = static_cast<int>(next() % static_cast<std::uint64_t>(digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0) t += '.';
+            t += static_cast<char>('0' + next() % 10);
+        }
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        double expected = 0, got = 99.0;
+        auto r = std::from_chars(t.data(), t.data() + t.size(), expected);
+        ASSERT_EQ(r.ec, std::errc()) << t;
+        ASSERT_TRUE(ParseReal(t, got)) << t;
+        ASSERT_TRUE(SameBits(got, expected)) << t << ": " << got << " instead of " << expected;
     }
 }
 

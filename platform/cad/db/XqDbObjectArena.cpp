@@ -1,0 +1,47 @@
+#include "platform/cad/db/XqDbObjectArena.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+void XqDbObjectArena::FreeBlock::operator()(std::byte* block) const { std::free(block); }
+
+std::byte* XqDbObjectArena::newBlock(std::size_t size) {
+    // The bytes are left as they are: no zero-fill.
+    void* p = size == kLargestBlock ? std::aligned_alloc(kLargestBlock, size) : std::malloc(size);
+    if (!p) throw std::bad_alloc();
+    blocks_.emplace_back(static_cast<std::byte*>(p));
+    capacity_ += size;
+#ifdef MADV_HUGEPAGE
+    if (size == kLargestBlock) ::madvise(p, size, MADV_HUGEPAGE);
+#endif
+    return static_cast<std::byte*>(p);
+}
+
+void* XqDbObjectArena::allocate(std::size_t size, std::size_t align) {
+    std::size_t pad = static_cast<std::size_t>(-reinterpret_cast<std::uintptr_t>(next_)) & (align - 1);
+    if (!next_ || pad + size > left_) {
+        // An object larger than a quarter of the first block gets a block of
+        // its own, so that the current block's rest is not wasted.
+        if (size > kFirstBlock / 4) return newBlock(size);
+        std::size_t blockSize = std::clamp(capacity_, kFirstBlock, kLargestBlock);
+        next_ = newBlock(blockSize);
+        left_ = blockSize;
+        pad = 0;
+    }
+    std::byte* p = next_ + pad;
+    next_ = p + size;
+    left_ -= pad + size;
+    return p;
+}
+
+void XqDbObjectArena::release() {
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    next_ = nullptr;
+    left_ = 0;
+    capacity_ = 0;
+}

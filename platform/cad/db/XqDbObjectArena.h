@@ -1,0 +1,38 @@
+#pragma once
+// The memory of the objects a drawing database reads from a file: large
+// blocks handed out in order and given back all at once when the database is
+// closed, instead of one allocation per object.
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class XqDbObjectArena {
+public:
+    XqDbObjectArena() = default;
+    XqDbObjectArena(const XqDbObjectArena&) = delete;
+    XqDbObjectArena& operator=(const XqDbObjectArena&) = delete;
+
+    // Room for size bytes aligned to align (a power of two, at most that of
+    // std::max_align_t); valid until release().
+    void* allocate(std::size_t size, std::size_t align);
+    // Gives back every block. The objects in them must have been destroyed.
+    void release();
+    // Bytes in blocks.
+    std::size_t capacity() const { return capacity_; }
+
+private:
+    // Blocks grow from the first to the largest size, so that a small
+    // drawing takes little room and a large one few blocks; blocks of the
+    // largest size are laid on huge pages where the system has them.
+    static constexpr std::size_t kFirstBlock = 64 * 1024;
+    static constexpr std::size_t kLargestBlock = 2 * 1024 * 1024;
+    struct FreeBlock {
+        void operator()(std::byte* block) const;
+    };
+    std::byte* newBlock(std::size_t size);
+    std::vector<std::unique_ptr<std::byte[], FreeBlock>> blocks_;
+    std::byte* next_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t capacity_ = 0;
+};

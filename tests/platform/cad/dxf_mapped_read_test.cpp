@@ -1,0 +1,183 @@
+// Drawings read from their mapped files: unchanged saves give the file's
+// bytes back whatever the file's line ends, and a file changed in place
+// under an open drawing is not taken for the one that was read.
+#include "dxf_test_support.h"
+
+#include "platform/cad/db/XqDbDxfCommon.h"
+#include "platform/cad/db/XqDbHandleTable.h"
+#include "platform/cad/db/XqDbObjectArena.h"
+#include "support/LineEnds.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+using namespace dxftest;
+
+namespace {
+
+TEST(DxfMappedRead, UnchangedSavesGiveTheFileBack) {
+    ScratchDir dir;
+    const std::string lf = Slurp(Fixture("ezdxf_r2018.dxf"));
+    ASSERT_EQ(lf.back(), '\n');
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"lf", lf},
+        {"crlf", torvik_test::ToCrLf(lf)},
+        {"no final line end", lf.substr(0, lf.size() - 1)},
+        {"crlf, no final line end", torvik_test::ToCrLf(lf.substr(0, lf.size() - 1))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string in = dir.file("in.dxf"), out = dir.file("out.dxf");
+        Spit(in, c.text);
+        XqDbDatabase db(false);
+        ASSERT_EQ(db.readDxfFile(in), eOk) << db.lastError();
+        ASSERT_EQ(db.saveAs(out), eOk) << db.lastError();
+        EXPECT_EQ(Slurp(out), c.text);
+    }
+}
+
+TEST(DxfMappedRead, EmptyFileIsABadDrawingNamedWithItsPath) {
+    ScratchDir dir;
+    std::string in = dir.file("empty.dxf");
+    Spit(in, "");
+    XqDbDatabase db(false);
+    EXPECT_EQ(db.readDxfFile(in), eBadDxfFile);
+    EXPECT_EQ(db.lastError().rfind(in + ":", 0), 0u) << db.lastError();
+    EXPECT_EQ(db.objectCount(), 0u);
+}
+
+// The drawing saved over its own file (a temporary file renamed over it)
+// still writes back what it read, time after time.
+TEST(DxfMappedRead, SavesOverItsOwnFileKeepTheBytes) {
+    ScratchDir dir;
+    const std::string original = Slurp(Fixture("ezdxf_r2000.dxf"));
+    std::string p = dir.file("a.dxf");
+    Spit(p, original);
+    XqDbDatabase db(false);
+    ASSERT_EQ(db.readDxfFile(p), eOk) << db.lastError();
+    ASSERT_EQ(db.save(), eOk) << db.lastError();
+    ASSERT_EQ(db.save(), eOk) << db.lastError();
+    EXPECT_EQ(Slurp(p), original);
+    std::remove(p.c_str());
+    ASSERT_EQ(db.saveAs(dir.file("b.dxf")), eOk) << db.lastError();
+    EXPECT_EQ(Slurp(dir.file("b.dxf")), original);
+}
+
+// Another program rewriting the file in place (shorter or longer) leaves the
+// drawing without the bytes it read: a save says so and writes nothing.
+TEST(DxfMappedRead, FileChangedInPlaceIsNotWrittenBack) {
+    ScratchDir dir;
+    const std::string original = Slurp(Fixture("ezdxf_r2018.dxf"));
+    for (std::size_t size : {original.size() / 2, original.size() + 100}) {
+        SCOPED_TRACE(size);
+        std::string p = dir.file("a.dxf"), out = dir.file("out.dxf");
+        Spit(p, original);
+        XqDbDatabase db(false);
+        ASSERT_EQ(db.readDxfFile(p), eOk) << db.lastError();
+        std::string other = original;
+        other.resize(size, '\n');
+        Spit(p, other);
+        EXPECT_EQ(db.saveAs(out), eFileWriteError);
+        EXPECT_NE(db.lastError().find("changed on disk since it was read"), std::string::npos) << db.lastError();
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
+// The handles of a drawing: taken once, reserved without an object, set
+// again; in order and far apart, through many growths.
+TEST(DxfHandleTable, FindsEveryHandleItTook) {
+    XqDbHandleTable table;
+    XqDbObject* a = reinterpret_cast<XqDbObject*>(std::uintptr_t{0x1000});
+    XqDbObject* b = reinterpret_cast<XqDbObject*>(std::uintptr_t{0x2000});
+    EXPECT_FALSE(table.contains(1));
+    EXPECT_EQ(table.object(1), nullptr);
+    EXPECT_FALSE(table.insert(0, a)); // 0 is no handle
+    EXPECT_TRUE(table.insert(5, a));
+    EXPECT_FALSE(table.insert(5, b));
+    EXPECT_EQ(table.object(5), a);
+    EXPECT_TRUE(table.insert(6, nullptr));
+    EXPECT_TRUE(table.contains(6));
+    EXPECT_EQ(table.object(6), nullptr);
+    table.assign(6, b);
+    table.assign(7, a);
+    EXPECT_EQ(table.object(6), b);
+    EXPECT_EQ(table.object(7), a);
+    EXPECT_EQ(table.size(), 3u);
+
+    const std::uint64_t strides[] = {1, 16, 1u << 20, 0x100000001ULL};
+    for (std::uint64_t stride : strides) {
+        SCOPED_TRACE(stride);
+        XqDbHandleTable many;
+        for (std::uint64_t i = 1; i <= 5000; ++i) ASSERT_TRUE(many.insert(i * stride, i % 2 ? a : b));
+        EXPECT_EQ(many.size(), 5000u);
+        for (std::uint64_t i = 1; i <= 5000; ++i) {
+            ASSERT_EQ(many.object(i * stride), i % 2 ? a : b) << i;
+            ASSERT_FALSE(many.insert(i * stride, a));
+        }
+        EXPECT_FALSE(many.contains(5001 * stride));
+        many.clear();
+        EXPECT_FALSE(many.contains(stride));
+        EXPECT_TRUE(many.insert(stride, a));
+    }
+}
+
+int g_destroyed = 0;
+class CountedObject : public XqDbObject {
+public:
+    ~CountedObject() override { ++g_destroyed; }
+    std::vector<double> payload = std::vector<double>(100, 1.0);
+};
+
+// Objects made in a database's arena and objects made on their own are both
+// destroyed with the database, and with a read that fails.
+TEST(DxfObjectArena, ObjectsGoWithTheirDatabase) {
+    g_destroyed = 0;
+    {
+        XqDbDatabase db(false);
+        for (std::uint64_t h = 1; h <= 3000; ++h)
+            ASSERT_FALSE(db.addObjectFromFile(db.newObject<CountedObject>(), XqDbObjectId(), h).isNull());
+        db.addObject(std::make_unique<CountedObject>(), XqDbObjectId());
+        // A duplicate handle: the object is not taken and goes at once.
+        EXPECT_TRUE(db.addObjectFromFile(db.newObject<CountedObject>(), XqDbObjectId(), 7).isNull());
+        EXPECT_EQ(g_destroyed, 1);
+        EXPECT_EQ(db.objectCount(), 3001u);
+        EXPECT_EQ(db.objectFromHandle(XqDbHandle(7))->handle().value(), 7u);
+    }
+    EXPECT_EQ(g_destroyed, 3002);
+
+    g_destroyed = 0;
+    XqDbDatabase db(false);
+    db.addObjectFromFile(db.newObject<CountedObject>(), XqDbObjectId(), 1);
+    EXPECT_EQ(XqDbReadDxfText(db, std::string("  0\nSECTION\n"), "bad.dxf"), eBadDxfFile);
+    EXPECT_EQ(g_destroyed, 1);
+    EXPECT_EQ(db.objectCount(), 0u);
+}
+
+TEST(DxfObjectArena, HandsOutAlignedRoomOfItsOwnToEach) {
+    XqDbObjectArena arena;
+    std::vector<std::pair<unsigned char*, std::size_t>> got;
+    for (std::size_t size : {1, 24, 7, 328, 100000, 3, 64, 65536, 5}) {
+        for (std::size_t align : {1, 8, 16}) {
+            auto* p = static_cast<unsigned char*>(arena.allocate(size, align));
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % align, 0u);
+            std::memset(p, static_cast<int>(got.size() + 1), size);
+            got.emplace_back(p, size);
+        }
+    }
+    // No room overlaps another: each still holds its own byte.
+    for (std::size_t i = 0; i < got.size(); ++i)
+        for (std::size_t k = 0; k < got[i].second; ++k) ASSERT_EQ(got[i].first[k], i + 1) << i;
+    EXPECT_GE(arena.capacity(), 300000u);
+    arena.release();
+    EXPECT_EQ(arena.capacity(), 0u);
+}
+
+} // namespace
