@@ -4,7 +4,7 @@
 //
 //   [Symbol]
 //   Page=START-STOP 1      the drawing name of the target symbol
-//   Handle=2F              its handle
+//   Handle=000000000000012F  its handle, as the product writes handles
 //   [Job]
 //   Count=2                the number of items (0 or less: nothing is done)
 //   item1=PUSH             keywords in order (ignoring case): ZOOM, MOVECELL,

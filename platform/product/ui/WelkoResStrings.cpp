@@ -90,6 +90,11 @@ const StringEntry kStrings[] = {
     {9001, "The marks block %1 was refused: %2"},              // block name, what does not fit
     {9002, "The time-chart table %s could not be written; the viewer is not started."}, // path
 
+    // --- add-in tools
+    {223, "The tool is still running. Close it before starting it again."},
+    {9005, "Add-in tool refused: %s"},                         // what was refused and why
+    {9006, "Add-in job file refused: %s"},                     // file:line: what is wrong
+
     // --- symbol kinds as shown to the user
     {7952, "Make contact"},
     {7953, "Break contact"},
