@@ -1,6 +1,7 @@
 // The main window's side of the add-in tools: a tool started with its
 // arguments, the job file run only at the latest step and taken once, and
 // the tool's requests that come during a run handled after it.
+#include "TestProgram.h"
 #include "MainWindowFixture.h"
 
 #include "engine/run/RunSteps.h"
@@ -22,25 +23,15 @@ class AddinToolTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        const char* tmp = std::getenv("TMPDIR");
-        savedTmp = tmp ? tmp : "";
-        hadTmp = tmp != nullptr;
-        setenv("TMPDIR", folder.c_str(), 1);
-        programs = folder / "program folder";
-        std::filesystem::create_directories(programs);
-        argsFile = (folder / "tool-args.txt").string();
-        std::ofstream(programs / "tool") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
-                                         << argsFile << "'\n";
-        chmod((programs / "tool").c_str(), 0755);
+        tool = std::make_unique<TestProgramFolder>(folder, "tool");
     }
     void TearDown() override {
-        if (hadTmp) setenv("TMPDIR", savedTmp.c_str(), 1);
-        else unsetenv("TMPDIR");
+        tool.reset();
         MainWindowTest::TearDown();
     }
     CDlg1* OpenWithTool() {
         CDlg1* w = Open();
-        w->m_programFolder = programs.string();
+        w->m_programFolder = tool->programs.string();
         AddinMenuItem item;
         item.caption = "Tool";
         item.module = "tool";
@@ -50,16 +41,6 @@ protected:
         w->m_addinTools.jobFileName = "TvkJob.ini";
         return w;
     }
-    std::vector<std::string> ToolArguments() {
-        for (int i = 0; i < 500; ++i) {
-            std::ifstream in(argsFile);
-            std::vector<std::string> lines;
-            for (std::string l; std::getline(in, l);) lines.push_back(l);
-            if (!lines.empty()) return lines;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return {};
-    }
     std::string JobPath() { return folder.string() + "/torvik-" + std::to_string(geteuid()) + "/TvkJob.ini"; }
     void WriteJob(const std::string& text) {
         std::string own;
@@ -67,9 +48,7 @@ protected:
         std::ofstream(JobPath(), std::ios::binary) << text;
     }
 
-    std::filesystem::path programs;
-    std::string argsFile, savedTmp;
-    bool hadTmp = false;
+    std::unique_ptr<TestProgramFolder> tool;
 };
 
 TEST_F(AddinToolTest, TheToolGetsItsArgumentsOneEach) {
@@ -77,7 +56,7 @@ TEST_F(AddinToolTest, TheToolGetsItsArgumentsOneEach) {
     w->OnAddinTool(41491);
     char window[32];
     std::snprintf(window, sizeof window, "0x%lx", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(w->m_hWnd)));
-    EXPECT_EQ(ToolArguments(), (std::vector<std::string>{window, "-x", "two words"}));
+    EXPECT_EQ(tool->Arguments(), (std::vector<std::string>{window, "-x", "two words"}));
     EXPECT_NE(w->m_addinTools.items[0].process, nullptr);
     w->OnAddinTool(41492); // beyond the items: nothing
     EXPECT_EQ(w->m_addinTools.items.size(), 1u);
