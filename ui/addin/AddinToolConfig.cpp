@@ -4,7 +4,7 @@
 #include "extraction/TextCompare.h"
 #include "platform/product/project/WelkoSettings.h"
 
-#include <climits>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
