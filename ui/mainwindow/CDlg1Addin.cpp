@@ -27,7 +27,6 @@
 namespace {
 
 constexpr UINT kFirstAddinItem = 41491;
-constexpr UINT kMsgAddinRegister = 1875;
 constexpr UINT kMsgAddinStatesChanged = 1876;
 constexpr UINT kMsgAddinStates = 1878;
 constexpr UINT kMsgAddinStatesWritten = 1879;
