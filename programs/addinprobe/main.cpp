@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
     HWND simulator = simulatorHandle ? xq::gui::HostWindow(simulatorHandle) : nullptr;
     const char* scriptPath = std::getenv("TORVIK_ADDIN_SCRIPT");
     std::ifstream script(scriptPath ? scriptPath : "");
+    HWND signal = nullptr;
     std::string line;
     int number = 0;
     while (!g_closed && std::getline(script, line)) {
@@ -141,7 +142,8 @@ int main(int argc, char** argv) {
             else Log("taken " + arg(1));
         } else if (w[0] == "signal") {
             const std::string title = line.substr(line.find("signal") + 7);
-            HWND signal = CreateWindowEx(0, "TvkAddinProbe", title.c_str(), WS_VISIBLE, 0, 0, 10, 10, nullptr, 0);
+            if (signal) DestroyWindow(signal);
+            signal = CreateWindowEx(0, "TvkAddinProbe", title.c_str(), WS_VISIBLE, 0, 0, 10, 10, nullptr, 0);
             if (!xq::gui::RegisterWindowWithHost(signal)) Log(where + "the signal window cannot be shown");
         } else if (w[0] == "sleep") {
             PumpUntil([] { return false; }, static_cast<DWORD>(std::strtoul(arg(1).c_str(), nullptr, 10)));
@@ -154,6 +156,9 @@ int main(int argc, char** argv) {
         xq::gui::PollProgramLinks(100);
         xq::gui::PumpMessages();
     }
+    // Its own windows and the stand-in of the simulator's go with it.
+    if (signal && IsWindow(signal)) DestroyWindow(signal);
+    if (simulator && IsWindow(simulator)) DestroyWindow(simulator);
     Log("end");
     return 0;
 }
