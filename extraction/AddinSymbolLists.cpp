@@ -21,8 +21,9 @@ bool ParseFolder(const WelkoPath& folder, const std::function<bool(SettingsDocum
     return result;
 }
 
-// The search for the add-in definitions of the current project.
-bool SearchAddinDefinitions(const std::function<bool(SettingsDocument*)>& parser) {
+} // namespace
+
+bool ForEachAddinIni(const std::function<bool(SettingsDocument*)>& parser) {
     WelkoProjectManager* manager = WELKOPM_ProjectManagerInstance();
     if (!WELKOPM_HandleIsValid(manager)) return false;
     WelkoProject* project = WELKOPM_CurrentProject(manager);
@@ -48,8 +49,6 @@ bool SearchAddinDefinitions(const std::function<bool(SettingsDocument*)>& parser
     return false;
 }
 
-} // namespace
-
 bool ReadCountedNameList(const std::string& section, SettingsDocument* document, std::vector<std::string>& names) {
     if (!document || !WELKOPM_SettingsSelectSection(document, section)) return false;
     const int count = WELKOPM_SettingsReadInt(document, "Count", 0);
@@ -63,11 +62,11 @@ bool ReadCountedNameList(const std::string& section, SettingsDocument* document,
 }
 
 bool ReadIndexSymbolList(std::vector<std::string>& names) {
-    return SearchAddinDefinitions(
+    return ForEachAddinIni(
         [&names](SettingsDocument* document) { return ReadCountedNameList("IndexSymbol", document, names); });
 }
 
 bool ReadTermSymbolList(std::vector<std::string>& names) {
-    return SearchAddinDefinitions(
+    return ForEachAddinIni(
         [&names](SettingsDocument* document) { return ReadCountedNameList("TermSymbol", document, names); });
 }

@@ -14,10 +14,15 @@
 // non-empty list gives it: the one in the project's folder, else one in a
 // folder of the product's folder list entry named like the project.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class SettingsDocument;
+
+// Hands the current project's definition files to the parser, in the
+// order above, until it returns true; whether one did.
+bool ForEachAddinIni(const std::function<bool(SettingsDocument*)>& parser);
 
 // Reads "Count" and the keys "0" to Count - 1 of the section (stopping at the
 // first missing key), appending each text; whether the list is not empty.

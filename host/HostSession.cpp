@@ -148,6 +148,9 @@ void HostSession::cmdPump(const ScriptLine& line) {
     for (;;) {
         xq::gui::PumpMessages();
         runProgramLines();
+        // Commands the system queued while it handled a message (the host
+        // runs them when idle, as after a line).
+        XqApDocManager::instance().runQueuedCommands();
         const auto waited = static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                    std::chrono::steady_clock::now() - start)
                                                    .count());

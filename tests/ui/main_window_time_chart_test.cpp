@@ -1,5 +1,6 @@
 // The main window's side of the time chart: the viewer's start and command
 // line, the table it gets, and a time chosen in the viewer.
+#include "TestProgram.h"
 #include "MainWindowFixture.h"
 
 #include "platform/cad/core/XqCommandLine.h"
@@ -21,24 +22,14 @@ class TimeChartTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        const char* tmp = std::getenv("TMPDIR");
-        savedTmp = tmp ? tmp : "";
-        hadTmp = tmp != nullptr;
-        setenv("TMPDIR", folder.c_str(), 1);
         // A viewer of the test's own: it writes its arguments, one a line.
-        programs = folder / "program folder";
-        std::filesystem::create_directories(programs);
-        argsFile = (folder / "viewer-args.txt").string();
-        std::ofstream(programs / "WelkoTorvTimeChart")
-            << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << argsFile << "'\n";
-        chmod((programs / "WelkoTorvTimeChart").c_str(), 0755);
+        viewer = std::make_unique<TestProgramFolder>(folder, "WelkoTorvTimeChart");
+        programs = viewer->programs;
+        argsFile = viewer->argsFile;
     }
     void TearDown() override {
         CloseTimeChartViewer();
-        if (hadTmp)
-            setenv("TMPDIR", savedTmp.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
+        viewer.reset();
         MainWindowTest::TearDown();
     }
     CDlg1* OpenForChart() {
@@ -48,21 +39,12 @@ protected:
         return w;
     }
     // The viewer's arguments once it has written them.
-    std::vector<std::string> ViewerArguments() {
-        for (int i = 0; i < 500; ++i) {
-            std::ifstream in(argsFile);
-            std::vector<std::string> lines;
-            for (std::string l; std::getline(in, l);) lines.push_back(l);
-            if (!lines.empty()) return lines;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return {};
-    }
+    std::vector<std::string> ViewerArguments() { return viewer->Arguments(); }
     std::string TablePath() { return folder.string() + "/torvik-" + std::to_string(geteuid()) + "/MERIX-TORVIK.CSV"; }
 
+    std::unique_ptr<TestProgramFolder> viewer;
     std::filesystem::path programs;
-    std::string argsFile, savedTmp;
-    bool hadTmp = false;
+    std::string argsFile;
     XqCommandLineCapture capture;
 };
 

@@ -115,10 +115,10 @@ BEGIN_MESSAGE_MAP(CDlg1, CWelkoUiDialog)
     ON_BN_CLICKED(kReset, OnReset)
     ON_BN_CLICKED(kRunForward, OnRunForward)
     ON_MESSAGE(kMsgTimeChartStep, OnTimeChartStep)
-    ON_MESSAGE(kMsgAddinRegister, OnAddinMessage)
-    ON_MESSAGE(kMsgAddinStates, OnAddinMessage)
-    ON_MESSAGE(kMsgAddinReplay, OnAddinMessage)
-    ON_MESSAGE(kMsgAddinClose, OnAddinMessage)
+    ON_MESSAGE(kMsgAddinRegister, OnAddinRegister)
+    ON_MESSAGE(kMsgAddinStates, OnAddinStates)
+    ON_MESSAGE(kMsgAddinReplay, OnAddinReplay)
+    ON_MESSAGE(kMsgAddinClose, OnAddinClose)
     ON_MESSAGE(kMsgMarksRead, OnMarksRead)
     ON_COMMAND_RANGE(40370, 40400, OnMenuCommand)
     ON_COMMAND(40432, OnSaveTimeChartCsv)
@@ -183,8 +183,7 @@ CDlg1::CDlg1(ErrorMgr* errorMgr, CWnd* parent)
         m_watchWindow = new CBreakPointDlg(this);
         if (m_watchWindow->Create(watchwnd::kTemplate, this)) m_watchWindow->ShowWindow(SW_HIDE);
     }
-    // The add-in tools are not part of this window yet: no add-in definition
-    // is read.
+    ReadAddinTools();
 }
 
 CDlg1::~CDlg1() {
@@ -206,6 +205,7 @@ CDlg1::~CDlg1() {
     // Elements (each once), sources and the conduction table go with the run.
     if (!m_run.rowStateTable) m_run.rowStateTable = g_rowStateTable;
     m_run.DeleteSimulation();
+    ReleaseAddinTools();
     for (PanelSymbolGroup* group : m_panelGroups) delete group;
     m_panelGroups.clear();
     ReleaseExtractionStore();
@@ -215,7 +215,6 @@ BOOL CDlg1::OnInitDialog() {
     m_run.errors = m_errorMgr;
     if (!m_run.rowStateTable) m_run.rowStateTable = g_rowStateTable;
     m_menuId = ReadFeatureFlag("TvkSaveTimechart") ? kMenuTimeChart : kMenu;
-    // The add-in tools' poll timer (1234) waits for the add-in tools.
     m_grid.AttachToDlgItem(this, kGrid);
     const BOOL redraw = SSGetBool(m_grid.GetSafeHwnd(), kGridOptionRedraw);
     m_grid.SetRedraw(false);
@@ -261,6 +260,7 @@ BOOL CDlg1::OnInitDialog() {
         PathFileExistsW((m_drawingFolder + kOprFileName).c_str()))
         OnReplayOpr();
     m_grid.SetRedraw(redraw != FALSE);
+    StartAddinTimer();
     return TRUE;
 }
 
@@ -324,17 +324,9 @@ LRESULT CDlg1::OnNcHitTest(CPoint point) {
     return IsOnSizeGrip(this, m_gripRect, point) ? HTBOTTOMRIGHT : static_cast<LRESULT>(Default());
 }
 
-void CDlg1::OnTimer(UINT_PTR) {
-    // Timer 1234 polls the add-in job file; no add-in tool is started yet.
-    if (g_addinToolWindow && !IsWindow(g_addinToolWindow)) g_addinToolWindow = nullptr;
-}
 
 LRESULT CDlg1::OnFrameworkQuery(WPARAM, LPARAM) { return 1; }
 LRESULT CDlg1::OnMarksRead(WPARAM, LPARAM) { return 0; }
-// The add-in tools are not part of this window yet: their messages find
-// nothing to act on.
-LRESULT CDlg1::OnAddinMessage(WPARAM, LPARAM) { return 0; }
-void CDlg1::OnAddinTool(UINT) {}
 void CDlg1::OnZoomToSymbol() { ZoomToSelectedSymbols(this, GetKeyState(VK_CONTROL) < 0); }
 void CDlg1::OnPanelDialog() { ShowPanelDialog(); }
 void CDlg1::OnMenuDefault() { Default(); }

@@ -15,6 +15,7 @@
 #include "engine/run/RunWindow.h"
 #include "extraction/SymKey.h"
 #include "foundation/SpreadSheet.h"
+#include "ui/addin/AddinToolConfig.h"
 #include "platform/gui/WelkoUi.h"
 #include "platform/product/symbols/EntityRef.h"
 #include "ui/drawingdisplay/DrawingDisplay.h"
@@ -214,6 +215,21 @@ public:
     WPARAM m_pendingChartTime = 0;
     bool m_chartTimePending = false;
 
+    // ---- the add-in tools (CDlg1Addin.cpp) ----
+    AddinToolConfig m_addinTools;
+    // Requests of the tool (1878, 1880, 1881) that wait for a run to end.
+    std::vector<UINT> m_pendingAddinRequests;
+    void ReadAddinTools();
+    void StartAddinTimer();
+    void ReleaseAddinTools();
+    // Runs the job file the tool left (the poll timer), claimed first.
+    void ProcessJobFile();
+    void HandlePendingAddinRequests();
+    void NotifyAddinToolOfStates(std::uint32_t fromStep, std::uint32_t toStep) override;
+    // "ExportSymbols.txt" for the tool; false when it cannot be written.
+    bool WriteAddinSymbolList(const std::string& path);
+    LRESULT QueueAddinRequest(UINT msg);
+
     // ---- the watch window (CDlg1Watch.cpp) ----
     bool WatchWindowVisible() const override;
     void CollectWatchHitMessages(const std::string& drawingPath,
@@ -283,7 +299,10 @@ protected:
     LRESULT OnComboClosed(WPARAM wParam, LPARAM lParam);
     LRESULT OnFrameworkQuery(WPARAM wParam, LPARAM lParam);
     LRESULT OnTimeChartStep(WPARAM wParam, LPARAM lParam);
-    LRESULT OnAddinMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnAddinRegister(WPARAM wParam, LPARAM lParam);
+    LRESULT OnAddinStates(WPARAM wParam, LPARAM lParam);
+    LRESULT OnAddinReplay(WPARAM wParam, LPARAM lParam);
+    LRESULT OnAddinClose(WPARAM wParam, LPARAM lParam);
     LRESULT OnMarksRead(WPARAM wParam, LPARAM lParam);
     void OnMenuDefault();
 };
@@ -301,6 +320,8 @@ void PickSymbolInDrawing(CDlg1* window);
 void SelectSymbolsForPageFilter(CDlg1* window, bool pick);
 // The menu of the window for its states.
 void BuildDialogMenu(CDlg1* window, UINT menuId, bool watchAvailable, bool watchVisible, std::uint16_t code);
+// The add-in tools' popup, appended to the menu when there are tools.
+void AppendAddinPopup(HMENU menu, const AddinToolConfig& config);
 // The drawing paths of the project (or the current drawing without one).
 void CollectProjectDrawingPaths(std::vector<std::string>& paths);
 // The caption of a button cell, else the cell's text.

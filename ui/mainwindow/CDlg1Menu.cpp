@@ -53,7 +53,7 @@ void BuildDialogMenu(CDlg1* window, UINT menuId, bool watchAvailable, bool watch
         if (caption.empty()) caption = "監視(&B)";
         AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), caption.c_str());
     }
-    // The add-in tools' popup comes with the add-in tools.
+    AppendAddinPopup(menu, window->m_addinTools);
     HMENU old = GetMenu(window->m_hWnd);
     SetMenu(window->m_hWnd, menu);
     if (old && old != menu) DestroyMenu(old);

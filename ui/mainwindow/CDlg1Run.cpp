@@ -25,14 +25,17 @@ void CDlg1::OnOperateMenu(UINT id) {
 void CDlg1::OnRun() {
     ::OnRun(m_run, *this);
     ShowPendingTimeChartTime();
+    HandlePendingAddinRequests();
 }
 void CDlg1::OnRunWithWaitCursor() {
     ::OnRunWithWaitCursor(m_run, *this);
     ShowPendingTimeChartTime();
+    HandlePendingAddinRequests();
 }
 void CDlg1::OnRunForward() {
     ::OnRunForward(m_run, *this);
     ShowPendingTimeChartTime();
+    HandlePendingAddinRequests();
 }
 void CDlg1::OnStepBack() { ::OnStepBack(m_run, *this); }
 void CDlg1::OnReset() { ::OnReset(m_run, *this); }

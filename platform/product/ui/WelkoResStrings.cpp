@@ -92,6 +92,11 @@ const StringEntry kStrings[] = {
     // --- list exports
     {9040, "The sheet could not be written to %1."},           // FormatMessage insert: the file's path
 
+    // --- add-in tools
+    {223, "The tool is still running. Close it before starting it again."},
+    {9005, "Add-in tool refused: %s"},                         // what was refused and why
+    {9006, "Add-in job file refused: %s"},                     // file:line: what is wrong
+
     // --- symbol kinds as shown to the user
     {7952, "Make contact"},
     {7953, "Break contact"},
