@@ -139,11 +139,7 @@ TEST_F(ModuleTest, EveryCommandReachesTheLibrarysEntryOfTheSameCommand) {
             EXPECT_EQ(AfxGetResourceHandle(), hostResources);
             continue;
         }
-        XqCommandLineCapture capture;
-        ASSERT_TRUE(XqRunCommand(command));
-        // The library's answer names the command whose entry ran.
-        EXPECT_EQ(capture.text(), command + " is not part of this build yet.\n");
-        EXPECT_EQ(AfxGetResourceHandle(), hostResources);
+        ADD_FAILURE() << "the command's first question is not listed";
     }
     // Without a checker context the two check commands do nothing; with no
     // drawing open the start finds nothing to simulate, the power-source and

@@ -115,17 +115,18 @@ TEST(OrdinalTable, HoldsEveryOrdinalFrom1000To1022Once) {
     EXPECT_EQ(FindOrdinalExport(1023), nullptr);
 }
 
-TEST(OrdinalTable, TheWorkersOfTheseEntriesAreInThisBuild) {
-    for (const OrdinalExport* e = OrdinalExportsBegin(); e != OrdinalExportsEnd(); ++e)
-        EXPECT_EQ(IsWorkerInThisBuild(e->worker),
-                  e->worker == W::RunDrawingCheck || e->worker == W::StartSimulation ||
-                      e->worker == W::CloseSimulator || e->worker == W::ShowPanelDialog ||
-                      e->worker == W::SetSymbolAttributes || e->worker == W::AssignPowerSource ||
-                      e->worker == W::AddPinThru || e->worker == W::DrawPinThru || e->worker == W::ClearPinThru ||
-                      e->worker == W::BatchRouteExport ||
-                      e->worker == W::ReadTimeChartMarks || e->worker == W::GroupAnnotation ||
-                      e->worker == W::LightLampByHandle)
-            << e->entryName;
+// Every entry runs its worker: with no drawing, no project and no simulator
+// open, no entry of the table says anything on the command line (the
+// attribute commands and 1014/1015/1021, which ask first, are tested below
+// and in deliverables_test.cpp).
+TEST(OrdinalTable, EveryEntryWithoutADocumentRunsQuietly) {
+    ASSERT_TRUE(IsLibraryAttached());
+    XqCommandLineCapture capture;
+    for (unsigned ordinal : {1000u, 1001u, 1002u, 1003u, 1016u, 1017u, 1018u, 1019u, 1020u, 1022u}) {
+        SCOPED_TRACE(ordinal);
+        RunOrdinalExport(ordinal);
+        EXPECT_EQ(capture.text(), "");
+    }
 }
 
 // ---- the power-source and through-pin entries run their commands on the
@@ -163,21 +164,30 @@ TEST_F(CommandEntryTest, TheThroughPinEntriesDrawAndClearInTheCurrentDrawing) {
     EXPECT_EQ(capture.text(), "\nThere are no through-pin lines to clear.");
 }
 
-// ---- entries whose worker is not built
+// ---- entries that ask first, or take arguments
 
-class NotBuiltTest : public ::testing::Test {
+class EntryWorkerTest : public ::testing::Test {
 protected:
     XqCommandLineCapture capture;
 };
 
-TEST_F(NotBuiltTest, AnEntryWhoseWorkerIsMissingSaysSoOnTheCommandLine) {
+// Entry 1016 takes its arguments; called as a plain command it exports
+// nothing, writes no error file and says nothing.
+TEST_F(EntryWorkerTest, TheBatchExportEntryWithoutArgumentsDoesNothing) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::string folder = std::string(TORVIK_BINARY_DIR) + "/test-output/batch-entry-plain/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
     RunOrdinalExport(1016);
-    EXPECT_EQ(capture.text(), "CmdBatchRouteExport is not part of this build yet.\n");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(capture.text(), "");
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 // 1012 and 1013 pass the attribute kinds 9 and 8: the liquid-level command
 // picks at once, the keep-relay command asks for the pins first.
-TEST_F(NotBuiltTest, TheLiquidLevelAndKeepRelayEntriesRunTheirOwnCommands) {
+TEST_F(EntryWorkerTest, TheLiquidLevelAndKeepRelayEntriesRunTheirOwnCommands) {
     xq::ScriptedUser user;
     xq::ScopedHostUser scoped(user);
     xq::UserAnswer cancel;
@@ -194,7 +204,7 @@ TEST_F(NotBuiltTest, TheLiquidLevelAndKeepRelayEntriesRunTheirOwnCommands) {
 
 // 1015 asks a handle, then a colour; a cancelled answer ends it with
 // nothing drawn or said. 1014 asks a handle, a colour and an arrow's handle.
-TEST_F(NotBuiltTest, TheLampAndGroupEntriesAskTheirQuestionsInOrder) {
+TEST_F(EntryWorkerTest, TheLampAndGroupEntriesAskTheirQuestionsInOrder) {
     xq::ScriptedUser user;
     xq::ScopedHostUser scoped(user);
     xq::UserAnswer handle;
@@ -217,13 +227,13 @@ TEST_F(NotBuiltTest, TheLampAndGroupEntriesAskTheirQuestionsInOrder) {
 // Entry 1017 is the panel-operation dialog: without a simulator open it
 // opens nothing and says nothing (its tests with a simulator are in
 // panel_dialog_test.cpp).
-TEST_F(NotBuiltTest, ThePanelEntryRunsThePanelWorker) {
+TEST_F(EntryWorkerTest, ThePanelEntryRunsThePanelWorker) {
     TorvikOrdinal1017();
     EXPECT_EQ(capture.text(), "");
     EXPECT_EQ(g_panelDialog, nullptr);
 }
 
-TEST_F(NotBuiltTest, TheBatchExportRefusesAWrongExtensionInItsErrorFile) {
+TEST_F(EntryWorkerTest, TheBatchExportRefusesAWrongExtensionInItsErrorFile) {
     const std::string folder = std::string(TORVIK_BINARY_DIR) + "/test-output/batch-entry/";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -232,16 +242,6 @@ TEST_F(NotBuiltTest, TheBatchExportRefusesAWrongExtensionInItsErrorFile) {
     std::ifstream in(folder + "torvik_err.txt", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "ファイルの拡張子が違います。");
-}
-
-TEST_F(NotBuiltTest, TheMessageIsTheResourceText) {
-    HINSTANCE product = WELKORES_ResourceModule();
-    const std::string saved = *FindResourceString(product, kTextNotInThisBuild);
-    EXPECT_EQ(saved, "%1 is not part of this build yet.");
-    product->strings[kTextNotInThisBuild] = "%1: later";
-    RunOrdinalExport(1016);
-    product->strings[kTextNotInThisBuild] = saved;
-    EXPECT_EQ(capture.text(), "CmdBatchRouteExport: later\n");
 }
 
 // ---- the registration decision

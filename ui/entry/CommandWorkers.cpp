@@ -2,7 +2,6 @@
 
 #include "engine/modelbuild/BuildContext.h"
 #include "engine/modelbuild/ModelBuild.h"
-#include "foundation/CadPrintf.h"
 #include "foundation/ResourceText.h"
 #include "platform/gui/Window.h"
 #include "ui/dialogs/SmallDlg.h"
@@ -80,9 +79,3 @@ void RunDrawingCheck(bool rerun) {
                     kCheckApplication, 0);
 }
 
-void ReportNotInThisBuild(const char* name) {
-    std::string text;
-    if (FormatResourceMessage(text, static_cast<DWORD>(kResourceTextBufferSize), kTextNotInThisBuild, name) == 0)
-        text = std::string(name) + " is not part of this build yet.";
-    CadPrintf("%s\n", text.c_str());
-}

@@ -1,6 +1,5 @@
 #pragma once
-// The command workers of the library's entry that this build holds, and
-// the answer of a command whose worker is not part of this build yet.
+// The command workers of the library's entry.
 
 // The start command. While the main window is open no simulation starts:
 // the start only runs the pick that the window asked for (g_pendingPickMode
@@ -26,9 +25,3 @@ void RunDrawingCheck(bool rerun);
 // The check category of the library's checks.
 constexpr int kTorvikCheckCategory = 3;
 
-// Prints on the host's command line that the named command is not part of
-// this build yet (string 9000, with the name as %1).
-void ReportNotInThisBuild(const char* name);
-
-// The string number of that message.
-constexpr unsigned kTextNotInThisBuild = 9000;

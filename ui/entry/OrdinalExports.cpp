@@ -43,10 +43,6 @@ constexpr OrdinalExport kOrdinalExports[] = {
 };
 static_assert(std::size(kOrdinalExports) == kLastOrdinal - kFirstOrdinal + 1);
 
-const char* CommandNameOf(const OrdinalExport& entry) {
-    return entry.hostCommand[0] != '\0' ? entry.hostCommand : entry.entryName;
-}
-
 } // namespace
 
 const OrdinalExport* OrdinalExportsBegin() { return std::begin(kOrdinalExports); }
@@ -58,27 +54,6 @@ const OrdinalExport* FindOrdinalExport(unsigned ordinal) {
 }
 
 std::string OrdinalSymbolName(unsigned ordinal) { return "TorvikOrdinal" + std::to_string(ordinal); }
-
-bool IsWorkerInThisBuild(CommandWorker worker) {
-    switch (worker) {
-    case CommandWorker::SetSymbolAttributes:
-    case CommandWorker::RunDrawingCheck:
-    case CommandWorker::StartSimulation:
-    case CommandWorker::CloseSimulator:
-    case CommandWorker::ShowPanelDialog:
-    case CommandWorker::AssignPowerSource:
-    case CommandWorker::AddPinThru:
-    case CommandWorker::DrawPinThru:
-    case CommandWorker::ClearPinThru:
-    case CommandWorker::BatchRouteExport:
-    case CommandWorker::ReadTimeChartMarks:
-    case CommandWorker::GroupAnnotation:
-    case CommandWorker::LightLampByHandle:
-        return true;
-    default:
-        return false;
-    }
-}
 
 void RunOrdinalExport(unsigned ordinal) {
     const OrdinalExport* entry = FindOrdinalExport(ordinal);
@@ -120,8 +95,10 @@ void RunOrdinalExport(unsigned ordinal) {
     case CommandWorker::LightLampByHandle:
         LightLampByHandle();
         return;
-    default:
-        ReportNotInThisBuild(CommandNameOf(*entry));
+    case CommandWorker::BatchRouteExport:
+        // The batch export takes its arguments: its callers call entry 1016
+        // with them (RunBatchRouteExportEntry); without them there is
+        // nothing to export.
         return;
     }
 }

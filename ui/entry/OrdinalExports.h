@@ -42,11 +42,8 @@ const OrdinalExport* OrdinalExportsEnd();
 const OrdinalExport* FindOrdinalExport(unsigned ordinal);
 // The exported symbol of an ordinal.
 std::string OrdinalSymbolName(unsigned ordinal);
-// Whether the entry's worker is part of this build.
-bool IsWorkerInThisBuild(CommandWorker worker);
-
-// Runs the entry of the ordinal (not 1016): its worker, or, when the worker
-// is not part of this build, the message that says so.
+// Runs the worker of the ordinal's entry. Entry 1016 takes arguments and is
+// run through RunBatchRouteExportEntry; here it does nothing.
 void RunOrdinalExport(unsigned ordinal);
 
 // The arguments of the batch route-list export (entry 1016).

@@ -84,7 +84,6 @@ const StringEntry kStrings[] = {
     {7920, "Checks the simulator's symbol settings and the wiring of the power sources in the chosen drawings."},
 
     // --- library entry
-    {9000, "%1 is not part of this build yet."},               // FormatMessage insert: command or entry name
 
     // --- time chart
     {9001, "The marks block %1 was refused: %2"},              // block name, what does not fit
