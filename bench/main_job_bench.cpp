@@ -1,5 +1,5 @@
 // The whole main job of the simulator on generated ladder projects of 10,
-// 100 and 1,000 rungs drawn on 1 and 10 sheets (bench/LadderProjectGenerator.h
+// 100, 1,000 and 10,000 rungs drawn on 1 and 20 sheets (bench/LadderProjectGenerator.h
 // describes the ladder), beside the time that only reading the same DXF
 // files takes in the same run.
 //
@@ -402,8 +402,8 @@ void BM_WholeJob(benchmark::State& state) {
 // Per size first the reading alone, then the whole job, so that both come
 // from the same run over the same files.
 void RegisterAll() {
-    const std::vector<int> rungs = torvik_bench::ListFromEnvironment("TORVIK_BENCH_RUNGS", {10, 100, 1000});
-    const std::vector<int> sheets = torvik_bench::ListFromEnvironment("TORVIK_BENCH_SHEETS", {1, 10});
+    const std::vector<int> rungs = torvik_bench::ListFromEnvironment("TORVIK_BENCH_RUNGS", {10, 100, 1000, 10000});
+    const std::vector<int> sheets = torvik_bench::ListFromEnvironment("TORVIK_BENCH_SHEETS", {1, 20});
     for (int r : rungs)
         for (int s : sheets) {
             benchmark::RegisterBenchmark("BM_ReadOnly", BM_ReadOnly)
