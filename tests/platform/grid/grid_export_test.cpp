@@ -8,6 +8,7 @@
 #include "platform/os/TextFile.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -189,6 +190,27 @@ int XlsxTemporaries() {
     return n;
 }
 
+// A temporary folder of the test's own while it lives, so that the writers
+// of other tests running beside it leave nothing there to count.
+class OwnTemporaryFolder {
+public:
+    explicit OwnTemporaryFolder(const fs::path& folder) {
+        fs::create_directories(folder);
+        if (const char* env = std::getenv("TMPDIR")) saved_ = env, hadOne_ = true;
+        setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~OwnTemporaryFolder() {
+        if (hadOne_) setenv("TMPDIR", saved_.c_str(), 1);
+        else unsetenv("TMPDIR");
+    }
+    OwnTemporaryFolder(const OwnTemporaryFolder&) = delete;
+    OwnTemporaryFolder& operator=(const OwnTemporaryFolder&) = delete;
+
+private:
+    std::string saved_;
+    bool hadOne_ = false;
+};
+
 TEST_F(WorkbookTest, FailedSpreadsheetWritesKeepTheOldFileAndLeaveNoTemporary) {
     const fs::path kept = dir / "keep.xls";
     { std::ofstream(kept) << "old content"; }
@@ -201,6 +223,7 @@ TEST_F(WorkbookTest, FailedSpreadsheetWritesKeepTheOldFileAndLeaveNoTemporary) {
     // A folder in the way of the file, and a folder that is not there.
     fs::create_directory(dir / "taken.xls");
     fs::create_directory(dir / "taken.xlsx");
+    const OwnTemporaryFolder temporaries(dir.string() + "-tmp");
     const int before = XlsxTemporaries();
     EXPECT_FALSE(SSExportToExcelEx(hwnd, (dir / "taken.xls").string().c_str(), "", 0, 0));
     EXPECT_FALSE(SSExportToExcelEx(hwnd, (dir / "none" / "x.xls").string().c_str(), "", 0, 0));
