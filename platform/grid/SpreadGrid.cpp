@@ -845,10 +845,10 @@ bool SpreadGrid::ClearRange(const SpreadCellRange& block) {
 void SpreadGrid::Click(int col, int row) {
     if (!SetActive(col, row)) return;
     ClearSelection();
-    SpreadCellFormat f = Format(col, row);
-    if (f.type.Type == kSpreadTypeButton) {
+    const int type = TypeAt(col, row).Type;
+    if (type == kSpreadTypeButton) {
         NotifyCell(kSpreadNotifyButtonClick, col, row);
-    } else if (f.type.Type == kSpreadTypeCheckBox && !f.locked) {
+    } else if (type == kSpreadTypeCheckBox && !Locked(col, row)) {
         SetText(col, row, Text(col, row) == "1" ? "0" : "1");
         NotifyCell(kSpreadNotifyDataChange, col, row);
     }
@@ -910,8 +910,7 @@ void SpreadGrid::KeyDown(int virtualKey, bool shift, bool ctrl) {
 bool SpreadGrid::OpenComboList() {
     SpreadCellCoord a = Active();
     if (!IsDataCell(a.Col, a.Row)) return false;
-    SpreadCellFormat f = Format(a.Col, a.Row);
-    if (f.type.Type != kSpreadTypeComboBox || f.locked) return false;
+    if (TypeAt(a.Col, a.Row).Type != kSpreadTypeComboBox || Locked(a.Col, a.Row)) return false;
     comboOpen_ = true;
     NotifyCell(kSpreadNotifyComboOpen, a.Col, a.Row);
     return true;

@@ -245,6 +245,9 @@ public:
     // The cell's effective type, without a copy (valid until the next call
     // that sets a type or resets the grid).
     const SpreadCellType& TypeAt(int col, int row) const;
+    // Parts of Format: the cell's own colours (back, fore) and its lock.
+    std::pair<COLORREF, COLORREF> Colors(int col, int row) const;
+    bool Locked(int col, int row) const;
     bool SetColor(int col, int row, COLORREF back, COLORREF fore);     // -1 allowed
     bool SetLock(int col, int row, bool lock);                         // -1 allowed
     bool SetCellType(int col, int row, const SpreadCellType& type);    // -1 allowed
@@ -344,8 +347,6 @@ private:
     const SpreadCell* FindCell(int col, int row) const;
     SpreadCell& CellAt(int col, int row);   // a cell of the sheet (IsCell)
     SpreadTypeId TypeIdAt(int col, int row) const;
-    std::pair<COLORREF, COLORREF> Colors(int col, int row) const;   // the cell's own, resolved
-    bool Locked(int col, int row) const;
     SpreadBorder Border(int col, int row) const;
     SpreadTypeId InternType(const SpreadCellType& type);
     SpreadCell Snapshot(int col, int row) const;   // content with the effective format as cell settings
