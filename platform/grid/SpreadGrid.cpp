@@ -382,9 +382,10 @@ std::pair<COLORREF, COLORREF> SpreadGrid::ShownColors(int col, int row) const {
     return colors;
 }
 
-std::string SpreadGrid::Text(int col, int row) const {
+const std::string& SpreadGrid::Text(int col, int row) const {
+    static const std::string empty;
     const SpreadCell* c = FindCell(col, row);
-    return c ? c->text : std::string();
+    return c ? c->text : empty;
 }
 
 std::string SpreadGrid::DisplayText(int col, int row) const {

@@ -235,7 +235,8 @@ public:
     bool IsDataCell(int col, int row) const;
 
     // Texts.
-    std::string Text(int col, int row) const;   // stored data; a combo's selected item
+    // Stored data; a combo's selected item. Valid until the cell changes.
+    const std::string& Text(int col, int row) const;
     std::string DisplayText(int col, int row) const;  // what the cell shows
     bool SetText(int col, int row, const std::string& text);   // one cell, no -1
     bool ClearCell(int col, int row);           // data only
