@@ -251,14 +251,14 @@ BOOL SSSetCellTypeRange(HWND grid, int col, int row, int col2, int row2, const S
 BOOL SSGetCellType(HWND grid, int col, int row, SpreadCellType* type) {
     GRID_OR(FALSE);
     if (!type || !g->IsCell(col, row)) return FALSE;
-    *type = g->Format(col, row).type;
+    *type = g->TypeAt(col, row);
     return TRUE;
 }
 
 int SSGetButtonText(HWND grid, int col, int row, char* buffer, int bufferSize) {
     GRID_OR(CopyOut({}, buffer, bufferSize));
     if (!g->IsCell(col, row)) return CopyOut({}, buffer, bufferSize);
-    SpreadCellType t = g->Format(col, row).type;
+    const SpreadCellType& t = g->TypeAt(col, row);
     return CopyOut(t.Type == kSpreadTypeButton ? t.Caption : std::string(), buffer, bufferSize);
 }
 
@@ -266,14 +266,16 @@ LRESULT SSComboBoxSendMessage(HWND grid, int col, int row, UINT msg, WPARAM wPar
     const LRESULT err = CB_ERR;
     GRID_OR(err);
     if (!g->IsDataCell(col, row)) return err;
-    SpreadCellFormat f = g->Format(col, row);
-    if (f.type.Type != kSpreadTypeComboBox) return err;
-    std::vector<std::string>& items = f.type.Items;
+    if (g->TypeAt(col, row).Type != kSpreadTypeComboBox) return err;
+    // Read from the grid's type; a change of the items works on a copy
+    // that becomes the cell's own type.
+    const std::vector<std::string>& items = g->TypeAt(col, row).Items;
     const int count = static_cast<int>(items.size());
     const int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
-    auto storeItems = [&] {
-        // Item changes go into the cell's own type.
-        g->SetCellType(col, row, f.type);
+    auto changeItems = [&](auto change) {
+        SpreadCellType type = g->TypeAt(col, row);
+        change(type.Items);
+        g->SetCellType(col, row, type);
     };
     switch (msg) {
         case CB_GETCOUNT: return count;
@@ -301,22 +303,20 @@ LRESULT SSComboBoxSendMessage(HWND grid, int col, int row, UINT msg, WPARAM wPar
         }
         case CB_ADDSTRING: {
             const int sel = g->ComboIndex(col, row);
-            items.push_back(Str(reinterpret_cast<const char*>(lParam)));
-            storeItems();
+            const std::string added = Str(reinterpret_cast<const char*>(lParam));
+            changeItems([&](std::vector<std::string>& list) { list.push_back(added); });
             g->SetComboIndex(col, row, sel);
             return count;
         }
         case CB_DELETESTRING: {
             if (index < 0 || index >= count) return err;
             int sel = g->ComboIndex(col, row);
-            items.erase(items.begin() + index);
-            storeItems();
+            changeItems([&](std::vector<std::string>& list) { list.erase(list.begin() + index); });
             g->SetComboIndex(col, row, sel == index ? -1 : (sel > index ? sel - 1 : sel));
             return count - 1;
         }
         case CB_RESETCONTENT:
-            items.clear();
-            storeItems();
+            changeItems([](std::vector<std::string>& list) { list.clear(); });
             g->SetComboIndex(col, row, -1);
             return 0;
         case CB_SHOWDROPDOWN:
@@ -345,9 +345,9 @@ BOOL SSSetColorRange(HWND grid, int col, int row, int col2, int row2, COLORREF b
 BOOL SSGetColor(HWND grid, int col, int row, COLORREF* back, COLORREF* fore) {
     GRID_OR(FALSE);
     if (!g->IsCell(col, row)) return FALSE;
-    SpreadCellFormat f = g->Format(col, row);
-    if (back) *back = f.back;
-    if (fore) *fore = f.fore;
+    const auto [b, f] = g->Colors(col, row);
+    if (back) *back = b;
+    if (fore) *fore = f;
     return TRUE;
 }
 
@@ -377,7 +377,7 @@ BOOL SSSetLockRange(HWND grid, int col, int row, int col2, int row2, BOOL lock) 
 BOOL SSGetLock(HWND grid, int col, int row) {
     GRID_OR(FALSE);
     if (!g->IsCell(col, row)) return FALSE;
-    return g->Format(col, row).locked ? TRUE : FALSE;
+    return g->Locked(col, row) ? TRUE : FALSE;
 }
 
 BOOL SSSetBorder(HWND grid, int col, int row, WORD type, WORD style, COLORREF color) {

@@ -337,17 +337,17 @@ std::string CellShown(const SpreadGrid& g, int c, int r, const SpreadDumpOptions
         if (text.empty() && c == 0 && r > 0 && g.Option(kSpreadOptRowNumbers)) text = std::to_string(r);
         return text;
     }
-    SpreadCellFormat f = g.Format(c, r);
-    switch (f.type.Type) {
+    const SpreadCellType& type = g.TypeAt(c, r);
+    switch (type.Type) {
         case kSpreadTypeButton: text = "[" + g.DisplayText(c, r) + "]"; break;
         case kSpreadTypeCheckBox:
             text = g.Text(c, r) == "1" ? "[x]" : "[ ]";
-            if (!f.type.Caption.empty()) text += " " + f.type.Caption;
+            if (!type.Caption.empty()) text += " " + type.Caption;
             break;
         case kSpreadTypeComboBox: text = "<" + g.Text(c, r) + ">"; break;
         default: text = g.Text(c, r); break;
     }
-    if (o.locks && f.locked) text += "*";
+    if (o.locks && g.Locked(c, r)) text += "*";
     if (o.colors) {
         auto [back, fore] = g.ShownColors(c, r);
         if (back != kSpreadDefaultBack) text += " {bg=" + Hex6(back) + "}";

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -77,14 +78,46 @@ LRESULT SpreadGrid::NotifyCell(UINT msg, int col, int row) {
     return Notify(msg, static_cast<WPARAM>(controlId_), reinterpret_cast<LPARAM>(&coord));
 }
 
+namespace {
+
+template <class T>
+void FitLayers(SpreadLayered<T>& layers, int maxCols, int maxRows) {
+    layers.cols.resize(static_cast<std::size_t>(maxCols) + 1);
+    layers.rows.resize(static_cast<std::size_t>(maxRows) + 1);
+}
+
+void FitSheet(SpreadSheetData& s) {
+    FitLayers(s.back, s.maxCols, s.maxRows);
+    FitLayers(s.fore, s.maxCols, s.maxRows);
+    FitLayers(s.type, s.maxCols, s.maxRows);
+    FitLayers(s.lock, s.maxCols, s.maxRows);
+    FitLayers(s.border, s.maxCols, s.maxRows);
+}
+
+std::size_t HashType(const SpreadCellType& t) {
+    std::size_t h = std::hash<int>()(t.Type) * 31 + std::hash<long>()(t.Style);
+    h = h * 31 + std::hash<std::string>()(t.Caption);
+    h = h * 31 + t.Items.size();
+    for (const std::string& item : t.Items) h = h * 31 + std::hash<std::string>()(item);
+    h = h * 31 + std::hash<long>()(t.IntMin) * 7 + std::hash<long>()(t.IntMax);
+    return h * 31 + static_cast<std::size_t>(t.MaxLength);
+}
+
+}  // namespace
+
 SpreadSheetData SpreadGrid::NewSheet(int number) const {
     SpreadSheetData s;
     s.name = "Sheet" + std::to_string(number);
+    s.cellRows.resize(static_cast<std::size_t>(s.maxRows) + 1);
+    FitSheet(s);
     return s;
 }
 
 void SpreadGrid::Reset() {
     sheets_.clear();
+    types_.assign(1, SpreadCellType{});
+    typeIndex_.clear();
+    typeIndex_[HashType(types_[0])].push_back(0);
     sheets_.push_back(NewSheet(1));
     current_ = active_ = 1;
     options_.clear();
@@ -168,23 +201,25 @@ bool SpreadGrid::IsDataCell(int col, int row) const {
     return col >= 1 && row >= 1 && col <= MaxCols() && row <= MaxRows();
 }
 
+void SpreadGrid::Resize(int maxCols, int maxRows) {
+    SpreadSheetData& s = Sheet();
+    s.cellRows.resize(static_cast<std::size_t>(maxRows) + 1);
+    if (maxCols != s.maxCols)
+        for (std::vector<SpreadCell>& cells : s.cellRows)
+            if (!cells.empty()) cells.resize(static_cast<std::size_t>(maxCols) + 1);
+    s.maxCols = maxCols;
+    s.maxRows = maxRows;
+    FitSheet(s);
+}
+
 void SpreadGrid::DropOutside() {
     SpreadSheetData& s = Sheet();
-    for (auto it = s.cells.begin(); it != s.cells.end();) {
-        if (it->first.first > s.maxRows || it->first.second > s.maxCols) it = s.cells.erase(it);
-        else ++it;
-    }
     auto dropKeys = [](auto& m, int max) {
         for (auto it = m.begin(); it != m.end();) {
             if (it->first > max) it = m.erase(it);
             else ++it;
         }
     };
-    dropKeys(s.back.cols, s.maxCols); dropKeys(s.back.rows, s.maxRows);
-    dropKeys(s.fore.cols, s.maxCols); dropKeys(s.fore.rows, s.maxRows);
-    dropKeys(s.type.cols, s.maxCols); dropKeys(s.type.rows, s.maxRows);
-    dropKeys(s.lock.cols, s.maxCols); dropKeys(s.lock.rows, s.maxRows);
-    dropKeys(s.border.cols, s.maxCols); dropKeys(s.border.rows, s.maxRows);
     dropKeys(s.colWidths, s.maxCols); dropKeys(s.rowHeights, s.maxRows);
     dropKeys(s.colData, s.maxCols); dropKeys(s.rowData, s.maxRows);
     for (auto it = s.hiddenCols.begin(); it != s.hiddenCols.end();) it = *it > s.maxCols ? s.hiddenCols.erase(it) : std::next(it);
@@ -198,60 +233,98 @@ void SpreadGrid::DropOutside() {
 
 bool SpreadGrid::SetMaxCols(int count) {
     if (count < 0) return false;
-    Sheet().maxCols = count;
+    Resize(count, MaxRows());
     DropOutside();
     return true;
 }
 
 bool SpreadGrid::SetMaxRows(int count) {
     if (count < 0) return false;
-    Sheet().maxRows = count;
+    Resize(MaxCols(), count);
     DropOutside();
     return true;
 }
 
 SpreadCell* SpreadGrid::FindCell(int col, int row) {
-    auto it = Sheet().cells.find({row, col});
-    return it == Sheet().cells.end() ? nullptr : &it->second;
+    if (!IsCell(col, row)) return nullptr;
+    std::vector<SpreadCell>& cells = Sheet().cellRows[static_cast<std::size_t>(row)];
+    return cells.empty() ? nullptr : &cells[static_cast<std::size_t>(col)];
 }
 
 const SpreadCell* SpreadGrid::FindCell(int col, int row) const {
-    auto it = Sheet().cells.find({row, col});
-    return it == Sheet().cells.end() ? nullptr : &it->second;
+    if (!IsCell(col, row)) return nullptr;
+    const std::vector<SpreadCell>& cells = Sheet().cellRows[static_cast<std::size_t>(row)];
+    return cells.empty() ? nullptr : &cells[static_cast<std::size_t>(col)];
 }
 
-SpreadCell& SpreadGrid::CellAt(int col, int row) { return Sheet().cells[{row, col}]; }
+SpreadCell& SpreadGrid::CellAt(int col, int row) {
+    std::vector<SpreadCell>& cells = Sheet().cellRows[static_cast<std::size_t>(row)];
+    if (cells.empty()) cells.resize(static_cast<std::size_t>(MaxCols()) + 1);
+    return cells[static_cast<std::size_t>(col)];
+}
 
-void SpreadGrid::DropCellIfEmpty(int col, int row) {
-    auto it = Sheet().cells.find({row, col});
-    if (it != Sheet().cells.end() && it->second.Empty()) Sheet().cells.erase(it);
+void SpreadGrid::Erase(int col, int row) {
+    if (SpreadCell* c = FindCell(col, row)) *c = SpreadCell{};
+}
+
+SpreadTypeId SpreadGrid::InternType(const SpreadCellType& type) {
+    std::vector<SpreadTypeId>& same = typeIndex_[HashType(type)];
+    for (SpreadTypeId id : same)
+        if (types_[id] == type) return id;
+    types_.push_back(type);
+    const auto id = static_cast<SpreadTypeId>(types_.size() - 1);
+    same.push_back(id);
+    return id;
 }
 
 template <class T>
-std::optional<SpreadStamped<T>> SpreadGrid::Resolve(const SpreadLayered<T>& layers,
-                                                    const std::optional<SpreadStamped<T>>& cell, int col,
-                                                    int row) const {
-    std::optional<SpreadStamped<T>> best = layers.all;
+const SpreadStamped<T>* SpreadGrid::Resolve(const SpreadLayered<T>& layers, const SpreadStamped<T>* cell, int col,
+                                            int row) const {
+    const SpreadStamped<T>* best = layers.all.IsSet() ? &layers.all : nullptr;
     auto consider = [&](const SpreadStamped<T>& v) {
-        if (!best || v.stamp > best->stamp) best = v;
+        if (v.IsSet() && (!best || v.stamp > best->stamp)) best = &v;
     };
-    if (auto it = layers.cols.find(col); it != layers.cols.end()) consider(it->second);
-    if (auto it = layers.rows.find(row); it != layers.rows.end()) consider(it->second);
+    if (col >= 0 && static_cast<std::size_t>(col) < layers.cols.size()) consider(layers.cols[static_cast<std::size_t>(col)]);
+    if (row >= 0 && static_cast<std::size_t>(row) < layers.rows.size()) consider(layers.rows[static_cast<std::size_t>(row)]);
     if (cell) consider(*cell);
     return best;
 }
 
-SpreadCellFormat SpreadGrid::Format(int col, int row) const {
+SpreadTypeId SpreadGrid::TypeIdAt(int col, int row) const {
+    const SpreadCell* c = FindCell(col, row);
+    const SpreadStamped<SpreadTypeId>* v = Resolve(Sheet().type, c ? &c->type : nullptr, col, row);
+    return v ? v->value : 0;
+}
+
+const SpreadCellType& SpreadGrid::TypeAt(int col, int row) const { return types_[TypeIdAt(col, row)]; }
+
+std::pair<COLORREF, COLORREF> SpreadGrid::Colors(int col, int row) const {
     const SpreadSheetData& s = Sheet();
     const SpreadCell* c = FindCell(col, row);
-    static const SpreadCell empty;
-    const SpreadCell& cell = c ? *c : empty;
+    std::pair<COLORREF, COLORREF> colors{kSpreadDefaultBack, kSpreadDefaultFore};
+    if (auto v = Resolve(s.back, c ? &c->back : nullptr, col, row); v && v->value != kSpreadColorKeep) colors.first = v->value;
+    if (auto v = Resolve(s.fore, c ? &c->fore : nullptr, col, row); v && v->value != kSpreadColorKeep) colors.second = v->value;
+    return colors;
+}
+
+bool SpreadGrid::Locked(int col, int row) const {
+    const SpreadCell* c = FindCell(col, row);
+    const SpreadStamped<bool>* v = Resolve(Sheet().lock, c ? &c->lock : nullptr, col, row);
+    return v && v->value;
+}
+
+SpreadBorder SpreadGrid::Border(int col, int row) const {
+    const SpreadCell* c = FindCell(col, row);
+    const SpreadStamped<SpreadBorder>* v = Resolve(Sheet().border, c ? &c->border : nullptr, col, row);
+    return v ? v->value : SpreadBorder{};
+}
+
+SpreadCellFormat SpreadGrid::Format(int col, int row) const {
     SpreadCellFormat f;
-    if (auto v = Resolve(s.back, cell.back, col, row); v && v->value != kSpreadColorKeep) f.back = v->value;
-    if (auto v = Resolve(s.fore, cell.fore, col, row); v && v->value != kSpreadColorKeep) f.fore = v->value;
-    if (auto v = Resolve(s.type, cell.type, col, row)) f.type = v->value;
-    if (auto v = Resolve(s.lock, cell.lock, col, row)) f.locked = v->value;
-    if (auto v = Resolve(s.border, cell.border, col, row)) f.border = v->value;
+    std::tie(f.back, f.fore) = Colors(col, row);
+    f.type = TypeAt(col, row);
+    f.locked = Locked(col, row);
+    f.border = Border(col, row);
     return f;
 }
 
@@ -260,8 +333,8 @@ bool SpreadGrid::SetLayered(SpreadLayered<T>& layers, CellMember member, int col
     if (col < -1 || row < -1 || col > MaxCols() || row > MaxRows()) return false;
     SpreadStamped<T> v{value, NextStamp()};
     if (col == -1 && row == -1) layers.all = v;
-    else if (row == -1) layers.cols[col] = v;
-    else if (col == -1) layers.rows[row] = v;
+    else if (row == -1) layers.cols[static_cast<std::size_t>(col)] = v;
+    else if (col == -1) layers.rows[static_cast<std::size_t>(row)] = v;
     else CellAt(col, row).*member = v;
     return true;
 }
@@ -282,44 +355,41 @@ bool SpreadGrid::SetBorder(int col, int row, const SpreadBorder& border) {
 }
 
 bool SpreadGrid::SetCellType(int col, int row, const SpreadCellType& type) {
-    if (!SetLayered(Sheet().type, &SpreadCell::type, col, row, type)) return false;
+    if (col < -1 || row < -1 || col > MaxCols() || row > MaxRows()) return false;
+    SetLayered(Sheet().type, &SpreadCell::type, col, row, InternType(type));
     // Combo cells follow their text; other cells drop a selection. Only the
-    // cells the call reaches are visited: one cell or one row is looked up
-    // by its key, so that filling a large grid cell by cell stays linear.
-    auto follow = [&](int c, int r, SpreadCell& cell) {
-        SpreadCellType t = Format(c, r).type;
-        cell.comboIndex = t.Type == kSpreadTypeComboBox ? FindItem(t, cell.text) : -1;
+    // cells the call reaches that hold anything are visited.
+    auto follow = [&](int c, int r) {
+        SpreadCell* cell = FindCell(c, r);
+        if (!cell || cell->Empty()) return;
+        const SpreadCellType& t = TypeAt(c, r);
+        cell->comboIndex = t.Type == kSpreadTypeComboBox ? FindItem(t, cell->text) : -1;
     };
-    auto& cells = Sheet().cells;
-    if (col != -1 && row != -1) {
-        if (SpreadCell* cell = FindCell(col, row)) follow(col, row, *cell);
-    } else if (row != -1) {
-        for (auto it = cells.lower_bound({row, std::numeric_limits<int>::min()});
-             it != cells.end() && it->first.first == row; ++it)
-            follow(it->first.second, row, it->second);
-    } else {
-        for (auto& [key, cell] : cells)
-            if (col == -1 || key.second == col) follow(key.second, key.first, cell);
-    }
+    const int c1 = col == -1 ? 0 : col, c2 = col == -1 ? MaxCols() : col;
+    const int r1 = row == -1 ? 0 : row, r2 = row == -1 ? MaxRows() : row;
+    for (int r = r1; r <= r2; ++r)
+        if (!Sheet().cellRows[static_cast<std::size_t>(r)].empty())
+            for (int c = c1; c <= c2; ++c) follow(c, r);
     return true;
 }
 
 std::pair<COLORREF, COLORREF> SpreadGrid::ShownColors(int col, int row) const {
-    SpreadCellFormat f = Format(col, row);
-    if (f.locked) {
-        if (lockBack_ != kSpreadColorKeep) f.back = lockBack_;
-        if (lockFore_ != kSpreadColorKeep) f.fore = lockFore_;
+    std::pair<COLORREF, COLORREF> colors = Colors(col, row);
+    if (Locked(col, row)) {
+        if (lockBack_ != kSpreadColorKeep) colors.first = lockBack_;
+        if (lockFore_ != kSpreadColorKeep) colors.second = lockFore_;
     }
-    return {f.back, f.fore};
+    return colors;
 }
 
-std::string SpreadGrid::Text(int col, int row) const {
+const std::string& SpreadGrid::Text(int col, int row) const {
+    static const std::string empty;
     const SpreadCell* c = FindCell(col, row);
-    return c ? c->text : std::string();
+    return c ? c->text : empty;
 }
 
 std::string SpreadGrid::DisplayText(int col, int row) const {
-    SpreadCellType t = Format(col, row).type;
+    const SpreadCellType& t = TypeAt(col, row);
     std::string text = Text(col, row);
     if (t.Type == kSpreadTypeButton && text.empty()) return t.Caption;
     return text;
@@ -327,12 +397,11 @@ std::string SpreadGrid::DisplayText(int col, int row) const {
 
 bool SpreadGrid::SetText(int col, int row, const std::string& text) {
     if (!IsCell(col, row)) return false;
-    SpreadCellType t = Format(col, row).type;
+    const SpreadCellType& t = TypeAt(col, row);
     if (!AcceptsText(t, text)) return false;
     SpreadCell& c = CellAt(col, row);
     c.text = text;
     c.comboIndex = t.Type == kSpreadTypeComboBox ? FindItem(t, text) : -1;
-    DropCellIfEmpty(col, row);
     return true;
 }
 
@@ -341,7 +410,6 @@ bool SpreadGrid::ClearCell(int col, int row) {
     if (SpreadCell* c = FindCell(col, row)) {
         c->text.clear();
         c->comboIndex = -1;
-        DropCellIfEmpty(col, row);
     }
     return true;
 }
@@ -353,13 +421,12 @@ int SpreadGrid::ComboIndex(int col, int row) const {
 
 bool SpreadGrid::SetComboIndex(int col, int row, int index) {
     if (!IsCell(col, row)) return false;
-    SpreadCellType t = Format(col, row).type;
+    const SpreadCellType& t = TypeAt(col, row);
     if (t.Type != kSpreadTypeComboBox) return false;
     if (index < -1 || index >= static_cast<int>(t.Items.size())) return false;
     SpreadCell& c = CellAt(col, row);
     c.comboIndex = index;
     c.text = index < 0 ? std::string() : t.Items[static_cast<std::size_t>(index)];
-    DropCellIfEmpty(col, row);
     return true;
 }
 
@@ -371,7 +438,6 @@ std::string SpreadGrid::Tag(int col, int row) const {
 bool SpreadGrid::SetTag(int col, int row, const std::string& tag) {
     if (!IsCell(col, row)) return false;
     CellAt(col, row).tag = tag;
-    DropCellIfEmpty(col, row);
     return true;
 }
 
@@ -498,8 +564,9 @@ bool SpreadGrid::TargetBlock(SpreadCellRange& out) const {
 
 bool SpreadGrid::CanEdit(int col, int row) const {
     if (!IsDataCell(col, row)) return false;
-    SpreadCellFormat f = Format(col, row);
-    return !f.locked && (f.type.Type == kSpreadTypeEdit || f.type.Type == kSpreadTypeInteger);
+    if (Locked(col, row)) return false;
+    const int type = TypeAt(col, row).Type;
+    return type == kSpreadTypeEdit || type == kSpreadTypeInteger;
 }
 
 bool SpreadGrid::EnterEdit() {
@@ -557,7 +624,7 @@ bool SpreadGrid::ReplaceEditSelection(const std::string& text) {
     std::u32string insert = os::Utf8ToCodePoints(text);
     const int keepSheet = current_;
     current_ = editSheet_;
-    const SpreadCellType t = Format(editCol_, editRow_).type;
+    const SpreadCellType& t = TypeAt(editCol_, editRow_);
     current_ = keepSheet;
     if (t.Type == kSpreadTypeEdit && t.MaxLength > 0) {
         const int room = t.MaxLength - (static_cast<int>(editText_.size()) - (selEnd_ - selStart_));
@@ -600,7 +667,7 @@ bool SpreadGrid::CutToClipboard() {
     if (!SpreadClipboardSetText(BlockText(b))) return false;
     for (int r = b.Row; r <= b.Row2; ++r)
         for (int c = b.Col; c <= b.Col2; ++c) {
-            if (Format(c, r).locked || Text(c, r).empty()) continue;
+            if (Locked(c, r) || Text(c, r).empty()) continue;
             ClearCell(c, r);
             NotifyCell(kSpreadNotifyDataChange, c, r);
         }
@@ -639,7 +706,7 @@ int SpreadGrid::PasteText(int col, int row, const std::string& text) {
     for (std::size_t i = 0; i < lines.size(); ++i)
         for (std::size_t j = 0; j < lines[i].size(); ++j) {
             const int c = col + static_cast<int>(j), r = row + static_cast<int>(i);
-            if (!IsDataCell(c, r) || Format(c, r).locked) continue;
+            if (!IsDataCell(c, r) || Locked(c, r)) continue;
             if (Text(c, r) == lines[i][j]) continue;
             if (!SetText(c, r, lines[i][j])) continue;
             ++written;
@@ -679,18 +746,18 @@ bool SpreadGrid::PasteFromClipboard() {
 SpreadCell SpreadGrid::Snapshot(int col, int row) const {
     SpreadCell cell;
     if (const SpreadCell* c = FindCell(col, row)) cell = *c;
-    SpreadCellFormat f = Format(col, row);
-    cell.back = SpreadStamped<COLORREF>{f.back, NextStamp()};
-    cell.fore = SpreadStamped<COLORREF>{f.fore, NextStamp()};
-    cell.type = SpreadStamped<SpreadCellType>{f.type, NextStamp()};
-    cell.lock = SpreadStamped<bool>{f.locked, NextStamp()};
-    cell.border = SpreadStamped<SpreadBorder>{f.border, NextStamp()};
+    const auto [back, fore] = Colors(col, row);
+    cell.back = SpreadStamped<COLORREF>{back, NextStamp()};
+    cell.fore = SpreadStamped<COLORREF>{fore, NextStamp()};
+    cell.type = SpreadStamped<SpreadTypeId>{TypeIdAt(col, row), NextStamp()};
+    cell.lock = SpreadStamped<bool>{Locked(col, row), NextStamp()};
+    cell.border = SpreadStamped<SpreadBorder>{Border(col, row), NextStamp()};
     return cell;
 }
 
 void SpreadGrid::Place(int col, int row, const SpreadCell& cell) {
     if (!IsDataCell(col, row)) return;
-    Sheet().cells[{row, col}] = cell;
+    CellAt(col, row) = cell;
 }
 
 bool SpreadGrid::CopyRange(const SpreadCellRange& from, int destCol, int destRow, bool move) {
@@ -700,7 +767,7 @@ bool SpreadGrid::CopyRange(const SpreadCellRange& from, int destCol, int destRow
     for (int r = b.Row; r <= b.Row2; ++r)
         for (int c = b.Col; c <= b.Col2; ++c) taken.push_back({{c, r}, Snapshot(c, r)});
     if (move)
-        for (auto& [at, cell] : taken) Sheet().cells.erase({at.Row, at.Col});
+        for (auto& [at, cell] : taken) Erase(at.Col, at.Row);
     for (auto& [at, cell] : taken) Place(destCol + (at.Col - b.Col), destRow + (at.Row - b.Row), cell);
     return true;
 }
@@ -727,7 +794,7 @@ bool SpreadGrid::InsertRows(const SpreadCellRange& block) {
     const int n = b.Row2 - b.Row + 1;
     for (int c = b.Col; c <= b.Col2; ++c) {
         for (int r = MaxRows(); r >= b.Row + n; --r) Place(c, r, Snapshot(c, r - n));
-        for (int r = b.Row; r <= b.Row2; ++r) Sheet().cells.erase({r, c});
+        for (int r = b.Row; r <= b.Row2; ++r) Erase(c, r);
     }
     return true;
 }
@@ -738,7 +805,7 @@ bool SpreadGrid::DeleteRows(const SpreadCellRange& block) {
     const int n = b.Row2 - b.Row + 1;
     for (int c = b.Col; c <= b.Col2; ++c) {
         for (int r = b.Row; r + n <= MaxRows(); ++r) Place(c, r, Snapshot(c, r + n));
-        for (int r = MaxRows() - n + 1; r <= MaxRows(); ++r) Sheet().cells.erase({r, c});
+        for (int r = MaxRows() - n + 1; r <= MaxRows(); ++r) Erase(c, r);
     }
     return true;
 }
@@ -749,7 +816,7 @@ bool SpreadGrid::InsertCols(const SpreadCellRange& block) {
     const int n = b.Col2 - b.Col + 1;
     for (int r = b.Row; r <= b.Row2; ++r) {
         for (int c = MaxCols(); c >= b.Col + n; --c) Place(c, r, Snapshot(c - n, r));
-        for (int c = b.Col; c <= b.Col2; ++c) Sheet().cells.erase({r, c});
+        for (int c = b.Col; c <= b.Col2; ++c) Erase(c, r);
     }
     return true;
 }
@@ -760,7 +827,7 @@ bool SpreadGrid::DeleteCols(const SpreadCellRange& block) {
     const int n = b.Col2 - b.Col + 1;
     for (int r = b.Row; r <= b.Row2; ++r) {
         for (int c = b.Col; c + n <= MaxCols(); ++c) Place(c, r, Snapshot(c + n, r));
-        for (int c = MaxCols() - n + 1; c <= MaxCols(); ++c) Sheet().cells.erase({r, c});
+        for (int c = MaxCols() - n + 1; c <= MaxCols(); ++c) Erase(c, r);
     }
     return true;
 }
@@ -779,10 +846,10 @@ bool SpreadGrid::ClearRange(const SpreadCellRange& block) {
 void SpreadGrid::Click(int col, int row) {
     if (!SetActive(col, row)) return;
     ClearSelection();
-    SpreadCellFormat f = Format(col, row);
-    if (f.type.Type == kSpreadTypeButton) {
+    const int type = TypeAt(col, row).Type;
+    if (type == kSpreadTypeButton) {
         NotifyCell(kSpreadNotifyButtonClick, col, row);
-    } else if (f.type.Type == kSpreadTypeCheckBox && !f.locked) {
+    } else if (type == kSpreadTypeCheckBox && !Locked(col, row)) {
         SetText(col, row, Text(col, row) == "1" ? "0" : "1");
         NotifyCell(kSpreadNotifyDataChange, col, row);
     }
@@ -844,8 +911,7 @@ void SpreadGrid::KeyDown(int virtualKey, bool shift, bool ctrl) {
 bool SpreadGrid::OpenComboList() {
     SpreadCellCoord a = Active();
     if (!IsDataCell(a.Col, a.Row)) return false;
-    SpreadCellFormat f = Format(a.Col, a.Row);
-    if (f.type.Type != kSpreadTypeComboBox || f.locked) return false;
+    if (TypeAt(a.Col, a.Row).Type != kSpreadTypeComboBox || Locked(a.Col, a.Row)) return false;
     comboOpen_ = true;
     NotifyCell(kSpreadNotifyComboOpen, a.Col, a.Row);
     return true;

@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,6 +86,7 @@ struct SpreadButtonColors {
     COLORREF Shadow = 0x808080;
     COLORREF Highlight = 0xFFFFFF;
     COLORREF Text = 0;
+    bool operator==(const SpreadButtonColors&) const = default;
 };
 
 // A cell-type record, filled by the SSSetType* builders. The first member is
@@ -113,22 +115,27 @@ struct SpreadCellType {
     int ListWidth = 0;
     HWND DropDown = nullptr;
     bool AutoSearch = false;
+    bool operator==(const SpreadCellType&) const = default;
 };
 
 using SpreadNotifyHandler = std::function<LRESULT(HWND grid, UINT msg, WPARAM wParam, LPARAM lParam)>;
 
+// A setting with the sequence number of the call that made it; stamp 0:
+// not set.
 template <class T>
 struct SpreadStamped {
     T value{};
     std::uint64_t stamp = 0;
+    bool IsSet() const { return stamp != 0; }
 };
 
 // A property that can be set on every cell, a column, a row or one cell;
-// the latest setting that covers a cell wins.
+// the latest setting that covers a cell wins. Columns and rows are indexed
+// by their number (0 the header), one entry for each of the sheet's.
 template <class T>
 struct SpreadLayered {
-    std::optional<SpreadStamped<T>> all;
-    std::map<int, SpreadStamped<T>> cols, rows;
+    SpreadStamped<T> all;
+    std::vector<SpreadStamped<T>> cols, rows;
 };
 
 struct SpreadBorder {
@@ -137,16 +144,23 @@ struct SpreadBorder {
     COLORREF color = 0;
 };
 
+// Cell types are kept once for the grid and named by their number in its
+// table (0 the default edit type): a column's or row's type is one number,
+// and so is a cell's own.
+using SpreadTypeId = std::uint32_t;
+
+// One cell: its data and the settings made on the cell itself.
 struct SpreadCell {
     std::string text;
     std::string tag;
     int comboIndex = -1;
-    std::optional<SpreadStamped<COLORREF>> back, fore;
-    std::optional<SpreadStamped<SpreadCellType>> type;
-    std::optional<SpreadStamped<bool>> lock;
-    std::optional<SpreadStamped<SpreadBorder>> border;
+    SpreadStamped<COLORREF> back, fore;
+    SpreadStamped<SpreadTypeId> type;
+    SpreadStamped<bool> lock;
+    SpreadStamped<SpreadBorder> border;
     bool Empty() const {
-        return text.empty() && tag.empty() && comboIndex < 0 && !back && !fore && !type && !lock && !border;
+        return text.empty() && tag.empty() && comboIndex < 0 && !back.IsSet() && !fore.IsSet() && !type.IsSet() &&
+               !lock.IsSet() && !border.IsSet();
     }
 };
 
@@ -163,9 +177,11 @@ struct SpreadSheetData {
     std::string name;
     int maxCols = kSpreadDefaultMaxCols;
     int maxRows = kSpreadDefaultMaxRows;
-    std::map<std::pair<int, int>, SpreadCell> cells;   // key (row, col)
+    // The cells by row, headers included: cellRows[r][c]. A row holds either
+    // no cell (nothing was ever written in it) or one for every column 0..maxCols.
+    std::vector<std::vector<SpreadCell>> cellRows;
     SpreadLayered<COLORREF> back, fore;
-    SpreadLayered<SpreadCellType> type;
+    SpreadLayered<SpreadTypeId> type;
     SpreadLayered<bool> lock;
     SpreadLayered<SpreadBorder> border;
     std::set<int> hiddenCols, hiddenRows;
@@ -219,13 +235,20 @@ public:
     bool IsDataCell(int col, int row) const;
 
     // Texts.
-    std::string Text(int col, int row) const;   // stored data; a combo's selected item
+    // Stored data; a combo's selected item. Valid until the cell changes.
+    const std::string& Text(int col, int row) const;
     std::string DisplayText(int col, int row) const;  // what the cell shows
     bool SetText(int col, int row, const std::string& text);   // one cell, no -1
     bool ClearCell(int col, int row);           // data only
 
     // Formats.
     SpreadCellFormat Format(int col, int row) const;
+    // The cell's effective type, without a copy (valid until the next call
+    // that sets a type or resets the grid).
+    const SpreadCellType& TypeAt(int col, int row) const;
+    // Parts of Format: the cell's own colours (back, fore) and its lock.
+    std::pair<COLORREF, COLORREF> Colors(int col, int row) const;
+    bool Locked(int col, int row) const;
     bool SetColor(int col, int row, COLORREF back, COLORREF fore);     // -1 allowed
     bool SetLock(int col, int row, bool lock);                         // -1 allowed
     bool SetCellType(int col, int row, const SpreadCellType& type);    // -1 allowed
@@ -317,16 +340,20 @@ public:
 
 private:
     template <class T>
-    std::optional<SpreadStamped<T>> Resolve(const SpreadLayered<T>& layers,
-                                            const std::optional<SpreadStamped<T>>& cell, int col, int row) const;
+    const SpreadStamped<T>* Resolve(const SpreadLayered<T>& layers, const SpreadStamped<T>* cell, int col,
+                                    int row) const;
     template <class T, class CellMember>
     bool SetLayered(SpreadLayered<T>& layers, CellMember member, int col, int row, const T& value);
     SpreadCell* FindCell(int col, int row);
     const SpreadCell* FindCell(int col, int row) const;
-    SpreadCell& CellAt(int col, int row);
-    void DropCellIfEmpty(int col, int row);
+    SpreadCell& CellAt(int col, int row);   // a cell of the sheet (IsCell)
+    SpreadTypeId TypeIdAt(int col, int row) const;
+    SpreadBorder Border(int col, int row) const;
+    SpreadTypeId InternType(const SpreadCellType& type);
     SpreadCell Snapshot(int col, int row) const;   // content with the effective format as cell settings
     void Place(int col, int row, const SpreadCell& cell);
+    void Erase(int col, int row);
+    void Resize(int maxCols, int maxRows);   // keeps what fits, the rest is dropped
     void DropOutside();
     std::uint64_t NextStamp() const { return ++stamp_; }
     SpreadSheetData NewSheet(int number) const;
@@ -336,6 +363,8 @@ private:
     int controlId_ = 0;
     SpreadNotifyHandler notify_;
     std::vector<SpreadSheetData> sheets_;
+    std::vector<SpreadCellType> types_;                                   // 0: the default type
+    std::unordered_map<std::size_t, std::vector<SpreadTypeId>> typeIndex_;   // by hash
     int current_ = 1;
     int active_ = 1;
     std::map<int, bool> options_;

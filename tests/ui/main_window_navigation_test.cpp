@@ -12,11 +12,15 @@
 #include "foundation/FeatureFlags.h"
 #include "platform/cad/core/XqSystemVariables.h"
 #include "platform/cad/db/XqPrompts.h"
+#include "platform/cad/core/XqCommandLine.h"
 #include "platform/gui/Menu.h"
+#include "platform/os/FailedWrites.h"
 #include "platform/os/Registry.h"
 #include "ui/dialogs/FilterDlg.h"
+#include "ui/dialogs/SmallDialogCommon.h"
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -537,6 +541,35 @@ TEST_F(MainWindowNavigationTest, ClosingMaximisedKeepsTheLastSavedPlace) {
     EXPECT_EQ(stored("MAIN_W"), 777);
     EXPECT_TRUE(stored("Col 7").has_value());
     EXPECT_EQ(stored("CHECK_DISPLAY"), 0);
+}
+
+TEST_F(MainWindowNavigationTest, SettingsThatCannotBeSavedAtTheLastCloseAreToldAndKept) {
+    CDlg1* w = Open();
+    w->SetWindowPos(nullptr, 140, 70, 900, 500, SWP_NOZORDER);
+    std::optional<torvik::ui::DialogSettings> held; // another dialog's use of the store
+    held.emplace();
+    ASSERT_TRUE(held->IsOpen());
+    Close();
+    // The window's writes wait for the last use of the store; they are read
+    // at once all the same.
+    int value = 0;
+    ASSERT_TRUE(held->ReadInt("MAIN_X", value));
+    EXPECT_EQ(value, 140);
+    EXPECT_FALSE(std::filesystem::exists(storeFile));
+    // The file's place is taken by a folder when the last use ends.
+    std::filesystem::create_directories(storeFile);
+    os::ClearFailedWrites();
+    XqCommandLineCapture commandLine;
+    held.reset();
+    EXPECT_EQ(commandLine.text(), "The user settings could not be written to " + storeFile + ".");
+    ASSERT_EQ(os::FailedWrites().size(), 1u); // one save for every key, not one per key
+    EXPECT_EQ(os::FailedWrites()[0].path, storeFile);
+    os::ClearFailedWrites();
+    // The place is free again: the kept writes reach the file at the next close.
+    std::filesystem::remove(storeFile);
+    EXPECT_EQ(stored("MAIN_X"), 140);
+    EXPECT_EQ(stored("MAIN_W"), 900);
+    EXPECT_TRUE(std::filesystem::is_regular_file(storeFile));
 }
 
 // -------------------------------------------------------------------- find

@@ -13,6 +13,7 @@
 #include "platform/product/project/WelkoProject.h"
 #include "ui/watch/CBreakPointDlg.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -441,6 +442,28 @@ TEST_F(WatchWindowTest, TheWindowKeepsItsRectangleAndItsCheckBoxInTheSettings) {
     EXPECT_EQ(stored("BREAK_W"), 500);
     EXPECT_EQ(stored("BREAK_H"), 310);
     EXPECT_EQ(stored("BREAK_CHECKED"), 0);
+}
+
+TEST_F(WatchWindowTest, TheCloseSavesBothWindowsSettingsTogetherWhenTheWindowIsDeleted) {
+    CDlg1* w = OpenWatched();
+    w->SetWindowPos(nullptr, 140, 70, 900, 500, SWP_NOZORDER);
+    watch->SetWindowPos(nullptr, 120, 60, 500, 310, SWP_NOZORDER);
+    std::filesystem::remove(storeFile);
+    auto fileText = [this] {
+        std::ifstream in(storeFile, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    w->DestroyWindow();
+    // The main window's layout waits for the watch window's, which goes
+    // with the deletion; a reader sees it at once all the same.
+    EXPECT_EQ(fileText(), "");
+    EXPECT_EQ(stored("MAIN_X"), 140);
+    EXPECT_EQ(fileText(), "");
+    delete w;
+    const std::string text = fileText();
+    EXPECT_NE(text.find("MAIN_X=140\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("BREAK_X=120\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("BREAK_W=500\r\n"), std::string::npos) << text;
 }
 
 TEST_F(WatchWindowTest, LocateZoomsToTheSymbolOfTheActiveRow) {

@@ -1,6 +1,8 @@
 #include "ui/dialogs/SmallDialogCommon.h"
 
+#include "foundation/ResourceText.h"
 #include "platform/gui/Resource.h"
+#include "platform/product/ui/WelkoResources.h"
 #include "platform/product/project/WelkoServices.h"
 #include "platform/product/project/WelkoSettings.h"
 
@@ -8,13 +10,19 @@
 
 namespace torvik::ui {
 
+namespace res = xq::product::res;
+
 DialogSettings::DialogSettings(const char* section) {
+    m_path = WELKOCLD_StorePath();
     m_store = WELKOCLD_StoreConstruct();
     if (m_store) m_section = WELKOCLD_OpenSection(m_store, section);
 }
 
 DialogSettings::~DialogSettings() {
-    if (m_store) WELKOCLD_StoreClose(m_store);
+    // The writes reach the file when the store is closed; a failure there is
+    // told on the command line (the file stays as it was).
+    if (m_store && !WELKOCLD_StoreClose(m_store))
+        PrintResourceMessageArg(res::IDS_USER_SETTINGS_SAVE_FAILED, m_path.c_str());
 }
 
 bool DialogSettings::ReadInt(const std::string& key, int& value) const {

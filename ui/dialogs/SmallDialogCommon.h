@@ -18,7 +18,8 @@ inline constexpr const char* kDialogSettingsSection = "WELKO_TORVIK_CHECK";
 // One use of a section of the user settings store ("WELKO_TORVIK_CHECK"
 // unless named): opened on construction, the store closed on destruction.
 // IsOpen() is false when the store cannot be used; reads then find nothing
-// and writes are dropped.
+// and writes are dropped. The writes reach the file when the last open
+// store of it closes; a failure then is told on the command line.
 class DialogSettings {
 public:
     explicit DialogSettings(const char* section = kDialogSettingsSection);
@@ -34,6 +35,7 @@ public:
     void WriteText(const std::string& key, const std::string& value);
 
 private:
+    std::string m_path;
     WelkoUserStore* m_store = nullptr;
     WelkoUserSection* m_section = nullptr;
 };

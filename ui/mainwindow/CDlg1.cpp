@@ -209,6 +209,9 @@ CDlg1::~CDlg1() {
     for (PanelSymbolGroup* group : m_panelGroups) delete group;
     m_panelGroups.clear();
     ReleaseExtractionStore();
+    // The layout settings of the close (this window's and the watch
+    // window's) are saved now.
+    m_closeSettings.reset();
 }
 
 BOOL CDlg1::OnInitDialog() {
@@ -290,6 +293,7 @@ void CDlg1::OnDestroy() {
     // The simulation's marks do not outlive the window: they would show a
     // state of a circuit that is no longer simulated.
     EraseCheckMarkersInProject(nullptr);
+    if (!m_closeSettings) m_closeSettings = std::make_unique<torvik::ui::DialogSettings>();
     SaveWindowSettings();
     m_oprFilePath = m_drawingFolder + kOprFileName;
     OnSaveOpr();

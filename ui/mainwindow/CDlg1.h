@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ class CModReactor;
 class CSymbolState;
 
 namespace torvik::ui {
+class DialogSettings;
 // Page names compare without regard to case.
 struct NoCaseLess {
     bool operator()(const std::string& a, const std::string& b) const;
@@ -131,6 +133,10 @@ public:
     CModReactor* m_reactor = nullptr;
 
     // ---- layout (user settings, section "WELKO_TORVIK_CHECK") ----
+    // Held from the close until the window is deleted, so that what the
+    // window and the watch window keep of their layout reaches the settings
+    // file in one save.
+    std::unique_ptr<torvik::ui::DialogSettings> m_closeSettings;
     void SaveWindowSettings();
     void RestoreLayout();
 

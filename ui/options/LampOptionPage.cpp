@@ -9,6 +9,7 @@
 #include "platform/product/project/WelkoSettings.h"
 #include "ui/dialogs/ColDlg.h"
 #include "ui/dialogs/ColorIndexPalette.h"
+#include "ui/dialogs/SmallDialogCommon.h"
 #include "ui/options/PageLayout.h"
 #include "ui/options/ProjectSettingsWriter.h"
 
@@ -114,26 +115,20 @@ void COptionPage1::OnSize(UINT type, int cx, int cy) {
 // The pixel widths of columns 1 to 4 live in the user settings store; a
 // missing or zero width leaves the column as it is.
 void COptionPage1::RestoreColumnWidths() {
-    WelkoUserStore* store = WELKOCLD_StoreConstruct();
-    if (!store) return;
-    WelkoUserSection* section = WELKOCLD_OpenSection(store, kWidthSection);
+    torvik::ui::DialogSettings settings(kWidthSection);
     for (int i = 0; i < 4; ++i) {
         int width = 0;
-        if (section && WELKOCLD_ReadInt(section, "LAMP_WIDTH" + std::to_string(i), width) && width != 0)
+        if (settings.ReadInt("LAMP_WIDTH" + std::to_string(i), width) && width != 0)
             SSSetColWidthInPixels(m_grid.GetSafeHwnd(), i + 1, width);
     }
-    WELKOCLD_StoreClose(store);
 }
 
 LRESULT COptionPage1::OnColWidthChanged(WPARAM, LPARAM) {
-    WelkoUserStore* store = WELKOCLD_StoreConstruct();
-    if (!store) return 0;
-    if (WelkoUserSection* section = WELKOCLD_OpenSection(store, kWidthSection))
-        for (int i = 0; i < 4; ++i) {
-            const int width = SSGetColWidthInPixels(m_grid.GetSafeHwnd(), i + 1);
-            if (width > 0) WELKOCLD_WriteInt(section, "LAMP_WIDTH" + std::to_string(i), width);
-        }
-    WELKOCLD_StoreClose(store);
+    torvik::ui::DialogSettings settings(kWidthSection);
+    for (int i = 0; i < 4; ++i) {
+        const int width = SSGetColWidthInPixels(m_grid.GetSafeHwnd(), i + 1);
+        if (width > 0) settings.WriteInt("LAMP_WIDTH" + std::to_string(i), width);
+    }
     return 0;
 }
 

@@ -1,14 +1,17 @@
 #include "platform/product/project/WelkoSettings.h"
 
+#include "platform/os/FailedWrites.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/OsString.h"
 #include "platform/os/TextFile.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -54,6 +57,97 @@ std::string g_storePath;
 // ===========================================================================
 // WELKOCLD
 // ===========================================================================
+// The stores of one file share what the process knows of it: the file as it
+// was read when the first of them opened a section, with the changes made
+// since. The changes are written together when the last store of the file
+// is closed (or, for a store that is never closed, when the program ends),
+// so that a dialog that writes twenty keys replaces the file once. Readers
+// of the same file see the changes before they are saved.
+namespace {
+
+struct UserStoreChange {
+    std::string section;
+    std::string key;
+    std::optional<std::string> value; // none: the key is removed
+};
+
+struct UserStoreFile {
+    int stores = 0;                       // stores of the path not yet closed
+    std::optional<os::IniFile> ini;       // as read, with the changes applied
+    std::vector<UserStoreChange> changes; // not yet saved, in the order made
+};
+
+bool SaveUserStoreFile(const std::string& path, UserStoreFile& file);
+
+// The files of the stores by path. Whatever is left unsaved when the
+// program ends is saved then, and a failure is told on the error stream.
+class UserStoreFiles {
+public:
+    UserStoreFiles() { (void)os::FailedWrites(); } // outlives this registry
+    ~UserStoreFiles() {
+        for (auto& [path, file] : m_files)
+            if (!file.changes.empty() && !SaveUserStoreFile(path, file))
+                std::fprintf(stderr, "error: the user settings could not be written to %s\n", path.c_str());
+    }
+    UserStoreFile& of(const std::string& path) { return m_files[path]; }
+    UserStoreFile* find(const std::string& path) {
+        auto it = m_files.find(path);
+        return it == m_files.end() ? nullptr : &it->second;
+    }
+    void drop(const std::string& path) { m_files.erase(path); }
+
+private:
+    std::map<std::string, UserStoreFile> m_files;
+};
+
+UserStoreFiles& StoreFiles() {
+    static UserStoreFiles files;
+    return files;
+}
+
+bool LoadStoreFile(const std::string& path, os::IniFile& ini) {
+    try {
+        ini = os::IniFile::Load(path);
+        return true;
+    } catch (const os::TextFileError&) {
+        return false;
+    }
+}
+
+void Apply(os::IniFile& ini, const UserStoreChange& change) {
+    if (change.value) ini.Set(change.section, change.key, *change.value);
+    else ini.DeleteKey(change.section, change.key);
+}
+
+// The changes go onto the file as it is now (another program may have
+// written other keys meanwhile), which then replaces it through a
+// temporary file and a rename. A failure leaves the file as it was and is
+// noted with the failed writes; the changes stay.
+bool SaveUserStoreFile(const std::string& path, UserStoreFile& file) {
+    os::IniFile ini;
+    if (!os::CreateFolders(os::FolderOf(path))) {
+        os::NoteFailedWrite(path, "its folder cannot be made");
+        return false;
+    }
+    try {
+        ini = os::IniFile::Load(path);
+    } catch (const os::TextFileError& e) {
+        os::NoteFailedWrite(path, e.what());
+        return false;
+    }
+    for (const UserStoreChange& change : file.changes) Apply(ini, change);
+    try {
+        ini.SaveAs(path);
+    } catch (const os::TextFileError&) {
+        return false; // noted by the write
+    }
+    file.changes.clear();
+    file.ini = std::move(ini);
+    return true;
+}
+
+} // namespace
+
 struct WelkoUserSection {
     WelkoUserStore* store;
     std::string name;
@@ -78,30 +172,42 @@ void WELKOCLD_SetStorePath(const std::string& path) { g_storePath = path; }
 WelkoUserStore* WELKOCLD_StoreConstruct() {
     auto* store = new WelkoUserStore;
     store->path = WELKOCLD_StorePath();
+    ++StoreFiles().of(store->path).stores;
     return store;
 }
 
-void WELKOCLD_StoreClose(WelkoUserStore* store) { delete store; }
+bool WELKOCLD_StoreClose(WelkoUserStore* store) {
+    if (!store) return true;
+    const std::string path = store->path;
+    delete store;
+    UserStoreFile* file = StoreFiles().find(path);
+    if (!file || --file->stores > 0) return true;
+    const bool saved = file->changes.empty() || SaveUserStoreFile(path, *file);
+    // Unsaved changes stay for the end of the program (or the next close).
+    if (file->changes.empty()) StoreFiles().drop(path);
+    return saved;
+}
 
 namespace {
 
-bool LoadStore(const WelkoUserStore* store, os::IniFile& ini) {
-    try {
-        ini = os::IniFile::Load(store->path);
-        return true;
-    } catch (const os::TextFileError&) {
-        return false;
+// The file's settings as this process knows them; null when it cannot be
+// read.
+const os::IniFile* KnownStoreFile(const WelkoUserStore* store) {
+    UserStoreFile& file = StoreFiles().of(store->path);
+    if (!file.ini) {
+        os::IniFile ini;
+        if (!LoadStoreFile(store->path, ini)) return nullptr;
+        file.ini = std::move(ini);
     }
+    return &*file.ini;
 }
 
-bool SaveStore(const os::IniFile& ini, const std::string& path) {
-    try {
-        if (!os::CreateFolders(os::FolderOf(path))) return false;
-        ini.SaveAs(path);
-        return true;
-    } catch (const os::TextFileError&) {
-        return false;
-    }
+bool Change(WelkoUserSection* section, const std::string& key, std::optional<std::string> value) {
+    UserStoreFile& file = StoreFiles().of(section->store->path);
+    UserStoreChange change{section->name, key, std::move(value)};
+    Apply(*file.ini, change);
+    file.changes.push_back(std::move(change));
+    return true;
 }
 
 } // namespace
@@ -111,17 +217,16 @@ WelkoUserSection* WELKOCLD_OpenSection(WelkoUserStore* store, const std::string&
     const std::string folder = os::FolderOf(store->path);
     if (!os::CreateFolders(folder)) return nullptr;
     if (PathIsDirectoryW(store->path.c_str())) return nullptr;
-    os::IniFile ini;
-    if (!LoadStore(store, ini)) return nullptr;
+    if (!KnownStoreFile(store)) return nullptr;
     store->sections.push_back(std::make_unique<WelkoUserSection>(WelkoUserSection{store, section}));
     return store->sections.back().get();
 }
 
 bool WELKOCLD_ReadText(WelkoUserSection* section, const std::string& key, std::string& value) {
     if (!section) return false;
-    os::IniFile ini;
-    if (!LoadStore(section->store, ini)) return false;
-    const auto v = ini.Value(section->name, key);
+    const os::IniFile* ini = KnownStoreFile(section->store);
+    if (!ini) return false;
+    const auto v = ini->Value(section->name, key);
     if (!v) return false;
     value = *v;
     return true;
@@ -137,11 +242,8 @@ bool WELKOCLD_ReadInt(WelkoUserSection* section, const std::string& key, int& va
 }
 
 bool WELKOCLD_WriteText(WelkoUserSection* section, const std::string& key, const std::string& value) {
-    if (!section || key.empty()) return false;
-    os::IniFile ini;
-    if (!LoadStore(section->store, ini)) return false;
-    ini.Set(section->name, key, value);
-    return SaveStore(ini, section->store->path);
+    if (!section || key.empty() || !KnownStoreFile(section->store)) return false;
+    return Change(section, key, value);
 }
 
 bool WELKOCLD_WriteInt(WelkoUserSection* section, const std::string& key, int value) {
@@ -150,10 +252,9 @@ bool WELKOCLD_WriteInt(WelkoUserSection* section, const std::string& key, int va
 
 bool WELKOCLD_DeleteKey(WelkoUserSection* section, const std::string& key) {
     if (!section) return false;
-    os::IniFile ini;
-    if (!LoadStore(section->store, ini)) return false;
-    if (!ini.DeleteKey(section->name, key)) return false;
-    return SaveStore(ini, section->store->path);
+    const os::IniFile* ini = KnownStoreFile(section->store);
+    if (!ini || !ini->Value(section->name, key)) return false;
+    return Change(section, key, std::nullopt);
 }
 
 // ===========================================================================

@@ -24,15 +24,22 @@ class IniFile;
 // ===========================================================================
 // The file: the one set with WELKOCLD_SetStorePath, else
 // $TORVIK_USER_SETTINGS, else $XDG_CONFIG_HOME/torvik/user-settings.ini,
-// else ~/.config/torvik/user-settings.ini. Every write goes to the file at
-// once (through a temporary file and a rename).
+// else ~/.config/torvik/user-settings.ini. Writes are kept in the process
+// (every store of the same file reads them at once) and go to the file
+// together, through a temporary file and a rename, when the last open store
+// of the file is closed; what a store that is never closed wrote is saved
+// when the program ends. The file as read when the first store opened a
+// section is what the stores read until the last of them is closed.
 struct WelkoUserStore;
 struct WelkoUserSection;
 
 // Every store made is closed with WELKOCLD_StoreClose, which frees it and
-// its sections.
+// its sections, and saves the writes when it was the file's last open store.
+// False when that save failed: the file is left as it was, the failure is
+// noted with the failed writes (os::FailedWrites) and the writes are kept
+// for the next close or the end of the program.
 WelkoUserStore* WELKOCLD_StoreConstruct();
-void WELKOCLD_StoreClose(WelkoUserStore* store);
+bool WELKOCLD_StoreClose(WelkoUserStore* store);
 // A section of the store (made on the first write when missing); null when
 // the store's file cannot be used (its folder cannot be made, or the file
 // cannot be read).

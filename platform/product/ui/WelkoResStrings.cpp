@@ -229,6 +229,7 @@ const StringEntry kStrings[] = {
     {7947, "The operation file has no operations to replay."},
     {7948, "No cell matches the find text."},
     {7949, "The operation file %s could not be written."},      // path
+    {7950, "The user settings could not be written to %s."},  // path
     {7951, "Restore"},
     {7987, "Element %d"},                                      // element number
     {7988, "Kind"},

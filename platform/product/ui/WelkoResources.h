@@ -114,6 +114,7 @@ constexpr UINT IDS_DWG_SEL_CHOSEN = 4973;
 constexpr UINT IDS_DWG_SEL_ALL = 4974;
 constexpr UINT IDS_FILTER_KIND_FIRST = 7932;  // kind filter items 7932, 7933, 7934
 constexpr UINT IDS_COLOR_INVALID = 8001;      // colour number refused
+constexpr UINT IDS_USER_SETTINGS_SAVE_FAILED = 7950; // the user settings file (%s) not written
 
 // Bitmaps.
 constexpr UINT IDB_CHECK_OFF = 1873;

@@ -1,6 +1,9 @@
 #include "ProjectFixture.h"
 
+#include "platform/os/FailedWrites.h"
 #include "platform/os/PrivateProfile.h"
+
+#include <filesystem>
 
 #include <sys/stat.h>
 
@@ -88,6 +91,92 @@ TEST_F(ProjectTest, UserStoreKeepsOtherKeysWhenWriting) {
     EXPECT_NE(text.find("X=1"), std::string::npos);
     EXPECT_NE(text.find("Y=2"), std::string::npos);
     EXPECT_NE(text.find("Z=3"), std::string::npos);
+}
+
+TEST_F(ProjectTest, UserStoreWritesReachTheFileTogetherAtClose) {
+    const std::string path = tmp.file("user/user-settings.ini");
+    writeFile(path, "[A]\nX=1\n");
+    WelkoUserStore* store = WELKOCLD_StoreConstruct();
+    WelkoUserSection* a = WELKOCLD_OpenSection(store, "A");
+    ASSERT_TRUE(WELKOCLD_WriteInt(a, "Y", 2));
+    ASSERT_TRUE(WELKOCLD_WriteText(a, "Z", "three"));
+    EXPECT_TRUE(WELKOCLD_DeleteKey(a, "X"));
+    ASSERT_TRUE(WELKOCLD_WriteInt(a, "Y", 4)); // the later write of a key wins
+    // Nothing reached the file yet; the store reads its own writes.
+    EXPECT_EQ(readFile(path), "[A]\nX=1\n");
+    int value = 0;
+    ASSERT_TRUE(WELKOCLD_ReadInt(a, "Y", value));
+    EXPECT_EQ(value, 4);
+    EXPECT_FALSE(WELKOCLD_ReadInt(a, "X", value));
+    EXPECT_FALSE(WELKOCLD_DeleteKey(a, "X"));
+    EXPECT_TRUE(WELKOCLD_StoreClose(store));
+    EXPECT_EQ(readFile(path), "[A]\r\nY=4\r\nZ=three\r\n");
+}
+
+TEST_F(ProjectTest, UserStoresOfOneFileShareWritesAndTheLastCloseSaves) {
+    const std::string path = tmp.file("user/user-settings.ini");
+    writeFile(path, "[A]\nX=1\n");
+    WelkoUserStore* first = WELKOCLD_StoreConstruct();
+    ASSERT_TRUE(WELKOCLD_WriteInt(WELKOCLD_OpenSection(first, "A"), "X", 5));
+    // A second store of the same file reads the first one's write at once.
+    WelkoUserStore* second = WELKOCLD_StoreConstruct();
+    WelkoUserSection* a = WELKOCLD_OpenSection(second, "a");
+    int value = 0;
+    ASSERT_TRUE(WELKOCLD_ReadInt(a, "X", value));
+    EXPECT_EQ(value, 5);
+    ASSERT_TRUE(WELKOCLD_WriteInt(a, "W", 6));
+    EXPECT_TRUE(WELKOCLD_StoreClose(first));
+    EXPECT_EQ(readFile(path), "[A]\nX=1\n"); // the second store is still open
+    EXPECT_TRUE(WELKOCLD_StoreClose(second));
+    EXPECT_EQ(readFile(path), "[A]\r\nX=5\r\nW=6\r\n");
+}
+
+TEST_F(ProjectTest, UserStoreKeepsWhatAnotherProgramWroteMeanwhile) {
+    const std::string path = tmp.file("user/user-settings.ini");
+    writeFile(path, "[A]\nX=1\n");
+    WelkoUserStore* store = WELKOCLD_StoreConstruct();
+    ASSERT_TRUE(WELKOCLD_WriteInt(WELKOCLD_OpenSection(store, "A"), "X", 2));
+    writeFile(path, "[A]\nX=1\n[B]\nOther=7\n");
+    EXPECT_TRUE(WELKOCLD_StoreClose(store));
+    EXPECT_EQ(readFile(path), "[A]\r\nX=2\r\n[B]\r\nOther=7\r\n");
+}
+
+TEST_F(ProjectTest, UserStoreFailedSaveAtCloseIsToldAndKeepsTheWrites) {
+    const std::string path = tmp.file("user/user-settings.ini");
+    writeFile(path, "[A]\nX=1\n");
+    WelkoUserStore* store = WELKOCLD_StoreConstruct();
+    ASSERT_TRUE(WELKOCLD_WriteInt(WELKOCLD_OpenSection(store, "A"), "X", 2));
+    // The file cannot be replaced: its place became a folder.
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(path);
+    os::ClearFailedWrites();
+    EXPECT_FALSE(WELKOCLD_StoreClose(store));
+    ASSERT_EQ(os::FailedWrites().size(), 1u);
+    EXPECT_EQ(os::FailedWrites()[0].path, path);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    os::ClearFailedWrites();
+
+    // The write is not lost: the next store reads it and its close saves it.
+    std::filesystem::remove(path);
+    store = WELKOCLD_StoreConstruct();
+    int value = 0;
+    ASSERT_TRUE(WELKOCLD_ReadInt(WELKOCLD_OpenSection(store, "A"), "X", value));
+    EXPECT_EQ(value, 2);
+    EXPECT_TRUE(WELKOCLD_StoreClose(store));
+    EXPECT_EQ(readFile(path), "[A]\r\nX=2\r\n");
+    EXPECT_TRUE(os::FailedWrites().empty());
+}
+
+TEST_F(ProjectTest, UserStoreNeverClosedIsSavedWhenTheProgramEnds) {
+    const std::string path = tmp.file("user/user-settings.ini");
+    EXPECT_EXIT(
+        {
+            WelkoUserStore* store = WELKOCLD_StoreConstruct(); // never closed
+            WELKOCLD_WriteInt(WELKOCLD_OpenSection(store, "A"), "X", 9);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readFile(path), "[A]\r\nX=9\r\n");
 }
 
 TEST(UserStorePath, EnvironmentAndHome) {
