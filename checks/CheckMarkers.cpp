@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -54,9 +55,10 @@ bool Overlaps(double v, double w, double b, double c) {
     return (v >= b && v <= c) || (w >= b && w <= c) || (v <= b && b <= w) || (v <= c && c <= w);
 }
 
-// The merge of one line's segments; `alongY` true for vertical lines (the
-// interval is [y1, y2], the line's key is x), false for horizontal ones.
-void MergeLine(MarkerSegmentList& line, double key, bool alongY) {
+// The merge pair by pair: the first segment that overlaps a later one grows
+// to cover both and the later one goes, until no two overlap. Only lines that
+// the sweep below cannot take come here.
+void MergeLinePairwise(MarkerSegmentList& line, double key, bool alongY) {
     auto lo = [alongY](const MarkerSegment& s) { return alongY ? s.y1 : s.x1; };
     auto hi = [alongY](const MarkerSegment& s) { return alongY ? s.y2 : s.x2; };
     bool removed = true;
@@ -83,6 +85,67 @@ void MergeLine(MarkerSegmentList& line, double key, bool alongY) {
             if (!merged) ++i; // else compare the grown segment again from the one after it
         }
     }
+}
+
+// An end the sweep cannot order as the pairwise merge does: NaN, or a
+// negative zero (equal to zero, so which of the two a merged end keeps
+// depends on the order of the merges).
+bool IsAmbiguousEnd(double v) { return std::isnan(v) || (v == 0.0 && std::signbit(v)); }
+
+// The merge of one line's segments; `alongY` true for vertical lines (the
+// interval is [y1, y2], the line's key is x), false for horizontal ones.
+//
+// The segments that overlap or touch, directly or through others, become one
+// segment covering them at the line's key; a segment that overlaps no other
+// keeps its coordinates. The merged segments keep the order of their first
+// members, as the pairwise merge leaves them (it always keeps the earlier
+// segment and drops the later). One sweep over the segments sorted by their
+// low ends finds the groups. A line with a reversed interval or an end the
+// sweep cannot take is merged pair by pair.
+void MergeLine(MarkerSegmentList& line, double key, bool alongY) {
+    auto lo = [alongY](const MarkerSegment& s) { return alongY ? s.y1 : s.x1; };
+    auto hi = [alongY](const MarkerSegment& s) { return alongY ? s.y2 : s.x2; };
+    if (line.size() < 2) return;
+    for (const MarkerSegment& s : line) {
+        if (IsAmbiguousEnd(lo(s)) || IsAmbiguousEnd(hi(s)) || lo(s) > hi(s)) {
+            MergeLinePairwise(line, key, alongY);
+            return;
+        }
+    }
+
+    std::vector<std::size_t> byLow(line.size());
+    for (std::size_t i = 0; i < byLow.size(); ++i) byLow[i] = i;
+    std::stable_sort(byLow.begin(), byLow.end(),
+                     [&](std::size_t a, std::size_t b) { return lo(line[a]) < lo(line[b]); });
+
+    struct Group {
+        std::size_t first; // the position of its earliest segment
+        std::size_t count;
+        double low, high;
+    };
+    std::vector<Group> groups;
+    for (std::size_t i : byLow) {
+        const MarkerSegment& s = line[i];
+        if (!groups.empty() && lo(s) <= groups.back().high) {
+            Group& g = groups.back();
+            g.first = std::min(g.first, i);
+            ++g.count;
+            g.high = std::max(g.high, hi(s));
+        } else {
+            groups.push_back({i, 1, lo(s), hi(s)});
+        }
+    }
+    if (groups.size() == line.size()) return; // nothing overlaps
+    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.first < b.first; });
+
+    MarkerSegmentList merged;
+    merged.reserve(groups.size());
+    for (const Group& g : groups) {
+        if (g.count == 1) merged.push_back(line[g.first]);
+        else if (alongY) merged.push_back({key, g.low, key, g.high});
+        else merged.push_back({g.low, key, g.high, key});
+    }
+    line.swap(merged);
 }
 
 MarkerSegmentList MergeSegments(const MarkerSegmentList& segments, bool alongY) {
