@@ -476,6 +476,38 @@ TEST_F(MainWindowNavigationTest, MenuBuildFollowsTheButtonsAndTheSelectedElement
     EXPECT_FALSE(Greyed(menu, 40380));
 }
 
+// A cell click and an operate entry each leave the menu built for the
+// states after them (the run buttons they enabled, the element operated).
+TEST_F(MainWindowNavigationTest, AnOperationLeavesTheMenuOfTheStatesAfterIt) {
+    CDlg1* w = Open();
+    ASSERT_TRUE(Greyed(GetMenu(w->m_hWnd), 40380));
+    auto rebuilt = [w] {
+        w->UpdateCommandStates();
+        return xq::gui::DescribeMenu(GetMenu(w->m_hWnd));
+    };
+
+    Grid()->Click(5, 1);  // a switch requested: Run usable
+    ASSERT_TRUE(w->IsControlEnabled(mainwnd::kRun));
+    HMENU menu = GetMenu(w->m_hWnd);
+    EXPECT_FALSE(Greyed(menu, 40380));
+    EXPECT_FALSE(Greyed(menu, 40381));
+    const std::string afterClick = xq::gui::DescribeMenu(menu);
+    EXPECT_EQ(afterClick, rebuilt());
+
+    // Keep contact X closed from the menu: its keep-closed item greys.
+    SetActiveCell(5, 3);
+    w->UpdateCommandStates();
+    ASSERT_FALSE(Greyed(GetMenu(w->m_hWnd), 40386));
+    w->SendMessage(WM_COMMAND, 40386, 0);
+    menu = GetMenu(w->m_hWnd);
+    EXPECT_TRUE(Greyed(menu, 40386));
+    EXPECT_FALSE(Greyed(menu, 40388));
+    const std::string afterOperate = xq::gui::DescribeMenu(menu);
+    EXPECT_EQ(afterOperate, rebuilt());
+    EXPECT_NE(afterOperate, afterClick);
+    EXPECT_FALSE(w->m_menuBuildDue);
+}
+
 TEST_F(MainWindowNavigationTest, TimeChartSaveFlagChoosesTheMenuWithItsItem) {
     os::SetMachineSettingsPath((folder / "machine.ini").string());
     for (int flag : {1, 0}) {

@@ -135,8 +135,11 @@ public:
     void RestoreLayout();
 
     // ---- menu ----
-    // Builds and sets the window's menu for the current states.
+    // Builds and sets the window's menu for the current states; while an
+    // operation holds the builds (MenuBuildHold), only notes that one is due.
     void UpdateCommandStates() override;
+    int m_menuBuildHolds = 0;
+    bool m_menuBuildDue = false;
 
     // ---- grid (MainGrid*.cpp) ----
     void BuildGrid();

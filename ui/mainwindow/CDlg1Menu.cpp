@@ -60,6 +60,11 @@ void BuildDialogMenu(CDlg1* window, UINT menuId, bool watchAvailable, bool watch
 }
 
 void CDlg1::UpdateCommandStates() {
+    if (m_menuBuildHolds > 0) {
+        m_menuBuildDue = true;
+        return;
+    }
+    m_menuBuildDue = false;
     BuildDialogMenu(this, m_menuId, m_watchAvailable != 0, WatchWindowVisible(), GetSelectedCellSymbolKind(this));
 }
 
