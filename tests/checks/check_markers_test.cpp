@@ -309,6 +309,32 @@ TEST_F(CheckMarkersTest, MapWritersDrawIntoOpenDrawingsAndGiveTheCurrentDocument
     EXPECT_TRUE(Marks(a->database()).empty());
 }
 
+// The map writers draw the same marks as DrawCheckSegment; a drawing filed
+// without segments gets nothing, not even the check layer.
+TEST_F(CheckMarkersTest, MapWriterMarksAreCheckSegmentsAndAnEmptyListAddsNoLayer) {
+    XqApDocument* b = NewDoc("b.dxf");
+    XqApDocument* a = NewDoc("a.dxf");
+    RouteMarkerMap map;
+    map[2][a->fileName()] = {{0, 0, 4, 0}, {4, 0, 9, 0}, {12, 0, 13, 0}};
+    map[2][b->fileName()] = {};
+    DrawMergedHorizontalMarkers(nullptr, map);
+    const auto marks = Marks(a->database());
+    ASSERT_EQ(marks.size(), 2u);
+    XqResultListPtr expected(XQCORE10_BuildResultList({{1001, "DWG_CHECK"}, {1000, ""}}));
+    for (const XqDbEntity* mark : marks) {
+        const auto* line = dynamic_cast<const XqDbPolyline*>(mark);
+        ASSERT_NE(line, nullptr);
+        EXPECT_DOUBLE_EQ(line->vertices()[0].startWidth, 1.0);
+        EXPECT_EQ(line->colorIndex(), 2);
+        EXPECT_EQ(line->layer(), "WARNING");
+        XqResultListPtr data(XQRX10_ObjectGetExtendedData(line, "*"));
+        EXPECT_TRUE(XqResultListsEqual(data.get(), expected.get())) << XqResultListText(data.get());
+        EXPECT_FALSE(line->isOpen());
+    }
+    EXPECT_DOUBLE_EQ(dynamic_cast<const XqDbPolyline*>(marks[0])->pointAt(1).x, 9);
+    EXPECT_FALSE(b->database()->layerTable()->has("WARNING"));
+}
+
 TEST_F(CheckMarkersTest, ADocumentArgumentRestrictsTheMapWriters) {
     XqApDocument* b = NewDoc("b.dxf");
     XqApDocument* a = NewDoc("a.dxf");

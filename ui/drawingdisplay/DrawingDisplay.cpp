@@ -90,6 +90,15 @@ std::string DocumentWindowTitle(const XqApDocument* document) {
 
 void UpdateHostDisplay() { XQRX10_HostServiceUpdate(XQRX10_HostServiceObject()); }
 
+// The id of the object with that handle in the open document; `id` is left
+// as it is when the handle names no object or an erased one.
+void ResolveHandleIn(XqApDocument* open, XqDbHandle handle, XqDbObjectId& id) {
+    XqDbObjectId found;
+    if (XQRX10_IdFromHandle(XQRX10_DocumentDatabase(open), handle, found) != XQCORE10_StatusOk) return;
+    if (found.isNull() || found.isErased()) return;
+    id = found;
+}
+
 } // namespace
 
 const std::vector<PanelSymbolGroup*>& DrawingDisplayWindow::DisplayPanelGroups() const {
@@ -281,8 +290,10 @@ void RefreshDrawingDisplay(DrawingDisplayWindow* window, XqApDocument* document,
 
     XqObjectIdArray bridgedIds;
     for (const EntityRef& ref : window->bridgedSymbols) {
+        XqApDocument* open = ref.isNull() ? nullptr : OpenDocumentOf(context, ref.drawingPath());
+        if (!open) continue;
         XqDbObjectId id;
-        ResolveSymbolEntityId(ref, id);
+        ResolveHandleIn(open, ref.handle(), id);
         if (!id.isNull()) bridgedIds.push_back(id);
     }
     KARVOSYT_ApplyToReferencedIds(bridgedIds);
@@ -299,12 +310,7 @@ void RefreshDrawingDisplay(DrawingDisplayWindow* window, XqApDocument* document,
 
 void ResolveSymbolEntityId(const EntityRef& symbol, XqDbObjectId& id) {
     if (symbol.isNull()) return;
-    XqApDocument* open = FindOpenDocument(symbol.drawingPath());
-    if (!open) return;
-    XqDbObjectId found;
-    if (XQRX10_IdFromHandle(XQRX10_DocumentDatabase(open), symbol.handle(), found) != XQCORE10_StatusOk) return;
-    if (found.isNull() || found.isErased()) return;
-    id = found;
+    if (XqApDocument* open = FindOpenDocument(symbol.drawingPath())) ResolveHandleIn(open, symbol.handle(), id);
 }
 
 void ZoomToSymbol(DrawingDisplayWindow* window, const SymKey& key) {
