@@ -32,7 +32,9 @@ std::string LayerNameOf(XqDbObjectId layerId) {
 }
 
 // The mark data {1001 "DWG_CHECK"} {1000 ""}.
-XqResultListPtr MarkData() { return XqResultListPtr(XQCORE10_BuildResultList({{1001, kCheckApplication}, {1000, ""}})); }
+XqResultListPtr MarkData() {
+    return XqResultListPtr(XQCORE10_BuildResultList({{1001, kCheckApplication}, {1000, ""}}));
+}
 
 // The mark data on an entity open for write.
 void TagAsMark(XqDbEntity* entity, const XqResultBuffer* data) { XQRX10_ObjectSetExtendedData(entity, data); }

@@ -551,7 +551,9 @@ TEST_F(MainWindowNavigationTest, TheMenuFollowsEachStateItShows) {
     }
     // A menu set by another hand is replaced by the window's own.
     const std::string own = xq::gui::DescribeMenu(GetMenu(w->m_hWnd));
+    HMENU replaced = GetMenu(w->m_hWnd);
     SetMenu(w->m_hWnd, CreateMenu());
+    DestroyMenu(replaced);
     w->UpdateCommandStates();
     EXPECT_EQ(xq::gui::DescribeMenu(GetMenu(w->m_hWnd)), own);
     w->m_addinTools = AddinToolConfig();
