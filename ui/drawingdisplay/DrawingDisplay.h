@@ -114,7 +114,7 @@ void DrawRouteConnections(DrawingDisplayWindow* window, std::int64_t route, cons
                           const std::vector<CSymbolState*>& row, DrawingDisplayContext& context);
 void DrawSymbolThrough(DrawingDisplayWindow* window, const CSymbolState& element, DrawingDisplayContext& context);
 
-// The open document of the path (null when none), looked up once a refresh.
+// The open document of the path (null when none), looked up once per refresh.
 XqApDocument* OpenDocumentOf(DrawingDisplayContext& context, const std::string& drawingPath);
 // The path's open document is the refresh's target.
 bool IsDrawingOfCachedDatabase(DrawingDisplayContext& context, const std::string& drawingPath);
