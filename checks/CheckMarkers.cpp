@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,12 +31,14 @@ std::string LayerNameOf(XqDbObjectId layerId) {
     return name;
 }
 
-// The mark data {1001 "DWG_CHECK"} {1000 ""} on an entity open for write.
-void TagAsMark(XqDbEntity* entity) {
-    XqResultBuffer* data = XQCORE10_BuildResultList({{1001, kCheckApplication}, {1000, ""}});
-    XQRX10_ObjectSetExtendedData(entity, data);
-    XQCORE10_FreeResultList(data);
+// The mark data {1001 "DWG_CHECK"} {1000 ""}.
+XqResultListPtr MarkData() {
+    return XqResultListPtr(XQCORE10_BuildResultList({{1001, kCheckApplication}, {1000, ""}}));
 }
+
+// The mark data on an entity open for write.
+void TagAsMark(XqDbEntity* entity, const XqResultBuffer* data) { XQRX10_ObjectSetExtendedData(entity, data); }
+void TagAsMark(XqDbEntity* entity) { TagAsMark(entity, MarkData().get()); }
 
 // A new entity with the database's defaults in model space; null (and the
 // entity deleted) when it cannot be added.
@@ -50,13 +53,30 @@ E* AddToModelSpace(XqDbDatabase* database, E* entity, XqDbObjectId& id) {
     return entity;
 }
 
+// A line of width 1.0 from start to end on the ready check layer (named
+// `layer`) in the colour index, tagged with the mark data.
+bool DrawSegmentOnLayer(XqDbDatabase* database, const XqGePoint2d& start, const XqGePoint2d& end, int colorIndex,
+                        const std::string& layer, const XqResultBuffer* markData, XqDbObjectId& id) {
+    XqDbPolyline* line = AddToModelSpace(database, XQRX10_PolylineConstruct(), id);
+    if (!line) return false;
+    XQRX10_PolylineAddVertexAt(line, 0, start, 0.0, -1.0, -1.0);
+    XQRX10_PolylineAddVertexAt(line, 1, end, 0.0, -1.0, -1.0);
+    XQRX10_PolylineSetWidthsAt(line, 0, 1.0, 1.0);
+    XQRX10_EntitySetColorIndex(line, colorIndex);
+    XQRX10_EntitySetLayer(line, layer);
+    TagAsMark(line, markData);
+    XQRX10_CloseObject(line);
+    return true;
+}
+
 bool Overlaps(double v, double w, double b, double c) {
     return (v >= b && v <= c) || (w >= b && w <= c) || (v <= b && b <= w) || (v <= c && c <= w);
 }
 
-// The merge of one line's segments; `alongY` true for vertical lines (the
-// interval is [y1, y2], the line's key is x), false for horizontal ones.
-void MergeLine(MarkerSegmentList& line, double key, bool alongY) {
+// The merge pair by pair: the first segment that overlaps a later one grows
+// to cover both and the later one goes, until no two overlap. Only lines that
+// the sweep below cannot take come here.
+void MergeLinePairwise(MarkerSegmentList& line, double key, bool alongY) {
     auto lo = [alongY](const MarkerSegment& s) { return alongY ? s.y1 : s.x1; };
     auto hi = [alongY](const MarkerSegment& s) { return alongY ? s.y2 : s.x2; };
     bool removed = true;
@@ -85,14 +105,111 @@ void MergeLine(MarkerSegmentList& line, double key, bool alongY) {
     }
 }
 
-MarkerSegmentList MergeSegments(const MarkerSegmentList& segments, bool alongY) {
-    ToleranceKeyMap<MarkerSegmentList> lines;
-    for (const MarkerSegment& s : segments) lines[alongY ? s.x1 : s.y1].push_back(s);
-    MarkerSegmentList out;
-    for (auto& [key, line] : lines) {
-        MergeLine(line, key, alongY);
-        out.insert(out.end(), line.begin(), line.end());
+// An end the sweep cannot order as the pairwise merge does: NaN, or a
+// negative zero (equal to zero, so which of the two a merged end keeps
+// depends on the order of the merges).
+bool IsAmbiguousEnd(double v) { return std::isnan(v) || (v == 0.0 && std::signbit(v)); }
+
+// The buffers of the merges of one call, kept from line to line.
+struct MergeScratch {
+    struct Group {
+        std::size_t first; // the position of its earliest segment
+        std::size_t count;
+        double low, high;
+    };
+    std::vector<std::size_t> byLow;
+    std::vector<Group> groups;
+};
+
+// The merge of one line's segments (`count` from `line`), appended to `out`;
+// `alongY` true for vertical lines (the interval is [y1, y2], the line's key
+// is x), false for horizontal ones.
+//
+// The segments that overlap or touch, directly or through others, become one
+// segment covering them at the line's key; a segment that overlaps no other
+// keeps its coordinates. The merged segments keep the order of their first
+// members, as the pairwise merge leaves them (it always keeps the earlier
+// segment and drops the later). One sweep over the segments sorted by their
+// low ends finds the groups. A line with a reversed interval or an end the
+// sweep cannot take is merged pair by pair.
+void MergeLine(const MarkerSegment* line, std::size_t count, double key, bool alongY, MergeScratch& scratch,
+               MarkerSegmentList& out) {
+    auto lo = [alongY](const MarkerSegment& s) { return alongY ? s.y1 : s.x1; };
+    auto hi = [alongY](const MarkerSegment& s) { return alongY ? s.y2 : s.x2; };
+    if (count < 2) {
+        out.insert(out.end(), line, line + count);
+        return;
     }
+    for (std::size_t i = 0; i < count; ++i) {
+        const MarkerSegment& s = line[i];
+        if (IsAmbiguousEnd(lo(s)) || IsAmbiguousEnd(hi(s)) || lo(s) > hi(s)) {
+            MarkerSegmentList copy(line, line + count);
+            MergeLinePairwise(copy, key, alongY);
+            out.insert(out.end(), copy.begin(), copy.end());
+            return;
+        }
+    }
+
+    std::vector<std::size_t>& byLow = scratch.byLow;
+    byLow.resize(count);
+    for (std::size_t i = 0; i < count; ++i) byLow[i] = i;
+    std::stable_sort(byLow.begin(), byLow.end(),
+                     [&](std::size_t a, std::size_t b) { return lo(line[a]) < lo(line[b]); });
+
+    std::vector<MergeScratch::Group>& groups = scratch.groups;
+    groups.clear();
+    for (std::size_t i : byLow) {
+        const MarkerSegment& s = line[i];
+        if (!groups.empty() && lo(s) <= groups.back().high) {
+            MergeScratch::Group& g = groups.back();
+            g.first = std::min(g.first, i);
+            ++g.count;
+            g.high = std::max(g.high, hi(s));
+        } else {
+            groups.push_back({i, 1, lo(s), hi(s)});
+        }
+    }
+    if (groups.size() == count) { // nothing overlaps
+        out.insert(out.end(), line, line + count);
+        return;
+    }
+    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const MergeScratch::Group& g : groups) {
+        if (g.count == 1) out.push_back(line[g.first]);
+        else if (alongY) out.push_back({key, g.low, key, g.high});
+        else out.push_back({g.low, key, g.high, key});
+    }
+}
+
+MarkerSegmentList MergeSegments(const MarkerSegmentList& segments, bool alongY) {
+    // Each segment's line, numbered in the order the lines are first met.
+    ToleranceKeyMap<std::size_t> lines;
+    std::vector<std::size_t> lineOf(segments.size());
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const MarkerSegment& s = segments[i];
+        lineOf[i] = lines.try_emplace(alongY ? s.x1 : s.y1, lines.size()).first->second;
+    }
+    // The segments line by line in rising key order, each line's in their
+    // order: where each line starts among them.
+    std::vector<std::size_t> start(lines.size() + 1, 0);
+    std::vector<std::size_t> rank(lines.size());
+    std::vector<double> keys;
+    keys.reserve(lines.size());
+    for (const auto& [key, line] : lines) {
+        rank[line] = keys.size();
+        keys.push_back(key);
+    }
+    for (std::size_t line : lineOf) ++start[rank[line] + 1];
+    for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
+    MarkerSegmentList sorted(segments.size());
+    std::vector<std::size_t> next(start.begin(), start.end() - 1);
+    for (std::size_t i = 0; i < segments.size(); ++i) sorted[next[rank[lineOf[i]]]++] = segments[i];
+
+    MarkerSegmentList out;
+    out.reserve(segments.size());
+    MergeScratch scratch;
+    for (std::size_t r = 0; r < keys.size(); ++r)
+        MergeLine(sorted.data() + start[r], start[r + 1] - start[r], keys[r], alongY, scratch, out);
     return out;
 }
 
@@ -111,12 +228,18 @@ void DrawMarkerMap(XqApDocument* document, RouteMarkerMap& map, MergeMode mode) 
             XQRX10_MakeDocumentCurrent(target, false);
             XqDbDatabase* database = XQRX10_DocumentDatabase(target);
             XqDocLock lock(target);
-            const MarkerSegmentList drawn = mode == MergeMode::Vertical     ? MergeVerticalMarkerSegments(segments)
-                                            : mode == MergeMode::Horizontal ? MergeHorizontalMarkerSegments(segments)
-                                                                            : segments;
-            for (const MarkerSegment& s : drawn) {
+            // The check layer and the mark data, made ready once for the
+            // drawing's segments.
+            XqDbObjectId layerId;
+            if (segments.empty() || !EnsureCheckLayer(database, layerId)) continue;
+            const std::string layer = LayerNameOf(layerId);
+            const XqResultListPtr tag = MarkData();
+            MarkerSegmentList merged;
+            if (mode == MergeMode::Vertical) merged = MergeVerticalMarkerSegments(segments);
+            else if (mode == MergeMode::Horizontal) merged = MergeHorizontalMarkerSegments(segments);
+            for (const MarkerSegment& s : mode == MergeMode::None ? segments : merged) {
                 XqDbObjectId id;
-                DrawCheckSegment(database, {s.x1, s.y1}, {s.x2, s.y2}, colour, id);
+                DrawSegmentOnLayer(database, {s.x1, s.y1}, {s.x2, s.y2}, colour, layer, tag.get(), id);
             }
         }
     }
@@ -136,16 +259,7 @@ bool DrawCheckSegment(XqDbDatabase* database, const XqGePoint2d& start, const Xq
                       XqDbObjectId& id) {
     XqDbObjectId layerId;
     if (!EnsureCheckLayer(database, layerId)) return false;
-    XqDbPolyline* line = AddToModelSpace(database, XQRX10_PolylineConstruct(), id);
-    if (!line) return false;
-    XQRX10_PolylineAddVertexAt(line, 0, start, 0.0, -1.0, -1.0);
-    XQRX10_PolylineAddVertexAt(line, 1, end, 0.0, -1.0, -1.0);
-    XQRX10_PolylineSetWidthsAt(line, 0, 1.0, 1.0);
-    XQRX10_EntitySetColorIndex(line, colorIndex);
-    XQRX10_EntitySetLayer(line, LayerNameOf(layerId));
-    TagAsMark(line);
-    XQRX10_CloseObject(line);
-    return true;
+    return DrawSegmentOnLayer(database, start, end, colorIndex, LayerNameOf(layerId), MarkData().get(), id);
 }
 
 MarkerSegmentList MergeVerticalMarkerSegments(const MarkerSegmentList& segments) {

@@ -52,7 +52,8 @@ void DrawMergedHorizontalMarkers(XqApDocument* document, RouteMarkerMap& map);
 // The merge of the lines above, on their own. Vertical segments are grouped
 // by x (keys within g_pointTolerance are one line, keyed by the first x
 // seen); in each line the segments' [y1, y2] intervals (y1 <= y2) that
-// overlap or touch become one segment at the line's key. Segments that never
+// overlap or touch (directly or through others) become one segment at the
+// line's key, standing where the first of them stood. Segments that never
 // merged keep their coordinates. Groups come out in rising key order.
 MarkerSegmentList MergeVerticalMarkerSegments(const MarkerSegmentList& segments);
 // The same with the axes exchanged: lines keyed by y, intervals [x1, x2].

@@ -1,5 +1,7 @@
 #include "foundation/CheckMarker.h"
 
+#include "foundation/MarkerBlockFiles.h"
+
 #include "platform/cad/core/XqResultList.h"
 #include "platform/cad/db/XqDbApi.h"
 #include "platform/product/project/WelkoSettings.h"
@@ -58,6 +60,12 @@ CheckLayerService GetCheckLayerService() { return g_checkLayerService; }
 
 void InsertCheckMarker(XqDbDatabase* database, const std::string& blockName, const XqGePoint3d& point,
                        int colorIndex, bool scaleFlag) {
+    MarkerBlockFiles blockFiles;
+    InsertCheckMarker(database, blockName, point, colorIndex, scaleFlag, blockFiles);
+}
+
+void InsertCheckMarker(XqDbDatabase* database, const std::string& blockName, const XqGePoint3d& point,
+                       int colorIndex, bool scaleFlag, MarkerBlockFiles& blockFiles) {
     XqDbObjectId layerId;
     if (!g_checkLayerService || !g_checkLayerService(database, layerId)) return;
 
@@ -70,7 +78,7 @@ void InsertCheckMarker(XqDbDatabase* database, const std::string& blockName, con
     if (!LookUpBlock(database, blockName, defined)) return;
     if (!defined) {
         std::string blockFile;
-        if (!WELKOPSM_SettingTextByName(blockName, blockFile, 256)) return;
+        if (!blockFiles.Find(blockName, blockFile)) return;
         if (!KARVOSYT_LoadMarkerBlock(database, blockFile, blockName)) return;
     }
 

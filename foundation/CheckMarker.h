@@ -9,6 +9,8 @@
 
 #include <string>
 
+class MarkerBlockFiles;
+
 class XqDbDatabase;
 
 // The block name of the lamp marker.
@@ -27,8 +29,12 @@ CheckLayerService GetCheckLayerService();
 // Inserts a reference to the named block at the point, on the check layer,
 // in the colour index, tagged as a mark; scaled by the drawing's scale value
 // in X and Y when scaleFlag is set. A block the database lacks is loaded from
-// the file the product's settings name for it. Nothing is inserted when the
-// check layer cannot be had, the name is empty, or any step fails.
+// the file the product's settings name for it (looked up through
+// `blockFiles`). Nothing is inserted when the check layer cannot be had, the
+// name is empty, or any step fails.
+void InsertCheckMarker(XqDbDatabase* database, const std::string& blockName, const XqGePoint3d& point,
+                       int colorIndex, bool scaleFlag, MarkerBlockFiles& blockFiles);
+// The same, the settings read afresh.
 void InsertCheckMarker(XqDbDatabase* database, const std::string& blockName, const XqGePoint3d& point,
                        int colorIndex, bool scaleFlag);
 

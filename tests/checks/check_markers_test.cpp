@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -44,6 +46,23 @@ const MergeCase kMergeCases[] = {
      {{10, 0, 10, 5}, {10.001, 5, 10.001, 8}}},
     {"AChainMergesOverSeveralPasses", 0.0002, {{1, 6, 1, 7}, {1, 0, 1, 1}, {1, 4, 1, 5}, {1, 1, 1, 4}, {1, 5, 1, 6}},
      {{1, 0, 1, 7}}},
+    {"NoSegmentsNoLines", 0.0002, {}, {}},
+    {"OneSegmentStaysAsItIs", 0.0002, {{2, 1, 2.00005, 3}}, {{2, 1, 2.00005, 3}}},
+    {"EqualSegmentsBecomeOneAtTheKey", 0.0002, {{4.00005, 1, 4.00005, 2}, {4, 1, 4, 2}},
+     {{4.00005, 1, 4.00005, 2}}},
+    {"OverlappingSegmentsBecomeTheirHull", 0.0002, {{0, 2, 0, 6}, {0, 1, 0, 4}}, {{0, 1, 0, 6}}},
+    {"UnsortedSeparateSegmentsKeepTheirOrder", 0.0002, {{0, 5, 0, 6}, {0, 0, 0, 1}, {0, 3, 0, 4}},
+     {{0, 5, 0, 6}, {0, 0, 0, 1}, {0, 3, 0, 4}}},
+    {"AMergedSegmentStandsWhereItsFirstStood", 0.0002, {{0, 10, 0, 11}, {0, 5, 0, 6}, {0, 1, 0, 2}, {0, 0, 0, 1}},
+     {{0, 10, 0, 11}, {0, 5, 0, 6}, {0, 0, 0, 2}}},
+    {"ALaterSegmentBridgesTwoEarlierGroups", 0.0002, {{0, 8, 0, 9}, {0, 0, 0, 1}, {0, 4, 0, 5}, {0, 1, 0, 4}},
+     {{0, 8, 0, 9}, {0, 0, 0, 5}}},
+    {"ContainedAndTouchingInOneGroup", 0.0002, {{0, 3, 0, 4}, {0, 0, 0, 10}, {0, 10, 0, 12}, {0, 13, 0, 14}},
+     {{0, 0, 0, 12}, {0, 13, 0, 14}}},
+    // A reversed interval (never filed by the map writers) merges when
+    // either of its ends lies in another segment.
+    {"AReversedSegmentMergesByAnEndInside", 0.0002, {{0, 3, 0, 1}, {0, 0, 0, 2}}, {{0, 0, 0, 2}}},
+    {"AReversedSegmentAroundAnotherStaysApart", 0.0002, {{0, 5, 0, 1}, {0, 2, 0, 3}}, {{0, 5, 0, 1}, {0, 2, 0, 3}}},
 };
 
 class MarkerMergeTest : public ::testing::TestWithParam<MergeCase> {
@@ -67,6 +86,75 @@ TEST_P(MarkerMergeTest, HorizontalMirror) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MarkerMergeTest, ::testing::ValuesIn(kMergeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Of two ends equal as numbers, zero and negative zero, a merged segment
+// keeps the one the pairwise merge keeps: the earlier segment's when the two
+// meet. Here the first segment takes in the third (low end +0) before the
+// second (low end -0).
+TEST_F(MarkerMergeTest, ANegativeZeroEndGoesAsInThePairwiseMerge) {
+    g_pointTolerance = 0.0002;
+    const MarkerSegmentList merged = MergeVerticalMarkerSegments({{1, 5, 1, 6}, {1, -0.0, 1, 1}, {1, 0.0, 1, 5.5}});
+    ASSERT_EQ(merged, (MarkerSegmentList{{1, 0, 1, 6}}));
+    EXPECT_FALSE(std::signbit(merged[0].y1));
+}
+
+// The merge of many random segments on two lines against the groups found
+// pair by pair: segments are in one group when a chain of overlapping or
+// touching segments joins them; a group of one keeps its coordinates, a
+// larger one is the hull at the line's key (its first x), the groups of a
+// line stand in the order of their first segments.
+TEST_F(MarkerMergeTest, RandomLinesMergeAsTheirOverlapGroups) {
+    g_pointTolerance = 0.0002;
+    std::mt19937 random(21);
+    for (int round = 0; round < 200; ++round) {
+        const std::size_t n = random() % 40;
+        MarkerSegmentList segments;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double xs[] = {0.0, 0.00005, 7.0};
+            const double x = xs[random() % 3];
+            const double a = static_cast<double>(random() % 60) / 2, b = a + static_cast<double>(random() % 8) / 2;
+            segments.push_back({x, a, x, b});
+        }
+
+        // Per line (x below 1: the first), its segments' positions and key.
+        MarkerSegmentList expected;
+        for (const bool firstLine : {true, false}) {
+            std::vector<std::size_t> members;
+            for (std::size_t i = 0; i < n; ++i)
+                if ((segments[i].x1 < 1) == firstLine) members.push_back(i);
+            if (members.empty()) continue;
+            const double key = segments[members.front()].x1;
+            std::vector<std::size_t> group(members.size());
+            for (std::size_t i = 0; i < group.size(); ++i) group[i] = i;
+            for (bool joined = true; joined;) {
+                joined = false;
+                for (std::size_t i = 0; i < members.size(); ++i)
+                    for (std::size_t j = 0; j < members.size(); ++j) {
+                        const MarkerSegment &p = segments[members[i]], &q = segments[members[j]];
+                        if (group[i] != group[j] && std::max(p.y1, q.y1) <= std::min(p.y2, q.y2)) {
+                            group[i] = group[j] = std::min(group[i], group[j]);
+                            joined = true;
+                        }
+                    }
+            }
+            for (std::size_t g = 0; g < members.size(); ++g) {
+                std::size_t count = 0;
+                double low = 0, high = 0;
+                for (std::size_t i = 0; i < members.size(); ++i) {
+                    if (group[i] != g) continue;
+                    const MarkerSegment& s = segments[members[i]];
+                    low = count ? std::min(low, s.y1) : s.y1;
+                    high = count ? std::max(high, s.y2) : s.y2;
+                    ++count;
+                }
+                if (count == 1) expected.push_back(segments[members[g]]);
+                else if (count > 1) expected.push_back({key, low, key, high});
+            }
+        }
+        ASSERT_EQ(MergeVerticalMarkerSegments(segments), expected) << "round " << round;
+        ASSERT_EQ(MergeHorizontalMarkerSegments(Swapped(segments)), Swapped(expected)) << "round " << round;
+    }
+}
 
 // ------------------------------------------------------------- drawing
 
@@ -219,6 +307,32 @@ TEST_F(CheckMarkersTest, MapWritersDrawIntoOpenDrawingsAndGiveTheCurrentDocument
     EXPECT_DOUBLE_EQ(line->pointAt(1).y, 9);
     EXPECT_EQ(line->colorIndex(), 5);
     EXPECT_TRUE(Marks(a->database()).empty());
+}
+
+// The map writers draw the same marks as DrawCheckSegment; a drawing filed
+// without segments gets nothing, not even the check layer.
+TEST_F(CheckMarkersTest, MapWriterMarksAreCheckSegmentsAndAnEmptyListAddsNoLayer) {
+    XqApDocument* b = NewDoc("b.dxf");
+    XqApDocument* a = NewDoc("a.dxf");
+    RouteMarkerMap map;
+    map[2][a->fileName()] = {{0, 0, 4, 0}, {4, 0, 9, 0}, {12, 0, 13, 0}};
+    map[2][b->fileName()] = {};
+    DrawMergedHorizontalMarkers(nullptr, map);
+    const auto marks = Marks(a->database());
+    ASSERT_EQ(marks.size(), 2u);
+    XqResultListPtr expected(XQCORE10_BuildResultList({{1001, "DWG_CHECK"}, {1000, ""}}));
+    for (const XqDbEntity* mark : marks) {
+        const auto* line = dynamic_cast<const XqDbPolyline*>(mark);
+        ASSERT_NE(line, nullptr);
+        EXPECT_DOUBLE_EQ(line->vertices()[0].startWidth, 1.0);
+        EXPECT_EQ(line->colorIndex(), 2);
+        EXPECT_EQ(line->layer(), "WARNING");
+        XqResultListPtr data(XQRX10_ObjectGetExtendedData(line, "*"));
+        EXPECT_TRUE(XqResultListsEqual(data.get(), expected.get())) << XqResultListText(data.get());
+        EXPECT_FALSE(line->isOpen());
+    }
+    EXPECT_DOUBLE_EQ(dynamic_cast<const XqDbPolyline*>(marks[0])->pointAt(1).x, 9);
+    EXPECT_FALSE(b->database()->layerTable()->has("WARNING"));
 }
 
 TEST_F(CheckMarkersTest, ADocumentArgumentRestrictsTheMapWriters) {

@@ -3,6 +3,7 @@
 #include "checks/CheckLayer.cpp"
 
 #include "foundation/CheckMarker.h"
+#include "foundation/MarkerBlockFiles.h"
 
 #include "hostdoc_support.h"
 
@@ -155,6 +156,32 @@ TEST_F(CheckMarkerTest, ADefinedBlockIsNotLoadedAgain) {
     EXPECT_EQ(BlockEntityCount(db, "LAMP_ON"), 5u);
     ExpectMark(References(db)[0], 4, {1, 2, 0}, 1.0);
     ExpectMark(References(db)[1], 5, {3, 4, 0}, 1.0);
+}
+
+// One lookup object reads the settings once per block name, its answer
+// (found or not) kept for later databases; a fresh one reads them again.
+TEST_F(CheckMarkerTest, MarkerBlockFilesReadTheSettingsOncePerName) {
+    MarkerBlockFiles files;
+    InsertCheckMarker(db, "LAMP_ON", {1, 2, 0}, 4, false, files);
+    std::string file;
+    EXPECT_FALSE(files.Find("NO_SUCH_MARK", file));
+
+    // The settings name other files now; the object keeps its answers.
+    hostdoc::WriteText(TempPath("product.ini"), "[BlockFiles]\nLAMP_ON=marks/gone.dxf\nNO_SUCH_MARK=marks/lamp.dxf\n");
+    XqDbDatabase* second = XQRX10_DatabaseConstruct(1, 1);
+    InsertCheckMarker(second, "LAMP_ON", {3, 4, 0}, 5, false, files);
+    EXPECT_FALSE(files.Find("NO_SUCH_MARK", file));
+    ASSERT_EQ(References(second).size(), 1u);
+    ExpectMark(References(second)[0], 5, {3, 4, 0}, 1.0);
+
+    // Without one the settings are read afresh: the file named is gone.
+    XqDbDatabase* third = XQRX10_DatabaseConstruct(1, 1);
+    InsertCheckMarker(third, "LAMP_ON", {0, 0, 0}, 1, false);
+    EXPECT_TRUE(References(third).empty());
+    MarkerBlockFiles fresh;
+    EXPECT_TRUE(fresh.Find("NO_SUCH_MARK", file));
+    XQRX10_DeleteObject(second);
+    XQRX10_DeleteObject(third);
 }
 
 TEST_F(CheckMarkerTest, TheScaleFlagScalesByTheDrawingsScaleInXAndY) {

@@ -480,6 +480,89 @@ TEST_F(MainWindowNavigationTest, MenuBuildFollowsTheButtonsAndTheSelectedElement
     EXPECT_FALSE(Greyed(menu, 40380));
 }
 
+// A cell click and an operate entry each leave the menu built for the
+// states after them (the run buttons they enabled, the element operated).
+TEST_F(MainWindowNavigationTest, AnOperationLeavesTheMenuOfTheStatesAfterIt) {
+    CDlg1* w = Open();
+    ASSERT_TRUE(Greyed(GetMenu(w->m_hWnd), 40380));
+    auto rebuilt = [w] {
+        w->UpdateCommandStates();
+        return xq::gui::DescribeMenu(GetMenu(w->m_hWnd));
+    };
+
+    Grid()->Click(5, 1);  // a switch requested: Run usable
+    ASSERT_TRUE(w->IsControlEnabled(mainwnd::kRun));
+    HMENU menu = GetMenu(w->m_hWnd);
+    EXPECT_FALSE(Greyed(menu, 40380));
+    EXPECT_FALSE(Greyed(menu, 40381));
+    const std::string afterClick = xq::gui::DescribeMenu(menu);
+    EXPECT_EQ(afterClick, rebuilt());
+
+    // Keep contact X closed from the menu: its keep-closed item greys.
+    SetActiveCell(5, 3);
+    w->UpdateCommandStates();
+    ASSERT_FALSE(Greyed(GetMenu(w->m_hWnd), 40386));
+    w->SendMessage(WM_COMMAND, 40386, 0);
+    menu = GetMenu(w->m_hWnd);
+    EXPECT_TRUE(Greyed(menu, 40386));
+    EXPECT_FALSE(Greyed(menu, 40388));
+    const std::string afterOperate = xq::gui::DescribeMenu(menu);
+    EXPECT_EQ(afterOperate, rebuilt());
+    EXPECT_NE(afterOperate, afterClick);
+    EXPECT_FALSE(w->m_menuBuildDue);
+}
+
+// The menu is built again only when something it shows changed: after each
+// change alone, the window's menu is the one a fresh build gives, and with
+// nothing changed it stays as it is.
+TEST_F(MainWindowNavigationTest, TheMenuFollowsEachStateItShows) {
+    CDlg1* w = Open();
+    auto fresh = [w] {
+        BuildDialogMenu(w, w->m_menuId, w->m_watchAvailable != 0, w->WatchWindowVisible(),
+                        GetSelectedCellSymbolKind(w));
+        return xq::gui::DescribeMenu(GetMenu(w->m_hWnd));
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"time chart button", [w] { w->EnableControl(mainwnd::kTimeChart, true); }},
+        {"run button", [w] { w->EnableControl(mainwnd::kRun, true); }},
+        {"run forward button", [w] { w->EnableControl(mainwnd::kRunForward, true); }},
+        {"step back button", [w] { w->EnableControl(mainwnd::kStepBack, true); }},
+        {"reset button", [w] { w->EnableControl(mainwnd::kReset, true); }},
+        {"all drawings", [w] { w->CheckDlgButton(mainwnd::kAllDrawings, BST_CHECKED); }},
+        {"step mode", [w] { w->CheckDlgButton(mainwnd::kStepMode, BST_CHECKED); }},
+        {"an operable element", [this] { SetActiveCell(5, 3); }},
+        {"its operation", [this] { contact->RequestOperation(&g_mainDialog->m_grid, 1); }},
+        {"a cell without element", [this] { SetActiveCell(1, 1); }},
+        {"add-in tools", [w] {
+             AddinMenuItem item;
+             item.caption = "Probe";
+             w->m_addinTools.items.push_back(item);
+             w->m_addinTools.menuCaption = "Tools";
+         }},
+        {"an add-in caption", [w] { w->m_addinTools.items[0].caption = "Probe 2"; }},
+        {"the watch menu", [w] { w->m_watchAvailable = 1; }},
+        {"another menu", [w] { w->m_menuId = 2007; }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        w->UpdateCommandStates();  // the window's own menu again after the fresh build
+        const std::string before = xq::gui::DescribeMenu(GetMenu(w->m_hWnd));
+        change();
+        w->UpdateCommandStates();
+        const std::string shown = xq::gui::DescribeMenu(GetMenu(w->m_hWnd));
+        EXPECT_NE(shown, before);
+        EXPECT_EQ(shown, fresh());
+    }
+    // A menu set by another hand is replaced by the window's own.
+    const std::string own = xq::gui::DescribeMenu(GetMenu(w->m_hWnd));
+    HMENU replaced = GetMenu(w->m_hWnd);
+    SetMenu(w->m_hWnd, CreateMenu());
+    DestroyMenu(replaced);
+    w->UpdateCommandStates();
+    EXPECT_EQ(xq::gui::DescribeMenu(GetMenu(w->m_hWnd)), own);
+    w->m_addinTools = AddinToolConfig();
+}
+
 TEST_F(MainWindowNavigationTest, TimeChartSaveFlagChoosesTheMenuWithItsItem) {
     os::SetMachineSettingsPath((folder / "machine.ini").string());
     for (int flag : {1, 0}) {

@@ -59,18 +59,18 @@ bool SymbolInsertionPoint(const SymKey& key, XqGePoint3d& point) {
     return KARVOCMG_ItemInsertionPoint(item, point);
 }
 
-// The lamp marker on the symbol, in its open document (only `document`
-// when one is given).
-void MarkSymbol(const SymKey& key, XqApDocument* document, int colour, bool scaled) {
+// The lamp marker on the symbol, in its open document (only the context's
+// target when it has one).
+void MarkSymbol(const SymKey& key, DrawingDisplayContext& context, int colour, bool scaled) {
     if (key.isNull()) return;
-    XqApDocument* open = FindOpenDocument(key.drawingPath);
-    if (!open || (document && open != document)) return;
+    XqApDocument* open = OpenDocumentOf(context, key.drawingPath);
+    if (!open || (context.target && open != context.target)) return;
     XqGePoint3d point;
     if (!SymbolInsertionPoint(key, point)) return;
     CurrentDocumentScope restore;
     XQRX10_MakeDocumentCurrent(open, false);
     XqDocLock lock(open);
-    InsertCheckMarker(XQRX10_DocumentDatabase(open), kLampMarkerBlock, point, colour, scaled);
+    InsertCheckMarker(XQRX10_DocumentDatabase(open), kLampMarkerBlock, point, colour, scaled, context.blockFiles);
 }
 
 const CDengen* SourceOfRoute(const std::vector<CDengen*>& sources, std::int64_t route) {
@@ -89,6 +89,15 @@ std::string DocumentWindowTitle(const XqApDocument* document) {
 }
 
 void UpdateHostDisplay() { XQRX10_HostServiceUpdate(XQRX10_HostServiceObject()); }
+
+// The id of the object with that handle in the open document; `id` is left
+// as it is when the handle names no object or an erased one.
+void ResolveHandleIn(XqApDocument* open, XqDbHandle handle, XqDbObjectId& id) {
+    XqDbObjectId found;
+    if (XQRX10_IdFromHandle(XQRX10_DocumentDatabase(open), handle, found) != XQCORE10_StatusOk) return;
+    if (found.isNull() || found.isErased()) return;
+    id = found;
+}
 
 } // namespace
 
@@ -114,10 +123,15 @@ EntityRef SymbolRefOf(const SymKey& key) {
     return KARVOACS_EntityRefFromPathHandle(key.drawingPath, KARVOACS_HandleFromText(key.handle));
 }
 
-bool IsDrawingOfCachedDatabase(DrawingDisplayContext& context, const std::string& drawingPath) {
+XqApDocument* OpenDocumentOf(DrawingDisplayContext& context, const std::string& drawingPath) {
     auto it = context.documents.find(drawingPath);
     if (it == context.documents.end()) it = context.documents.emplace(drawingPath, FindOpenDocument(drawingPath)).first;
-    return it->second != nullptr && it->second == context.target;
+    return it->second;
+}
+
+bool IsDrawingOfCachedDatabase(DrawingDisplayContext& context, const std::string& drawingPath) {
+    XqApDocument* open = OpenDocumentOf(context, drawingPath);
+    return open != nullptr && open == context.target;
 }
 
 void AddWireSegmentByOrientation(DrawingDisplayWindow* window, const XqGePoint2d& start, const XqGePoint2d& end,
@@ -208,22 +222,22 @@ void DrawSymbolThrough(DrawingDisplayWindow* window, const CSymbolState& element
     window->bridgedSymbols.append(SymbolRefOf(element.key));
 }
 
-void ShowLampMarkersOfElements(DrawingDisplayWindow* window, XqApDocument* document) {
+void ShowLampMarkersOfElements(DrawingDisplayWindow* window, DrawingDisplayContext& context) {
     for (const CSymbolState* e : window->DisplayShownElements()) {
         if (!e) continue;
         const int colour = LampColorOf(*e);
         if (colour < 0 || !e->GetStateAt(g_currentStep)) continue;
-        MarkSymbol(e->key, document, colour, false);
+        MarkSymbol(e->key, context, colour, false);
     }
 }
 
-void ShowPanelLampMarkers(DrawingDisplayWindow* window, XqApDocument* document) {
+void ShowPanelLampMarkers(DrawingDisplayWindow* window, DrawingDisplayContext& context) {
     for (const PanelSymbolGroup* group : window->DisplayPanelGroups()) {
         if (!group || group->elements.empty() || !group->elements.front()) continue;
         const CSymbolState& first = *group->elements.front();
         if (first.kind != kKindLoad || !first.GetStateAt(g_currentStep)) continue;
         const int lamp = LampColorOf(first);
-        MarkSymbol(group->panelSymbol, document, lamp >= 0 ? lamp : 6, true);
+        MarkSymbol(group->panelSymbol, context, lamp >= 0 ? lamp : 6, true);
     }
 }
 
@@ -276,14 +290,16 @@ void RefreshDrawingDisplay(DrawingDisplayWindow* window, XqApDocument* document,
 
     XqObjectIdArray bridgedIds;
     for (const EntityRef& ref : window->bridgedSymbols) {
+        XqApDocument* open = ref.isNull() ? nullptr : OpenDocumentOf(context, ref.drawingPath());
+        if (!open) continue;
         XqDbObjectId id;
-        ResolveSymbolEntityId(ref, id);
+        ResolveHandleIn(open, ref.handle(), id);
         if (!id.isNull()) bridgedIds.push_back(id);
     }
     KARVOSYT_ApplyToReferencedIds(bridgedIds);
 
-    ShowLampMarkersOfElements(window, target);
-    ShowPanelLampMarkers(window, target);
+    ShowLampMarkersOfElements(window, context);
+    ShowPanelLampMarkers(window, context);
     ShowWatchHighlight(window, target);
 
     XqApDocManager* manager = XQRX10_DocumentManager();
@@ -294,12 +310,7 @@ void RefreshDrawingDisplay(DrawingDisplayWindow* window, XqApDocument* document,
 
 void ResolveSymbolEntityId(const EntityRef& symbol, XqDbObjectId& id) {
     if (symbol.isNull()) return;
-    XqApDocument* open = FindOpenDocument(symbol.drawingPath());
-    if (!open) return;
-    XqDbObjectId found;
-    if (XQRX10_IdFromHandle(XQRX10_DocumentDatabase(open), symbol.handle(), found) != XQCORE10_StatusOk) return;
-    if (found.isNull() || found.isErased()) return;
-    id = found;
+    if (XqApDocument* open = FindOpenDocument(symbol.drawingPath())) ResolveHandleIn(open, symbol.handle(), id);
 }
 
 void ZoomToSymbol(DrawingDisplayWindow* window, const SymKey& key) {

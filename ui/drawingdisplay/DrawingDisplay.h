@@ -14,6 +14,7 @@
 #include "engine/conduction/RowStateTable.h"
 #include "engine/routes/RouteSearch.h"
 #include "extraction/SymKey.h"
+#include "foundation/MarkerBlockFiles.h"
 #include "platform/cad/core/XqCoreTypes.h"
 #include "platform/cad/core/XqGeometry.h"
 #include "platform/product/symbols/EntityRef.h"
@@ -82,11 +83,12 @@ public:
     EntityRefArray bridgedSymbols;
 };
 
-// One refresh: the open documents met so far by drawing path, and the
-// document the marks are drawn into.
+// One refresh: the open documents met so far by drawing path, the document
+// the marks are drawn into and the marker block files looked up so far.
 struct DrawingDisplayContext {
     std::map<std::string, XqApDocument*> documents;
     XqApDocument* target = nullptr;
+    MarkerBlockFiles blockFiles;
 };
 
 // Redraws the marks of one drawing (null: the current document). With
@@ -112,13 +114,16 @@ void DrawRouteConnections(DrawingDisplayWindow* window, std::int64_t route, cons
                           const std::vector<CSymbolState*>& row, DrawingDisplayContext& context);
 void DrawSymbolThrough(DrawingDisplayWindow* window, const CSymbolState& element, DrawingDisplayContext& context);
 
+// The open document of the path (null when none), looked up once per refresh.
+XqApDocument* OpenDocumentOf(DrawingDisplayContext& context, const std::string& drawingPath);
 // The path's open document is the refresh's target.
 bool IsDrawingOfCachedDatabase(DrawingDisplayContext& context, const std::string& drawingPath);
 
-// Lamp markers on lit lamps, on the panel-layout symbols of lit loads, and
-// the watch annotations; each only into `document` when one is given.
-void ShowLampMarkersOfElements(DrawingDisplayWindow* window, XqApDocument* document);
-void ShowPanelLampMarkers(DrawingDisplayWindow* window, XqApDocument* document);
+// Lamp markers on lit lamps and on the panel-layout symbols of lit loads,
+// each only into the context's target when it has one; the watch
+// annotations, only into `document` when one is given.
+void ShowLampMarkersOfElements(DrawingDisplayWindow* window, DrawingDisplayContext& context);
+void ShowPanelLampMarkers(DrawingDisplayWindow* window, DrawingDisplayContext& context);
 void ShowWatchHighlight(DrawingDisplayWindow* window, XqApDocument* document);
 
 // The symbol's object id in its open drawing; `id` is left as it is when

@@ -141,8 +141,14 @@ public:
     void RestoreLayout();
 
     // ---- menu ----
-    // Builds and sets the window's menu for the current states.
+    // Builds and sets the window's menu for the current states (unless the
+    // menu built last, for the same states, is still the window's); while an
+    // operation holds the builds (MenuBuildHold), only notes that one is due.
     void UpdateCommandStates() override;
+    int m_menuBuildHolds = 0;
+    bool m_menuBuildDue = false;
+    HMENU m_builtMenu = nullptr;
+    std::string m_builtMenuInputs;
 
     // ---- grid (MainGrid*.cpp) ----
     void BuildGrid();

@@ -18,7 +18,30 @@ using namespace mainwnd;
 
 namespace {
 constexpr const char* kOprFilter = "OPR ファイル(*.opr) | *.opr||";
+
+// The menu items that follow the enabled state of their buttons.
+constexpr std::pair<UINT, int> kButtonItems[] = {
+    {40378, kTimeChart}, {40380, kRun}, {40381, kRunForward}, {40382, kStepBack}, {40383, kReset}};
+
+// Everything the menu's build reads of the window, as one text.
+std::string MenuBuildInputs(CDlg1* window, UINT menuId, bool watchAvailable, bool watchVisible, std::uint16_t code) {
+    std::string inputs = std::to_string(menuId) + ' ' + std::to_string(code) + ' ';
+    inputs += watchAvailable ? 'W' : '-';
+    inputs += watchVisible ? 'V' : '-';
+    for (const auto& [item, control] : kButtonItems) inputs += window->IsControlEnabled(control) ? 'E' : '-';
+    inputs += window->IsDlgButtonChecked(kAllDrawings) ? 'A' : '-';
+    inputs += window->IsDlgButtonChecked(kStepMode) ? 'S' : '-';
+    // The add-in popup: its caption and items' captions, each ended by a NUL.
+    inputs += window->m_addinTools.menuCaption;
+    inputs += '\0';
+    for (const AddinMenuItem& item : window->m_addinTools.items) {
+        inputs += item.caption;
+        inputs += '\0';
+    }
+    return inputs;
 }
+
+} // namespace
 
 void BuildDialogMenu(CDlg1* window, UINT menuId, bool watchAvailable, bool watchVisible, std::uint16_t code) {
     HMENU menu = nullptr;
@@ -27,9 +50,7 @@ void BuildDialogMenu(CDlg1* window, UINT menuId, bool watchAvailable, bool watch
         menu = LoadMenu(nullptr, menuId);
     }
     if (!menu) return;
-    const std::pair<UINT, int> enables[] = {
-        {40378, kTimeChart}, {40380, kRun}, {40381, kRunForward}, {40382, kStepBack}, {40383, kReset}};
-    for (const auto& [item, control] : enables)
+    for (const auto& [item, control] : kButtonItems)
         EnableMenuItem(menu, item, MF_BYCOMMAND | (window->IsControlEnabled(control) ? MF_ENABLED : MF_GRAYED));
     CheckMenuItem(menu, 40374, MF_BYCOMMAND | (window->IsDlgButtonChecked(kAllDrawings) ? MF_CHECKED : MF_UNCHECKED));
     CheckMenuItem(menu, 40384, MF_BYCOMMAND | (window->IsDlgButtonChecked(kStepMode) ? MF_CHECKED : MF_UNCHECKED));
@@ -60,7 +81,21 @@ void BuildDialogMenu(CDlg1* window, UINT menuId, bool watchAvailable, bool watch
 }
 
 void CDlg1::UpdateCommandStates() {
-    BuildDialogMenu(this, m_menuId, m_watchAvailable != 0, WatchWindowVisible(), GetSelectedCellSymbolKind(this));
+    if (m_menuBuildHolds > 0) {
+        m_menuBuildDue = true;
+        return;
+    }
+    m_menuBuildDue = false;
+    const bool watchVisible = WatchWindowVisible();
+    const std::uint16_t code = GetSelectedCellSymbolKind(this);
+    std::string inputs = MenuBuildInputs(this, m_menuId, m_watchAvailable != 0, watchVisible, code);
+    // The menu built last for the same states is still the window's.
+    HMENU current = ::GetMenu(m_hWnd);
+    if (current && current == m_builtMenu && inputs == m_builtMenuInputs) return;
+    BuildDialogMenu(this, m_menuId, m_watchAvailable != 0, watchVisible, code);
+    HMENU built = ::GetMenu(m_hWnd);
+    m_builtMenu = built != current ? built : nullptr;
+    m_builtMenuInputs = m_builtMenu ? std::move(inputs) : std::string();
 }
 
 void CDlg1::OnMenuCommand(UINT id) {

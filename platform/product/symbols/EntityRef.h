@@ -5,6 +5,7 @@
 #include "platform/cad/core/XqCoreTypes.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class EntityRef {
@@ -33,6 +34,7 @@ class EntityRefArray {
 public:
     using const_iterator = std::vector<EntityRef>::const_iterator;
     void append(const EntityRef& ref) { m_items.push_back(ref); }
+    void append(EntityRef&& ref) { m_items.push_back(std::move(ref)); }
     bool contains(const EntityRef& ref) const;
     // Removes the first occurrence; false when there is none.
     bool removeFirst(const EntityRef& ref);
