@@ -3,6 +3,7 @@
 #include "platform/product/symbols/ProductPaths.h"
 #include "platform/product/symbols/SymbolProjectLink.h"
 
+#include <algorithm>
 #include <cctype>
 #include <deque>
 #include <map>
@@ -133,7 +134,7 @@ bool SymIsSymbol(const XqDbBlockReference* ref) {
     return SymFindAttribute(ref, "IDENT") != nullptr;
 }
 
-const XqDbAttribute* SymFindAttribute(const XqDbBlockReference* ref, const std::string& tag) {
+const XqDbAttribute* SymFindAttribute(const XqDbBlockReference* ref, std::string_view tag) {
     if (!ref) return nullptr;
     for (const XqDbObjectId& id : ref->attributeIds()) {
         const XqDbAttribute* attribute = XqDbAttribute::cast(id.object());
@@ -166,10 +167,49 @@ std::string SymFormatDeviceKey(const std::string& device, const std::string& pan
     return device;
 }
 
-bool SymEqualIgnoringCase(const std::string& a, const std::string& b) {
+namespace {
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+} // namespace
+
+bool SymEqualIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
+}
+
+SymAttributeIndex::SymAttributeIndex(const XqDbBlockReference* ref) {
+    if (!ref) return;
+    for (const XqDbObjectId& id : ref->attributeIds()) {
+        const XqDbAttribute* attribute = XqDbAttribute::cast(id.object());
+        if (!attribute || attribute->isErased()) continue;
+        std::string upper = attribute->tag();
+        for (char& c : upper) c = UpperAscii(c);
+        m_entries.push_back(Entry{std::move(upper), attribute});
+    }
+    // Stable: of equal tags the first in file order comes first and stays.
+    std::stable_sort(m_entries.begin(), m_entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.upperTag < b.upperTag; });
+    m_entries.erase(std::unique(m_entries.begin(), m_entries.end(),
+                                [](const Entry& a, const Entry& b) { return a.upperTag == b.upperTag; }),
+                    m_entries.end());
+}
+
+const XqDbAttribute* SymAttributeIndex::find(std::string_view tag) const {
+    // Tags are short: the upper-cased form stays on the stack.
+    char buffer[64];
+    std::string longer;
+    std::string_view upper;
+    if (tag.size() <= sizeof buffer) {
+        for (std::size_t i = 0; i < tag.size(); ++i) buffer[i] = UpperAscii(tag[i]);
+        upper = std::string_view(buffer, tag.size());
+    } else {
+        longer.assign(tag);
+        for (char& c : longer) c = UpperAscii(c);
+        upper = longer;
+    }
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), upper,
+                               [](const Entry& e, std::string_view t) { return std::string_view(e.upperTag) < t; });
+    return it != m_entries.end() && it->upperTag == upper ? it->attribute : nullptr;
 }
