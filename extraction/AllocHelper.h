@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <string_view>
 #include <vector>
 
 template <class K, class V, class Compare = std::less<K>>
@@ -52,11 +53,35 @@ protected:
     Map m_items;
 };
 
-// Text (exact, case-sensitive) -> one heap copy of it (length + 1 characters).
-class CStringHelper : public CAllocHelper<CString, char> {
+// Order of pooled texts, also against a text that is no CString (a lookup
+// makes no copy of the text looked up).
+struct PooledTextLess {
+    using is_transparent = void;
+    bool operator()(const CString& a, const CString& b) const { return a.str() < b.str(); }
+    bool operator()(const CString& a, std::string_view b) const { return std::string_view(a.str()) < b; }
+    bool operator()(std::string_view a, const CString& b) const { return a < std::string_view(b.str()); }
+};
+
+// Text (exact, case-sensitive) -> its pooled copy: the entry's own key, so
+// that a text takes no allocation beside its entry. Freeing an entry frees
+// the copy with it; Free has nothing of its own to free.
+class CStringHelper : public CAllocHelper<CString, char, PooledTextLess> {
 public:
     ~CStringHelper() override { FreeAll(); }
-    void Free(char* value) override { delete[] value; }
+    void Free(char* value) override { (void)value; }
+    // The pooled copy of the text, null when it is not pooled.
+    char* Find(std::string_view text) const {
+        auto it = m_items.find(text);
+        return it == m_items.end() ? nullptr : it->second;
+    }
+    // Pools the text (once): its pooled copy.
+    const char* Intern(std::string_view text) {
+        auto it = m_items.lower_bound(text);
+        if (it != m_items.end() && std::string_view(it->first.str()) == text) return it->second;
+        it = m_items.emplace_hint(it, CString(text), nullptr);
+        it->second = const_cast<char*>(it->first.GetString());
+        return it->second;
+    }
 };
 
 // Pin-node key -> the pin node.
@@ -76,4 +101,4 @@ public:
 
 // The pooled copy of a text: the one already filed under an equal text, else
 // a new copy filed now. It lives until its pool is freed.
-const char* InternString(CStringHelper& pool, const std::string& text);
+const char* InternString(CStringHelper& pool, std::string_view text);

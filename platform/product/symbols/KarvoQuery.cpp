@@ -48,13 +48,15 @@ bool KARVOCMG_QuerySymbols(WelkoProject* project, int mode, const std::string& d
     const XqDbBlockTableRecord* modelSpace = drawing->database->modelSpace();
     if (!modelSpace) return false;
     const WelkoSymbolLibrary* library = WELKOSM_OpenLibrary();
+    const XqWildcardPattern names(namePattern), kinds(kindPattern);
     for (const XqDbObjectId& id : modelSpace->entityIds()) {
         const XqDbBlockReference* ref = XqDbBlockReference::cast(id.object());
         if (!SymIsSymbol(ref)) continue;
-        if (!XQCORE10_WildcardMatch(ref->blockName(), namePattern, true)) continue;
+        if (!names.matches(ref->blockName(), true)) continue;
         const WelkoSymbolItem* definition = library ? library->definitionOfBlock(ref->blockName()) : nullptr;
-        std::string kind = WELKOSM_SymbolKindText(definition);
-        if (!XQCORE10_WildcardMatch(kind, kindPattern, true)) continue;
+        const std::string_view kind =
+            definition && definition->symbolClass ? std::string_view(definition->symbolClass->kind) : std::string_view();
+        if (!kinds.matches(kind, true)) continue;
         result.emplace_back(drawing, id);
     }
     return true;

@@ -138,7 +138,9 @@ const XqDbAttribute* SymFindAttribute(const XqDbBlockReference* ref, std::string
     if (!ref) return nullptr;
     for (const XqDbObjectId& id : ref->attributeIds()) {
         const XqDbAttribute* attribute = XqDbAttribute::cast(id.object());
-        if (attribute && !attribute->isErased() && SymEqualIgnoringCase(attribute->tag(), tag)) return attribute;
+        if (attribute && attribute->tag().size() == tag.size() && !attribute->isErased() &&
+            SymEqualIgnoringCase(attribute->tag(), tag))
+            return attribute;
     }
     return nullptr;
 }
@@ -181,19 +183,19 @@ bool SymEqualIgnoringCase(std::string_view a, std::string_view b) {
 
 SymAttributeIndex::SymAttributeIndex(const XqDbBlockReference* ref) {
     if (!ref) return;
+    m_entries.reserve(ref->attributeIds().size());
     for (const XqDbObjectId& id : ref->attributeIds()) {
         const XqDbAttribute* attribute = XqDbAttribute::cast(id.object());
         if (!attribute || attribute->isErased()) continue;
         std::string upper = attribute->tag();
         for (char& c : upper) c = UpperAscii(c);
-        m_entries.push_back(Entry{std::move(upper), attribute});
+        // Sorted as it is filled (a symbol has a few attributes); of equal
+        // tags the first in file order stays.
+        auto at = std::lower_bound(m_entries.begin(), m_entries.end(), upper,
+                                   [](const Entry& e, const std::string& t) { return e.upperTag < t; });
+        if (at != m_entries.end() && at->upperTag == upper) continue;
+        m_entries.insert(at, Entry{std::move(upper), attribute});
     }
-    // Stable: of equal tags the first in file order comes first and stays.
-    std::stable_sort(m_entries.begin(), m_entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.upperTag < b.upperTag; });
-    m_entries.erase(std::unique(m_entries.begin(), m_entries.end(),
-                                [](const Entry& a, const Entry& b) { return a.upperTag == b.upperTag; }),
-                    m_entries.end());
 }
 
 const XqDbAttribute* SymAttributeIndex::find(std::string_view tag) const {
