@@ -183,18 +183,28 @@ bool SymEqualIgnoringCase(std::string_view a, std::string_view b) {
 
 SymAttributeIndex::SymAttributeIndex(const XqDbBlockReference* ref) {
     if (!ref) return;
-    m_entries.reserve(ref->attributeIds().size());
-    for (const XqDbObjectId& id : ref->attributeIds()) {
+    const std::vector<XqDbObjectId>& ids = ref->attributeIds();
+    m_entries.reserve(ids.size());
+    std::size_t total = 0;
+    for (const XqDbObjectId& id : ids)
+        if (const XqDbAttribute* attribute = XqDbAttribute::cast(id.object())) total += attribute->tag().size();
+    m_tags.reserve(total);
+    for (const XqDbObjectId& id : ids) {
         const XqDbAttribute* attribute = XqDbAttribute::cast(id.object());
         if (!attribute || attribute->isErased()) continue;
-        std::string upper = attribute->tag();
-        for (char& c : upper) c = UpperAscii(c);
+        const Entry entry{static_cast<std::uint32_t>(m_tags.size()), static_cast<std::uint32_t>(attribute->tag().size()),
+                          attribute};
+        for (char c : attribute->tag()) m_tags += UpperAscii(c);
+        const std::string_view tag = tagOf(entry);
         // Sorted as it is filled (a symbol has a few attributes); of equal
         // tags the first in file order stays.
-        auto at = std::lower_bound(m_entries.begin(), m_entries.end(), upper,
-                                   [](const Entry& e, const std::string& t) { return e.upperTag < t; });
-        if (at != m_entries.end() && at->upperTag == upper) continue;
-        m_entries.insert(at, Entry{std::move(upper), attribute});
+        auto at = std::lower_bound(m_entries.begin(), m_entries.end(), tag,
+                                   [this](const Entry& e, std::string_view t) { return tagOf(e) < t; });
+        if (at != m_entries.end() && tagOf(*at) == tag) {
+            m_tags.resize(entry.at);
+            continue;
+        }
+        m_entries.insert(at, entry);
     }
 }
 
@@ -212,6 +222,6 @@ const XqDbAttribute* SymAttributeIndex::find(std::string_view tag) const {
         upper = longer;
     }
     auto it = std::lower_bound(m_entries.begin(), m_entries.end(), upper,
-                               [](const Entry& e, std::string_view t) { return std::string_view(e.upperTag) < t; });
-    return it != m_entries.end() && it->upperTag == upper ? it->attribute : nullptr;
+                               [this](const Entry& e, std::string_view t) { return tagOf(e) < t; });
+    return it != m_entries.end() && tagOf(*it) == upper ? it->attribute : nullptr;
 }

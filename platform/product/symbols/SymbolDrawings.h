@@ -6,6 +6,7 @@
 
 #include "platform/cad/db/XqDbApi.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,8 +70,11 @@ public:
 
 private:
     struct Entry {
-        std::string upperTag;
+        std::uint32_t at;     // the upper-cased tag in m_tags
+        std::uint32_t length;
         const XqDbAttribute* attribute;
     };
-    std::vector<Entry> m_entries; // by upperTag; one per tag, the first in file order
+    std::string_view tagOf(const Entry& e) const { return std::string_view(m_tags).substr(e.at, e.length); }
+    std::string m_tags;           // every upper-cased tag, one after the other
+    std::vector<Entry> m_entries; // by tag; one per tag, the first in file order
 };

@@ -19,7 +19,9 @@ bool SymbolReader::bind(SymDrawing drawing, XqDbObjectId ref, const std::string&
     if (!block) return false;
     m_drawing = drawing ? std::move(drawing) : SymDrawingOfDatabase(block->database());
     m_ref = ref;
-    m_list = XqWildcardPattern(attributeList.empty() ? std::string_view("*") : std::string_view(attributeList));
+    // "*" (every attribute) is the list nearly every bind asks for.
+    static const XqWildcardPattern everyAttribute("*");
+    m_list = attributeList.empty() || attributeList == "*" ? everyAttribute : XqWildcardPattern(attributeList);
     refreshDefinitions();
     return true;
 }
