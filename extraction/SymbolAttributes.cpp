@@ -98,7 +98,9 @@ std::string_view AttributeView(const KarvoQueryItem& item, std::string_view tag)
 
 std::string GetAttributeTextParts(const KarvoQueryItem& item, const std::string& tag) {
     std::string text = GetAttributeText(item, tag);
-    ExpandWith(text, [&item](const std::string& t) { return GetAttributeText(item, t); });
+    // A text without "$" has no placeholder to expand.
+    if (text.find('$') != std::string::npos)
+        ExpandWith(text, [&item](const std::string& t) { return GetAttributeText(item, t); });
     return text;
 }
 

@@ -194,7 +194,8 @@ SymAttributeIndex::SymAttributeIndex(const XqDbBlockReference* ref) {
         if (!attribute || attribute->isErased()) continue;
         const Entry entry{static_cast<std::uint32_t>(m_tags.size()), static_cast<std::uint32_t>(attribute->tag().size()),
                           attribute};
-        for (char c : attribute->tag()) m_tags += UpperAscii(c);
+        m_tags += attribute->tag();
+        for (std::size_t i = entry.at; i < m_tags.size(); ++i) m_tags[i] = UpperAscii(m_tags[i]);
         const std::string_view tag = tagOf(entry);
         // Sorted as it is filled (a symbol has a few attributes); of equal
         // tags the first in file order stays.
