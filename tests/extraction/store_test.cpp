@@ -40,8 +40,15 @@ TEST(ExtractionPools, PooledTextsStayPutWhileThePoolGrows) {
         const int n = (i * 389) % 600;
         std::string text = n % 2 ? std::to_string(n) : "/a/rather/long/drawing/path/number-" + std::to_string(n) + ".dxf";
         handedOut.emplace_back(text, InternString(pool, text));
+        // Now and then a text longer than the pool's blocks.
+        if (i % 200 == 7) {
+            const std::string huge(9000 + static_cast<std::size_t>(i), static_cast<char>('a' + i % 26));
+            handedOut.emplace_back(huge, InternString(pool, huge));
+        }
     }
-    ASSERT_EQ(pool.Count(), 600u);
+    EXPECT_EQ(pool.Find(""), nullptr);
+    handedOut.emplace_back("", InternString(pool, ""));
+    ASSERT_EQ(pool.Count(), 604u);
     for (const auto& [text, pooled] : handedOut) {
         EXPECT_STREQ(pooled, text.c_str());
         EXPECT_EQ(InternString(pool, text), pooled);
@@ -49,10 +56,13 @@ TEST(ExtractionPools, PooledTextsStayPutWhileThePoolGrows) {
         EXPECT_EQ(pool.Lookup(CString(text)), pooled);
     }
     EXPECT_EQ(pool.Find("/a/rather/long/drawing/path/number-0.dx"), nullptr);
-    EXPECT_EQ(pool.Find(""), nullptr);
     std::string previous;
+    bool first = true;
     for (const auto& [key, pooled] : pool.Items()) {
-        EXPECT_LT(previous, key.str());
+        if (!first) {
+            EXPECT_LT(previous, key.str());
+        }
+        first = false;
         EXPECT_EQ(pooled, key.GetString());
         previous = key.str();
     }
