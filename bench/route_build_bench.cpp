@@ -11,6 +11,11 @@
 //   BM_Extraction          BuildExtractionStore over drawings already loaded
 //                          (as the host holds its open drawings)
 //   BM_ExtractionFromFiles the same, every drawing read from its DXF file
+//   BM_SymbolCollection    the symbol side of the store alone: a new store
+//                          and CollectProjectSymbols over the loaded
+//                          drawings (the store's release untimed)
+//   BM_StoreRelease        ReleaseExtractionStore of a whole store (its
+//                          build untimed)
 //   BM_RouteSearch         TraceAllPowerRoutes without highlight lists (the
 //                          search alone, as the route-list export runs it)
 //   BM_RouteSearchHighlights
@@ -285,6 +290,37 @@ void RunExtraction(benchmark::State& state, bool fromFiles) {
 void BM_Extraction(benchmark::State& state) { RunExtraction(state, false); }
 void BM_ExtractionFromFiles(benchmark::State& state) { RunExtraction(state, true); }
 
+void BM_SymbolCollection(benchmark::State& state) {
+    const LadderCounts& counts = BenchEnvironment::Instance().Open(ShapeOf(state), true);
+    ReleaseExtractionStore();
+    std::size_t symbols = 0;
+    for (auto _ : state) {
+        auto store = std::make_unique<CCadHelper>(true);
+        store->CollectProjectSymbols();
+        state.PauseTiming();
+        symbols = store->identValues.size();
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.counters["symbols"] = static_cast<double>(symbols);
+    SetCounters(state, counts, 0);
+}
+
+void BM_StoreRelease(benchmark::State& state) {
+    const LadderCounts& counts = BenchEnvironment::Instance().Open(ShapeOf(state), true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool built = BuildStore();
+        state.ResumeTiming();
+        ReleaseExtractionStore();
+        if (!built) {
+            Fail(state, "the extraction store was refused");
+            break;
+        }
+    }
+    SetCounters(state, counts, 0);
+}
+
 void RunRouteSearch(benchmark::State& state, bool withHighlights) {
     const LadderCounts& counts = BenchEnvironment::Instance().Open(ShapeOf(state), true);
     if (!StoreReady(state, counts)) return;
@@ -389,6 +425,8 @@ void RegisterAll() {
     const std::pair<const char*, void (*)(benchmark::State&)> benches[] = {
         {"BM_Extraction", BM_Extraction},
         {"BM_ExtractionFromFiles", BM_ExtractionFromFiles},
+        {"BM_SymbolCollection", BM_SymbolCollection},
+        {"BM_StoreRelease", BM_StoreRelease},
         {"BM_RouteSearch", BM_RouteSearch},
         {"BM_RouteSearchHighlights", BM_RouteSearchHighlights},
         {"BM_ModelBuild", BM_ModelBuild},

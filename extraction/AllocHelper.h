@@ -8,6 +8,8 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 template <class K, class V, class Compare = std::less<K>>
@@ -52,11 +54,76 @@ protected:
     Map m_items;
 };
 
-// Text (exact, case-sensitive) -> one heap copy of it (length + 1 characters).
-class CStringHelper : public CAllocHelper<CString, char> {
+// A pooled text: a view of the pool's own copy (followed by a NUL).
+class PooledText {
 public:
+    explicit PooledText(std::string_view text) : m_text(text) {}
+    std::string_view view() const { return m_text; }
+    std::string str() const { return std::string(m_text); }
+    const char* GetString() const { return m_text.data(); }
+
+private:
+    std::string_view m_text;
+};
+
+// Order of pooled texts (the texts' bytes), also against a plain text.
+struct PooledTextLess {
+    using is_transparent = void;
+    bool operator()(const PooledText& a, const PooledText& b) const { return a.view() < b.view(); }
+    bool operator()(const PooledText& a, std::string_view b) const { return a.view() < b; }
+    bool operator()(std::string_view a, const PooledText& b) const { return a < b.view(); }
+};
+
+// Text (exact, case-sensitive) -> its pooled copy. The copies lie one after
+// the other in a few blocks of the pool's own, so that pooling a text takes
+// no allocation of its own beside its entry and freeing the pool frees the
+// blocks at once; Free has nothing to free one by one.
+class CStringHelper : public CAllocHelper<PooledText, char, PooledTextLess> {
+public:
+    CStringHelper() = default;
     ~CStringHelper() override { FreeAll(); }
-    void Free(char* value) override { delete[] value; }
+    void Free(char* value) override { (void)value; }
+    // Empties the pool and frees its copies.
+    void FreeAll() {
+        CAllocHelper::FreeAll();
+        m_blocks.clear();
+        m_free = nullptr;
+        m_left = 0;
+    }
+    // The pooled copy of the text, null when it is not pooled.
+    char* Find(std::string_view text) const {
+        auto it = m_items.find(text);
+        return it == m_items.end() ? nullptr : it->second;
+    }
+    char* Lookup(const CString& text) const { return Find(text.str()); }
+    // Pools the text (once): its pooled copy.
+    const char* Intern(std::string_view text) {
+        auto it = m_items.lower_bound(text);
+        if (it != m_items.end() && it->first.view() == text) return it->second;
+        char* copy = Copy(text);
+        return m_items.emplace_hint(it, PooledText(std::string_view(copy, text.size())), copy)->second;
+    }
+
+private:
+    static constexpr std::size_t kBlockSize = 16 * 1024;
+    char* Copy(std::string_view text) {
+        const std::size_t need = text.size() + 1;
+        if (need > m_left) {
+            const std::size_t size = need > kBlockSize / 4 ? need : kBlockSize;
+            m_blocks.push_back(std::unique_ptr<char[]>(new char[size]));
+            m_free = m_blocks.back().get();
+            m_left = size;
+        }
+        char* copy = m_free;
+        if (!text.empty()) std::memcpy(copy, text.data(), text.size());
+        copy[text.size()] = '\0';
+        m_free += need;
+        m_left -= need;
+        return copy;
+    }
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_free = nullptr;
+    std::size_t m_left = 0;
 };
 
 // Pin-node key -> the pin node.
@@ -76,4 +143,4 @@ public:
 
 // The pooled copy of a text: the one already filed under an equal text, else
 // a new copy filed now. It lives until its pool is freed.
-const char* InternString(CStringHelper& pool, const std::string& text);
+const char* InternString(CStringHelper& pool, std::string_view text);

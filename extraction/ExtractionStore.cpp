@@ -11,21 +11,13 @@
 #include "platform/product/symbols/SheetData.h"
 #include "platform/product/wiring/WireNetwork.h"
 
-#include <cstring>
 
 CCadHelper* g_extractionStore = nullptr;
 
 // ---------------------------------------------------------------------------
 // Pools
 // ---------------------------------------------------------------------------
-const char* InternString(CStringHelper& pool, const std::string& text) {
-    const CString key(text);
-    if (char* pooled = pool.Lookup(key)) return pooled;
-    char* copy = new char[text.size() + 1];
-    std::memcpy(copy, text.c_str(), text.size() + 1);
-    pool.Insert(key, copy);
-    return copy;
-}
+const char* InternString(CStringHelper& pool, std::string_view text) { return pool.Intern(text); }
 
 // ---------------------------------------------------------------------------
 // CHelper
@@ -40,6 +32,13 @@ CHelper::CHelper(bool interactiveMode) : interactive(interactiveMode) {
     LoadSequenceSymbolNames(sequenceSymbolNames);
     ReportUnreadableSettingsFiles();
     JoinUnitNames(unitPatterns, ',');
+    patterns.termSymbols = WildcardPatternList(termSymbolNames);
+    patterns.indexSymbols = WildcardPatternList(indexSymbolNames);
+    patterns.shortCheckSymbols = WildcardPatternList(shortCheckSymbolPatterns);
+    patterns.shortCheckNames = WildcardPatternList(shortCheckNamePatterns);
+    patterns.lampSymbols = WildcardPatternList(lampSymbolPatterns);
+    patterns.sequenceSymbols = WildcardPatternList(sequenceSymbolNames);
+    patterns.units = XqWildcardPattern(unitPatterns);
 }
 
 CHelper::~CHelper() {

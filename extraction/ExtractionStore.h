@@ -11,6 +11,7 @@
 #include "extraction/AllocHelper.h"
 #include "extraction/SourceTerminalRecords.h"
 #include "extraction/SymKey.h"
+#include "extraction/WildcardPatternList.h"
 #include "platform/cad/core/XqGeometry.h"
 #include "platform/product/symbols/EntityRef.h"
 
@@ -110,6 +111,17 @@ struct HelperDrawingTables {
     std::map<std::string, SymKey> terminalKeys;
 };
 
+// The store's pattern lists, each pattern read once when the store is made.
+struct HelperPatterns {
+    WildcardPatternList termSymbols;       // termSymbolNames
+    WildcardPatternList indexSymbols;      // indexSymbolNames
+    WildcardPatternList shortCheckSymbols; // shortCheckSymbolPatterns
+    WildcardPatternList shortCheckNames;   // shortCheckNamePatterns
+    WildcardPatternList lampSymbols;       // lampSymbolPatterns
+    WildcardPatternList sequenceSymbols;   // sequenceSymbolNames
+    XqWildcardPattern units;               // unitPatterns
+};
+
 // ---------------------------------------------------------------------------
 // The store
 // ---------------------------------------------------------------------------
@@ -179,6 +191,7 @@ public:
     std::set<std::string> lampSymbolPatterns;
     std::set<std::string> sequenceSymbolNames;
     std::string unitPatterns;                           // "QX7_UNIT" joined with ","
+    HelperPatterns patterns;                            // the lists above, read once
     int sourceDialogCheck = 0;
     bool interactive = true;
     PooledTextMap<SymbolSetting> camSwitches;           // pooled device key -> cam switch

@@ -91,9 +91,16 @@ std::string GetAttributeText(const KarvoQueryItem& item, const std::string& tag)
     return value;
 }
 
+std::string_view AttributeView(const KarvoQueryItem& item, std::string_view tag) {
+    const std::string* text = item.attributeText(tag);
+    return text ? std::string_view(*text) : std::string_view();
+}
+
 std::string GetAttributeTextParts(const KarvoQueryItem& item, const std::string& tag) {
     std::string text = GetAttributeText(item, tag);
-    ExpandWith(text, [&item](const std::string& t) { return GetAttributeText(item, t); });
+    // A text without "$" has no placeholder to expand.
+    if (text.find('$') != std::string::npos)
+        ExpandWith(text, [&item](const std::string& t) { return GetAttributeText(item, t); });
     return text;
 }
 
@@ -124,12 +131,9 @@ std::string GetSymbolNameUpper(const KarvoQueryItem& item) {
 bool ExtractBetweenDelimiters(const std::string& text, char delimiter, std::string& out) {
     const std::size_t first = text.find(delimiter);
     if (first == std::string::npos) return false;
-    // The first delimiter is taken out and the next one searched in the rest.
-    std::string shortened = text;
-    shortened.erase(first, 1);
-    const std::size_t next = shortened.find(delimiter, first);
+    const std::size_t next = text.find(delimiter, first + 1);
     if (next == std::string::npos) return false;
-    out = text.substr(first + 1, next - first);
+    out.assign(text, first + 1, next - first - 1);
     return true;
 }
 
@@ -267,10 +271,17 @@ void ListPushButtonCoils(std::vector<std::string>& out) {
 int MatchSymbolFilter(const KarvoQueryItem& item, const std::set<std::string>& lampSymbolPatterns,
                       const std::map<std::string, int>& lampColourCodes,
                       const std::set<std::string>& sequenceSymbolNames) {
+    return MatchSymbolFilter(item, WildcardPatternList(lampSymbolPatterns), lampColourCodes,
+                             WildcardPatternList(sequenceSymbolNames));
+}
+
+int MatchSymbolFilter(const KarvoQueryItem& item, const WildcardPatternList& lampSymbolPatterns,
+                      const std::map<std::string, int>& lampColourCodes,
+                      const WildcardPatternList& sequenceSymbolNames) {
     if (lampSymbolPatterns.empty() || lampColourCodes.empty()) return -1;
     std::string symbolName;
     if (!KARVOCMG_ItemSymbolName(item, symbolName) || symbolName.empty()) return -1;
-    if (!MatchesPatternSet(lampSymbolPatterns, symbolName)) return -1;
+    if (!lampSymbolPatterns.matchesAny(symbolName)) return -1;
     SymbolReader reader;
     if (!KARVOSYT_BindToQueryItem(reader, item, "*")) return 256;
     int result = 256;
@@ -280,7 +291,7 @@ int MatchSymbolFilter(const KarvoQueryItem& item, const std::set<std::string>& l
         if (!definition || KARVOATT_DefinitionIsEmpty(definition)) continue;
         std::string name, value;
         if (!KARVOATT_DefinitionName(definition, name)) continue;
-        if (MatchesPatternSet(sequenceSymbolNames, name)) continue;
+        if (sequenceSymbolNames.matchesAny(name)) continue;
         if (!KARVOATT_DefinitionValue(definition, value)) continue;
         std::string code = tvkext::UpperCase(value);
         std::size_t first = code.find_first_not_of('(');

@@ -10,6 +10,7 @@
 // attributes, is expanded a bounded number of times, so such a text ends
 // with the remaining placeholders unexpanded.
 
+#include "extraction/WildcardPatternList.h"
 #include "platform/product/symbols/EntityRef.h"
 
 #include <cstddef>
@@ -18,6 +19,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class KarvoQueryItem;
@@ -39,6 +41,9 @@ void JoinUnitNames(std::string& text, char separator);
 
 // ---- attribute texts of a project-query item ----
 std::string GetAttributeText(const KarvoQueryItem& item, const std::string& tag);
+// The same text without a copy ("" when absent), valid while the attribute
+// lives unchanged.
+std::string_view AttributeView(const KarvoQueryItem& item, std::string_view tag);
 std::string GetAttributeTextParts(const KarvoQueryItem& item, const std::string& tag);
 std::string GetPanelNoText(const KarvoQueryItem& item);
 std::string GetUnitNoText(const KarvoQueryItem& item);
@@ -95,6 +100,10 @@ void ForEachSymbolOfCurrentDrawings(const std::function<void(SymbolReader&)>& vi
 int MatchSymbolFilter(const KarvoQueryItem& item, const std::set<std::string>& lampSymbolPatterns,
                       const std::map<std::string, int>& lampColourCodes,
                       const std::set<std::string>& sequenceSymbolNames);
+// The same with the pattern lists read once.
+int MatchSymbolFilter(const KarvoQueryItem& item, const WildcardPatternList& lampSymbolPatterns,
+                      const std::map<std::string, int>& lampColourCodes,
+                      const WildcardPatternList& sequenceSymbolNames);
 
 // ---- text operations ----
 // Field n (from 0) of the text split at the delimiter; "" and false when the

@@ -57,11 +57,9 @@ void FileThroughPinPairs(CHelper& store, const KarvoQueryItem& item, const SymKe
     std::string blockName;
     KARVOCMG_ItemBlockName(item, blockName);
     // The product's table files its block names in upper case.
-    std::string text;
     auto it = store.pinThruBySymbol.find(tvkext::UpperCase(blockName));
-    if (it != store.pinThruBySymbol.end()) text = it->second;
-    else text = GetAttributeText(item, "PIN_THRU");
-    std::vector<ThroughPinPair> pairs = ParseThroughPinText(text);
+    std::vector<ThroughPinPair> pairs = ParseThroughPinText(
+        it != store.pinThruBySymbol.end() ? it->second : std::string(AttributeView(item, "PIN_THRU")));
     if (pinCount == 3 && IsCContactSuffix(relay)) {
         pairs.push_back(ThroughPinPair{2, 3});
         pairs.push_back(ThroughPinPair{2, 1});
@@ -112,14 +110,14 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
         std::string blockName;
         KARVOCMG_ItemBlockName(item, blockName);
         pairs = true;
-        if (MatchesAnyPattern(blockName, store.termSymbolNames)) {
+        if (store.patterns.termSymbols.matchesAny(blockName)) {
             store.terminals.insert(key);
             store.deviceNameParts[key].deviceName = TerminalDeviceText(item);
             display = TerminalDisplayKey(store, item);
-        } else if (MatchesAnyPattern(blockName, store.indexSymbolNames)) {
+        } else if (store.patterns.indexSymbols.matchesAny(blockName)) {
             store.bypassSymbols.insert(key);
-        } else if (!store.unitPatterns.empty() && XQCORE10_WildcardMatch(blockName, store.unitPatterns, true)) {
-            const std::string pinThru = GetAttributeText(item, "PIN_THRU");
+        } else if (!store.unitPatterns.empty() && store.patterns.units.matches(blockName, true)) {
+            const std::string_view pinThru = AttributeView(item, "PIN_THRU");
             if (!pinThru.empty()) store.drawingTables.unitPinThru[Format3("%s/%s/%s/", panel, unit, device)] = pinThru;
             // A unit symbol gets no through-pin pairs, texts or display name.
             return;
@@ -131,11 +129,11 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
                 KARVOSYT_CloseReader(reader);
             }
             if (EqualsNoCase(kind, "SEQ")) {
-                const int colour =
-                    MatchSymbolFilter(item, store.lampSymbolPatterns, store.lampColourCodes, store.sequenceSymbolNames);
+                const int colour = MatchSymbolFilter(item, store.patterns.lampSymbols, store.lampColourCodes,
+                                                     store.patterns.sequenceSymbols);
                 if (colour >= 0) store.lampColours[key] = colour;
-                if (!MatchesAnyPattern(blockName, store.shortCheckSymbolPatterns) &&
-                    !MatchesAnyPattern(device, store.shortCheckNamePatterns))
+                if (!store.patterns.shortCheckSymbols.matchesAny(blockName) &&
+                    !store.patterns.shortCheckNames.matchesAny(device))
                     store.sequenceSymbols.insert(key);
             } else if (EqualsNoCase(kind, "CONV")) {
                 s.setting1 = GetAttributeTextParts(item, "SETTING1");
@@ -180,6 +178,8 @@ void ResetIoTerminalPrefixes() {
 // The walks
 // ---------------------------------------------------------------------------
 void CCadHelper::CollectProjectSymbols() {
+    // One look at the symbol library for the whole walk.
+    const WelkoSymbolLibraryHold library;
     SettleIoTerminalPrefixes();
     const bool projectOpen = QBPRJ_ProjectIsOpen();
     WelkoProject* project = projectOpen ? KARVOPJT_CurrentProject() : nullptr;
@@ -195,6 +195,8 @@ void CCadHelper::CollectProjectSymbols() {
                 const KarvoQueryItem* resultItem = KARVOCMG_QueryListItem(result, k);
                 KarvoQueryItem item;
                 if (!resultItem || !KARVOCMG_QueryItemWrapBlockRef(resultItem, item)) continue;
+                // Nothing changes the symbol while it is read.
+                item.indexAttributes();
                 if (KARVOCMG_ItemEntityRef(item, currentSymbol) && !currentSymbol.isNull())
                     ExtractSymbol(*this, item);
                 KARVOACS_EntityRefRelease(currentSymbol);
@@ -230,7 +232,10 @@ void CollectCurrentDrawingSymbols(CCadHelper& store) {
         if (XQRX10_CastBlockReference(entity)) {
             store.currentSymbol = KARVOACS_EntityRefFromEntity(entity);
             KarvoQueryItem item;
-            if (ResolveSymbolBlockRef(store.currentSymbol, item)) ExtractSymbol(store, item);
+            if (ResolveSymbolBlockRef(store.currentSymbol, item)) {
+                item.indexAttributes();
+                ExtractSymbol(store, item);
+            }
             KARVOACS_EntityRefRelease(store.currentSymbol);
         }
         XQRX10_CloseObject(entity);
@@ -249,7 +254,7 @@ void CollectCurrentDrawingSymbols(CCadHelper& store) {
 // ---------------------------------------------------------------------------
 void ExtractSymbol(CHelper& store, const KarvoQueryItem& item) {
     const SymKey key = store.SymKeyOfEntity(store.currentSymbol);
-    const std::string ident = GetAttributeText(item, "IDENT");
+    const std::string_view ident = AttributeView(item, "IDENT");
 
     if (EqualsNoCase(ident, "LNO")) {
         ReadPowerSourceAttribute(store, item);
@@ -264,9 +269,10 @@ void ExtractSymbol(CHelper& store, const KarvoQueryItem& item) {
         return;
     }
 
-    const std::string relay = GetAttributeText(item, "RELAY");
     store.identValues[key] = ident;
-    store.relayValues[key] = relay;
+    // The stored copy is the one the steps below read.
+    std::string& relay = store.relayValues[key];
+    relay = AttributeView(item, "RELAY");
     const std::string device = GetDeviceNoText(item);
     const std::string panel = GetPanelNoText(item);
     const std::string unit = GetUnitNoText(item);
@@ -277,7 +283,7 @@ void ExtractSymbol(CHelper& store, const KarvoQueryItem& item) {
         store.displayNames[key] = InternString(
             store.namePool,
             Format3("%s/%s/%s", GetDeviceNoText(item), GetAttributeText(item, "PIN1"), GetAttributeText(item, "IOADRS")));
-    } else if (XQCORE10_WildcardMatch(ident, "TB*", true)) {
+    } else if (static const XqWildcardPattern terminalIdent("TB*"); terminalIdent.matches(ident, true)) {
         store.displayNames[key] = TerminalDisplayKey(store, item);
         store.terminals.insert(key);
         AddTerminalKey(store.drawingTables, item, panel, unit, device, key);
@@ -289,10 +295,11 @@ void ExtractSymbol(CHelper& store, const KarvoQueryItem& item) {
 
 void RecordCrossReferenceCode(HelperDrawingTables& tables, const KarvoQueryItem& item, const SymKey& key,
                               bool source) {
-    const std::string code = GetAttributeText(item, "NX_REF_CODE");
+    const std::string_view code = AttributeView(item, "NX_REF_CODE");
     if (!code.empty()) {
-        if (source) tables.crossReferences[code].source = key;
-        else tables.crossReferences[code].targets.insert(key);
+        CrossReferenceEntry& entry = tables.crossReferences[std::string(code)];
+        if (source) entry.source = key;
+        else entry.targets.insert(key);
     }
     tables.jumpSymbols.insert(key);
 }
@@ -309,11 +316,15 @@ void ClassifyIoTerminal(CHelper& store, const KarvoQueryItem& item) {
 
 void AddTerminalKey(HelperDrawingTables& tables, const KarvoQueryItem& item, const std::string& panel,
                     const std::string& unit, const std::string& device, const SymKey& key) {
-    const std::string pin1 = GetAttributeText(item, "PIN1");
+    const std::string_view pin1 = AttributeView(item, "PIN1");
     if (pin1.empty()) return;
-    const std::string connector = GetAttributeText(item, "CN_NAME");
+    const std::string_view connector = AttributeView(item, "CN_NAME");
     std::string terminalKey = panel + "/" + unit + "/" + device + "/";
-    terminalKey += connector.empty() ? pin1 : connector + "^" + pin1;
+    if (!connector.empty()) {
+        terminalKey += connector;
+        terminalKey += '^';
+    }
+    terminalKey += pin1;
     tables.terminalKeys[terminalKey] = key;
 }
 
@@ -340,9 +351,13 @@ bool ParseKeepCoilPins(CHelper& store, const SymKey& key, const std::string& opt
 }
 
 std::string TerminalDeviceText(const KarvoQueryItem& item) {
-    const std::string device = GetDeviceNoText(item);
-    const std::string pin1 = GetAttributeText(item, "PIN1");
-    return pin1.empty() ? device : device + "/" + pin1;
+    std::string text = GetDeviceNoText(item);
+    const std::string_view pin1 = AttributeView(item, "PIN1");
+    if (!pin1.empty()) {
+        text += '/';
+        text += pin1;
+    }
+    return text;
 }
 
 const char* TerminalDisplayKey(CHelper& store, const KarvoQueryItem& item) {

@@ -485,3 +485,51 @@ TEST_F(ClassificationTableTest, AttributeSetsToKinds) {
 }
 
 } // namespace
+
+// Tags are found ignoring the case of the ASCII letters only: tags in other
+// cases are the same tags, full-width and other non-ASCII tags are found as
+// written, and of two tags that differ in case only the first in file order
+// counts.
+TEST_F(ExtractionTest, TagsInOtherCasesAndNonAsciiTags) {
+    SymbolDrawingBuilder b;
+    b.block("COIL", {{0, 0}, {0, 10}});
+    const XqDbObjectId lower = b.symbol("COIL", {0, 0},
+                                        {{"ident", "SQ"}, {"name", "K5"}, {"Relay", "Coil"}, {"setting1", "7"}});
+    const XqDbObjectId fullWidth = b.symbol("COIL", {0, 20},
+                                            {{"IDENT", "SQ"}, {"ＮＡＭＥ", "K6"}, {"RELAY", "COIL"},
+                                             {"SETTING1", "$ｎａｍｅ$"}});
+    const XqDbObjectId kanji = b.symbol("COIL", {0, 40},
+                                        {{"IDENT", "SQ"}, {"NAME", "K7"}, {"RELAY", "COIL"}, {"名前", "x"},
+                                         {"SETTING1", "$名前$-$ＮＡＭＥ$"}});
+    const XqDbObjectId twice = b.symbol("COIL", {0, 60},
+                                        {{"IDENT", "SQ"}, {"NAME", "K8"}, {"name", "K9"}, {"RELAY", "COIL"},
+                                         {"Setting1", "1"}, {"SETTING1", "2"}});
+    OpenProject({{"tags.dxf", &b}});
+    CCadHelper store(true);
+    store.CollectProjectSymbols();
+    const std::string path = ProjectPath("tags.dxf");
+    auto setting = [&](const char* device) -> std::string {
+        auto it = store.coilSettings.find(InternString(store.namePool, device));
+        return it == store.coilSettings.end() ? std::string("<none>") : it->second.setting1;
+    };
+    struct Row {
+        XqDbObjectId id;
+        const char* device;  // NAME as found
+        const char* relay;   // RELAY as found
+        const char* setting; // SETTING1, placeholders expanded
+    };
+    const Row rows[] = {
+        {lower, "K5", "Coil", "7"},
+        {fullWidth, "", "COIL", ""},
+        {kanji, "K7", "COIL", "x-"},
+        {twice, "K8", "COIL", "1"},
+    };
+    for (const Row& row : rows) {
+        const SymKey key = KeyOf(store, path, row.id);
+        EXPECT_EQ(store.identValues.at(key), "SQ") << row.device;
+        EXPECT_EQ(store.relayValues.at(key), row.relay) << row.device;
+        EXPECT_EQ(store.deviceNameParts.at(key).deviceName, row.device);
+        EXPECT_EQ(setting(row.device), row.setting) << row.device;
+        EXPECT_TRUE(store.sequenceSymbols.count(key)) << row.device;
+    }
+}

@@ -30,6 +30,49 @@ TEST(ExtractionPools, InterningGivesOnePointerPerText) {
     EXPECT_EQ(InternString(pool, ""), empty);
 }
 
+TEST(ExtractionPools, PooledTextsStayPutWhileThePoolGrows) {
+    // Short texts (kept inside the entry) and long ones, filed out of order:
+    // every pointer handed out stays valid and the same as the pool grows,
+    // lookups by any string form find it, and the entries run in text order.
+    CStringHelper pool;
+    std::vector<std::pair<std::string, const char*>> handedOut;
+    for (int i = 0; i < 600; ++i) {
+        const int n = (i * 389) % 600;
+        std::string text = n % 2 ? std::to_string(n) : "/a/rather/long/drawing/path/number-" + std::to_string(n) + ".dxf";
+        handedOut.emplace_back(text, InternString(pool, text));
+        // Now and then a text longer than the pool's blocks.
+        if (i % 200 == 7) {
+            const std::string huge(9000 + static_cast<std::size_t>(i), static_cast<char>('a' + i % 26));
+            handedOut.emplace_back(huge, InternString(pool, huge));
+        }
+    }
+    EXPECT_EQ(pool.Find(""), nullptr);
+    handedOut.emplace_back("", InternString(pool, ""));
+    ASSERT_EQ(pool.Count(), 604u);
+    for (const auto& [text, pooled] : handedOut) {
+        EXPECT_STREQ(pooled, text.c_str());
+        EXPECT_EQ(InternString(pool, text), pooled);
+        EXPECT_EQ(pool.Find(text), pooled);
+        EXPECT_EQ(pool.Lookup(CString(text)), pooled);
+    }
+    EXPECT_EQ(pool.Find("/a/rather/long/drawing/path/number-0.dx"), nullptr);
+    std::string previous;
+    bool first = true;
+    for (const auto& [key, pooled] : pool.Items()) {
+        if (!first) {
+            EXPECT_LT(previous, key.str());
+        }
+        first = false;
+        EXPECT_EQ(pooled, key.GetString());
+        previous = key.str();
+    }
+    // Emptied, the pool files the same texts again.
+    pool.FreeAll();
+    EXPECT_TRUE(pool.IsEmpty());
+    EXPECT_STREQ(InternString(pool, handedOut.front().first), handedOut.front().first.c_str());
+    EXPECT_EQ(pool.Count(), 1u);
+}
+
 TEST(ExtractionPools, EqualKeysAreEqualPointers) {
     CHelper store(false);
     const SymKey k1 = store.MakeSymKey("/d/a.dxf", "000000000000014A");

@@ -1,5 +1,6 @@
 #include "platform/cad/core/XqWildcard.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -31,13 +32,6 @@ char32_t decodeOne(std::string_view s, size_t& i) {
     }
     i += static_cast<size_t>(len);
     return cp;
-}
-
-std::vector<char32_t> decode(std::string_view s) {
-    std::vector<char32_t> out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size();) out.push_back(decodeOne(s, i));
-    return out;
 }
 
 // ---- character classes ---------------------------------------------------------
@@ -191,20 +185,26 @@ bool matchOne(const Token& tok, char32_t c, bool ignoreCase) {
 }
 
 // Every token but "*" takes exactly one character, so the classic
-// back-tracking to the last "*" finds a match whenever there is one.
-bool matchTokens(const std::vector<Token>& tokens, const std::vector<char32_t>& text, bool ignoreCase) {
+// back-tracking to the last "*" finds a match whenever there is one. The text
+// is decoded as it is read: a position is a byte offset at a code point.
+bool matchTokens(const std::vector<Token>& tokens, std::string_view text, bool ignoreCase) {
     size_t t = 0, k = 0;
     size_t starToken = tokens.size(), starText = 0;
     while (t < text.size()) {
         if (k < tokens.size() && tokens[k].kind == Kind::AnyRun) {
             starToken = k++;
             starText = t;
-        } else if (k < tokens.size() && matchOne(tokens[k], text[t], ignoreCase)) {
+            continue;
+        }
+        size_t next = t;
+        const char32_t c = decodeOne(text, next);
+        if (k < tokens.size() && matchOne(tokens[k], c, ignoreCase)) {
             ++k;
-            ++t;
+            t = next;
         } else if (starToken != tokens.size()) {
             k = starToken + 1;
-            t = ++starText;
+            decodeOne(text, starText);
+            t = starText;
         } else {
             return false;
         }
@@ -213,13 +213,46 @@ bool matchTokens(const std::vector<Token>& tokens, const std::vector<char32_t>& 
     return k == tokens.size();
 }
 
+std::vector<Alternative> compile(std::string_view pattern) {
+    std::vector<char32_t> decoded;
+    decoded.reserve(pattern.size());
+    for (size_t i = 0; i < pattern.size();) decoded.push_back(decodeOne(pattern, i));
+    std::vector<Alternative> alternatives = parse(decoded);
+    for (Alternative& alt : alternatives) {
+        // A run of "*" matches whatever the text: the match need not read it.
+        bool onlyRuns = !alt.tokens.empty();
+        for (const Token& tok : alt.tokens)
+            if (tok.kind != Kind::AnyRun) onlyRuns = false;
+        if (onlyRuns) alt.tokens.resize(1);
+    }
+    return alternatives;
+}
+
+bool matchAlternatives(const std::vector<Alternative>& alternatives, std::string_view text, bool ignoreCase) {
+    for (const Alternative& alt : alternatives) {
+        const bool anything = alt.tokens.size() == 1 && alt.tokens.front().kind == Kind::AnyRun;
+        if ((anything || matchTokens(alt.tokens, text, ignoreCase)) != alt.negated) return true;
+    }
+    return false;
+}
+
 } // namespace
 
+struct XqWildcardPattern::Compiled {
+    std::vector<Alternative> alternatives;
+};
+
+XqWildcardPattern::XqWildcardPattern(std::string_view pattern)
+    : m_text(pattern), m_compiled(std::make_shared<const Compiled>(Compiled{compile(pattern)})) {}
+
+XqWildcardPattern::XqWildcardPattern() : XqWildcardPattern(std::string_view()) {}
+
+bool XqWildcardPattern::matches(std::string_view text, bool ignoreCase) const {
+    return matchAlternatives(m_compiled->alternatives, text, ignoreCase);
+}
+
 bool XQCORE10_WildcardMatch(std::string_view text, std::string_view pattern, bool ignoreCase) {
-    const std::vector<char32_t> t = decode(text);
-    for (const Alternative& alt : parse(decode(pattern)))
-        if (matchTokens(alt.tokens, t, ignoreCase) != alt.negated) return true;
-    return false;
+    return matchAlternatives(compile(pattern), text, ignoreCase);
 }
 
 bool XQCORE10_WildcardMatch(const char* text, const char* pattern, bool ignoreCase) {

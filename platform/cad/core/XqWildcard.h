@@ -24,7 +24,25 @@
 // the full-width Latin letters (U+FF21-U+FF3A, U+FF41-U+FF5A).
 // An empty pattern (or an empty alternative) matches only the empty text.
 
+#include <memory>
+#include <string>
 #include <string_view>
+
+// A pattern read once and matched against many texts; matches(text,
+// ignoreCase) gives what XQCORE10_WildcardMatch(text, pattern, ignoreCase)
+// gives. A default pattern is the empty one. Copies share the read form.
+class XqWildcardPattern {
+public:
+    XqWildcardPattern();
+    explicit XqWildcardPattern(std::string_view pattern);
+    bool matches(std::string_view text, bool ignoreCase = false) const;
+    const std::string& text() const { return m_text; }
+
+private:
+    struct Compiled;
+    std::string m_text;
+    std::shared_ptr<const Compiled> m_compiled;
+};
 
 bool XQCORE10_WildcardMatch(std::string_view text, std::string_view pattern, bool ignoreCase = false);
 bool XQCORE10_WildcardMatch(const char* text, const char* pattern, bool ignoreCase = false);

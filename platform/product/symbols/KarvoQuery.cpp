@@ -4,14 +4,38 @@
 #include "platform/product/symbols/KarvoAccess.h"
 #include "platform/product/symbols/SymbolLibrary.h"
 
+struct KarvoQueryItem::Index {
+    const XqDbBlockReference* symbol = nullptr; // null when the item was no symbol
+    SymAttributeIndex attributes;
+};
+
 namespace {
 
 const XqDbBlockReference* SymbolOf(const KarvoQueryItem& item) {
+    if (const KarvoQueryItem::Index* index = item.index()) return index->symbol;
     const XqDbBlockReference* ref = item.blockRef();
     return SymIsSymbol(ref) ? ref : nullptr;
 }
 
+bool ItemText(const KarvoQueryItem& item, std::string_view tag, std::string& value) {
+    const std::string* text = item.attributeText(tag);
+    if (!text) return false;
+    value = *text;
+    return true;
+}
+
 } // namespace
+
+const std::string* KarvoQueryItem::attributeText(std::string_view tag) const {
+    const XqDbAttribute* attribute = m_index ? m_index->attributes.find(tag) : SymFindAttribute(SymbolOf(*this), tag);
+    return attribute ? &attribute->textString() : nullptr;
+}
+
+void KarvoQueryItem::indexAttributes() {
+    const XqDbBlockReference* symbol = SymbolOf(*this);
+    // An item that is no symbol has no attributes to read.
+    m_index = std::make_shared<const Index>(Index{symbol, SymAttributeIndex(symbol)});
+}
 
 bool KARVOCMG_QuerySymbols(WelkoProject* project, int mode, const std::string& drawingPath,
                            const std::string& kindPattern, const std::string& namePattern,
@@ -24,13 +48,15 @@ bool KARVOCMG_QuerySymbols(WelkoProject* project, int mode, const std::string& d
     const XqDbBlockTableRecord* modelSpace = drawing->database->modelSpace();
     if (!modelSpace) return false;
     const WelkoSymbolLibrary* library = WELKOSM_OpenLibrary();
+    const XqWildcardPattern names(namePattern), kinds(kindPattern);
     for (const XqDbObjectId& id : modelSpace->entityIds()) {
         const XqDbBlockReference* ref = XqDbBlockReference::cast(id.object());
         if (!SymIsSymbol(ref)) continue;
-        if (!XQCORE10_WildcardMatch(ref->blockName(), namePattern, true)) continue;
+        if (!names.matches(ref->blockName(), true)) continue;
         const WelkoSymbolItem* definition = library ? library->definitionOfBlock(ref->blockName()) : nullptr;
-        std::string kind = WELKOSM_SymbolKindText(definition);
-        if (!XQCORE10_WildcardMatch(kind, kindPattern, true)) continue;
+        const std::string_view kind =
+            definition && definition->symbolClass ? std::string_view(definition->symbolClass->kind) : std::string_view();
+        if (!kinds.matches(kind, true)) continue;
         result.emplace_back(drawing, id);
     }
     return true;
@@ -65,7 +91,7 @@ bool KARVOCMG_ItemOpenSymbol(const EntityRefArray& refs, KarvoQueryResultList& r
 }
 
 bool KARVOCMG_ItemAttributeByTag(const KarvoQueryItem& item, const std::string& tag, std::string& value) {
-    return SymAttributeText(SymbolOf(item), tag, value);
+    return ItemText(item, tag, value);
 }
 
 bool KARVOCMG_ItemBlockName(const KarvoQueryItem& item, std::string& name) {
@@ -77,23 +103,16 @@ bool KARVOCMG_ItemBlockName(const KarvoQueryItem& item, std::string& name) {
 
 bool KARVOCMG_ItemSymbolName(const KarvoQueryItem& item, std::string& name) { return KARVOCMG_ItemBlockName(item, name); }
 
-bool KARVOCMG_ItemDeviceName(const KarvoQueryItem& item, std::string& name) {
-    return SymAttributeText(SymbolOf(item), "NAME", name);
-}
+bool KARVOCMG_ItemDeviceName(const KarvoQueryItem& item, std::string& name) { return ItemText(item, "NAME", name); }
 
-bool KARVOCMG_ItemPanelNumber(const KarvoQueryItem& item, std::string& text) {
-    return SymAttributeText(SymbolOf(item), "BAN_NO", text);
-}
+bool KARVOCMG_ItemPanelNumber(const KarvoQueryItem& item, std::string& text) { return ItemText(item, "BAN_NO", text); }
 
-bool KARVOCMG_ItemUnitNumber(const KarvoQueryItem& item, std::string& text) {
-    return SymAttributeText(SymbolOf(item), "UNIT_NO", text);
-}
+bool KARVOCMG_ItemUnitNumber(const KarvoQueryItem& item, std::string& text) { return ItemText(item, "UNIT_NO", text); }
 
 bool KARVOCMG_ItemFurtherText(const KarvoQueryItem& item, std::string& text) {
-    const XqDbBlockReference* ref = SymbolOf(item);
-    std::string ident;
-    if (!SymAttributeText(ref, "IDENT", ident) || !SymEqualIgnoringCase(ident, "LNO")) return false;
-    return SymAttributeText(ref, "NAME", text);
+    const std::string* ident = item.attributeText("IDENT");
+    if (!ident || !SymEqualIgnoringCase(*ident, "LNO")) return false;
+    return ItemText(item, "NAME", text);
 }
 
 bool KARVOCMG_ItemEntityRef(const KarvoQueryItem& item, EntityRef& ref) {

@@ -8,7 +8,9 @@
 #include "platform/product/symbols/SymbolDrawings.h"
 #include "platform/product/symbols/SymbolPins.h"
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class WelkoProject;
@@ -24,9 +26,23 @@ public:
     const XqDbBlockReference* blockRef() const { return SymBlockRef(m_ref); }
     XqDbObjectId blockRefId() const { return m_ref; }
     const SymDrawing& drawing() const { return m_drawing; }
+
+    // The text of the symbol's first live attribute of the tag (ignoring
+    // case); null when the item is no symbol or the symbol has none. Valid
+    // while the attribute lives unchanged.
+    const std::string* attributeText(std::string_view tag) const;
+    // From now on the item (and each copy made from now on) takes its
+    // symbol as it is now and reads its attributes from an index of them
+    // made now: for an item read many times while its symbol does not
+    // change, such as one symbol of a walk.
+    void indexAttributes();
+    struct Index;
+    const Index* index() const { return m_index.get(); }
+
 private:
     SymDrawing m_drawing;
     XqDbObjectId m_ref;
+    std::shared_ptr<const Index> m_index; // null: not indexed
 };
 
 using KarvoQueryResultList = std::vector<KarvoQueryItem>;

@@ -3,6 +3,7 @@
 #include "platform/product/symbols/ProductPaths.h"
 #include "platform/product/symbols/SymbolProjectLink.h"
 
+#include <algorithm>
 #include <cctype>
 #include <deque>
 #include <map>
@@ -133,11 +134,13 @@ bool SymIsSymbol(const XqDbBlockReference* ref) {
     return SymFindAttribute(ref, "IDENT") != nullptr;
 }
 
-const XqDbAttribute* SymFindAttribute(const XqDbBlockReference* ref, const std::string& tag) {
+const XqDbAttribute* SymFindAttribute(const XqDbBlockReference* ref, std::string_view tag) {
     if (!ref) return nullptr;
     for (const XqDbObjectId& id : ref->attributeIds()) {
         const XqDbAttribute* attribute = XqDbAttribute::cast(id.object());
-        if (attribute && !attribute->isErased() && SymEqualIgnoringCase(attribute->tag(), tag)) return attribute;
+        if (attribute && attribute->tag().size() == tag.size() && !attribute->isErased() &&
+            SymEqualIgnoringCase(attribute->tag(), tag))
+            return attribute;
     }
     return nullptr;
 }
@@ -166,10 +169,60 @@ std::string SymFormatDeviceKey(const std::string& device, const std::string& pan
     return device;
 }
 
-bool SymEqualIgnoringCase(const std::string& a, const std::string& b) {
+namespace {
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+} // namespace
+
+bool SymEqualIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
+}
+
+SymAttributeIndex::SymAttributeIndex(const XqDbBlockReference* ref) {
+    if (!ref) return;
+    const std::vector<XqDbObjectId>& ids = ref->attributeIds();
+    m_entries.reserve(ids.size());
+    std::size_t total = 0;
+    for (const XqDbObjectId& id : ids)
+        if (const XqDbAttribute* attribute = XqDbAttribute::cast(id.object())) total += attribute->tag().size();
+    m_tags.reserve(total);
+    for (const XqDbObjectId& id : ids) {
+        const XqDbAttribute* attribute = XqDbAttribute::cast(id.object());
+        if (!attribute || attribute->isErased()) continue;
+        const Entry entry{static_cast<std::uint32_t>(m_tags.size()), static_cast<std::uint32_t>(attribute->tag().size()),
+                          attribute};
+        m_tags += attribute->tag();
+        for (std::size_t i = entry.at; i < m_tags.size(); ++i) m_tags[i] = UpperAscii(m_tags[i]);
+        const std::string_view tag = tagOf(entry);
+        // Sorted as it is filled (a symbol has a few attributes); of equal
+        // tags the first in file order stays.
+        auto at = std::lower_bound(m_entries.begin(), m_entries.end(), tag,
+                                   [this](const Entry& e, std::string_view t) { return tagOf(e) < t; });
+        if (at != m_entries.end() && tagOf(*at) == tag) {
+            m_tags.resize(entry.at);
+            continue;
+        }
+        m_entries.insert(at, entry);
+    }
+}
+
+const XqDbAttribute* SymAttributeIndex::find(std::string_view tag) const {
+    // Tags are short: the upper-cased form stays on the stack.
+    char buffer[64];
+    std::string longer;
+    std::string_view upper;
+    if (tag.size() <= sizeof buffer) {
+        for (std::size_t i = 0; i < tag.size(); ++i) buffer[i] = UpperAscii(tag[i]);
+        upper = std::string_view(buffer, tag.size());
+    } else {
+        longer.assign(tag);
+        for (char& c : longer) c = UpperAscii(c);
+        upper = longer;
+    }
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), upper,
+                               [this](const Entry& e, std::string_view t) { return tagOf(e) < t; });
+    return it != m_entries.end() && tagOf(*it) == upper ? it->attribute : nullptr;
 }

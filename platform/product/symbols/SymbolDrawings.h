@@ -6,8 +6,10 @@
 
 #include "platform/cad/db/XqDbApi.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A drawing held for the symbol services.
@@ -41,7 +43,7 @@ const XqDbBlockReference* SymBlockRef(XqDbObjectId id);
 // carries an IDENT attribute.
 bool SymIsSymbol(const XqDbBlockReference* ref);
 // The first live ATTRIB whose tag equals the tag ignoring case.
-const XqDbAttribute* SymFindAttribute(const XqDbBlockReference* ref, const std::string& tag);
+const XqDbAttribute* SymFindAttribute(const XqDbBlockReference* ref, std::string_view tag);
 bool SymAttributeText(const XqDbBlockReference* ref, const std::string& tag, std::string& text);
 // The live ATTRIBs in file order.
 std::vector<const XqDbAttribute*> SymAttributes(const XqDbBlockReference* ref);
@@ -49,4 +51,30 @@ std::vector<const XqDbAttribute*> SymAttributes(const XqDbBlockReference* ref);
 // ("CP1/K1", "CP1/U2/K1", "/U2/K1", "K1").
 std::string SymFormatDeviceKey(const std::string& device, const std::string& panel, const std::string& unit);
 
-bool SymEqualIgnoringCase(const std::string& a, const std::string& b);
+// Equal ignoring case byte by byte (std::tolower: the ASCII letters in the C
+// and UTF-8 locales the host runs in; every other byte as it is).
+bool SymEqualIgnoringCase(std::string_view a, std::string_view b);
+
+// The live ATTRIBs of a reference, indexed once by their tags with the ASCII
+// letters upper-cased (the folding of SymEqualIgnoringCase): find gives what
+// SymFindAttribute gave when the index
+// was made (the first of a tag in file order), without going through the
+// attributes again. For a reference whose attributes do not change while
+// the index is used.
+class SymAttributeIndex {
+public:
+    SymAttributeIndex() = default;
+    explicit SymAttributeIndex(const XqDbBlockReference* ref);
+    const XqDbAttribute* find(std::string_view tag) const;
+    std::size_t size() const { return m_entries.size(); }
+
+private:
+    struct Entry {
+        std::uint32_t at;     // the upper-cased tag in m_tags
+        std::uint32_t length;
+        const XqDbAttribute* attribute;
+    };
+    std::string_view tagOf(const Entry& e) const { return std::string_view(m_tags).substr(e.at, e.length); }
+    std::string m_tags;           // every upper-cased tag, one after the other
+    std::vector<Entry> m_entries; // by tag; one per tag, the first in file order
+};

@@ -58,6 +58,8 @@ struct LibraryState {
         long long mtime = 0, size = 0;
     };
     std::map<std::string, Loaded> byPath;
+    int holds = 0;                        // living WelkoSymbolLibraryHold objects
+    const WelkoSymbolLibrary* held = nullptr; // what the first of them opened
     std::vector<std::shared_ptr<WelkoSymbolLibrary>> keep; // every library handed out stays valid
 };
 
@@ -148,13 +150,18 @@ std::shared_ptr<WelkoSymbolLibrary> WelkoSymbolLibrary::load(const std::string& 
 
 const WelkoSymbolItem* WelkoSymbolLibrary::definitionOfBlock(const std::string& blockName) const {
     if (blockName.empty()) return nullptr;
+    auto known = m_definitionByBlock.find(blockName);
+    if (known != m_definitionByBlock.end()) return known->second;
+    const WelkoSymbolItem* found = nullptr;
     for (const WelkoSymbolItem& item : m_items) {
-        if (SymEqualIgnoringCase(item.name, blockName)) return &item;
-        if ((item.flags & kWelkoSymbolNumberedVariants) &&
-            XQCORE10_WildcardMatch(blockName, item.name + "*", true))
-            return &item;
+        if (SymEqualIgnoringCase(item.name, blockName) ||
+            ((item.flags & kWelkoSymbolNumberedVariants) && XQCORE10_WildcardMatch(blockName, item.name + "*", true))) {
+            found = &item;
+            break;
+        }
     }
-    return nullptr;
+    m_definitionByBlock.emplace(blockName, found);
+    return found;
 }
 
 void WELKOSM_SetLibraryPath(const std::string& path) { State().explicitPath = path; }
@@ -171,7 +178,29 @@ std::string WELKOSM_LibraryPath() {
     return "";
 }
 
+namespace {
+const WelkoSymbolLibrary* OpenLibraryFile();
+} // namespace
+
 const WelkoSymbolLibrary* WELKOSM_OpenLibrary() {
+    LibraryState& state = State();
+    return state.holds > 0 ? state.held : OpenLibraryFile();
+}
+
+WelkoSymbolLibraryHold::WelkoSymbolLibraryHold() {
+    LibraryState& state = State();
+    if (state.holds == 0) state.held = OpenLibraryFile();
+    ++state.holds;
+}
+
+WelkoSymbolLibraryHold::~WelkoSymbolLibraryHold() {
+    LibraryState& state = State();
+    if (--state.holds == 0) state.held = nullptr;
+}
+
+namespace {
+
+const WelkoSymbolLibrary* OpenLibraryFile() {
     LibraryState& state = State();
     std::string path = WELKOSM_LibraryPath();
     if (path.empty()) {
@@ -200,6 +229,8 @@ const WelkoSymbolLibrary* WELKOSM_OpenLibrary() {
         return nullptr;
     }
 }
+
+} // namespace
 
 const std::string& WELKOSM_LastError() { return State().lastError; }
 

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <memory>
+#include <unordered_map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,7 +44,8 @@ public:
     const std::deque<WelkoSymbolItem>& items() const { return m_items; }
     // The library definition of a block: the first item whose name equals
     // the block name ignoring case, or, with flag 0x10, whose name followed by
-    // "*" matches it; null when none.
+    // "*" matches it; null when none. Each block name is looked up once per
+    // library; the answer is kept.
     const WelkoSymbolItem* definitionOfBlock(const std::string& blockName) const;
     // Every item in file order, as one class named "*".
     const WelkoSymbolClass& allItems() const { return m_all; }
@@ -53,6 +55,7 @@ private:
     std::string m_path;
     std::deque<WelkoSymbolClass> m_classes;
     std::deque<WelkoSymbolItem> m_items;
+    mutable std::unordered_map<std::string, const WelkoSymbolItem*> m_definitionByBlock;
 };
 
 class WelkoSymbolLibraryError : public std::runtime_error {
@@ -75,6 +78,17 @@ std::string WELKOSM_LibraryPath();
 // read (WELKOSM_LastError tells why, with file and line). The library stays
 // valid for the life of the process.
 const WelkoSymbolLibrary* WELKOSM_OpenLibrary();
+// While one lives, WELKOSM_OpenLibrary gives what it gave when the first
+// of the living holds was made, without looking at the library file again
+// (for a walk over many symbols); a library path set meanwhile is used once
+// the last hold is gone.
+class WelkoSymbolLibraryHold {
+public:
+    WelkoSymbolLibraryHold();
+    ~WelkoSymbolLibraryHold();
+    WelkoSymbolLibraryHold(const WelkoSymbolLibraryHold&) = delete;
+    WelkoSymbolLibraryHold& operator=(const WelkoSymbolLibraryHold&) = delete;
+};
 const std::string& WELKOSM_LastError();
 int WELKOSM_ClassCount(const WelkoSymbolLibrary* library);
 const WelkoSymbolClass* WELKOSM_ClassAt(const WelkoSymbolLibrary* library, int index);

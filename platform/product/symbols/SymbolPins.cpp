@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <map>
 
 namespace {
 
@@ -63,18 +62,20 @@ bool SymbolPinPositions(const XqDbBlockReference* ref, std::vector<SymbolPin>& p
         if (table && table->getIdAt(ref->blockName(), id)) block = XqDbBlockTableRecord::cast(id.object());
     }
     if (!block || block->isErased()) return false;
-    std::map<int, SymbolPin> byNumber;
     for (const XqDbObjectId& id : block->entityIds()) {
         const XqDbAttributeDefinition* def = XqDbAttributeDefinition::cast(id.object());
         if (!def || def->isErased() || !def->isConstant()) continue;
-        int n = PinNumberOfTag(def->tag());
-        if (n <= 0 || byNumber.count(n)) continue;
+        const int n = PinNumberOfTag(def->tag());
+        if (n <= 0) continue;
+        // In number order as they come; the first ATTDEF of a number counts.
+        auto at = std::lower_bound(pins.begin(), pins.end(), n,
+                                   [](const SymbolPin& pin, int number) { return pin.number < number; });
+        if (at != pins.end() && at->number == n) continue;
         SymbolPin pin;
         pin.number = n;
         pin.name = "P" + std::to_string(n);
         pin.point = SymbolBlockToWorld(ref, def->position(), block->origin());
-        byNumber.emplace(n, pin);
+        pins.insert(at, std::move(pin));
     }
-    for (auto& [n, pin] : byNumber) pins.push_back(pin);
     return true;
 }

@@ -19,28 +19,38 @@ bool SymbolReader::bind(SymDrawing drawing, XqDbObjectId ref, const std::string&
     if (!block) return false;
     m_drawing = drawing ? std::move(drawing) : SymDrawingOfDatabase(block->database());
     m_ref = ref;
-    m_list = attributeList.empty() ? "*" : attributeList;
+    // "*" (every attribute) is the list nearly every bind asks for.
+    static const XqWildcardPattern everyAttribute("*");
+    m_list = attributeList.empty() || attributeList == "*" ? everyAttribute : XqWildcardPattern(attributeList);
     refreshDefinitions();
     return true;
 }
 
 void SymbolReader::refreshDefinitions() {
     m_definitions.clear();
-    for (const XqDbAttribute* attribute : SymAttributes(blockRef()))
-        if (tagVisible(attribute->tag())) m_definitions.push_back({attribute->tag(), attribute->textString()});
+    m_definitionsListed = false;
+}
+
+const std::vector<KarvoAttributeDefinition>& SymbolReader::definitions() const {
+    if (!m_definitionsListed) {
+        m_definitions.clear();
+        for (const XqDbAttribute* attribute : SymAttributes(blockRef()))
+            if (tagVisible(attribute->tag())) m_definitions.push_back({attribute->tag(), attribute->textString()});
+        m_definitionsListed = true;
+    }
+    return m_definitions;
 }
 
 void SymbolReader::close() {
     m_drawing.reset();
     m_ref = XqDbObjectId();
-    m_list.clear();
+    m_list = XqWildcardPattern();
     m_pending.clear();
     m_definitions.clear();
+    m_definitionsListed = false;
 }
 
-bool SymbolReader::tagVisible(const std::string& tag) const {
-    return !tag.empty() && XQCORE10_WildcardMatch(tag, m_list, true);
-}
+bool SymbolReader::tagVisible(const std::string& tag) const { return !tag.empty() && m_list.matches(tag, true); }
 
 bool KARVOSYT_BindToBlockRefId(SymbolReader& reader, XqDbObjectId id, const std::string& attributeList) {
     return reader.bind(nullptr, id, attributeList);

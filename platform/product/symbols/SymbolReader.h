@@ -6,6 +6,7 @@
 // definitions (KARVOATT) are the symbol's ATTRIBs as name and value.
 // Marker blocks: loading a block definition from a file and inserting it.
 
+#include "platform/cad/core/XqWildcard.h"
 #include "platform/cad/db/XqDbApi.h"
 #include "platform/product/symbols/KarvoQuery.h"
 #include "platform/product/symbols/SymbolLibrary.h"
@@ -37,15 +38,20 @@ public:
         std::string value;
     };
     std::vector<PendingValue>& pending() { return m_pending; }
-    const std::vector<KarvoAttributeDefinition>& definitions() const { return m_definitions; }
+    // The visible attributes as they are when first asked for after a bind
+    // or a commit.
+    const std::vector<KarvoAttributeDefinition>& definitions() const;
     const SymDrawing& drawing() const { return m_drawing; }
 
 private:
     SymDrawing m_drawing;
     XqDbObjectId m_ref;
-    std::string m_list;
+    XqWildcardPattern m_list; // the attribute list, read once per bind
     std::vector<PendingValue> m_pending;
-    std::vector<KarvoAttributeDefinition> m_definitions;
+    // Listed on first use: a reader bound for its library definition or a
+    // few tags copies no attributes.
+    mutable std::vector<KarvoAttributeDefinition> m_definitions;
+    mutable bool m_definitionsListed = false;
 };
 
 // ---- binding; each gives false (reader unbound) for a null, erased or

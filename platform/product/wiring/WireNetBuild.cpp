@@ -76,6 +76,7 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
     if (!d.database) return;
     const XqDbBlockTableRecord* space = d.database->modelSpace();
     if (!space) return;
+    const XqWildcardPattern wireLayers(d.layerPattern);
     std::uint64_t entityOrder = 0;
     for (XqDbObjectId id : space->entityIds()) {
         ++entityOrder;
@@ -84,10 +85,10 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
         const XqDbEntity* entity = XqDbEntity::cast(object);
         if (!entity || entity->inPaperSpace()) continue;
         if (const XqDbLine* line = XqDbLine::cast(entity)) {
-            if (XQCORE10_WildcardMatch(entity->layer(), d.layerPattern, true))
+            if (wireLayers.matches(entity->layer(), true))
                 AddWire(m, drawing, entity, 0, line->startPoint().to2d(), line->endPoint().to2d(), entityOrder, tol);
         } else if (const XqDbPolyline* poly = XqDbPolyline::cast(entity)) {
-            if (!XQCORE10_WildcardMatch(entity->layer(), d.layerPattern, true)) continue;
+            if (!wireLayers.matches(entity->layer(), true)) continue;
             const auto& v = poly->vertices();
             std::size_t n = v.size();
             std::size_t segments = n < 2 ? 0 : (poly->isClosed() ? n : n - 1);

@@ -157,6 +157,41 @@ TEST(XqWildcard, Table) {
     }
 }
 
+TEST(XqWildcard, CompiledPatternGivesTheCallsResults) {
+    for (const Case& c : kCases) {
+        const XqWildcardPattern pattern(c.pattern);
+        EXPECT_EQ(pattern.text(), c.pattern);
+        // Matched twice and in both cases: nothing of one match stays for the next.
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(pattern.matches(c.text), c.exact) << "text \"" << c.text << "\" pattern \"" << c.pattern << "\"";
+            EXPECT_EQ(pattern.matches(c.text, true), c.folded)
+                << "text \"" << c.text << "\" pattern \"" << c.pattern << "\" (case ignored)";
+        }
+    }
+}
+
+TEST(XqWildcard, CompiledPatternOverManyTexts) {
+    // One pattern, texts in turn that match and do not, through every
+    // alternative; a copy answers as the original.
+    const XqWildcardPattern pattern("TB*, ~X*, 電?");
+    const XqWildcardPattern copy = pattern;
+    const std::pair<const char*, bool> texts[] = {
+        {"TB1", true}, {"XA", false}, {"tb", true}, {"電源", true}, {"X", false}, {"", true}, {"Y", true}};
+    for (const auto& [text, expected] : texts) {
+        EXPECT_EQ(pattern.matches(text, true), expected) << text;
+        EXPECT_EQ(copy.matches(text, true), expected) << text;
+        EXPECT_EQ(XQCORE10_WildcardMatch(text, pattern.text(), true), expected) << text;
+    }
+    // The default pattern is the empty one.
+    const XqWildcardPattern empty;
+    EXPECT_TRUE(empty.matches(""));
+    EXPECT_FALSE(empty.matches("A"));
+    // "*" alone matches any text, malformed ones too; "~*" none.
+    EXPECT_TRUE(XqWildcardPattern("**").matches("\xff\xfe電"));
+    EXPECT_FALSE(XqWildcardPattern("~*").matches(""));
+    EXPECT_FALSE(XqWildcardPattern("~**").matches("abc"));
+}
+
 TEST(XqWildcard, StringFormsAgree) {
     const std::string text = "WELKO_TORVIK_DO";
     EXPECT_TRUE(XQCORE10_WildcardMatch(text, std::string("WELKO_*")));
@@ -170,6 +205,12 @@ TEST(XqWildcard, ManyStarsStayFast) {
     const std::string text(2000, 'a');
     EXPECT_FALSE(XQCORE10_WildcardMatch(text, "*a*a*a*a*a*a*a*a*a*a*b"));
     EXPECT_TRUE(XQCORE10_WildcardMatch(text + "b", "*a*a*a*a*a*a*a*a*a*a*b"));
+    // The same over multi-byte text, decoded as it is read.
+    std::string wide;
+    for (int i = 0; i < 500; ++i) wide += "電";
+    const XqWildcardPattern stars("*電*電*電*電*電*電*電*電*X");
+    EXPECT_FALSE(stars.matches(wide));
+    EXPECT_TRUE(stars.matches(wide + "x", true));
 }
 
 } // namespace

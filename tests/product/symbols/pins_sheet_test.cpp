@@ -303,3 +303,34 @@ TEST_F(SymbolServicesTest, LayersAndModelSpaceEntities) {
     EXPECT_EQ(line->ownerId(), db->modelSpaceId());
     EXPECT_TRUE(QBSUP_AddEntityToModelSpace(db, line).isNull()); // already in a database
 }
+
+TEST_F(SymbolServicesTest, PinsComeInNumberOrderTheFirstOfANumberCounting) {
+    // Constant pin ATTDEFs filed out of order, a number twice (the first
+    // counts), a lower-case tag, and tags that are no pins.
+    SymbolDrawingBuilder b;
+    const XqDbObjectId blockId = b.block("ODD", {});
+    XqDbObject* opened = nullptr;
+    ASSERT_EQ(XQRX10_OpenObject(blockId, kForWrite, opened), eOk);
+    auto* record = static_cast<XqDbBlockTableRecord*>(opened);
+    const std::pair<const char*, double> defs[] = {{"P3", 3}, {"p1", 1}, {"P10", 10}, {"P3", 33},
+                                                   {"PX", 99}, {"P0", 98}, {"P2", 2}};
+    for (const auto& [tag, x] : defs) {
+        XqDbAttributeDefinition* def = XQRX10_AttributeDefinitionConstruct();
+        XQRX10_EntitySetDatabaseDefaults(def, b.database());
+        def->setTag(tag);
+        def->setPosition({x, 0, 0});
+        def->setHeight(1.0);
+        def->setFlags(2);
+        XqDbObjectId defId;
+        ASSERT_EQ(XQRX10_AppendEntityToBlock(record, def, defId), eOk);
+        XQRX10_CloseObject(def);
+    }
+    XQRX10_CloseObject(record);
+    const XqDbObjectId id = b.symbol("ODD", {100, 0}, {{"IDENT", "SQ"}});
+    KarvoPinPositionList pins;
+    ASSERT_TRUE(KARVOCMG_SymbolPinPositions(KarvoQueryItem(SymDrawingOfDatabase(b.database()), id), pins));
+    std::vector<std::string> seen;
+    for (const SymbolPin& pin : pins)
+        seen.push_back(pin.name + "@" + std::to_string(static_cast<int>(pin.point.x)));
+    EXPECT_EQ(seen, (std::vector<std::string>{"P1@101", "P2@102", "P3@103", "P10@110"}));
+}

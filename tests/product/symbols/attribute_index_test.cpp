@@ -1,0 +1,162 @@
+#include "platform/product/symbols/KarvoQuery.h"
+#include "platform/product/symbols/SymbolDrawings.h"
+#include "platform/product/symbols/SymbolLibrary.h"
+#include "platform/product/symbols/SymbolReader.h"
+#include "support/SymbolDrawingBuilder.h"
+#include "symbols_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using symtest::SymbolServicesTest;
+
+namespace {
+
+const std::string kLongTag = "Attribute_With_A_Tag_Longer_Than_Sixty_Four_Characters_In_Mixed_Case";
+
+// A symbol whose tags repeat in other cases, include non-ASCII letters
+// (full-width and accented, which are not folded), an erased attribute
+// ahead of a live one of the same tag, and a long tag.
+XqDbObjectId MixedTagSymbol(SymbolDrawingBuilder& b) {
+    b.block("BLK", {{0, 5}, {0, -5}});
+    const XqDbObjectId id = b.symbol("BLK", {0, 0},
+                                     {{"OPTION1", "erased"},
+                                      {"IDENT", "SQ"},
+                                      {"name", "first"},
+                                      {"NAME", "second"},
+                                      {"Option1", "live"},
+                                      {"電源", "kanji"},
+                                      {"ｎａｍｅ", "full-width"},
+                                      {"Äb", "accented"},
+                                      {"", "no tag"},
+                                      {kLongTag, "long"},
+                                      {"pin1", "3"}});
+    const XqDbBlockReference* ref = XqDbBlockReference::cast(id.object());
+    XqDbObject* erased = ref->attributeIds().front().object();
+    erased->setErased(true);
+    return id;
+}
+
+const char* const kLookups[] = {
+    "OPTION1", "option1", "OpTiOn1", "IDENT", "ident", "NAME", "Name", "name", "電源", "ｎａｍｅ", "ＮＡＭＥ", "NAME ",
+    "Äb", "äb", "ÄB", "", "PIN1", "pin", "PIN10", "MISSING", "Attribute_With_A_Tag_Longer_Than_Sixty_Four_Characters_In_Mixed_Case",
+    "ATTRIBUTE_WITH_A_TAG_LONGER_THAN_SIXTY_FOUR_CHARACTERS_IN_MIXED_CASE",
+    "ATTRIBUTE_WITH_A_TAG_LONGER_THAN_SIXTY_FOUR_CHARACTERS_IN_MIXED_CAS"};
+
+} // namespace
+
+TEST_F(SymbolServicesTest, AttributeIndexFindsWhatTheSearchFinds) {
+    SymbolDrawingBuilder b;
+    const XqDbBlockReference* ref = XqDbBlockReference::cast(MixedTagSymbol(b).object());
+    ASSERT_NE(ref, nullptr);
+    const SymAttributeIndex index(ref);
+    for (const char* tag : kLookups) EXPECT_EQ(index.find(tag), SymFindAttribute(ref, tag)) << "tag \"" << tag << "\"";
+
+    // What the table must show, spelled out.
+    auto text = [&](const char* tag) { return index.find(tag) ? index.find(tag)->textString() : std::string("-"); };
+    EXPECT_EQ(text("NAME"), "first");        // the first in file order of a tag
+    EXPECT_EQ(text("option1"), "live");      // the erased one is not there
+    EXPECT_EQ(text("ＮＡＭＥ"), "-");        // full-width letters keep their case
+    EXPECT_EQ(text("äb"), "-");              // so do the accented ones
+    EXPECT_EQ(text("電源"), "kanji");
+    EXPECT_EQ(text(""), "no tag");
+    EXPECT_EQ(text(kLongTag.c_str()), "long");
+    EXPECT_EQ(index.size(), 9u); // erased and repeated tags once each
+
+    EXPECT_EQ(SymAttributeIndex(nullptr).find("IDENT"), nullptr);
+    EXPECT_EQ(SymAttributeIndex().size(), 0u);
+}
+
+TEST_F(SymbolServicesTest, IndexedItemReadsAsTheItemDid) {
+    SymbolDrawingBuilder b;
+    const XqDbObjectId id = MixedTagSymbol(b);
+    const KarvoQueryItem plain(SymDrawingOfDatabase(b.database()), id);
+    KarvoQueryItem indexed = plain;
+    indexed.indexAttributes();
+    const KarvoQueryItem copy = indexed;
+    for (const char* tag : kLookups) {
+        std::string a = "unset", c = "unset", d = "unset";
+        const bool found = KARVOCMG_ItemAttributeByTag(plain, tag, a);
+        EXPECT_EQ(KARVOCMG_ItemAttributeByTag(indexed, tag, c), found) << tag;
+        EXPECT_EQ(KARVOCMG_ItemAttributeByTag(copy, tag, d), found) << tag;
+        EXPECT_EQ(c, a) << tag;
+        EXPECT_EQ(d, a) << tag;
+        EXPECT_EQ(indexed.attributeText(tag) != nullptr, found) << tag;
+    }
+    std::string name;
+    EXPECT_TRUE(KARVOCMG_ItemDeviceName(indexed, name));
+    EXPECT_EQ(name, "first");
+    EXPECT_FALSE(KARVOCMG_ItemPanelNumber(indexed, name));
+
+    // An item that is no symbol (a reference without IDENT) reads nothing,
+    // indexed or not.
+    const XqDbObjectId bare = b.symbol("BLK", {10, 0}, {{"NAME", "K9"}});
+    KarvoQueryItem noSymbol(SymDrawingOfDatabase(b.database()), bare);
+    EXPECT_FALSE(KARVOCMG_ItemDeviceName(noSymbol, name));
+    noSymbol.indexAttributes();
+    EXPECT_FALSE(KARVOCMG_ItemDeviceName(noSymbol, name));
+    EXPECT_EQ(noSymbol.attributeText("NAME"), nullptr);
+}
+
+TEST_F(SymbolServicesTest, ReaderListsAttributesAsTheyAreAtTheFirstAsk) {
+    SymbolDrawingBuilder b;
+    const XqDbObjectId id = MixedTagSymbol(b);
+    SymbolReader reader;
+    ASSERT_TRUE(KARVOSYT_BindToBlockRefId(reader, id, "NAME,OPTION?,電*"));
+    std::vector<std::string> listed;
+    for (int i = 0; i < KARVOSYT_AttributeDefCount(reader); ++i) {
+        std::string tag, value;
+        ASSERT_TRUE(KARVOATT_DefinitionName(KARVOSYT_AttributeDefAt(reader, i), tag));
+        KARVOATT_DefinitionValue(KARVOSYT_AttributeDefAt(reader, i), value);
+        listed.push_back(tag + "=" + value);
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"name=first", "NAME=second", "Option1=live", "電源=kanji"}));
+    std::string value;
+    EXPECT_FALSE(KARVOSYT_AttributeByTag(reader, "IDENT", value)); // hidden by the list
+    // A new bind lists the new reference's attributes; a closed reader none.
+    const XqDbObjectId other = b.symbol("BLK", {10, 0}, {{"IDENT", "SQ"}, {"NAME", "K9"}});
+    ASSERT_TRUE(KARVOSYT_BindToBlockRefId(reader, other, "*"));
+    ASSERT_EQ(KARVOSYT_AttributeDefCount(reader), 2);
+    EXPECT_EQ(KARVOSYT_AttributeDefAt(reader, 1)->value, "K9");
+    KARVOSYT_CloseReader(reader);
+    EXPECT_EQ(KARVOSYT_AttributeDefCount(reader), 0);
+    EXPECT_FALSE(KARVOSYT_AttributeByTag(reader, "NAME", value));
+}
+
+TEST_F(SymbolServicesTest, LibraryHoldKeepsTheLibraryOfItsStart) {
+    const std::string path = TempPath("lib.tsv");
+    WriteFile(path, "Seq\tSEQ\t\tPB\t0x10\tSQ\tSW\n");
+    WELKOSM_SetLibraryPath(path);
+    const WelkoSymbolLibrary* first = WELKOSM_OpenLibrary();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(WELKOSM_SymbolKindText(first->definitionOfBlock("pb12")), "SEQ");
+    {
+        WelkoSymbolLibraryHold hold;
+        // The file changes (another size) while the hold lives: the held
+        // library stays.
+        WriteFile(path, "Coils\tCOIL\t\tPB\t0\tSQ\tCOIL\nCoils\tCOIL\t\tK\t0\tSQ\tCOIL\n");
+        EXPECT_EQ(WELKOSM_OpenLibrary(), first);
+        {
+            WelkoSymbolLibraryHold inner;
+            EXPECT_EQ(WELKOSM_OpenLibrary(), first);
+        }
+        EXPECT_EQ(WELKOSM_OpenLibrary(), first);
+    }
+    // Without a hold the changed file is read again.
+    const WelkoSymbolLibrary* second = WELKOSM_OpenLibrary();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(WELKOSM_SymbolKindText(second->definitionOfBlock("pb")), "COIL");
+    EXPECT_EQ(second->definitionOfBlock("pb12"), nullptr); // no numbered variants now
+    // The first library's answers, kept per block name, are its own.
+    EXPECT_EQ(WELKOSM_SymbolKindText(first->definitionOfBlock("PB12")), "SEQ");
+    EXPECT_EQ(first->definitionOfBlock("K"), nullptr);
+
+    // A hold made while no library can be had holds none.
+    WELKOSM_SetLibraryPath(TempPath("missing.tsv"));
+    WelkoSymbolLibraryHold none;
+    WELKOSM_SetLibraryPath(path);
+    EXPECT_EQ(WELKOSM_OpenLibrary(), nullptr);
+}
