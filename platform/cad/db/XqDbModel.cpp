@@ -138,10 +138,30 @@ void XqDbObject::setXDataOf(const std::string& application, const std::vector<Xq
 
 // ---- entities -----------------------------------------------------------
 
+namespace {
+// The names new entities start with, made once.
+const XqDbName& LayerZero() {
+    static const XqDbName name("0");
+    return name;
+}
+const XqDbName& ByLayer() {
+    static const XqDbName name("BYLAYER");
+    return name;
+}
+const XqDbName& StandardStyle() {
+    static const XqDbName name("Standard");
+    return name;
+}
+} // namespace
+
+XqDbEntity::XqDbEntity() : m_layer(LayerZero()), m_linetype(ByLayer()) {}
+XqDbText::XqDbText() : m_style(StandardStyle()) {}
+XqDbMText::XqDbMText() : m_style(StandardStyle()) {}
+
 void XqDbEntity::setDatabaseDefaults(const XqDbDatabase* database) {
-    m_layer = database && !database->currentLayer().empty() ? database->currentLayer() : "0";
+    m_layer = database && !database->currentLayer().empty() ? XqDbName(database->currentLayer()) : LayerZero();
     m_colorIndex = kColorByLayer;
-    m_linetype = "BYLAYER";
+    m_linetype = ByLayer();
     markModified();
 }
 
