@@ -762,7 +762,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         return place(std::move(e));
     }
     if (type == "LWPOLYLINE") {
-        auto e = db_.newObject<XqDbPolyline>();
+        auto e = db_.newObject<XqDbPolyline>(db_.objectMemory());
         auto& v = e->verticesForFile();
         readRecord(first, rec, [&](const dxf::Tag& t) {
             switch (t.code) {
@@ -1000,19 +1000,31 @@ void Reader::finish() {
             if (!target.isNull()) out.push_back(target);
         }
     }
+    // References to one block often follow each other: the block of the
+    // last name is looked up once (names are equal when they share their text).
+    XqDbName lastName;
+    XqDbBlockTableRecord* lastBlock = nullptr;
+    bool lastLookedUp = false;
     for (XqDbBlockReference* ref : inserts_) {
-        auto it = blocksByName_.find(Lower(ref->blockName()));
-        if (it != blocksByName_.end()) ref->setBlockTableRecord(it->second->objectId());
+        if (!lastLookedUp || !(ref->blockNameShared() == lastName)) {
+            auto it = blocksByName_.find(Lower(ref->blockName()));
+            lastBlock = it != blocksByName_.end() ? it->second : nullptr;
+            lastName = ref->blockNameShared();
+            lastLookedUp = true;
+        }
+        if (lastBlock) ref->setBlockTableRecord(lastBlock->objectId());
     }
     // Objects that came without handles (R12 with $HANDLING 0) get handles,
     // which the next save writes.
     // (Table heads of R12 files have none and get one only in memory.)
     state_->handseed = std::max(handseed_, db_.handseed().value());
+    // One pass over the objects: the read leaves them all unmodified.
     for (const auto& object : db_.objects()) {
         if (object->handle().isNull() && !state_->implicit.count(object.get()) && !XqDbSymbolTable::cast(object.get())) {
             state_->handlesAdded = true;
             state_->handled.insert(object.get());
         }
+        object->clearModified();
     }
     db_.assignPendingHandles();
     if (handseed_) db_.setHandseed(handseed_);
@@ -1020,7 +1032,6 @@ void Reader::finish() {
     db_.setCodePage(codePage_.empty() ? std::string("ANSI_1252") : codePage_);
     state_->version = version_;
     state_->codePage = codePage_;
-    for (const auto& object : db_.objects()) object->clearModified();
     db_.clearHeaderModified();
     db_.setFileState(state_);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/cad/db/XqDbObject.h"
 
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,11 @@ public:
         double startWidth = 0.0;
         double endWidth = 0.0;
     };
+    XqDbPolyline() = default;
+    // The vertices in memory of the database's own (see XqDbDatabase::objectMemory).
+    explicit XqDbPolyline(std::pmr::memory_resource* vertexMemory) : m_vertices(vertexMemory) {}
     unsigned numVerts() const { return static_cast<unsigned>(m_vertices.size()); }
-    const std::vector<Vertex>& vertices() const { return m_vertices; }
+    const std::pmr::vector<Vertex>& vertices() const { return m_vertices; }
     XqGePoint2d pointAt(unsigned index) const { return m_vertices.at(index).point; }
     // Inserts before index (index == numVerts() appends).
     void addVertexAt(unsigned index, const XqGePoint2d& point, double bulge = 0.0,
@@ -57,9 +61,9 @@ public:
     void setElevation(double z) { m_elevation = z; markModified(); }
     bool getGeomExtents(XqDbExtents& extents) const override;
     // for the file adapter
-    std::vector<Vertex>& verticesForFile() { return m_vertices; }
+    std::pmr::vector<Vertex>& verticesForFile() { return m_vertices; }
 private:
-    std::vector<Vertex> m_vertices;
+    std::pmr::vector<Vertex> m_vertices;
     bool m_closed = false;
     double m_constantWidth = -1.0;
     double m_elevation = 0.0;
@@ -191,6 +195,7 @@ public:
     const std::string& blockName() const { return m_blockName.str(); }
     void setBlockName(const std::string& name) { m_blockName = XqDbName(name); markModified(); }
     void setBlockName(const XqDbName& name) { m_blockName = name; markModified(); }
+    const XqDbName& blockNameShared() const { return m_blockName; }
     XqGePoint3d position() const { return m_position; }
     void setPosition(const XqGePoint3d& p) { m_position = p; markModified(); }
     XqGeVector3d scaleFactors() const { return m_scale; }

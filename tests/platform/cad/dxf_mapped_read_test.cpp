@@ -180,4 +180,38 @@ TEST(DxfObjectArena, HandsOutAlignedRoomOfItsOwnToEach) {
     EXPECT_EQ(arena.capacity(), 0u);
 }
 
+// A polyline's vertices live in its database's arena when the read made it
+// there, with room for the count its 90 announces: a count above or below
+// the vertices that follow, or one that is no number, changes nothing, and
+// the list still grows and shrinks when it is edited.
+TEST(DxfObjectArena, PolylineVerticesWhateverTheirAnnouncedCount) {
+    const char* counts[] = {"4", "1", "0", "-3", "2147483647", "x", nullptr};
+    for (const char* count : counts) {
+        SCOPED_TRACE(count ? count : "no 90");
+        std::string record = "0\nLWPOLYLINE\n5\n30\n100\nAcDbEntity\n8\nWIRE\n100\nAcDbPolyline\n";
+        if (count) record += "90\n" + std::string(count) + "\n";
+        record += "70\n0\n";
+        for (int i = 0; i < 4; ++i) record += "10\n" + std::to_string(i) + ".5\n20\n" + std::to_string(10 * i) + ".0\n";
+        std::string text = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + record +
+                           "0\nENDSEC\n0\nEOF\n";
+        XqDbDatabase db(false);
+        ASSERT_EQ(XqDbReadDxfText(db, text, "count.dxf"), eOk) << db.lastError();
+        auto* pl = XqDbPolyline::cast(db.modelSpace()->entityIds().at(0).object());
+        ASSERT_NE(pl, nullptr);
+        ASSERT_EQ(pl->numVerts(), 4u);
+        for (unsigned i = 0; i < 4; ++i) {
+            EXPECT_EQ(pl->pointAt(i).x, i + 0.5);
+            EXPECT_EQ(pl->pointAt(i).y, 10.0 * i);
+        }
+        EXPECT_EQ(XqDbWriteDxfText(db), text);
+        for (unsigned i = 0; i < 100; ++i) pl->addVertexAt(2, {100.0 + i, 0.0});
+        pl->removeVertexAt(0);
+        ASSERT_EQ(pl->numVerts(), 103u);
+        EXPECT_EQ(pl->pointAt(0).x, 1.5);
+        EXPECT_EQ(pl->pointAt(1).x, 199.0);
+        EXPECT_EQ(pl->pointAt(100).x, 100.0);
+        EXPECT_EQ(pl->pointAt(102).x, 3.5);
+    }
+}
+
 } // namespace
