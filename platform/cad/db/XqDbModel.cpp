@@ -136,6 +136,12 @@ void XqDbObject::setXDataOf(const std::string& application, const std::vector<Xq
     markModified();
 }
 
+XqDbRawRecord XqDbObject::raw() const {
+    const XqDbFileState* state = m_rawEnd > m_rawBegin && m_database ? m_database->fileState() : nullptr;
+    if (!state || !state->text) return {};
+    return {state->text->data(), m_rawBegin, m_rawEnd};
+}
+
 // ---- entities -----------------------------------------------------------
 
 namespace {

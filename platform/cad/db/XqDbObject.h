@@ -18,7 +18,8 @@
 
 // Where an object's tags stand in the text of the file it was read from.
 // The file text is the one the database's file state keeps (XqDbFileState::
-// text), which lives as long as the objects read from it.
+// text), which lives as long as the objects read from it; an object keeps
+// only the offsets.
 struct XqDbRawRecord {
     const char* source = nullptr; // the first byte of the whole file text
     std::size_t begin = 0;        // offset of the object's "0" tag
@@ -89,11 +90,14 @@ public:
     bool isModified() const { return m_modified; }
     void markModified() { m_modified = true; }
 
-    const XqDbRawRecord& raw() const { return m_raw; }
+    // The object's tags in the text of its database's file (empty for an
+    // object that was not read from it).
+    XqDbRawRecord raw() const;
 
     // ---- for the database and the file adapter ----
     void attachToDatabase(XqDbDatabase* database, XqDbHandle handle) { m_database = database; m_handle = handle; }
-    void setRaw(XqDbRawRecord raw) { m_raw = std::move(raw); }
+    // raw must lie in the text of the file state the database gets.
+    void setRaw(const XqDbRawRecord& raw) { m_rawBegin = raw.begin; m_rawEnd = raw.end; }
     void clearModified() { m_modified = false; }
     void setXDataFromFile(std::vector<XqXDataItem> items);
     void setOwnerFromFile(XqDbObjectId owner) { m_ownerId = owner; }
@@ -115,7 +119,8 @@ private:
     int m_readCount = 0;
     // Most objects have none: the list is made when the first item comes.
     std::unique_ptr<std::vector<XqXDataItem>> m_xdata;
-    XqDbRawRecord m_raw;
+    // Where raw() stands in the file text (its first byte is the database's).
+    std::size_t m_rawBegin = 0, m_rawEnd = 0;
 };
 
 inline void XqDbObjectDelete::operator()(XqDbObject* object) const {
