@@ -525,13 +525,14 @@ XqDbObjectId XqDbDatabase::addObject(std::unique_ptr<XqDbObject> object, XqDbObj
 XqDbObjectId XqDbDatabase::addObjectFromFile(XqDbObjectPtr<XqDbObject> object, XqDbObjectId owner,
                                              std::uint64_t handle) {
     XqDbObject* raw = object.get();
+    // The table finds an object by the handle it carries.
+    raw->attachToDatabase(this, XqDbHandle(handle));
     if (handle != 0) {
         if (!m_byHandle.insert(handle, raw)) return XqDbObjectId();
         if (handle >= m_nextHandle) m_nextHandle = handle + 1;
     } else {
         m_pendingHandles.push_back(raw);
     }
-    raw->attachToDatabase(this, XqDbHandle(handle));
     raw->setOwnerFromFile(owner);
     m_objects.push_back(std::move(object));
     return XqDbObjectId(raw);
