@@ -127,6 +127,8 @@ public:
         object->setInArena();
         return XqDbObjectPtr<T>(object);
     }
+    // Memory that goes with the objects of the arena, for their lists.
+    std::pmr::memory_resource* objectMemory() { return &m_arena; }
     // Room for about n objects (a read of a large file).
     void reserveObjects(std::size_t n) { m_byHandle.reserve(n); }
     // Gives every object read without a handle its handle; the number given.

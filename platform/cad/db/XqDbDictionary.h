@@ -51,8 +51,9 @@ private:
 class XqDbUnknownObject : public XqDbObject {
     XQ_DECLARE_MEMBERS(XqDbUnknownObject)
 public:
-    explicit XqDbUnknownObject(std::string dxfName = "") : m_dxfName(std::move(dxfName)) {}
-    std::string dxfName() const override { return m_dxfName; }
+    explicit XqDbUnknownObject(std::string_view dxfName = {}) : m_dxfName(dxfName) {}
+    explicit XqDbUnknownObject(const XqDbName& dxfName) : m_dxfName(dxfName) {}
+    std::string dxfName() const override { return m_dxfName.str(); }
 private:
-    std::string m_dxfName;
+    XqDbName m_dxfName;
 };

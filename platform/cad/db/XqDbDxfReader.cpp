@@ -38,6 +38,9 @@ int OrderedSectionRank(std::string_view name) {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
 
+// A symbol drawing has an object for every 150 to 250 bytes.
+constexpr std::size_t kBytesPerObject = 160;
+
 class Reader {
 public:
     Reader(XqDbDatabase& db, std::shared_ptr<const dxf::FileText> text, std::string fileName)
@@ -90,6 +93,20 @@ private:
         return h;
     }
     std::string text(std::string_view v) const { return DecodeText(state_->codec, v); }
+    // Names repeat from record to record (layers, styles, tags, record
+    // types): the last ones met are kept by the bytes they were read from,
+    // so that most come without decoding or looking them up. Record types
+    // are not decoded (decode false).
+    const XqDbName& sharedName(std::string_view raw, bool decode = true) {
+        std::size_t key = raw.size();
+        if (!raw.empty()) key = key * 7 + static_cast<unsigned char>(raw.front()) * 3 + static_cast<unsigned char>(raw.back());
+        NameSlot& slot = names_[decode][key % kNameSlots];
+        if (slot.raw != raw) {
+            slot.name = !decode || PlainAscii(raw) ? XqDbName(raw) : XqDbName(state_->codec.decode(raw));
+            slot.raw = raw;
+        }
+        return slot.name;
+    }
 
     // Reads the tags of the record that starts with first (a code 0 tag) up
     // to the next code 0 tag. The handle (the first 5), the owner (the first
@@ -147,7 +164,7 @@ private:
 
     XqDbObjectId adopt(XqDbObjectPtr<XqDbObject> object, XqDbObjectId owner, Record& rec) {
         XqDbObject* raw = object.get();
-        raw->setRaw({base_, rec.begin, rec.end, rec.line});
+        raw->setRaw({base_, rec.begin, rec.end});
         if (!rec.xdata.empty()) raw->setXDataFromFile(std::move(rec.xdata));
         XqDbObjectId id = db_.addObjectFromFile(std::move(object), owner, rec.handle);
         if (id.isNull()) fail(rec.line, "duplicate handle " + FormatHandle(rec.handle));
@@ -192,6 +209,12 @@ private:
     std::shared_ptr<XqDbFileState> state_;
     dxf::Tag pending_;
     bool hasPending_ = false;
+    struct NameSlot {
+        std::string_view raw; // into the file text
+        XqDbName name;
+    };
+    static constexpr std::size_t kNameSlots = 32;
+    NameSlot names_[2][kNameSlots]; // as they stand, decoded
 
     std::string version_ = "AC1009";
     std::string codePage_;
@@ -207,11 +230,11 @@ private:
 void Reader::setCodec() {
     bool utf8 = VersionAtLeast(version_, "AC1021");
     state_->codec = utf8 ? dxf::TextCodec::utf8() : dxf::TextCodec::forCodePage(codePage_);
+    for (NameSlot& slot : names_[1]) slot = NameSlot(); // decoded with the codec before
 }
 
 void Reader::run() {
-    // A symbol drawing has an object for every 150 to 250 bytes.
-    db_.reserveObjects(text_->size() / 160);
+    db_.reserveObjects(text_->size() / kBytesPerObject);
     dxf::Tag t;
     // What stands before the first tag (a UTF-8 byte-order mark) is written back with the file.
     if (peekTag(t)) state_->prefix = {0, t.begin};
@@ -618,7 +641,7 @@ void Reader::blocks(XqDbSection& s) {
         }
         block->setOrigin(origin);
         block->setFlags(flags);
-        block->blockBeginRaw() = {base_, rec.begin, rec.end, rec.line};
+        block->blockBeginRaw() = {base_, rec.begin, rec.end};
         block->blockBeginHandle() = XqDbHandle(rec.handle);
         s.blocks.push_back({block->objectId(), {}});
         std::size_t pieceIndex = s.blocks.size() - 1;
@@ -631,7 +654,7 @@ void Reader::blocks(XqDbSection& s) {
                 Record end;
                 readRecord(t, end, [](const dxf::Tag&) {});
                 reserve(end.handle, end.line);
-                block->blockEndRaw() = {base_, end.begin, end.end, end.line};
+                block->blockEndRaw() = {base_, end.begin, end.end};
                 block->blockEndHandle() = XqDbHandle(end.handle);
                 break;
             }
@@ -649,6 +672,11 @@ void Reader::entities(XqDbSection& s) {
     XqDbBlockTableRecord* model = layoutBlock(false);
     XqDbBlockTableRecord* paper = layoutBlock(true);
     XqDbObjectId modelId = model->objectId(), paperId = paper->objectId();
+    // Room for the entities the rest of the file may hold (see run()), so
+    // that the lists are not copied as they grow.
+    std::size_t estimate = (text_->size() - pos()) / kBytesPerObject;
+    model->entityIdsForFile().reserve(model->entityIdsForFile().size() + estimate);
+    s.objects.reserve(estimate);
     records(s, sectionLine, [&](const dxf::Tag& first) {
         XqDbObjectId id = entity(first, model, modelId);
         XqDbEntity* e = static_cast<XqDbEntity*>(id.object());
@@ -664,9 +692,9 @@ void Reader::entities(XqDbSection& s) {
 
 bool Reader::commonField(XqDbEntity& e, const dxf::Tag& t) {
     switch (t.code) {
-    case 8: e.setLayer(text(t.value)); return true;
+    case 8: e.setLayer(sharedName(t.value)); return true;
     case 62: e.setColorIndex(integer(t)); return true;
-    case 6: e.setLinetype(text(t.value)); return true;
+    case 6: e.setLinetype(sharedName(t.value)); return true;
     case 67: e.setInPaperSpace(integer(t) != 0); return true;
     default: return false;
     }
@@ -684,7 +712,7 @@ bool Reader::textField(XqDbText& e, const dxf::Tag& t) {
     case 1: e.setTextString(text(t.value)); return true;
     case 50: e.setRotation(real(t) * kDegree); return true;
     case 41: e.setWidthFactor(real(t)); return true;
-    case 7: e.setTextStyle(text(t.value)); return true;
+    case 7: e.setTextStyle(sharedName(t.value)); return true;
     case 72: e.setHorizontalMode(integer(t)); return true;
     case 210: { auto n = e.normal(); n.x = real(t); e.setNormal(n); return true; }
     case 220: { auto n = e.normal(); n.y = real(t); e.setNormal(n); return true; }
@@ -734,10 +762,20 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         return place(std::move(e));
     }
     if (type == "LWPOLYLINE") {
-        auto e = db_.newObject<XqDbPolyline>();
+        auto e = db_.newObject<XqDbPolyline>(db_.objectMemory());
         auto& v = e->verticesForFile();
         readRecord(first, rec, [&](const dxf::Tag& t) {
             switch (t.code) {
+            case 90: {
+                // The number of vertices, when it stands before them: room
+                // for them at once (no more than the rest of the file can
+                // hold, a vertex taking at least 8 bytes). Not interpreted
+                // otherwise: a bad value is no error.
+                long long n = 0;
+                if (v.empty() && dxf::ParseInt(t.value, n) && n > 0)
+                    v.reserve(static_cast<std::size_t>(std::min<long long>({n, 4096, static_cast<long long>((text_->size() - t.end) / 8)})));
+                break;
+            }
             case 10: v.emplace_back(); v.back().point.x = real(t); break;
             case 20: if (!v.empty()) v.back().point.y = real(t); break;
             case 40: if (!v.empty()) v.back().startWidth = real(t); break;
@@ -763,7 +801,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         auto e = db_.newObject<XqDbAttributeDefinition>();
         readRecord(first, rec, [&](const dxf::Tag& t) {
             switch (t.code) {
-            case 2: e->setTag(text(t.value)); break;
+            case 2: e->setTag(sharedName(t.value)); break;
             case 3: e->setPrompt(text(t.value)); break;
             case 70: e->setFlags(integer(t)); break;
             case 74: e->setVerticalMode(integer(t)); break;
@@ -788,7 +826,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
             case 41: e->setWidth(real(t)); break;
             case 71: e->setAttachment(integer(t)); break;
             case 1: case 3: contents.append(t.value); break;
-            case 7: e->setTextStyle(text(t.value)); break;
+            case 7: e->setTextStyle(sharedName(t.value)); break;
             case 50: e->setRotation(real(t) * kDegree); break;
             case 90: fillOn = (integer(t) & 1) != 0; break;
             case 63: fillColor = integer(t); break;
@@ -809,7 +847,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         readRecord(first, rec, [&](const dxf::Tag& t) {
             switch (t.code) {
             case 66: follow = integer(t) != 0; break;
-            case 2: e->setBlockName(text(t.value)); break;
+            case 2: e->setBlockName(sharedName(t.value)); break;
             case 10: p.x = real(t); break;
             case 20: p.y = real(t); break;
             case 30: p.z = real(t); break;
@@ -849,7 +887,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
                 auto a = db_.newObject<XqDbAttribute>();
                 readRecord(t, arec, [&](const dxf::Tag& f) {
                     switch (f.code) {
-                    case 2: a->setTag(text(f.value)); break;
+                    case 2: a->setTag(sharedName(f.value)); break;
                     case 70: a->setFlags(integer(f)); break;
                     case 74: a->setVerticalMode(integer(f)); break;
                     default: if (!textField(*a, f)) commonField(*a, f); break;
@@ -864,7 +902,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
     if (type == "ATTRIB") fail(first.line, "ATTRIB outside a block reference");
     if (type == "SEQEND" || type == "VERTEX") fail(first.line, os::LineExcerpt(type) + " without a POLYLINE or INSERT before it");
     // Any other entity is kept as read; a POLYLINE with its VERTEXes and SEQEND.
-    auto e = db_.newObject<XqDbUnknownEntity>(std::string(type));
+    auto e = db_.newObject<XqDbUnknownEntity>(sharedName(type, false));
     readRecord(first, rec, [&](const dxf::Tag& t) { commonField(*e, t); });
     if (type == "POLYLINE") {
         dxf::Tag t;
@@ -918,7 +956,7 @@ void Reader::objects(XqDbSection& s) {
             id = adopt(std::move(g), XqDbObjectId(), rec);
             pendingGroups_.emplace_back(group, std::move(members));
         } else {
-            auto o = db_.newObject<XqDbUnknownObject>(std::string(type));
+            auto o = db_.newObject<XqDbUnknownObject>(sharedName(type, false));
             readRecord(first, rec, [](const dxf::Tag&) {});
             id = adopt(std::move(o), XqDbObjectId(), rec);
         }
@@ -962,19 +1000,31 @@ void Reader::finish() {
             if (!target.isNull()) out.push_back(target);
         }
     }
+    // References to one block often follow each other: the block of the
+    // last name is looked up once (names are equal when they share their text).
+    XqDbName lastName;
+    XqDbBlockTableRecord* lastBlock = nullptr;
+    bool lastLookedUp = false;
     for (XqDbBlockReference* ref : inserts_) {
-        auto it = blocksByName_.find(Lower(ref->blockName()));
-        if (it != blocksByName_.end()) ref->setBlockTableRecord(it->second->objectId());
+        if (!lastLookedUp || !(ref->blockNameShared() == lastName)) {
+            auto it = blocksByName_.find(Lower(ref->blockName()));
+            lastBlock = it != blocksByName_.end() ? it->second : nullptr;
+            lastName = ref->blockNameShared();
+            lastLookedUp = true;
+        }
+        if (lastBlock) ref->setBlockTableRecord(lastBlock->objectId());
     }
     // Objects that came without handles (R12 with $HANDLING 0) get handles,
     // which the next save writes.
     // (Table heads of R12 files have none and get one only in memory.)
     state_->handseed = std::max(handseed_, db_.handseed().value());
+    // One pass over the objects: the read leaves them all unmodified.
     for (const auto& object : db_.objects()) {
         if (object->handle().isNull() && !state_->implicit.count(object.get()) && !XqDbSymbolTable::cast(object.get())) {
             state_->handlesAdded = true;
             state_->handled.insert(object.get());
         }
+        object->clearModified();
     }
     db_.assignPendingHandles();
     if (handseed_) db_.setHandseed(handseed_);
@@ -982,7 +1032,6 @@ void Reader::finish() {
     db_.setCodePage(codePage_.empty() ? std::string("ANSI_1252") : codePage_);
     state_->version = version_;
     state_->codePage = codePage_;
-    for (const auto& object : db_.objects()) object->clearModified();
     db_.clearHeaderModified();
     db_.setFileState(state_);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/cad/db/XqDbObject.h"
 
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,11 @@ public:
         double startWidth = 0.0;
         double endWidth = 0.0;
     };
+    XqDbPolyline() = default;
+    // The vertices in memory of the database's own (see XqDbDatabase::objectMemory).
+    explicit XqDbPolyline(std::pmr::memory_resource* vertexMemory) : m_vertices(vertexMemory) {}
     unsigned numVerts() const { return static_cast<unsigned>(m_vertices.size()); }
-    const std::vector<Vertex>& vertices() const { return m_vertices; }
+    const std::pmr::vector<Vertex>& vertices() const { return m_vertices; }
     XqGePoint2d pointAt(unsigned index) const { return m_vertices.at(index).point; }
     // Inserts before index (index == numVerts() appends).
     void addVertexAt(unsigned index, const XqGePoint2d& point, double bulge = 0.0,
@@ -57,9 +61,9 @@ public:
     void setElevation(double z) { m_elevation = z; markModified(); }
     bool getGeomExtents(XqDbExtents& extents) const override;
     // for the file adapter
-    std::vector<Vertex>& verticesForFile() { return m_vertices; }
+    std::pmr::vector<Vertex>& verticesForFile() { return m_vertices; }
 private:
-    std::vector<Vertex> m_vertices;
+    std::pmr::vector<Vertex> m_vertices;
     bool m_closed = false;
     double m_constantWidth = -1.0;
     double m_elevation = 0.0;
@@ -69,6 +73,7 @@ private:
 class XqDbText : public XqDbEntity {
     XQ_DECLARE_MEMBERS(XqDbText)
 public:
+    XqDbText();
     XqGePoint3d position() const { return m_position; }
     void setPosition(const XqGePoint3d& p) { m_position = p; markModified(); }
     XqGePoint3d alignmentPoint() const { return m_alignment; }
@@ -81,8 +86,9 @@ public:
     void setWidthFactor(double w) { m_widthFactor = w; markModified(); }
     const std::string& textString() const { return m_text; }
     void setTextString(const std::string& text) { m_text = text; markModified(); }
-    const std::string& textStyle() const { return m_style; }
-    void setTextStyle(const std::string& style) { m_style = style; markModified(); }
+    const std::string& textStyle() const { return m_style.str(); }
+    void setTextStyle(const std::string& style) { m_style = XqDbName(style); markModified(); }
+    void setTextStyle(const XqDbName& style) { m_style = style; markModified(); }
     int horizontalMode() const { return m_hmode; }   // group 72
     void setHorizontalMode(int m) { m_hmode = m; markModified(); }
     int verticalMode() const { return m_vmode; }     // group 73 (TEXT) / 74 (ATTRIB, ATTDEF)
@@ -96,7 +102,7 @@ private:
     double m_rotation = 0.0;
     double m_widthFactor = 1.0;
     std::string m_text;
-    std::string m_style = "Standard";
+    XqDbName m_style; // "Standard" unless set
     int m_hmode = 0, m_vmode = 0;
     XqGeVector3d m_normal{0, 0, 1};
 };
@@ -104,8 +110,9 @@ private:
 class XqDbAttributeDefinition : public XqDbText {
     XQ_DECLARE_MEMBERS(XqDbAttributeDefinition)
 public:
-    const std::string& tag() const { return m_tag; }
-    void setTag(const std::string& tag) { m_tag = tag; markModified(); }
+    const std::string& tag() const { return m_tag.str(); }
+    void setTag(const std::string& tag) { m_tag = XqDbName(tag); markModified(); }
+    void setTag(const XqDbName& tag) { m_tag = tag; markModified(); }
     const std::string& prompt() const { return m_prompt; }
     void setPrompt(const std::string& prompt) { m_prompt = prompt; markModified(); }
     // Group 70 flags: 1 invisible, 2 constant, 4 verify, 8 preset.
@@ -115,7 +122,7 @@ public:
     void setInvisible(bool on) { m_flags = on ? (m_flags | 1) : (m_flags & ~1); markModified(); }
     bool isConstant() const { return (m_flags & 2) != 0; }
 private:
-    std::string m_tag;
+    XqDbName m_tag;
     std::string m_prompt;
     int m_flags = 0;
 };
@@ -123,20 +130,22 @@ private:
 class XqDbAttribute : public XqDbText {
     XQ_DECLARE_MEMBERS(XqDbAttribute)
 public:
-    const std::string& tag() const { return m_tag; }
-    void setTag(const std::string& tag) { m_tag = tag; markModified(); }
+    const std::string& tag() const { return m_tag.str(); }
+    void setTag(const std::string& tag) { m_tag = XqDbName(tag); markModified(); }
+    void setTag(const XqDbName& tag) { m_tag = tag; markModified(); }
     int flags() const { return m_flags; }
     void setFlags(int flags) { m_flags = flags; markModified(); }
     bool isInvisible() const { return (m_flags & 1) != 0; }
     void setInvisible(bool on) { m_flags = on ? (m_flags | 1) : (m_flags & ~1); markModified(); }
 private:
-    std::string m_tag;
+    XqDbName m_tag;
     int m_flags = 0;
 };
 
 class XqDbMText : public XqDbEntity {
     XQ_DECLARE_MEMBERS(XqDbMText)
 public:
+    XqDbMText();
     XqGePoint3d location() const { return m_location; }
     void setLocation(const XqGePoint3d& p) { m_location = p; markModified(); }
     double textHeight() const { return m_height; }
@@ -150,8 +159,9 @@ public:
     // Contents with the text's own format codes (\P paragraph, {\C1;...}).
     const std::string& contents() const { return m_contents; }
     void setContents(const std::string& text) { m_contents = text; markModified(); }
-    const std::string& textStyle() const { return m_style; }
-    void setTextStyle(const std::string& style) { m_style = style; markModified(); }
+    const std::string& textStyle() const { return m_style.str(); }
+    void setTextStyle(const std::string& style) { m_style = XqDbName(style); markModified(); }
+    void setTextStyle(const XqDbName& style) { m_style = style; markModified(); }
     // Background fill (group 90 bit 1, 45 scale, 63 colour index).
     bool backgroundFillOn() const { return m_fillOn; }
     double backgroundScaleFactor() const { return m_fillScale; }
@@ -167,7 +177,7 @@ private:
     int m_attachment = 1;
     double m_rotation = 0.0;
     std::string m_contents;
-    std::string m_style = "Standard";
+    XqDbName m_style; // "Standard" unless set
     bool m_fillOn = false;
     double m_fillScale = 1.5;
     int m_fillColor = 0;
@@ -182,8 +192,10 @@ public:
     XqDbObjectId blockTableRecord() const { return m_block; }
     void setBlockTableRecord(XqDbObjectId block) { m_block = block; markModified(); }
     // The definition's name (kept even when no definition is found).
-    const std::string& blockName() const { return m_blockName; }
-    void setBlockName(const std::string& name) { m_blockName = name; markModified(); }
+    const std::string& blockName() const { return m_blockName.str(); }
+    void setBlockName(const std::string& name) { m_blockName = XqDbName(name); markModified(); }
+    void setBlockName(const XqDbName& name) { m_blockName = name; markModified(); }
+    const XqDbName& blockNameShared() const { return m_blockName; }
     XqGePoint3d position() const { return m_position; }
     void setPosition(const XqGePoint3d& p) { m_position = p; markModified(); }
     XqGeVector3d scaleFactors() const { return m_scale; }
@@ -211,7 +223,7 @@ private:
     bool extentsOf(XqDbExtents& extents, int depth) const;
 
     XqDbObjectId m_block;
-    std::string m_blockName;
+    XqDbName m_blockName;
     XqGePoint3d m_position;
     XqGeVector3d m_scale{1, 1, 1};
     double m_rotation = 0.0;
@@ -229,8 +241,9 @@ class XqDbSequenceEnd : public XqDbEntity {
 class XqDbUnknownEntity : public XqDbEntity {
     XQ_DECLARE_MEMBERS(XqDbUnknownEntity)
 public:
-    explicit XqDbUnknownEntity(std::string dxfName = "") : m_dxfName(std::move(dxfName)) {}
-    std::string dxfName() const override { return m_dxfName; }
+    explicit XqDbUnknownEntity(std::string_view dxfName = {}) : m_dxfName(dxfName) {}
+    explicit XqDbUnknownEntity(const XqDbName& dxfName) : m_dxfName(dxfName) {}
+    std::string dxfName() const override { return m_dxfName.str(); }
 private:
-    std::string m_dxfName;
+    XqDbName m_dxfName;
 };

@@ -1,63 +1,82 @@
 #include "platform/cad/db/XqDbHandleTable.h"
 
+#include "platform/cad/db/XqDbObject.h"
+
 #include <bit>
 #include <utility>
 
-const XqDbHandleTable::Slot* XqDbHandleTable::find(std::uint64_t handle) const {
-    if (handle == 0 || slots_.empty()) return nullptr;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = home(handle);; i = (i + 1) & mask) {
-        const Slot& s = slots_[i];
-        if (s.handle == handle) return &s;
-        if (s.handle == 0) return nullptr;
+std::uint64_t XqDbHandleTable::keyOf(XqDbObject* slot) { return slot ? slot->handle().value() : 0; }
+
+template <class Slot>
+Slot* XqDbHandleTable::find(const Slots<Slot>& table, std::uint64_t handle) {
+    if (table.slots.empty()) return nullptr;
+    const std::size_t mask = table.slots.size() - 1;
+    auto* slots = const_cast<Slot*>(table.slots.data());
+    for (std::size_t i = table.home(handle);; i = (i + 1) & mask) {
+        std::uint64_t key = keyOf(slots[i]);
+        if (key == handle || key == 0) return &slots[i];
     }
 }
 
-// The slot of the handle, or the free slot where it goes (the table has room).
-XqDbHandleTable::Slot& XqDbHandleTable::slotFor(std::uint64_t handle) {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = home(handle);; i = (i + 1) & mask) {
-        Slot& s = slots_[i];
-        if (s.handle == handle || s.handle == 0) return s;
-    }
-}
-
-void XqDbHandleTable::grow(std::size_t capacity) {
+template <class Slot>
+void XqDbHandleTable::make_room(Slots<Slot>& table, std::size_t capacity) {
     // At most three quarters full, so that probe runs stay short.
     std::size_t want = std::bit_ceil(capacity + capacity / 3 < 16 ? std::size_t(16) : capacity + capacity / 3 + 1);
-    if (want <= slots_.size()) return;
-    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(want));
-    bits_ = std::countr_zero(want);
+    if (want <= table.slots.size()) return;
+    std::vector<Slot> old = std::exchange(table.slots, std::vector<Slot>(want));
+    table.bits = std::countr_zero(want);
     for (const Slot& s : old)
-        if (s.handle != 0) slotFor(s.handle) = s;
+        if (keyOf(s) != 0) *find(table, keyOf(s)) = s;
 }
 
-void XqDbHandleTable::reserve(std::size_t n) { grow(n); }
+XqDbObject* XqDbHandleTable::object(std::uint64_t handle) const {
+    if (handle == 0) return nullptr;
+    XqDbObject* const* s = find(objects_, handle);
+    return s ? *s : nullptr;
+}
+
+bool XqDbHandleTable::reserved(std::uint64_t handle) const {
+    if (handle == 0) return false;
+    const std::uint64_t* s = find(reserved_, handle);
+    return s && *s == handle;
+}
 
 bool XqDbHandleTable::insert(std::uint64_t handle, XqDbObject* object) {
-    if (handle == 0) return false;
-    if ((count_ + 1) * 4 > slots_.size() * 3) grow(2 * (count_ + 1));
-    Slot& s = slotFor(handle);
-    if (s.handle == handle) return false;
-    s = {handle, object};
+    if (handle == 0 || contains(handle)) return false;
+    if (object) {
+        if ((objects_.used + 1) * 4 > objects_.slots.size() * 3) make_room(objects_, 2 * (objects_.used + 1));
+        *find(objects_, handle) = object;
+        ++objects_.used;
+    } else {
+        if ((reserved_.used + 1) * 4 > reserved_.slots.size() * 3) make_room(reserved_, 2 * (reserved_.used + 1));
+        *find(reserved_, handle) = handle;
+        ++reserved_.used;
+    }
     ++count_;
     return true;
 }
 
 void XqDbHandleTable::assign(std::uint64_t handle, XqDbObject* object) {
     if (handle == 0) return;
-    if ((count_ + 1) * 4 > slots_.size() * 3) grow(2 * (count_ + 1));
-    Slot& s = slotFor(handle);
-    if (s.handle != handle) {
-        s.handle = handle;
-        ++count_;
+    if (!object) {
+        insert(handle, nullptr);
+        return;
     }
-    s.object = object;
+    if (XqDbObject** s = find(objects_, handle); s && *s) {
+        *s = object;
+        return;
+    }
+    bool wasReserved = reserved(handle);
+    if ((objects_.used + 1) * 4 > objects_.slots.size() * 3) make_room(objects_, 2 * (objects_.used + 1));
+    *find(objects_, handle) = object;
+    ++objects_.used;
+    if (!wasReserved) ++count_;
 }
 
+void XqDbHandleTable::reserve(std::size_t n) { make_room(objects_, n); }
+
 void XqDbHandleTable::clear() {
-    slots_.clear();
-    slots_.shrink_to_fit();
+    objects_ = {};
+    reserved_ = {};
     count_ = 0;
-    bits_ = 0;
 }

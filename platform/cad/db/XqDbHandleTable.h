@@ -1,6 +1,8 @@
 #pragma once
 // The objects of a drawing database by handle: one flat table of slots with
 // open addressing, so that a drawing of many objects has no node per object.
+// A slot holds only the object, whose own handle is the key; the few handles
+// taken without an object (reserved) have a small table of their own.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,38 +12,48 @@ class XqDbObject;
 
 class XqDbHandleTable {
 public:
-    // Whether the handle is taken (by an object or reserved with a null object).
-    bool contains(std::uint64_t handle) const { return find(handle) != nullptr; }
+    // Whether the handle is taken (by an object or reserved without one).
+    bool contains(std::uint64_t handle) const { return object(handle) || reserved(handle); }
     // The object of the handle; null when none (or reserved without one).
-    XqDbObject* object(std::uint64_t handle) const {
-        const Slot* s = find(handle);
-        return s ? s->object : nullptr;
-    }
-    // Takes the handle for object; false (and nothing changed) when it is taken.
+    XqDbObject* object(std::uint64_t handle) const;
+    // Takes the handle for object, which must carry that handle, or reserves
+    // it (object null); false (and nothing changed) when it is taken.
     bool insert(std::uint64_t handle, XqDbObject* object);
-    // Sets the object of a handle, taking the handle when it is free.
+    // Sets the object of a handle (the object carrying it), taking the
+    // handle when it is free; a reserved handle gets its object. A null
+    // object reserves the handle when it is free.
     void assign(std::uint64_t handle, XqDbObject* object);
-    // Room for about n handles.
+    // Room for about n handles of objects.
     void reserve(std::size_t n);
     std::size_t size() const { return count_; }
     void clear();
 
 private:
-    // Handle 0 is no handle: a slot holding it is free.
-    struct Slot {
-        std::uint64_t handle = 0;
-        XqDbObject* object = nullptr;
+    // Open addressing over a power-of-two number of slots, at most three
+    // quarters full; 0 is a free slot. Handles are given out in order: near
+    // handles go to near slots (the table is walked in order, not at
+    // random), the higher bits folded in.
+    template <class Slot>
+    struct Slots {
+        std::vector<Slot> slots;
+        std::size_t used = 0;
+        int bits = 0; // log2 of the number of slots
+        std::size_t home(std::uint64_t handle) const {
+            return static_cast<std::size_t>((handle ^ (handle >> bits) ^ (handle >> (2 * bits))) & (slots.size() - 1));
+        }
     };
-    // Handles are given out in order: near handles go to near slots (the
-    // table is walked in order, not at random), the higher bits folded in.
-    std::size_t home(std::uint64_t handle) const {
-        return static_cast<std::size_t>((handle ^ (handle >> bits_) ^ (handle >> (2 * bits_))) & (slots_.size() - 1));
-    }
-    const Slot* find(std::uint64_t handle) const;
-    Slot& slotFor(std::uint64_t handle);
-    void grow(std::size_t capacity);
+    static std::uint64_t keyOf(std::uint64_t slot) { return slot; }
+    static std::uint64_t keyOf(XqDbObject* slot);
+    // The slot of the handle, or the free slot where it goes; null when the
+    // table has no slots.
+    template <class Slot>
+    static Slot* find(const Slots<Slot>& table, std::uint64_t handle);
+    // Room for one more in the table.
+    template <class Slot>
+    static void make_room(Slots<Slot>& table, std::size_t capacity);
+    bool reserved(std::uint64_t handle) const;
 
-    std::vector<Slot> slots_;
-    std::size_t count_ = 0;
-    int bits_ = 0; // log2 of the number of slots
+    Slots<XqDbObject*> objects_;
+    Slots<std::uint64_t> reserved_;
+    std::size_t count_ = 0; // handles taken, reserved or with an object
 };

@@ -136,12 +136,38 @@ void XqDbObject::setXDataOf(const std::string& application, const std::vector<Xq
     markModified();
 }
 
+XqDbRawRecord XqDbObject::raw() const {
+    const XqDbFileState* state = m_rawEnd > m_rawBegin && m_database ? m_database->fileState() : nullptr;
+    if (!state || !state->text) return {};
+    return {state->text->data(), m_rawBegin, m_rawEnd};
+}
+
 // ---- entities -----------------------------------------------------------
 
+namespace {
+// The names new entities start with, made once.
+const XqDbName& LayerZero() {
+    static const XqDbName name("0");
+    return name;
+}
+const XqDbName& ByLayer() {
+    static const XqDbName name("BYLAYER");
+    return name;
+}
+const XqDbName& StandardStyle() {
+    static const XqDbName name("Standard");
+    return name;
+}
+} // namespace
+
+XqDbEntity::XqDbEntity() : m_layer(LayerZero()), m_linetype(ByLayer()) {}
+XqDbText::XqDbText() : m_style(StandardStyle()) {}
+XqDbMText::XqDbMText() : m_style(StandardStyle()) {}
+
 void XqDbEntity::setDatabaseDefaults(const XqDbDatabase* database) {
-    m_layer = database && !database->currentLayer().empty() ? database->currentLayer() : "0";
+    m_layer = database && !database->currentLayer().empty() ? XqDbName(database->currentLayer()) : LayerZero();
     m_colorIndex = kColorByLayer;
-    m_linetype = "BYLAYER";
+    m_linetype = ByLayer();
     markModified();
 }
 
@@ -499,13 +525,14 @@ XqDbObjectId XqDbDatabase::addObject(std::unique_ptr<XqDbObject> object, XqDbObj
 XqDbObjectId XqDbDatabase::addObjectFromFile(XqDbObjectPtr<XqDbObject> object, XqDbObjectId owner,
                                              std::uint64_t handle) {
     XqDbObject* raw = object.get();
+    // The table finds an object by the handle it carries.
+    raw->attachToDatabase(this, XqDbHandle(handle));
     if (handle != 0) {
         if (!m_byHandle.insert(handle, raw)) return XqDbObjectId();
         if (handle >= m_nextHandle) m_nextHandle = handle + 1;
     } else {
         m_pendingHandles.push_back(raw);
     }
-    raw->attachToDatabase(this, XqDbHandle(handle));
     raw->setOwnerFromFile(owner);
     m_objects.push_back(std::move(object));
     return XqDbObjectId(raw);

@@ -8,6 +8,7 @@
 
 #include "platform/cad/core/XqCoreTypes.h"
 #include "platform/cad/core/XqGeometry.h"
+#include "platform/cad/db/XqDbName.h"
 #include "platform/cad/db/XqRxClass.h"
 
 #include <cstdint>
@@ -17,12 +18,12 @@
 
 // Where an object's tags stand in the text of the file it was read from.
 // The file text is the one the database's file state keeps (XqDbFileState::
-// text), which lives as long as the objects read from it.
+// text), which lives as long as the objects read from it; an object keeps
+// only the offsets.
 struct XqDbRawRecord {
     const char* source = nullptr; // the first byte of the whole file text
     std::size_t begin = 0;        // offset of the object's "0" tag
     std::size_t end = 0;          // offset just past its last tag
-    std::uint32_t line = 0;       // line of the "0" tag, for messages
     bool empty() const { return !source || end <= begin; }
     std::string_view text() const { return empty() ? std::string_view() : std::string_view(source + begin, end - begin); }
 };
@@ -89,11 +90,14 @@ public:
     bool isModified() const { return m_modified; }
     void markModified() { m_modified = true; }
 
-    const XqDbRawRecord& raw() const { return m_raw; }
+    // The object's tags in the text of its database's file (empty for an
+    // object that was not read from it).
+    XqDbRawRecord raw() const;
 
     // ---- for the database and the file adapter ----
     void attachToDatabase(XqDbDatabase* database, XqDbHandle handle) { m_database = database; m_handle = handle; }
-    void setRaw(XqDbRawRecord raw) { m_raw = std::move(raw); }
+    // raw must lie in the text of the file state the database gets.
+    void setRaw(const XqDbRawRecord& raw) { m_rawBegin = raw.begin; m_rawEnd = raw.end; }
     void clearModified() { m_modified = false; }
     void setXDataFromFile(std::vector<XqXDataItem> items);
     void setOwnerFromFile(XqDbObjectId owner) { m_ownerId = owner; }
@@ -115,7 +119,8 @@ private:
     int m_readCount = 0;
     // Most objects have none: the list is made when the first item comes.
     std::unique_ptr<std::vector<XqXDataItem>> m_xdata;
-    XqDbRawRecord m_raw;
+    // Where raw() stands in the file text (its first byte is the database's).
+    std::size_t m_rawBegin = 0, m_rawEnd = 0;
 };
 
 inline void XqDbObjectDelete::operator()(XqDbObject* object) const {
@@ -131,12 +136,15 @@ constexpr int kColorByLayer = 256;
 class XqDbEntity : public XqDbObject {
     XQ_DECLARE_MEMBERS(XqDbEntity)
 public:
-    const std::string& layer() const { return m_layer; }
-    void setLayer(const std::string& layer) { m_layer = layer; markModified(); }
+    XqDbEntity();
+    const std::string& layer() const { return m_layer.str(); }
+    void setLayer(const std::string& layer) { m_layer = XqDbName(layer); markModified(); }
+    void setLayer(const XqDbName& layer) { m_layer = layer; markModified(); }
     int colorIndex() const { return m_colorIndex; }
     void setColorIndex(int index) { m_colorIndex = index; markModified(); }
-    const std::string& linetype() const { return m_linetype; }
-    void setLinetype(const std::string& linetype) { m_linetype = linetype; markModified(); }
+    const std::string& linetype() const { return m_linetype.str(); }
+    void setLinetype(const std::string& linetype) { m_linetype = XqDbName(linetype); markModified(); }
+    void setLinetype(const XqDbName& linetype) { m_linetype = linetype; markModified(); }
     // Paper-space entities (group 67 = 1) are not part of model space.
     bool inPaperSpace() const { return m_paperSpace; }
     void setInPaperSpace(bool paper) { m_paperSpace = paper; }
@@ -146,8 +154,9 @@ public:
     virtual bool getGeomExtents(XqDbExtents& extents) const { (void)extents; return false; }
 
 private:
-    std::string m_layer = "0";
+    // Shared with every entity of the same layer and linetype.
+    XqDbName m_layer;
+    XqDbName m_linetype;
     int m_colorIndex = kColorByLayer;
-    std::string m_linetype = "BYLAYER";
     bool m_paperSpace = false;
 };

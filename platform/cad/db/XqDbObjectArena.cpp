@@ -22,6 +22,7 @@ std::byte* XqDbObjectArena::newBlock(std::size_t size) {
 }
 
 void* XqDbObjectArena::allocate(std::size_t size, std::size_t align) {
+    if (align > alignof(std::max_align_t)) throw std::bad_alloc();
     std::size_t pad = static_cast<std::size_t>(-reinterpret_cast<std::uintptr_t>(next_)) & (align - 1);
     if (!next_ || pad + size > left_) {
         // An object larger than a quarter of the first block gets a block of

@@ -5,9 +5,12 @@
 
 #include <cstddef>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
-class XqDbObjectArena {
+// Also a memory resource, for lists inside its objects (a polyline's
+// vertices): what they give back stays in the arena until release().
+class XqDbObjectArena : public std::pmr::memory_resource {
 public:
     XqDbObjectArena() = default;
     XqDbObjectArena(const XqDbObjectArena&) = delete;
@@ -22,6 +25,10 @@ public:
     std::size_t capacity() const { return capacity_; }
 
 private:
+    void* do_allocate(std::size_t size, std::size_t align) override { return allocate(size, align); }
+    void do_deallocate(void*, std::size_t, std::size_t) override {}
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
     // Blocks grow from the first to the largest size, so that a small
     // drawing takes little room and a large one few blocks; blocks of the
     // largest size are laid on huge pages where the system has them.

@@ -16,16 +16,6 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Whether the line at pos starts, after at most three blanks, with a digit;
-// such a line cannot be the blank space after the last tag.
-inline bool StartsWithDigit(std::string_view text, std::size_t pos) {
-    for (std::size_t i = pos; i < text.size() && i < pos + 4; ++i) {
-        if (static_cast<unsigned>(text[i] - '0') < 10) return true;
-        if (text[i] != ' ') return false;
-    }
-    return false;
-}
-
 // Offset of the '\n' ending the line that starts at pos, or npos. Most lines
 // of a DXF file are short, so the first eight bytes are looked at in one word
 // before handing the rest to memchr.
@@ -168,25 +158,12 @@ bool TagReader::peek(Tag& tag) {
         tag = peekedTag_;
         return true;
     }
-    if (pos_ >= text_.size() || (!StartsWithDigit(text_, pos_) && atEnd())) return false;
+    if (pos_ >= text_.size() || (!startsWithDigit() && atEnd())) return false;
     peekedNext_ = readAt(peekedTag_);
     peeked_ = true;
     tag = peekedTag_;
     return true;
 }
 
-bool TagReader::next(Tag& tag) {
-    if (peeked_) {
-        tag = peekedTag_;
-        pos_ = peekedNext_;
-        line_ += 2;
-        peeked_ = false;
-        return true;
-    }
-    if (pos_ >= text_.size() || (!StartsWithDigit(text_, pos_) && atEnd())) return false;
-    pos_ = readAt(tag);
-    line_ += 2;
-    return true;
-}
 
 }  // namespace dxf

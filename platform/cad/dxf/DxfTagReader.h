@@ -24,7 +24,20 @@ public:
     // The next tag; false at the end of the text. Throws DxfError for a code
     // line that is not an integer ("bad group code '<text>'") or a code line
     // without a value line ("missing value after group code N").
-    bool next(Tag& tag);
+    bool next(Tag& tag) {
+        // Inline: the drawing reader takes millions of tags through here.
+        if (peeked_) {
+            tag = peekedTag_;
+            pos_ = peekedNext_;
+            line_ += 2;
+            peeked_ = false;
+            return true;
+        }
+        if (pos_ >= text_.size() || (!startsWithDigit() && atEnd())) return false;
+        pos_ = readAt(tag);
+        line_ += 2;
+        return true;
+    }
     // The next tag without consuming it (false at the end).
     bool peek(Tag& tag);
 
@@ -47,6 +60,15 @@ private:
     // Reads the tag at offset pos_/line_ into tag; returns the offset after it.
     std::size_t readAt(Tag& tag) const;
     bool atEnd() const;
+    // Whether the line at pos_ starts, after at most three blanks, with a
+    // digit; such a line cannot be the blank space after the last tag.
+    bool startsWithDigit() const {
+        for (std::size_t i = pos_; i < text_.size() && i < pos_ + 4; ++i) {
+            if (static_cast<unsigned>(text_[i] - '0') < 10) return true;
+            if (text_[i] != ' ') return false;
+        }
+        return false;
+    }
 
     std::string_view text_;
     std::string fileName_;

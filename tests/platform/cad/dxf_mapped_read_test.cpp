@@ -93,39 +93,66 @@ TEST(DxfMappedRead, FileChangedInPlaceIsNotWrittenBack) {
 
 // The handles of a drawing: taken once, reserved without an object, set
 // again; in order and far apart, through many growths.
+// An object that carries the handle the table files it under.
+std::unique_ptr<XqDbObject> Carrying(std::uint64_t handle) {
+    auto object = std::make_unique<XqDbObject>();
+    object->attachToDatabase(nullptr, XqDbHandle(handle));
+    return object;
+}
+
 TEST(DxfHandleTable, FindsEveryHandleItTook) {
     XqDbHandleTable table;
-    XqDbObject* a = reinterpret_cast<XqDbObject*>(std::uintptr_t{0x1000});
-    XqDbObject* b = reinterpret_cast<XqDbObject*>(std::uintptr_t{0x2000});
+    auto a = Carrying(5), b = Carrying(6), c = Carrying(7), zero = Carrying(0);
     EXPECT_FALSE(table.contains(1));
     EXPECT_EQ(table.object(1), nullptr);
-    EXPECT_FALSE(table.insert(0, a)); // 0 is no handle
-    EXPECT_TRUE(table.insert(5, a));
-    EXPECT_FALSE(table.insert(5, b));
-    EXPECT_EQ(table.object(5), a);
+    EXPECT_FALSE(table.insert(0, zero.get())); // 0 is no handle
+    EXPECT_TRUE(table.insert(5, a.get()));
+    EXPECT_FALSE(table.insert(5, a.get()));
+    EXPECT_FALSE(table.insert(5, nullptr));
+    EXPECT_EQ(table.object(5), a.get());
     EXPECT_TRUE(table.insert(6, nullptr));
     EXPECT_TRUE(table.contains(6));
     EXPECT_EQ(table.object(6), nullptr);
-    table.assign(6, b);
-    table.assign(7, a);
-    EXPECT_EQ(table.object(6), b);
-    EXPECT_EQ(table.object(7), a);
+    EXPECT_FALSE(table.insert(6, b.get())); // reserved: taken
+    table.assign(6, b.get());               // a reserved handle gets its object
+    table.assign(7, c.get());
+    EXPECT_EQ(table.object(6), b.get());
+    EXPECT_EQ(table.object(7), c.get());
+    EXPECT_EQ(table.size(), 3u);
+    auto a2 = Carrying(5);
+    table.assign(5, a2.get()); // another object for a taken handle
+    EXPECT_EQ(table.object(5), a2.get());
     EXPECT_EQ(table.size(), 3u);
 
+    // Objects and reserved handles side by side, both growing far past
+    // their first room.
     const std::uint64_t strides[] = {1, 16, 1u << 20, 0x100000001ULL};
     for (std::uint64_t stride : strides) {
         SCOPED_TRACE(stride);
         XqDbHandleTable many;
-        for (std::uint64_t i = 1; i <= 5000; ++i) ASSERT_TRUE(many.insert(i * stride, i % 2 ? a : b));
+        std::vector<std::unique_ptr<XqDbObject>> objects;
+        for (std::uint64_t i = 1; i <= 5000; ++i) {
+            objects.push_back(i % 3 ? Carrying(i * stride) : nullptr);
+            ASSERT_TRUE(many.insert(i * stride, objects.back().get()));
+        }
         EXPECT_EQ(many.size(), 5000u);
         for (std::uint64_t i = 1; i <= 5000; ++i) {
-            ASSERT_EQ(many.object(i * stride), i % 2 ? a : b) << i;
-            ASSERT_FALSE(many.insert(i * stride, a));
+            ASSERT_EQ(many.object(i * stride), objects[i - 1].get()) << i;
+            ASSERT_TRUE(many.contains(i * stride)) << i;
+            ASSERT_FALSE(many.insert(i * stride, nullptr));
+            if (objects[i - 1]) {
+                ASSERT_FALSE(many.insert(i * stride, objects[i - 1].get()));
+            }
         }
         EXPECT_FALSE(many.contains(5001 * stride));
+        auto late = Carrying(3 * stride); // reserved before
+        many.assign(3 * stride, late.get());
+        EXPECT_EQ(many.object(3 * stride), late.get());
+        EXPECT_EQ(many.size(), 5000u);
         many.clear();
         EXPECT_FALSE(many.contains(stride));
-        EXPECT_TRUE(many.insert(stride, a));
+        EXPECT_FALSE(many.contains(3 * stride));
+        EXPECT_TRUE(many.insert(stride, objects[0].get()));
     }
 }
 
@@ -178,6 +205,40 @@ TEST(DxfObjectArena, HandsOutAlignedRoomOfItsOwnToEach) {
     EXPECT_GE(arena.capacity(), 300000u);
     arena.release();
     EXPECT_EQ(arena.capacity(), 0u);
+}
+
+// A polyline's vertices live in its database's arena when the read made it
+// there, with room for the count its 90 announces: a count above or below
+// the vertices that follow, or one that is no number, changes nothing, and
+// the list still grows and shrinks when it is edited.
+TEST(DxfObjectArena, PolylineVerticesWhateverTheirAnnouncedCount) {
+    const char* counts[] = {"4", "1", "0", "-3", "2147483647", "x", nullptr};
+    for (const char* count : counts) {
+        SCOPED_TRACE(count ? count : "no 90");
+        std::string record = "0\nLWPOLYLINE\n5\n30\n100\nAcDbEntity\n8\nWIRE\n100\nAcDbPolyline\n";
+        if (count) record += "90\n" + std::string(count) + "\n";
+        record += "70\n0\n";
+        for (int i = 0; i < 4; ++i) record += "10\n" + std::to_string(i) + ".5\n20\n" + std::to_string(10 * i) + ".0\n";
+        std::string text = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + record +
+                           "0\nENDSEC\n0\nEOF\n";
+        XqDbDatabase db(false);
+        ASSERT_EQ(XqDbReadDxfText(db, text, "count.dxf"), eOk) << db.lastError();
+        auto* pl = XqDbPolyline::cast(db.modelSpace()->entityIds().at(0).object());
+        ASSERT_NE(pl, nullptr);
+        ASSERT_EQ(pl->numVerts(), 4u);
+        for (unsigned i = 0; i < 4; ++i) {
+            EXPECT_EQ(pl->pointAt(i).x, i + 0.5);
+            EXPECT_EQ(pl->pointAt(i).y, 10.0 * i);
+        }
+        EXPECT_EQ(XqDbWriteDxfText(db), text);
+        for (unsigned i = 0; i < 100; ++i) pl->addVertexAt(2, {100.0 + i, 0.0});
+        pl->removeVertexAt(0);
+        ASSERT_EQ(pl->numVerts(), 103u);
+        EXPECT_EQ(pl->pointAt(0).x, 1.5);
+        EXPECT_EQ(pl->pointAt(1).x, 199.0);
+        EXPECT_EQ(pl->pointAt(100).x, 100.0);
+        EXPECT_EQ(pl->pointAt(102).x, 3.5);
+    }
 }
 
 } // namespace

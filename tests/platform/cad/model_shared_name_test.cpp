@@ -1,0 +1,106 @@
+// Names shared by the objects of drawings (layers, linetypes, styles, tags,
+// block names): one text per name, freed with its last user, and the names a
+// read hands out from its cache of recent names.
+
+#include "platform/cad/db/XqDbDxfCommon.h"
+#include "platform/cad/db/XqDbName.h"
+#include "dxf_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(SharedName, EqualTextsShareOneTextThatGoesWithItsLastUser) {
+    const std::size_t before = XqDbName::distinctCount();
+    {
+        XqDbName a("SharedNameTest-A");
+        XqDbName b(std::string("SharedNameTest-") + "A");
+        XqDbName c("SharedNameTest-C");
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(&a.str(), &b.str());
+        EXPECT_FALSE(a == c);
+        EXPECT_EQ(c.str(), "SharedNameTest-C");
+        EXPECT_EQ(XqDbName::distinctCount(), before + 2);
+        {
+            XqDbName copy = a;
+            a = c; // "A" keeps its text: b and copy hold it
+            EXPECT_EQ(copy.str(), "SharedNameTest-A");
+            EXPECT_EQ(a.str(), "SharedNameTest-C");
+        }
+        b = c; // the last user of "A"
+        EXPECT_EQ(XqDbName::distinctCount(), before + 1);
+        const XqDbName& self = a;
+        a = self; // itself: the text stays
+        EXPECT_EQ(a.str(), "SharedNameTest-C");
+    }
+    EXPECT_EQ(XqDbName::distinctCount(), before);
+    EXPECT_EQ(XqDbName(), XqDbName(""));
+    EXPECT_EQ(XqDbName().str(), "");
+}
+
+TEST(SharedName, EntitiesStartWithTheDefaultsAndChangeAlone) {
+    XqDbLine a, b;
+    XqDbMText m;
+    XqDbAttribute t;
+    EXPECT_EQ(a.layer(), "0");
+    EXPECT_EQ(a.linetype(), "BYLAYER");
+    EXPECT_EQ(m.textStyle(), "Standard");
+    EXPECT_EQ(t.textStyle(), "Standard");
+    EXPECT_EQ(t.tag(), "");
+    a.setLayer("WIRE");
+    EXPECT_EQ(a.layer(), "WIRE");
+    EXPECT_EQ(b.layer(), "0");
+    b.setLayer(a.layer());
+    a.setLayer("SYM");
+    EXPECT_EQ(b.layer(), "WIRE");
+}
+
+// A drawing whose entities change layer, linetype and style from one to the
+// next, with names that the read's cache of recent names keeps in the same
+// place (same length, same first and last byte), and non-ASCII names of a
+// code page: every entity gets its own names.
+TEST(SharedName, ReadGivesEveryEntityItsOwnNames) {
+    std::vector<std::string> layers = {"AxB", "AyB", "AzB", "A1B", "0", "WIRE", "W", "\xC4rger", "\xC4rgfr"};
+    for (int i = 0; i < 40; ++i) layers.push_back("L" + std::to_string(i));
+    std::string text = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_1252\n0\nENDSEC\n"
+                       "0\nSECTION\n2\nENTITIES\n";
+    int handle = 0x100;
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            const std::string& layer = layers[round ? layers.size() - 1 - i : i];
+            char h[16];
+            std::snprintf(h, sizeof h, "%X", handle++);
+            text += "0\nTEXT\n5\n" + std::string(h) + "\n8\n" + layer + "\n6\n" + layer + "T\n7\nS" + layer +
+                    "\n10\n0.0\n20\n0.0\n30\n0.0\n40\n1.0\n1\n" + layer + "\n";
+        }
+    }
+    text += "0\nENDSEC\n0\nEOF\n";
+    XqDbDatabase db(false);
+    ASSERT_EQ(XqDbReadDxfText(db, text, "names.dxf"), eOk) << db.lastError();
+    auto utf8 = [](const std::string& s) {
+        std::string out;
+        for (unsigned char c : s) {
+            if (c == 0xC4) out += "\xC3\x84"; // A with diaeresis
+            else out += static_cast<char>(c);
+        }
+        return out;
+    };
+    std::size_t n = 0;
+    for (const XqDbObjectId& id : db.modelSpace()->entityIds()) {
+        auto* t = XqDbText::cast(id.object());
+        ASSERT_NE(t, nullptr);
+        std::string layer = utf8(t->textString());
+        EXPECT_EQ(t->layer(), layer);
+        EXPECT_EQ(t->linetype(), layer + "T");
+        EXPECT_EQ(t->textStyle(), "S" + layer);
+        ++n;
+    }
+    EXPECT_EQ(n, 2 * layers.size());
+    // Unchanged, the drawing is written back as it came.
+    EXPECT_EQ(XqDbWriteDxfText(db), text);
+}
+
+} // namespace
