@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 double g_pointTolerance = 0.0001;
 
@@ -14,26 +17,52 @@ namespace {
 
 // Working data of one build.
 struct NetBuildState {
-    std::set<WireNetItem> visitedMembers;
-    std::set<WireNetItem> visitedNodes;
-    std::set<WireNetItem> visitedConnections;
-    std::set<WireNetItem> visitedWires;
+    std::unordered_set<WireNetItem> visitedMembers;
+    std::unordered_set<WireNetItem> visitedNodes;
+    std::unordered_set<WireNetItem> visitedConnections;
+    std::unordered_set<WireNetItem> visitedWires;
     std::map<SymKey, const char*> nodeNets; // symbol -> the net it is a node of
     JumpPartnerMap partners;
     std::vector<std::string> drawings; // the network's drawing paths, by drawing index
+    // Symbol address -> its key (null for a text that is no address): each
+    // address is split and pooled once, however many pins and nets name it.
+    std::unordered_map<std::string, SymKey> symbolKeys;
 };
+
+// The key of the symbol of a connection or node; false when the item has no
+// symbol address.
+bool SymbolKeyOf(CCadHelper& store, NetBuildState& state, const WireNetItem& item, SymKey& key) {
+    std::string address;
+    if (!KARVONT_AttachedSymbolAddress(item, address)) return false;
+    auto found = state.symbolKeys.find(address);
+    if (found == state.symbolKeys.end()) {
+        std::string path, handle;
+        SymKey parsed;
+        if (KARVONT_SplitSymbolAddress(address, path, handle)) parsed = store.MakeSymKey(path, handle);
+        found = state.symbolKeys.emplace(std::move(address), parsed).first;
+    }
+    if (found->second.isNull()) return false;
+    key = found->second;
+    return true;
+}
 
 // A member whose connection points all lie on one symbol: a wire whose every
 // end is on the same symbol.
 bool AllOnOneSymbol(const WireNetItem& member) {
     WireNetList connections;
     if (!KARVONT_ConnectionPoints(member, connections) || KARVONT_ListCount(connections) <= 1) return false;
-    std::set<std::string> addresses;
+    std::string first, address;
+    bool any = false;
     for (const WireNetItem& c : connections) {
-        std::string address;
-        if (KARVONT_AttachedSymbolAddress(c, address)) addresses.insert(address);
+        if (!KARVONT_AttachedSymbolAddress(c, address)) continue;
+        if (!any) {
+            first.swap(address);
+            any = true;
+        } else if (address != first) {
+            return false; // a second symbol
+        }
     }
-    return addresses.size() < 2;
+    return true;
 }
 
 void FileNetPin(CCadHelper& store, _SymPin* node) {
@@ -69,28 +98,33 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
     const char* net = InternString(store.netNamePool, name);
     HelperDrawingTables& tables = store.drawingTables;
     std::string lastPath; // the drawing path last split for this member
+    const char* lastPooledPath = nullptr;
+    auto noteDrawing = [&](const SymKey& key) {
+        if (key.drawingPath == lastPooledPath) return;
+        lastPooledPath = key.drawingPath;
+        lastPath = key.drawingPath;
+    };
 
     WireNetList nodes;
     if (KARVONT_MemberNodes(member, nodes)) {
         for (const WireNetItem& node : nodes) {
             if (!state.visitedNodes.insert(node).second) continue;
-            std::string path, handle;
-            if (!KARVONT_SplitSymbolAddress(node, path, handle)) continue;
-            lastPath = path;
-            state.nodeNets[store.MakeSymKey(path, handle)] = net;
+            SymKey key;
+            if (!SymbolKeyOf(store, state, node, key)) continue;
+            noteDrawing(key);
+            state.nodeNets[key] = net;
         }
     }
 
     for (const WireNetItem& connection : connections) {
         if (!state.visitedConnections.insert(connection).second) continue;
-        std::string path, handle;
+        SymKey key;
         int pin = 0;
         XqGePoint2d point;
-        if (!KARVONT_SplitSymbolAddress(connection, path, handle)) continue;
-        lastPath = path;
+        if (!SymbolKeyOf(store, state, connection, key)) continue;
+        noteDrawing(key);
         if (!KARVONT_ItemPinOrSide(connection, pin) || !KARVONT_ConnectionPoint(connection, point)) continue;
-        const SymKey key = store.MakeSymKey(path, handle);
-        AddNetPinPoint(tables, net, path, point);
+        AddNetPinPoint(tables, net, lastPath, point);
         tables.pinPositions[key][pin] = point;
         if (tables.jumpSymbols.count(key)) {
             auto partner = state.partners.find(key);
@@ -265,6 +299,44 @@ bool CompareNamesNatural(const _SymPin* a, const _SymPin* b) {
     return strcasecmp(a->key.handle, b->key.handle) < 0;
 }
 
+void SortPinListsNaturally(const std::vector<std::vector<_SymPin*>*>& lists) {
+    // Every pooled drawing path gets its place in the natural order once;
+    // paths the natural compare finds equal share a place.
+    std::vector<const char*> paths;
+    for (const std::vector<_SymPin*>* list : lists)
+        for (const _SymPin* p : *list) paths.push_back(p->key.drawingPath);
+    std::sort(paths.begin(), paths.end(), std::less<const char*>());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    std::vector<std::pair<const char*, std::string>> texts;
+    texts.reserve(paths.size());
+    for (const char* path : paths) texts.emplace_back(path, path);
+    std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
+        return WELKONUM_NaturalCompare(a.second, b.second) < 0;
+    });
+    std::unordered_map<const char*, std::size_t> rank;
+    rank.reserve(texts.size());
+    std::size_t place = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0 && WELKONUM_NaturalCompare(texts[i - 1].second, texts[i].second) != 0) ++place;
+        rank.emplace(texts[i].first, place);
+    }
+
+    struct Ranked {
+        std::size_t path;
+        _SymPin* pin;
+    };
+    std::vector<Ranked> ranked;
+    for (std::vector<_SymPin*>* list : lists) {
+        ranked.clear();
+        for (_SymPin* p : *list) ranked.push_back({rank.at(p->key.drawingPath), p});
+        std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+            if (a.path != b.path) return a.path < b.path;
+            return strcasecmp(a.pin->key.handle, b.pin->key.handle) < 0;
+        });
+        for (std::size_t i = 0; i < ranked.size(); ++i) (*list)[i] = ranked[i].pin;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The build
 // ---------------------------------------------------------------------------
@@ -325,6 +397,8 @@ void BuildNetConnectivity(CCadHelper& store) {
         }
     }
 
-    for (auto& entry : store.netPins.Items())
-        std::stable_sort(entry.second->begin(), entry.second->end(), CompareNamesNatural);
+    std::vector<std::vector<_SymPin*>*> lists;
+    lists.reserve(store.netPins.Count());
+    for (auto& entry : store.netPins.Items()) lists.push_back(entry.second);
+    SortPinListsNaturally(lists);
 }

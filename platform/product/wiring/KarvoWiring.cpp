@@ -72,7 +72,7 @@ int IndexOf(const WireNetItem& item, WireNetItemKind kind, const WireNetwork*& n
     const WireNetwork* n = NetworkOf(item);
     if (!n) return -1;
     const Model& m = n->model;
-    const std::map<Anchor, int>* map = nullptr;
+    const wirenet::AnchorIndex* map = nullptr;
     switch (kind) {
     case WireNetItemKind::Group: map = &m.groupByAnchor; break;
     case WireNetItemKind::Net: map = &m.netByAnchor; break;

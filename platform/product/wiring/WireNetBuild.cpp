@@ -361,6 +361,8 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
 
     // Groups: one per wire name, one per unnamed net, in net order.
     std::map<std::string, int> groupOfName;
+    m.netByAnchor.reserve(m.nets.size());
+    m.groupByAnchor.reserve(m.nets.size());
     for (std::size_t n = 0; n < m.nets.size(); ++n) {
         Net& net = m.nets[n];
         int g;
@@ -380,6 +382,9 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
 
     // Connections of the nodes, lookups by anchor; the grids stay for the
     // point test.
+    m.pinByAnchor.reserve(static_cast<std::size_t>(P));
+    m.nodeByAnchor.reserve(m.nodes.size());
+    m.wireByAnchor.reserve(static_cast<std::size_t>(W));
     for (int p = 0; p < P; ++p) {
         Pin& pin = m.pins[p];
         Node& node = m.nodes[pin.node];

@@ -19,6 +19,17 @@ namespace wirenet {
 
 // The anchor of an item inside one network: drawing index, handle, sub.
 using Anchor = std::tuple<std::uint32_t, std::uint64_t, std::int32_t>;
+struct AnchorHash {
+    std::size_t operator()(const Anchor& a) const {
+        std::size_t h = std::hash<std::uint64_t>()(std::get<1>(a));
+        auto mix = [&h](std::uint64_t v) { h ^= std::hash<std::uint64_t>()(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+        mix(std::get<0>(a));
+        mix(static_cast<std::uint32_t>(std::get<2>(a)));
+        return h;
+    }
+};
+// Anchor -> model index; looked up only, never walked.
+using AnchorIndex = std::unordered_map<Anchor, int, AnchorHash>;
 
 struct CellKey {
     long long x, y;
@@ -150,7 +161,7 @@ struct Model {
     std::vector<Pin> pins;
     std::vector<Net> nets;
     std::vector<Group> groups;
-    std::map<Anchor, int> wireByAnchor, nodeByAnchor, pinByAnchor, netByAnchor, groupByAnchor;
+    AnchorIndex wireByAnchor, nodeByAnchor, pinByAnchor, netByAnchor, groupByAnchor;
     // The wires (by index, each in every cell within the tolerance of it)
     // and the pins (each in the cells within the tolerance of its point), for
     // the point test.
