@@ -1,5 +1,7 @@
 #include "extraction/NetConnectivity.h"
 
+#include "extraction/WireNetItemSet.h"
+
 #include "platform/cad/core/XqGeometryOps.h"
 #include "platform/product/project/WelkoServices.h"
 #include "platform/product/wiring/WireNetwork.h"
@@ -8,7 +10,6 @@
 #include <cstring>
 #include <strings.h>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 double g_pointTolerance = 0.0001;
@@ -17,10 +18,10 @@ namespace {
 
 // Working data of one build.
 struct NetBuildState {
-    std::unordered_set<WireNetItem> visitedMembers;
-    std::unordered_set<WireNetItem> visitedNodes;
-    std::unordered_set<WireNetItem> visitedConnections;
-    std::unordered_set<WireNetItem> visitedWires;
+    WireNetItemSet visitedMembers;
+    WireNetItemSet visitedNodes;
+    WireNetItemSet visitedConnections;
+    WireNetItemSet visitedWires;
     std::map<SymKey, const char*> nodeNets; // symbol -> the net it is a node of
     JumpPartnerMap partners;
     std::vector<std::string> drawings; // the network's drawing paths, by drawing index
@@ -108,7 +109,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
     WireNetList nodes;
     if (KARVONT_MemberNodes(member, nodes)) {
         for (const WireNetItem& node : nodes) {
-            if (!state.visitedNodes.insert(node).second) continue;
+            if (!state.visitedNodes.insert(node)) continue;
             SymKey key;
             if (!SymbolKeyOf(store, state, node, key)) continue;
             noteDrawing(key);
@@ -117,7 +118,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
     }
 
     for (const WireNetItem& connection : connections) {
-        if (!state.visitedConnections.insert(connection).second) continue;
+        if (!state.visitedConnections.insert(connection)) continue;
         SymKey key;
         int pin = 0;
         XqGePoint2d point;
@@ -135,7 +136,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
     }
 
     for (const WireNetItem& wire : wires) {
-        if (!state.visitedWires.insert(wire).second) continue;
+        if (!state.visitedWires.insert(wire)) continue;
         XqGeLineSeg2d segment;
         if (!KARVONT_WireSegment(wire, segment)) continue;
         // A net joined over sheet jumps has wires in several drawings: each
@@ -365,7 +366,7 @@ void BuildNetConnectivity(CCadHelper& store) {
         WireNetList members;
         if (!KARVONT_GroupMembers(group, members)) continue;
         for (const WireNetItem& member : members) {
-            if (!state.visitedMembers.insert(member).second) continue;
+            if (!state.visitedMembers.insert(member)) continue;
             ReadMember(store, state, member);
         }
     }
