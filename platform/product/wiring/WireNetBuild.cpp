@@ -77,6 +77,17 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
     const XqDbBlockTableRecord* space = d.database->modelSpace();
     if (!space) return;
     std::uint64_t entityOrder = 0;
+    // Wires come in runs on one layer: the last layer's answer is kept.
+    std::string lastLayer;
+    bool lastLayerIsWire = false, anyLayer = false;
+    auto onWireLayer = [&](const std::string& layer) {
+        if (!anyLayer || layer != lastLayer) {
+            lastLayer = layer;
+            lastLayerIsWire = XQCORE10_WildcardMatch(layer, d.layerPattern, true);
+            anyLayer = true;
+        }
+        return lastLayerIsWire;
+    };
     for (XqDbObjectId id : space->entityIds()) {
         ++entityOrder;
         const XqDbObject* object = id.object();
@@ -84,10 +95,10 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
         const XqDbEntity* entity = XqDbEntity::cast(object);
         if (!entity || entity->inPaperSpace()) continue;
         if (const XqDbLine* line = XqDbLine::cast(entity)) {
-            if (XQCORE10_WildcardMatch(entity->layer(), d.layerPattern, true))
+            if (onWireLayer(entity->layer()))
                 AddWire(m, drawing, entity, 0, line->startPoint().to2d(), line->endPoint().to2d(), entityOrder, tol);
         } else if (const XqDbPolyline* poly = XqDbPolyline::cast(entity)) {
-            if (!XQCORE10_WildcardMatch(entity->layer(), d.layerPattern, true)) continue;
+            if (!onWireLayer(entity->layer())) continue;
             const auto& v = poly->vertices();
             std::size_t n = v.size();
             std::size_t segments = n < 2 ? 0 : (poly->isClosed() ? n : n - 1);
