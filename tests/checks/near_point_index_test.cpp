@@ -97,39 +97,34 @@ std::vector<Layout> Layouts() {
     return out;
 }
 
-TEST(NearPointIndexTest, OffersEverySegmentWithinTheToleranceOnce) {
-    for (double tol : {1e-10, 1e-4, 0.5}) {
-        for (const Layout& layout : Layouts()) {
-            std::vector<Pt> anchors;
-            for (const Seg& s : layout.segments) {
-                anchors.push_back(s.start);
-                anchors.push_back(s.end);
-                anchors.push_back(Pt((s.start.x + s.end.x) / 2, (s.start.y + s.end.y) / 2));
+// The segments of a layout, or the ends of its segments (repeats: the ends
+// of joined wires), filed at three tolerances and asked about near their
+// ends and middles.
+TEST(NearPointIndexTest, OffersEveryElementWithinTheToleranceOnce) {
+    for (bool asPoints : {false, true}) {
+        for (double tol : {1e-10, 1e-4, 0.5}) {
+            for (const Layout& layout : Layouts()) {
+                std::vector<Pt> points, anchors;
+                for (const Seg& s : layout.segments) {
+                    points.push_back(s.start);
+                    points.push_back(s.end);
+                    anchors.push_back(Pt((s.start.x + s.end.x) / 2, (s.start.y + s.end.y) / 2));
+                }
+                anchors.insert(anchors.end(), points.begin(), points.end());
+                const XqGeTol t(tol, tol);
+                const std::string what = std::string(layout.what) + (asPoints ? " as points" : "") + " tol " +
+                                         std::to_string(tol);
+                if (asPoints) {
+                    ExpectSameAsEveryElement(
+                        NearPointIndex(points, tol), points.size(), QueriesNear(anchors, tol),
+                        [&](std::size_t i, const Pt& q) { return XQRX10_PointsEqual(points[i], q, t); }, what);
+                } else {
+                    ExpectSameAsEveryElement(
+                        NearPointIndex(layout.segments, tol), layout.segments.size(), QueriesNear(anchors, tol),
+                        [&](std::size_t i, const Pt& q) { return XQRX10_PointOnCurve(q, layout.segments[i], t); },
+                        what);
+                }
             }
-            const XqGeTol t(tol, tol);
-            const NearPointIndex index(layout.segments, tol);
-            ExpectSameAsEveryElement(
-                index, layout.segments.size(), QueriesNear(anchors, tol),
-                [&](std::size_t i, const Pt& q) { return XQRX10_PointOnCurve(q, layout.segments[i], t); },
-                std::string(layout.what) + " tol " + std::to_string(tol));
-        }
-    }
-}
-
-TEST(NearPointIndexTest, OffersEveryPointWithinTheToleranceOnce) {
-    for (double tol : {1e-10, 1e-4, 0.5}) {
-        for (const Layout& layout : Layouts()) {
-            std::vector<Pt> points;
-            for (const Seg& s : layout.segments) {
-                points.push_back(s.start);
-                points.push_back(s.end); // repeats: the ends of joined wires
-            }
-            const XqGeTol t(tol, tol);
-            const NearPointIndex index(points, tol);
-            ExpectSameAsEveryElement(
-                index, points.size(), QueriesNear(points, tol),
-                [&](std::size_t i, const Pt& q) { return XQRX10_PointsEqual(points[i], q, t); },
-                std::string(layout.what) + " tol " + std::to_string(tol));
         }
     }
 }
