@@ -383,12 +383,12 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         } else {
             g = static_cast<int>(m.groups.size());
             m.groups.push_back({net.wireName, {}});
-            m.groupByAnchor[net.anchor] = g;
+            m.groupByAnchor.set(net.anchor, g);
             if (!net.wireName.empty()) groupOfName[net.wireName] = g;
         }
         net.group = g;
         m.groups[g].nets.push_back(static_cast<int>(n));
-        m.netByAnchor[net.anchor] = static_cast<int>(n);
+        m.netByAnchor.set(net.anchor, static_cast<int>(n));
     }
 
     // Connections of the nodes, lookups by anchor; the grids stay for the
@@ -401,14 +401,14 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         Node& node = m.nodes[pin.node];
         if (pin.net >= 0) {
             node.connections.push_back(p);
-            m.pinByAnchor[{node.drawing, node.handle.value(), pin.number}] = p;
+            m.pinByAnchor.set({node.drawing, node.handle.value(), pin.number}, p);
         }
     }
     for (int n = 0; n < static_cast<int>(m.nodes.size()); ++n)
-        m.nodeByAnchor[{m.nodes[n].drawing, m.nodes[n].handle.value(), 0}] = n;
+        m.nodeByAnchor.set({m.nodes[n].drawing, m.nodes[n].handle.value(), 0}, n);
     for (int w = 0; w < W; ++w) {
         const Wire& wire = m.wires[w];
-        m.wireByAnchor[{wire.drawing, wire.handle.value(), wire.segment}] = w;
+        m.wireByAnchor.set({wire.drawing, wire.handle.value(), wire.segment}, w);
     }
     m.wireCells = std::move(wireGrid);
     m.pinCells = std::move(pinGrid);

@@ -19,17 +19,29 @@ namespace wirenet {
 
 // The anchor of an item inside one network: drawing index, handle, sub.
 using Anchor = std::tuple<std::uint32_t, std::uint64_t, std::int32_t>;
-struct AnchorHash {
-    std::size_t operator()(const Anchor& a) const {
-        std::size_t h = std::hash<std::uint64_t>()(std::get<1>(a));
-        auto mix = [&h](std::uint64_t v) { h ^= std::hash<std::uint64_t>()(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-        mix(std::get<0>(a));
-        mix(static_cast<std::uint32_t>(std::get<2>(a)));
-        return h;
-    }
+// Anchor -> model index (0 or more), filed once by a build and then only
+// looked up: open addressing in one array, so that a lookup touches one or
+// two slots.
+class AnchorIndex {
+public:
+    // Files the index under the anchor, replacing an earlier one.
+    void set(const Anchor& anchor, int index);
+    // The index filed under the anchor; -1 when there is none.
+    int find(const Anchor& anchor) const;
+    void reserve(std::size_t count);
+    std::size_t size() const { return m_size; }
+
+private:
+    struct Slot {
+        Anchor anchor;
+        int index = -1; // -1: a free slot
+    };
+    std::size_t SlotOf(const Anchor& anchor) const;
+    void Rehash(std::size_t slots);
+
+    std::vector<Slot> m_slots;
+    std::size_t m_size = 0;
 };
-// Anchor -> model index; looked up only, never walked.
-using AnchorIndex = std::unordered_map<Anchor, int, AnchorHash>;
 
 struct CellKey {
     long long x, y;
