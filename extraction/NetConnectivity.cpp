@@ -117,6 +117,8 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         }
     }
 
+    std::vector<XqGePoint2d>* points = nullptr;
+    const char* pointsPath = nullptr;
     for (const WireNetItem& connection : connections) {
         if (!state.visitedConnections.insert(connection)) continue;
         SymKey key;
@@ -125,7 +127,13 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         if (!SymbolKeyOf(store, state, connection, key)) continue;
         noteDrawing(key);
         if (!KARVONT_ItemPinOrSide(connection, pin) || !KARVONT_ConnectionPoint(connection, point)) continue;
-        AddNetPinPoint(tables, net, lastPath, point);
+        // The net's point list of the drawing, looked up again only when the
+        // drawing changes.
+        if (!points || pointsPath != lastPooledPath) {
+            points = &tables.pinPointsByNet[net][lastPath];
+            pointsPath = lastPooledPath;
+        }
+        points->push_back(point);
         tables.pinPositions[key][pin] = point;
         if (tables.jumpSymbols.count(key)) {
             auto partner = state.partners.find(key);
@@ -135,6 +143,8 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         FileNetPin(store, new _SymPin{key, pin, net});
     }
 
+    std::vector<XqGeLineSeg2d>* segments = nullptr;
+    const std::string* segmentsPath = nullptr;
     for (const WireNetItem& wire : wires) {
         if (!state.visitedWires.insert(wire)) continue;
         XqGeLineSeg2d segment;
@@ -142,7 +152,12 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         // A net joined over sheet jumps has wires in several drawings: each
         // wire goes under its own drawing; the member's drawing otherwise.
         const std::size_t drawing = wire.drawingIndex();
-        AddNetSegment(tables, net, drawing < state.drawings.size() ? state.drawings[drawing] : lastPath, segment);
+        const std::string* path = drawing < state.drawings.size() ? &state.drawings[drawing] : &lastPath;
+        if (!segments || segmentsPath != path) {
+            segments = &tables.wireSegmentsByNet[net][*path];
+            segmentsPath = path;
+        }
+        segments->push_back(segment);
     }
 }
 
