@@ -237,14 +237,17 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         valid = validRoots();
     }
 
-    // Nets, one per valid root.
-    std::map<int, int> netOfRoot;
+    // Nets, one per valid root, numbered as the roots are first met.
+    std::vector<int> netOfRoot(static_cast<std::size_t>(W + P), -1);
     auto netOf = [&](int element) -> int {
         int root = uf.find(element);
         if (!valid[root]) return -1;
-        auto [it, added] = netOfRoot.emplace(root, static_cast<int>(m.nets.size()));
-        if (added) m.nets.emplace_back();
-        return it->second;
+        int& net = netOfRoot[static_cast<std::size_t>(root)];
+        if (net < 0) {
+            net = static_cast<int>(m.nets.size());
+            m.nets.emplace_back();
+        }
+        return net;
     };
     for (int w = 0; w < W; ++w) {
         int net = netOf(w); // a wire always makes its piece a net
@@ -275,11 +278,16 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         Net& net = m.nets[n];
         std::sort(net.wires.begin(), net.wires.end(), wireLess);
         std::sort(net.pins.begin(), net.pins.end(), pinLess);
-        std::set<std::uint32_t> drawingsOfNet;
-        for (int w : net.wires) drawingsOfNet.insert(m.wires[w].drawing);
-        for (int p : net.pins) drawingsOfNet.insert(m.nodes[m.pins[p].node].drawing);
-        std::uint32_t home = *drawingsOfNet.begin();
-        if (drawingsOfNet.size() > 1) {
+        // The first drawing of the net, and whether it reaches another one.
+        std::uint32_t home = std::numeric_limits<std::uint32_t>::max();
+        bool severalDrawings = false;
+        auto noteDrawing = [&](std::uint32_t d) {
+            if (home != std::numeric_limits<std::uint32_t>::max() && d != home) severalDrawings = true;
+            home = std::min(home, d);
+        };
+        for (int w : net.wires) noteDrawing(m.wires[w].drawing);
+        for (int p : net.pins) noteDrawing(m.nodes[m.pins[p].node].drawing);
+        if (severalDrawings) {
             // Joined over sheet jumps: numbered in the drawing of its source side.
             for (int p : net.pins) {
                 const Node& node = m.nodes[m.pins[p].node];
@@ -316,6 +324,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
             if (p.net >= 0) p.net = newIndex[p.net];
     }
     std::map<std::uint32_t, int> numbers;
+    std::vector<int> nodeMarks(m.nodes.size(), -1); // the last net that listed the node
     for (Net& net : m.nets) {
         net.number = ++numbers[net.home];
         // Anchor: the first wire in the home drawing, else the first wire,
@@ -335,9 +344,13 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
             const Node& node = m.nodes[p.node];
             net.anchor = {node.drawing, node.handle.value(), -p.number};
         }
-        std::set<int> seen;
-        for (int p : net.pins)
-            if (seen.insert(m.pins[p].node).second) net.nodes.push_back(m.pins[p].node);
+        const int netIndex = static_cast<int>(&net - m.nets.data());
+        for (int p : net.pins) {
+            int& mark = nodeMarks[static_cast<std::size_t>(m.pins[p].node)];
+            if (mark == netIndex) continue; // the node is on the list already
+            mark = netIndex;
+            net.nodes.push_back(m.pins[p].node);
+        }
     }
 
     // Wire names: the earliest text in the home drawing, else in the first
