@@ -1,25 +1,8 @@
 #include "extraction/WireNetItemSet.h"
 
-#include <cstdint>
-
-namespace {
-
-// Spreads the item's hash over every bit, for a table of a power of two.
-std::size_t Spread(const WireNetItem& item) {
-    std::uint64_t h = WireNetItemHash()(item);
-    h ^= h >> 30;
-    h *= 0xbf58476d1ce4e5b9ULL;
-    h ^= h >> 27;
-    h *= 0x94d049bb133111ebULL;
-    h ^= h >> 31;
-    return static_cast<std::size_t>(h);
-}
-
-} // namespace
-
 std::size_t WireNetItemSet::SlotOf(const WireNetItem& item) const {
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t slot = Spread(item) & mask;
+    std::size_t slot = WireNetItemHash()(item) & mask;
     while (!m_slots[slot].isNone() && m_slots[slot] != item) slot = (slot + 1) & mask;
     return slot;
 }

@@ -166,7 +166,7 @@ std::size_t WireNetItemHash::operator()(const WireNetItem& item) const {
     mix(item.drawingIndex());
     mix(static_cast<std::uint32_t>(item.anchorSub()));
     mix(static_cast<std::uint64_t>(item.kind()));
-    return h;
+    return static_cast<std::size_t>(wirenet::SpreadBits(h));
 }
 
 // ---------------------------------------------------------------------------

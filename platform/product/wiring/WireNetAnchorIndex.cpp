@@ -5,24 +5,17 @@
 namespace wirenet {
 namespace {
 
-// Every field of the anchor spread over every bit, for a table of a power
-// of two.
-std::size_t Spread(const Anchor& a) {
-    std::uint64_t h = std::get<1>(a) ^ (static_cast<std::uint64_t>(std::get<0>(a)) << 40) ^
-                      static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::get<2>(a))) * 0x9e3779b97f4a7c15ULL;
-    h ^= h >> 30;
-    h *= 0xbf58476d1ce4e5b9ULL;
-    h ^= h >> 27;
-    h *= 0x94d049bb133111ebULL;
-    h ^= h >> 31;
-    return static_cast<std::size_t>(h);
+std::size_t SlotHash(const Anchor& a) {
+    return static_cast<std::size_t>(
+        SpreadBits(std::get<1>(a) ^ (static_cast<std::uint64_t>(std::get<0>(a)) << 40) ^
+                   static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::get<2>(a))) * 0x9e3779b97f4a7c15ULL));
 }
 
 } // namespace
 
 std::size_t AnchorIndex::SlotOf(const Anchor& anchor) const {
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t slot = Spread(anchor) & mask;
+    std::size_t slot = SlotHash(anchor) & mask;
     while (m_slots[slot].index >= 0 && m_slots[slot].anchor != anchor) slot = (slot + 1) & mask;
     return slot;
 }

@@ -19,6 +19,17 @@ namespace wirenet {
 
 // The anchor of an item inside one network: drawing index, handle, sub.
 using Anchor = std::tuple<std::uint32_t, std::uint64_t, std::int32_t>;
+// The value's bits spread over every bit of the result, for hash tables of
+// a power of two (the finisher of splitmix64).
+inline std::uint64_t SpreadBits(std::uint64_t h) {
+    h ^= h >> 30;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebULL;
+    h ^= h >> 31;
+    return h;
+}
+
 // Anchor -> model index (0 or more), filed once by a build and then only
 // looked up: open addressing in one array, so that a lookup touches one or
 // two slots.
