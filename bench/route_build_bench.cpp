@@ -23,12 +23,16 @@
 //                          highlight data made from the store, pin points
 //                          copied, every route's highlight list built
 //   BM_RouteSearchByLength the search alone over routes of 2.5 to 66.5
-//                          elements (series contacts added to the rungs),
-//                          with the store's size and the total of route
-//                          elements kept the same: route_length is the
-//                          elements per route, per_element the time per
-//                          element of the routes found, which should not
-//                          depend on the route's length
+//                          elements (series contacts added to the rungs)
+//                          on 100 and 1,000 rungs: the store grows with
+//                          the rungs and the route length alike, so every
+//                          case holds about the same pin nodes per route
+//                          element (pin_nodes_per_element) and each case is
+//                          compared with a store of its own size:
+//                          route_length is the elements per route,
+//                          per_element the time per element of the routes
+//                          found, which should depend neither on the
+//                          route's length nor on the rungs
 //   BM_ModelBuild          BuildSymbolStates (elements, actuator rows,
 //                          coil-contact links), the power sources and the
 //                          conduction table, from traced routes
@@ -36,7 +40,8 @@
 //                          main window aside)
 //
 // TORVIK_BENCH_RUNGS="1000,3000,10000" replaces the rung counts (the sheets
-// stay 1, 5 and 20), to follow a growth further.
+// stay 1, 5 and 20; BM_RouteSearchByLength takes the same counts over one
+// sheet, 100 and 1,000 when unset), to follow a growth further.
 //
 // Counters: rungs, sheets, routes, elements (model build), pin_nodes and
 // nets of the store; per_rung is the time per rung.
@@ -364,6 +369,10 @@ void BM_RouteSearchByLength(benchmark::State& state) {
     SetStoreCounters(state);
     SetCounters(state, counts, routes);
     state.counters["route_length"] = routes ? static_cast<double>(elements) / static_cast<double>(routes) : 0.0;
+    state.counters["route_elements"] = static_cast<double>(elements);
+    if (elements > 0 && state.counters.count("pin_nodes"))
+        state.counters["pin_nodes_per_element"] =
+            static_cast<double>(state.counters["pin_nodes"]) / static_cast<double>(elements);
     state.counters["per_element"] = benchmark::Counter(
         static_cast<double>(elements), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -438,13 +447,13 @@ void RegisterAll() {
             for (int sheets : {1, 5, 20}) b->Args({r, sheets});
         b->ArgNames({"rungs", "sheets"})->Unit(benchmark::kMillisecond);
     }
-    // One sheet of routes 2.5 to 66.5 elements long, the store of the same
-    // size (about 13,300 pin nodes) and the same total of route elements
-    // (about 8,600) in each: 2,500 rungs as drawn, 1,000 rungs 4 contacts
-    // longer, 250 rungs 24 longer, 100 rungs 64 longer.
+    // One sheet of routes 2.5 to 66.5 elements long (the rungs as drawn, 4,
+    // 24 and 64 contacts longer) at each rung count: the store and the route
+    // elements grow together with the rungs and with the route length.
+    const std::vector<int> lengthRungs = torvik_bench::ListFromEnvironment("TORVIK_BENCH_RUNGS", {100, 1000});
     auto* byLength = benchmark::RegisterBenchmark("BM_RouteSearchByLength", BM_RouteSearchByLength);
-    for (auto [r, series] : {std::pair{2500, 0}, std::pair{1000, 4}, std::pair{250, 24}, std::pair{100, 64}})
-        byLength->Args({r, 1, series});
+    for (int series : {0, 4, 24, 64})
+        for (int r : lengthRungs) byLength->Args({r, 1, series});
     byLength->ArgNames({"rungs", "sheets", "series"})->Unit(benchmark::kMillisecond);
 }
 

@@ -1,5 +1,7 @@
 #include "checks/AutoSheetLinks.h"
 
+#include "checks/NearPointIndex.h"
+
 #include "extraction/SymbolAttributes.h"
 #include "extraction/TextCompare.h"
 #include "foundation/FeatureFlags.h"
@@ -115,21 +117,25 @@ void OrderWireEnds(const std::vector<XqGeLineSeg2d>& segments, const std::vector
         XqGePoint2d q;
         bool forward;
     };
+    // Only the connection points and wires near an end can hold it.
+    const NearPointIndex nearPoints(connectionPoints, tolerance.equalPoint);
+    const NearPointIndex nearSegments(segments, tolerance.equalPoint);
     std::vector<Free> found;
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const XqGePoint2d ends2[2] = {XQRX10_CurveStartPoint(segments[i]), XQRX10_CurveEndPoint(segments[i])};
         for (int e = 0; e < 2; ++e) {
             const XqGePoint2d& q = ends2[e];
             const XqGePoint2d& o = ends2[1 - e];
-            if (XQRX10_PointArrayContains(connectionPoints, q)) continue;
-            bool onOther = false;
-            for (std::size_t k = 0; k < segments.size() && !onOther; ++k)
-                onOther = k != i && XQRX10_PointOnCurve(q, segments[k], tolerance);
-            if (onOther) continue;
+            if (nearPoints.Any(q, [&](std::size_t k) { return XQRX10_PointsEqual(connectionPoints[k], q, tolerance); }))
+                continue;
+            if (nearSegments.Any(q, [&](std::size_t k) {
+                    return k != i && XQRX10_PointOnCurve(q, segments[k], tolerance);
+                }))
+                continue;
             found.push_back({q, q.x > o.x || o.y > q.y});
+            if (found.size() >= 3) return; // three free ends or more: none
         }
     }
-    if (found.size() >= 3) return;
     if (found.size() == 2 && found[0].forward == found[1].forward) {
         found[0].forward = false;
         found[1].forward = true;

@@ -1,5 +1,7 @@
 #include "extraction/NetConnectivity.h"
 
+#include "extraction/WireNetItemSet.h"
+
 #include "platform/cad/core/XqGeometryOps.h"
 #include "platform/product/project/WelkoServices.h"
 #include "platform/product/wiring/WireNetwork.h"
@@ -7,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
+#include <unordered_map>
+#include <utility>
 
 double g_pointTolerance = 0.0001;
 
@@ -14,26 +18,52 @@ namespace {
 
 // Working data of one build.
 struct NetBuildState {
-    std::set<WireNetItem> visitedMembers;
-    std::set<WireNetItem> visitedNodes;
-    std::set<WireNetItem> visitedConnections;
-    std::set<WireNetItem> visitedWires;
+    WireNetItemSet visitedMembers;
+    WireNetItemSet visitedNodes;
+    WireNetItemSet visitedConnections;
+    WireNetItemSet visitedWires;
     std::map<SymKey, const char*> nodeNets; // symbol -> the net it is a node of
     JumpPartnerMap partners;
     std::vector<std::string> drawings; // the network's drawing paths, by drawing index
+    // Symbol address -> its key (null for a text that is no address): each
+    // address is split and pooled once, however many pins and nets name it.
+    std::unordered_map<std::string, SymKey> symbolKeys;
 };
+
+// The key of the symbol of a connection or node; false when the item has no
+// symbol address.
+bool SymbolKeyOf(CCadHelper& store, NetBuildState& state, const WireNetItem& item, SymKey& key) {
+    std::string address;
+    if (!KARVONT_AttachedSymbolAddress(item, address)) return false;
+    auto found = state.symbolKeys.find(address);
+    if (found == state.symbolKeys.end()) {
+        std::string path, handle;
+        SymKey parsed;
+        if (KARVONT_SplitSymbolAddress(address, path, handle)) parsed = store.MakeSymKey(path, handle);
+        found = state.symbolKeys.emplace(std::move(address), parsed).first;
+    }
+    if (found->second.isNull()) return false;
+    key = found->second;
+    return true;
+}
 
 // A member whose connection points all lie on one symbol: a wire whose every
 // end is on the same symbol.
 bool AllOnOneSymbol(const WireNetItem& member) {
     WireNetList connections;
     if (!KARVONT_ConnectionPoints(member, connections) || KARVONT_ListCount(connections) <= 1) return false;
-    std::set<std::string> addresses;
+    std::string first, address;
+    bool any = false;
     for (const WireNetItem& c : connections) {
-        std::string address;
-        if (KARVONT_AttachedSymbolAddress(c, address)) addresses.insert(address);
+        if (!KARVONT_AttachedSymbolAddress(c, address)) continue;
+        if (!any) {
+            first.swap(address);
+            any = true;
+        } else if (address != first) {
+            return false; // a second symbol
+        }
     }
-    return addresses.size() < 2;
+    return true;
 }
 
 void FileNetPin(CCadHelper& store, _SymPin* node) {
@@ -69,28 +99,41 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
     const char* net = InternString(store.netNamePool, name);
     HelperDrawingTables& tables = store.drawingTables;
     std::string lastPath; // the drawing path last split for this member
+    const char* lastPooledPath = nullptr;
+    auto noteDrawing = [&](const SymKey& key) {
+        if (key.drawingPath == lastPooledPath) return;
+        lastPooledPath = key.drawingPath;
+        lastPath = key.drawingPath;
+    };
 
     WireNetList nodes;
     if (KARVONT_MemberNodes(member, nodes)) {
         for (const WireNetItem& node : nodes) {
-            if (!state.visitedNodes.insert(node).second) continue;
-            std::string path, handle;
-            if (!KARVONT_SplitSymbolAddress(node, path, handle)) continue;
-            lastPath = path;
-            state.nodeNets[store.MakeSymKey(path, handle)] = net;
+            if (!state.visitedNodes.insert(node)) continue;
+            SymKey key;
+            if (!SymbolKeyOf(store, state, node, key)) continue;
+            noteDrawing(key);
+            state.nodeNets[key] = net;
         }
     }
 
+    std::vector<XqGePoint2d>* points = nullptr;
+    const char* pointsPath = nullptr;
     for (const WireNetItem& connection : connections) {
-        if (!state.visitedConnections.insert(connection).second) continue;
-        std::string path, handle;
+        if (!state.visitedConnections.insert(connection)) continue;
+        SymKey key;
         int pin = 0;
         XqGePoint2d point;
-        if (!KARVONT_SplitSymbolAddress(connection, path, handle)) continue;
-        lastPath = path;
+        if (!SymbolKeyOf(store, state, connection, key)) continue;
+        noteDrawing(key);
         if (!KARVONT_ItemPinOrSide(connection, pin) || !KARVONT_ConnectionPoint(connection, point)) continue;
-        const SymKey key = store.MakeSymKey(path, handle);
-        AddNetPinPoint(tables, net, path, point);
+        // The net's point list of the drawing, looked up again only when the
+        // drawing changes.
+        if (!points || pointsPath != lastPooledPath) {
+            points = &tables.pinPointsByNet[net][lastPath];
+            pointsPath = lastPooledPath;
+        }
+        points->push_back(point);
         tables.pinPositions[key][pin] = point;
         if (tables.jumpSymbols.count(key)) {
             auto partner = state.partners.find(key);
@@ -100,14 +143,21 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         FileNetPin(store, new _SymPin{key, pin, net});
     }
 
+    std::vector<XqGeLineSeg2d>* segments = nullptr;
+    const std::string* segmentsPath = nullptr;
     for (const WireNetItem& wire : wires) {
-        if (!state.visitedWires.insert(wire).second) continue;
+        if (!state.visitedWires.insert(wire)) continue;
         XqGeLineSeg2d segment;
         if (!KARVONT_WireSegment(wire, segment)) continue;
         // A net joined over sheet jumps has wires in several drawings: each
         // wire goes under its own drawing; the member's drawing otherwise.
         const std::size_t drawing = wire.drawingIndex();
-        AddNetSegment(tables, net, drawing < state.drawings.size() ? state.drawings[drawing] : lastPath, segment);
+        const std::string* path = drawing < state.drawings.size() ? &state.drawings[drawing] : &lastPath;
+        if (!segments || segmentsPath != path) {
+            segments = &tables.wireSegmentsByNet[net][*path];
+            segmentsPath = path;
+        }
+        segments->push_back(segment);
     }
 }
 
@@ -265,6 +315,44 @@ bool CompareNamesNatural(const _SymPin* a, const _SymPin* b) {
     return strcasecmp(a->key.handle, b->key.handle) < 0;
 }
 
+void SortPinListsNaturally(const std::vector<std::vector<_SymPin*>*>& lists) {
+    // Every pooled drawing path gets its place in the natural order once;
+    // paths the natural compare finds equal share a place.
+    std::vector<const char*> paths;
+    for (const std::vector<_SymPin*>* list : lists)
+        for (const _SymPin* p : *list) paths.push_back(p->key.drawingPath);
+    std::sort(paths.begin(), paths.end(), std::less<const char*>());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    std::vector<std::pair<const char*, std::string>> texts;
+    texts.reserve(paths.size());
+    for (const char* path : paths) texts.emplace_back(path, path);
+    std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
+        return WELKONUM_NaturalCompare(a.second, b.second) < 0;
+    });
+    std::unordered_map<const char*, std::size_t> rank;
+    rank.reserve(texts.size());
+    std::size_t place = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0 && WELKONUM_NaturalCompare(texts[i - 1].second, texts[i].second) != 0) ++place;
+        rank.emplace(texts[i].first, place);
+    }
+
+    struct Ranked {
+        std::size_t path;
+        _SymPin* pin;
+    };
+    std::vector<Ranked> ranked;
+    for (std::vector<_SymPin*>* list : lists) {
+        ranked.clear();
+        for (_SymPin* p : *list) ranked.push_back({rank.at(p->key.drawingPath), p});
+        std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+            if (a.path != b.path) return a.path < b.path;
+            return strcasecmp(a.pin->key.handle, b.pin->key.handle) < 0;
+        });
+        for (std::size_t i = 0; i < ranked.size(); ++i) (*list)[i] = ranked[i].pin;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The build
 // ---------------------------------------------------------------------------
@@ -293,7 +381,7 @@ void BuildNetConnectivity(CCadHelper& store) {
         WireNetList members;
         if (!KARVONT_GroupMembers(group, members)) continue;
         for (const WireNetItem& member : members) {
-            if (!state.visitedMembers.insert(member).second) continue;
+            if (!state.visitedMembers.insert(member)) continue;
             ReadMember(store, state, member);
         }
     }
@@ -325,6 +413,8 @@ void BuildNetConnectivity(CCadHelper& store) {
         }
     }
 
-    for (auto& entry : store.netPins.Items())
-        std::stable_sort(entry.second->begin(), entry.second->end(), CompareNamesNatural);
+    std::vector<std::vector<_SymPin*>*> lists;
+    lists.reserve(store.netPins.Count());
+    for (auto& entry : store.netPins.Items()) lists.push_back(entry.second);
+    SortPinListsNaturally(lists);
 }

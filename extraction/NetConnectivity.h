@@ -53,6 +53,9 @@ void MergeNetGeometry(HelperDrawingTables& tables, const PooledTextMap<const cha
 // The order of every net's pin list: drawing paths by the product's natural
 // compare, then handle texts ignoring case.
 bool CompareNamesNatural(const _SymPin* a, const _SymPin* b);
+// Sorts every list as a stable sort by CompareNamesNatural does, comparing
+// the texts of the distinct drawing paths once instead of at every step.
+void SortPinListsNaturally(const std::vector<std::vector<_SymPin*>*>& lists);
 
 // Merges text -> list maps: a key the target lacks is copied with its list;
 // for a key in both the source's items are appended to the target's list.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 
 using namespace nettest;
 
@@ -318,6 +319,46 @@ TEST(CompareNamesNatural, DrawingPathsByDigitValueThenHandlesIgnoringCase) {
     std::vector<const _SymPin*> list{&sheet10, &sheet9, &upperHandle, &lowerHandle};
     std::sort(list.begin(), list.end(), CompareNamesNatural);
     EXPECT_EQ(list, (std::vector<const _SymPin*>{&lowerHandle, &upperHandle, &sheet9, &sheet10}));
+}
+
+// The ranked sort gives what a stable sort by the natural compare gives,
+// also for paths the compare finds equal (case, a character that folds),
+// paths that differ only in zero padding, handles that tie ignoring case,
+// pins of one symbol, a single drawing and empty lists.
+TEST(SortPinListsNaturally, GivesTheOrderOfAStableNaturalSort) {
+    CHelper store(false);
+    const std::vector<const char*> paths{
+        "/p/sheet10.dxf", "/p/Sheet10.dxf", "/p/sheet9.dxf",  "/p/sheet09.dxf", "/p/sheet009.dxf",
+        "/p/SHEET9.DXF",  "/p/sheet1.dxf",  "/p/sheet1a.dxf", "/p/sheet1 .dxf", "/p/Ärger2.dxf",
+        "/p/ärger2.dxf",  "/p/ärger10.dxf", "/p/a/b.dxf",     "/p/a.dxf",       "/p/10.dxf",
+        "/p/9x.dxf"};
+    const std::vector<const char*> handles{"00000000000001AB", "00000000000001ab", "00000000000001AC",
+                                           "0000000000000100", "00000000000000FF", "00000000000000ff"};
+    std::mt19937 random(21);
+    for (int round = 0; round < 200; ++round) {
+        const std::size_t pathCount = round % 10 == 0 ? 1 : paths.size();
+        std::vector<std::vector<_SymPin>> pins(4);
+        for (std::size_t l = 0; l < pins.size(); ++l) {
+            const std::size_t count = l == 0 ? 0 : random() % 40;
+            for (std::size_t i = 0; i < count; ++i)
+                pins[l].push_back(_SymPin{store.MakeSymKey(paths[random() % pathCount], handles[random() % handles.size()]),
+                                          static_cast<int>(random() % 3), nullptr});
+        }
+        std::vector<std::vector<_SymPin*>> sorted(pins.size()), expected(pins.size());
+        std::vector<std::vector<_SymPin*>*> lists;
+        for (std::size_t l = 0; l < pins.size(); ++l) {
+            for (_SymPin& p : pins[l]) sorted[l].push_back(&p);
+            expected[l] = sorted[l];
+            std::stable_sort(expected[l].begin(), expected[l].end(), CompareNamesNatural);
+            lists.push_back(&sorted[l]);
+        }
+        SortPinListsNaturally(lists);
+        for (std::size_t l = 0; l < pins.size(); ++l) {
+            SCOPED_TRACE("round " + std::to_string(round) + " list " + std::to_string(l));
+            EXPECT_EQ(sorted[l], expected[l]);
+        }
+    }
+    SortPinListsNaturally({}); // no lists at all
 }
 
 } // namespace

@@ -52,9 +52,11 @@ XqDbHandle KARVOACS_EntityRefHandle(const EntityRef& ref) { return ref.handle();
 bool KARVOACS_EntityRefLess(const EntityRef& a, const EntityRef& b) { return a < b; }
 
 std::string KARVOACS_HandleToText(XqDbHandle handle) {
-    char buffer[17];
-    std::snprintf(buffer, sizeof buffer, "%016llX", static_cast<unsigned long long>(handle.value()));
-    return buffer;
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text(16, '0');
+    std::uint64_t value = handle.value();
+    for (int i = 15; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
+    return text;
 }
 
 XqDbHandle KARVOACS_HandleFromText(const std::string& text) {

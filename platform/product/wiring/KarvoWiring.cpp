@@ -72,7 +72,7 @@ int IndexOf(const WireNetItem& item, WireNetItemKind kind, const WireNetwork*& n
     const WireNetwork* n = NetworkOf(item);
     if (!n) return -1;
     const Model& m = n->model;
-    const std::map<Anchor, int>* map = nullptr;
+    const wirenet::AnchorIndex* map = nullptr;
     switch (kind) {
     case WireNetItemKind::Group: map = &m.groupByAnchor; break;
     case WireNetItemKind::Net: map = &m.netByAnchor; break;
@@ -81,10 +81,10 @@ int IndexOf(const WireNetItem& item, WireNetItemKind kind, const WireNetwork*& n
     case WireNetItemKind::Connection: map = &m.pinByAnchor; break;
     case WireNetItemKind::None: return -1;
     }
-    auto it = map->find(AnchorOf(item));
-    if (it == map->end()) return -1;
+    const int index = map->find(AnchorOf(item));
+    if (index < 0) return -1;
     network = n;
-    return it->second;
+    return index;
 }
 
 WireNetItem Item(const WireNetwork* n, WireNetItemKind kind, const Anchor& a) {
@@ -166,7 +166,7 @@ std::size_t WireNetItemHash::operator()(const WireNetItem& item) const {
     mix(item.drawingIndex());
     mix(static_cast<std::uint32_t>(item.anchorSub()));
     mix(static_cast<std::uint64_t>(item.kind()));
-    return h;
+    return static_cast<std::size_t>(wirenet::SpreadBits(h));
 }
 
 // ---------------------------------------------------------------------------
@@ -368,8 +368,8 @@ WireNetItem KARVONT_SymbolNode(const std::string& drawingPath, const std::string
     if (handle.isNull()) return WireNetItem();
     int d = DrawingIndexOfPath(network, drawingPath);
     if (d < 0) return WireNetItem();
-    auto it = network->model.nodeByAnchor.find({static_cast<std::uint32_t>(d), handle.value(), 0});
-    return it == network->model.nodeByAnchor.end() ? WireNetItem() : NodeItem(network, it->second);
+    const int node = network->model.nodeByAnchor.find({static_cast<std::uint32_t>(d), handle.value(), 0});
+    return node < 0 ? WireNetItem() : NodeItem(network, node);
 }
 
 WireNetItem KARVONT_ItemLookup(const WireNetwork* network, XqDbObjectId id) {
@@ -377,8 +377,8 @@ WireNetItem KARVONT_ItemLookup(const WireNetwork* network, XqDbObjectId id) {
     const XqDbDatabase* database = id.database();
     for (std::size_t d = 0; d < network->drawings.size(); ++d) {
         if (network->drawings[d].database != database) continue;
-        auto it = network->model.nodeByAnchor.find({static_cast<std::uint32_t>(d), id.handle().value(), 0});
-        if (it != network->model.nodeByAnchor.end()) return NodeItem(network, it->second);
+        const int node = network->model.nodeByAnchor.find({static_cast<std::uint32_t>(d), id.handle().value(), 0});
+        if (node >= 0) return NodeItem(network, node);
     }
     return WireNetItem();
 }

@@ -78,6 +78,17 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
     if (!space) return;
     const XqWildcardPattern wireLayers(d.layerPattern);
     std::uint64_t entityOrder = 0;
+    // Wires come in runs on one layer: the last layer's answer is kept.
+    std::string lastLayer;
+    bool lastLayerIsWire = false, anyLayer = false;
+    auto onWireLayer = [&](const std::string& layer) {
+        if (!anyLayer || layer != lastLayer) {
+            lastLayer = layer;
+            lastLayerIsWire = wireLayers.matches(layer, true);
+            anyLayer = true;
+        }
+        return lastLayerIsWire;
+    };
     for (XqDbObjectId id : space->entityIds()) {
         ++entityOrder;
         const XqDbObject* object = id.object();
@@ -85,10 +96,10 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
         const XqDbEntity* entity = XqDbEntity::cast(object);
         if (!entity || entity->inPaperSpace()) continue;
         if (const XqDbLine* line = XqDbLine::cast(entity)) {
-            if (wireLayers.matches(entity->layer(), true))
+            if (onWireLayer(entity->layer()))
                 AddWire(m, drawing, entity, 0, line->startPoint().to2d(), line->endPoint().to2d(), entityOrder, tol);
         } else if (const XqDbPolyline* poly = XqDbPolyline::cast(entity)) {
-            if (!wireLayers.matches(entity->layer(), true)) continue;
+            if (!onWireLayer(entity->layer())) continue;
             const auto& v = poly->vertices();
             std::size_t n = v.size();
             std::size_t segments = n < 2 ? 0 : (poly->isClosed() ? n : n - 1);
@@ -227,14 +238,17 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         valid = validRoots();
     }
 
-    // Nets, one per valid root.
-    std::map<int, int> netOfRoot;
+    // Nets, one per valid root, numbered as the roots are first met.
+    std::vector<int> netOfRoot(static_cast<std::size_t>(W + P), -1);
     auto netOf = [&](int element) -> int {
         int root = uf.find(element);
         if (!valid[root]) return -1;
-        auto [it, added] = netOfRoot.emplace(root, static_cast<int>(m.nets.size()));
-        if (added) m.nets.emplace_back();
-        return it->second;
+        int& net = netOfRoot[static_cast<std::size_t>(root)];
+        if (net < 0) {
+            net = static_cast<int>(m.nets.size());
+            m.nets.emplace_back();
+        }
+        return net;
     };
     for (int w = 0; w < W; ++w) {
         int net = netOf(w); // a wire always makes its piece a net
@@ -265,11 +279,16 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         Net& net = m.nets[n];
         std::sort(net.wires.begin(), net.wires.end(), wireLess);
         std::sort(net.pins.begin(), net.pins.end(), pinLess);
-        std::set<std::uint32_t> drawingsOfNet;
-        for (int w : net.wires) drawingsOfNet.insert(m.wires[w].drawing);
-        for (int p : net.pins) drawingsOfNet.insert(m.nodes[m.pins[p].node].drawing);
-        std::uint32_t home = *drawingsOfNet.begin();
-        if (drawingsOfNet.size() > 1) {
+        // The first drawing of the net, and whether it reaches another one.
+        std::uint32_t home = std::numeric_limits<std::uint32_t>::max();
+        bool severalDrawings = false;
+        auto noteDrawing = [&](std::uint32_t d) {
+            if (home != std::numeric_limits<std::uint32_t>::max() && d != home) severalDrawings = true;
+            home = std::min(home, d);
+        };
+        for (int w : net.wires) noteDrawing(m.wires[w].drawing);
+        for (int p : net.pins) noteDrawing(m.nodes[m.pins[p].node].drawing);
+        if (severalDrawings) {
             // Joined over sheet jumps: numbered in the drawing of its source side.
             for (int p : net.pins) {
                 const Node& node = m.nodes[m.pins[p].node];
@@ -306,6 +325,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
             if (p.net >= 0) p.net = newIndex[p.net];
     }
     std::map<std::uint32_t, int> numbers;
+    std::vector<int> nodeMarks(m.nodes.size(), -1); // the last net that listed the node
     for (Net& net : m.nets) {
         net.number = ++numbers[net.home];
         // Anchor: the first wire in the home drawing, else the first wire,
@@ -325,9 +345,13 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
             const Node& node = m.nodes[p.node];
             net.anchor = {node.drawing, node.handle.value(), -p.number};
         }
-        std::set<int> seen;
-        for (int p : net.pins)
-            if (seen.insert(m.pins[p].node).second) net.nodes.push_back(m.pins[p].node);
+        const int netIndex = static_cast<int>(&net - m.nets.data());
+        for (int p : net.pins) {
+            int& mark = nodeMarks[static_cast<std::size_t>(m.pins[p].node)];
+            if (mark == netIndex) continue; // the node is on the list already
+            mark = netIndex;
+            net.nodes.push_back(m.pins[p].node);
+        }
     }
 
     // Wire names: the earliest text in the home drawing, else in the first
@@ -362,6 +386,8 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
 
     // Groups: one per wire name, one per unnamed net, in net order.
     std::map<std::string, int> groupOfName;
+    m.netByAnchor.reserve(m.nets.size());
+    m.groupByAnchor.reserve(m.nets.size());
     for (std::size_t n = 0; n < m.nets.size(); ++n) {
         Net& net = m.nets[n];
         int g;
@@ -371,29 +397,32 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         } else {
             g = static_cast<int>(m.groups.size());
             m.groups.push_back({net.wireName, {}});
-            m.groupByAnchor[net.anchor] = g;
+            m.groupByAnchor.set(net.anchor, g);
             if (!net.wireName.empty()) groupOfName[net.wireName] = g;
         }
         net.group = g;
         m.groups[g].nets.push_back(static_cast<int>(n));
-        m.netByAnchor[net.anchor] = static_cast<int>(n);
+        m.netByAnchor.set(net.anchor, static_cast<int>(n));
     }
 
     // Connections of the nodes, lookups by anchor; the grids stay for the
     // point test.
+    m.pinByAnchor.reserve(static_cast<std::size_t>(P));
+    m.nodeByAnchor.reserve(m.nodes.size());
+    m.wireByAnchor.reserve(static_cast<std::size_t>(W));
     for (int p = 0; p < P; ++p) {
         Pin& pin = m.pins[p];
         Node& node = m.nodes[pin.node];
         if (pin.net >= 0) {
             node.connections.push_back(p);
-            m.pinByAnchor[{node.drawing, node.handle.value(), pin.number}] = p;
+            m.pinByAnchor.set({node.drawing, node.handle.value(), pin.number}, p);
         }
     }
     for (int n = 0; n < static_cast<int>(m.nodes.size()); ++n)
-        m.nodeByAnchor[{m.nodes[n].drawing, m.nodes[n].handle.value(), 0}] = n;
+        m.nodeByAnchor.set({m.nodes[n].drawing, m.nodes[n].handle.value(), 0}, n);
     for (int w = 0; w < W; ++w) {
         const Wire& wire = m.wires[w];
-        m.wireByAnchor[{wire.drawing, wire.handle.value(), wire.segment}] = w;
+        m.wireByAnchor.set({wire.drawing, wire.handle.value(), wire.segment}, w);
     }
     m.wireCells = std::move(wireGrid);
     m.pinCells = std::move(pinGrid);

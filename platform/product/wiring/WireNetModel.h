@@ -19,6 +19,40 @@ namespace wirenet {
 
 // The anchor of an item inside one network: drawing index, handle, sub.
 using Anchor = std::tuple<std::uint32_t, std::uint64_t, std::int32_t>;
+// The value's bits spread over every bit of the result, for hash tables of
+// a power of two (the finisher of splitmix64).
+inline std::uint64_t SpreadBits(std::uint64_t h) {
+    h ^= h >> 30;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebULL;
+    h ^= h >> 31;
+    return h;
+}
+
+// Anchor -> model index (0 or more), filed once by a build and then only
+// looked up: open addressing in one array, so that a lookup touches one or
+// two slots.
+class AnchorIndex {
+public:
+    // Files the index under the anchor, replacing an earlier one.
+    void set(const Anchor& anchor, int index);
+    // The index filed under the anchor; -1 when there is none.
+    int find(const Anchor& anchor) const;
+    void reserve(std::size_t count);
+    std::size_t size() const { return m_size; }
+
+private:
+    struct Slot {
+        Anchor anchor;
+        int index = -1; // -1: a free slot
+    };
+    std::size_t SlotOf(const Anchor& anchor) const;
+    void Rehash(std::size_t slots);
+
+    std::vector<Slot> m_slots;
+    std::size_t m_size = 0;
+};
 
 struct CellKey {
     long long x, y;
@@ -150,7 +184,7 @@ struct Model {
     std::vector<Pin> pins;
     std::vector<Net> nets;
     std::vector<Group> groups;
-    std::map<Anchor, int> wireByAnchor, nodeByAnchor, pinByAnchor, netByAnchor, groupByAnchor;
+    AnchorIndex wireByAnchor, nodeByAnchor, pinByAnchor, netByAnchor, groupByAnchor;
     // The wires (by index, each in every cell within the tolerance of it)
     // and the pins (each in the cells within the tolerance of its point), for
     // the point test.

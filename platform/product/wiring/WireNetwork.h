@@ -76,6 +76,8 @@ private:
     WireNetItemKind m_kind = WireNetItemKind::None;
 };
 
+// Every bit of the hash varies with the item (fit for tables of a power of
+// two).
 struct WireNetItemHash {
     std::size_t operator()(const WireNetItem& item) const;
 };

@@ -1,0 +1,48 @@
+// The set of network items met: a first insert is new, every later one of
+// an equal item is not, over many growths of the table, items that differ
+// in one field only, and the none item.
+
+#include "extraction/WireNetItemSet.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+namespace {
+
+TEST(WireNetItemSetTest, AnswersAsAnOrderedSetOverGrowth) {
+    WireNetItemSet set;
+    std::set<WireNetItem> reference;
+    std::mt19937_64 random(5);
+    const WireNetItemKind kinds[] = {WireNetItemKind::Net, WireNetItemKind::Node, WireNetItemKind::Wire,
+                                     WireNetItemKind::Connection};
+    for (int i = 0; i < 20000; ++i) {
+        // Few values per field, so that many items are equal and many differ
+        // in one field only.
+        const WireNetItem item(1 + random() % 2, kinds[random() % 4], static_cast<std::uint32_t>(random() % 3),
+                               random() % 600, static_cast<std::int32_t>(random() % 5) - 1);
+        const bool added = reference.insert(item).second;
+        ASSERT_EQ(set.insert(item), added) << "item " << i;
+        ASSERT_TRUE(set.contains(item));
+    }
+    EXPECT_EQ(set.size(), reference.size());
+    EXPECT_GT(reference.size(), 10000u) << "the table grew many times";
+    for (const WireNetItem& item : reference) EXPECT_FALSE(set.insert(item));
+    EXPECT_FALSE(set.contains(WireNetItem(3, WireNetItemKind::Net, 0, 1, 0)));
+}
+
+TEST(WireNetItemSetTest, TheNoneItemIsAnItemLikeAnyOther) {
+    WireNetItemSet set;
+    EXPECT_FALSE(set.contains(WireNetItem()));
+    EXPECT_FALSE(set.contains(WireNetItem(1, WireNetItemKind::Wire, 0, 0, 0)));
+    EXPECT_TRUE(set.insert(WireNetItem()));
+    EXPECT_FALSE(set.insert(WireNetItem()));
+    EXPECT_TRUE(set.contains(WireNetItem()));
+    // An item whose fields are all zero but its kind is not the none item.
+    EXPECT_FALSE(set.contains(WireNetItem(0, WireNetItemKind::Group, 0, 0, 0)));
+    EXPECT_TRUE(set.insert(WireNetItem(0, WireNetItemKind::Group, 0, 0, 0)));
+    EXPECT_EQ(set.size(), 2u);
+}
+
+} // namespace
