@@ -66,8 +66,9 @@ HostSession::HostSession(SessionOutput& out, SessionUser& user) : m_out(out), m_
         {"press-during-run", {&HostSession::cmdPressDuringRun, "press-during-run KEY [after N steps|after T ms|after T s]",
                               "press a key while the next line runs (Esc during a long run)"}},
     };
-    m_builtins["pump"] = {&HostSession::cmdPump, "pump [T ms|T s]",
-                          "deliver the messages other programs sent and run the commands they ask for, for a while"};
+    m_builtins["pump"] = {&HostSession::cmdPump, "pump [T ms|T s] | pump until TITLE [T ms|T s]",
+                          "deliver the messages other programs sent and run the commands they ask for, for a while "
+                          "or until a window of that title is there"};
     m_builtins["wait-window"] = {&HostSession::cmdWaitWindow, "wait-window [gone] TITLE [T ms|T s]",
                                  "deliver window messages until a window of that title is there (or gone); default 10 s"};
     for (const CheckLine& c : CheckLineTable()) m_builtins[c.name] = {&HostSession::cmdCheckLine, c.usage, c.help};
@@ -143,7 +144,13 @@ bool HasWindowTitled(const std::string& title) {
 } // namespace
 
 void HostSession::cmdPump(const ScriptLine& line) {
-    const DWORD ms = WaitTime(line, 1, 0, "pump [T ms|T s]");
+    const char* usage = "pump [T ms|T s] | pump until TITLE [T ms|T s]";
+    // "until TITLE": as long as it takes a window of that title to come (a
+    // program's sign that it has done what the session waits for), at most
+    // T (default 10 s).
+    const bool until = line.words.size() > 1 && Lower(line.words[1]) == "until";
+    if (until && line.words.size() < 3) throw ScriptError(std::string("usage: ") + usage);
+    const DWORD ms = until ? WaitTime(line, 3, 10000, usage) : WaitTime(line, 1, 0, usage);
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         xq::gui::PumpMessages();
@@ -151,10 +158,16 @@ void HostSession::cmdPump(const ScriptLine& line) {
         // Commands the system queued while it handled a message (the host
         // runs them when idle, as after a line).
         XqApDocManager::instance().runQueuedCommands();
+        if (until && HasWindowTitled(line.words[2])) break;
         const auto waited = static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                    std::chrono::steady_clock::now() - start)
                                                    .count());
-        if (waited >= ms) break;
+        if (waited >= ms) {
+            if (until)
+                throw ScriptError("no window '" + os::LineExcerpt(line.words[2]) + "' came within " +
+                                  std::to_string(ms) + " ms");
+            break;
+        }
         xq::gui::PollProgramLinks(std::min<DWORD>(ms - waited, 50));
     }
 }

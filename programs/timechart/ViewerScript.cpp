@@ -11,7 +11,7 @@ bool ReadViewerScript(const std::string& path, std::vector<ScriptAction>& action
     static const std::map<std::string, std::pair<int, int>> kWords = {
         {"wait-time", {1, 1}}, {"choose-time", {1, 1}}, {"segment", {4, 4}},   {"annotation", {2, 1000}},
         {"lamp", {2, 2}},      {"count", {2, 2}},       {"draw-marks", {0, 1}}, {"ask-marks", {0, 1}}, {"hang", {1, 1}},
-        {"svg", {1, 1}},       {"close", {0, 0}}};
+        {"svg", {1, 1}},       {"close", {0, 0}},       {"signal", {1, 1000}}};
     actions.clear();
     std::ifstream in(path);
     if (!in) {

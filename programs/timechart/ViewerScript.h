@@ -14,6 +14,8 @@
 //                            block stays until the viewer ends)
 //   hang S                   stop answering for S seconds
 //   svg PATH                 write the chart to PATH as well
+//   signal TITLE...          open a second window of that title (what a
+//                            session can wait for)
 //   close                    end the viewer
 
 #include <string>

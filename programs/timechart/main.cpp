@@ -50,6 +50,7 @@ struct Viewer {
     bool closed = false;
     bool marksRead = false;
     HWND window = nullptr;
+    HWND signal = nullptr;        // the window of the script's last signal
     HWND simulator = nullptr;     // the simulator's window (step mode)
     std::ofstream log;
 };
@@ -202,6 +203,14 @@ bool RunScript(const std::vector<timechart::ScriptAction>& actions, const std::s
         } else if (w[0] == "svg") {
             g_viewer.extraSvg.push_back(w[1]);
             Redraw();
+        } else if (w[0] == "signal") {
+            // A second window of that title: what a session waits for to
+            // know the script has come this far.
+            std::string title;
+            for (std::size_t i = 1; i < w.size(); ++i) title += (i > 1 ? " " : "") + w[i];
+            if (g_viewer.signal) DestroyWindow(g_viewer.signal);
+            g_viewer.signal = CreateWindowEx(0, "WelkoTorvTimeChart", title.c_str(), WS_VISIBLE, 0, 0, 10, 10, nullptr, 0);
+            if (!xq::gui::RegisterWindowWithHost(g_viewer.signal)) Log(where + "the signal window cannot be shown");
         } else if (w[0] == "close") {
             return true;
         }

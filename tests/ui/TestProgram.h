@@ -22,8 +22,11 @@ public:
         m_hadTmp = tmp != nullptr;
         setenv("TMPDIR", folder.c_str(), 1);
         std::filesystem::create_directories(programs);
+        // Written beside and renamed into place, so that a reader never sees
+        // part of the list.
         std::ofstream(programs / name) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
-                                       << argsFile << "'\n";
+                                       << argsFile << ".part' && mv '" << argsFile << ".part' '" << argsFile
+                                       << "'\n";
         chmod((programs / name).c_str(), 0755);
     }
     ~TestProgramFolder() {
