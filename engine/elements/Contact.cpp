@@ -77,6 +77,7 @@ void CCont::AdvanceTime(double dt) {
 }
 
 void CCont::RequestOperation(CSpreadSheet* grid, std::uint16_t op) {
+    MarkActive();
     if (op & kLowBits) {
         flags = static_cast<std::uint16_t>((flags & kMarks) | (op & kLowBits));
     } else {
@@ -85,6 +86,7 @@ void CCont::RequestOperation(CSpreadSheet* grid, std::uint16_t op) {
             for (CCont* other : linked) {
                 other->flags = static_cast<std::uint16_t>((other->flags & kLowBits) | (op & kMarks));
                 other->idle = (other->flags == other->committedFlags && other->elapsed == 0.0) ? 1 : 0;
+                other->MarkActive();
             }
         }
     }
@@ -116,6 +118,8 @@ void CCont::Evaluate(CSpreadSheet* grid) {
         else BlockElementRoutes(*this);
     }
 }
+
+bool CCont::IsAtRest() const { return idle != 0 && flags == committedFlags; }
 
 double CCont::TimeToNextEvent() const {
     if (committedFlags == flags) return -1.0;
