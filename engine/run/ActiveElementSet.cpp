@@ -124,6 +124,7 @@ void ActiveElementSet::EvaluateStep(CSpreadSheet* grid) {
     if (list_ == nullptr) return;
     BeginStep();
     evaluating_ = true;
+    lastEvaluated_ = 0;
     std::size_t pos = 0;
     for (;;) {
         std::uint32_t index = 0;
@@ -139,6 +140,7 @@ void ActiveElementSet::EvaluateStep(CSpreadSheet* grid) {
         cursor_ = index;
         CSymbolState* element = (*list_)[index];
         element->Evaluate(grid);
+        ++lastEvaluated_;
         if (!element->IsAtRest()) MarkForNextStep(index);
     }
     evaluating_ = false;

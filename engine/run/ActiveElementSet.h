@@ -68,6 +68,8 @@ public:
 
     // The elements marked for the next step.
     std::size_t MarkedCount() const { return next_.size(); }
+    // The elements the last EvaluateStep evaluated.
+    std::size_t LastStepEvaluated() const { return lastEvaluated_; }
     bool IsMarked(std::uint32_t index) const { return index < marked_.size() && marked_[index] != 0; }
 
     // Every element at every step, as a plain loop over the list would (for
@@ -102,4 +104,5 @@ private:
     bool begun_ = false;
     bool evaluating_ = false;
     std::uint32_t cursor_ = 0; // the place being evaluated
+    std::size_t lastEvaluated_ = 0;
 };
