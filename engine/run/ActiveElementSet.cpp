@@ -77,7 +77,7 @@ void ActiveElementSet::MarkForNextStep(std::uint32_t index) {
 }
 
 void ActiveElementSet::Mark(std::uint32_t index) {
-    if (index >= size_ || (*list_)[index] == nullptr) return;
+    if (index >= size_ || !Tracks(*list_) || (*list_)[index] == nullptr) return;
     // Before the evaluation begins every place is still to come.
     if (begun_ && (!evaluating_ || index > cursor_)) {
         if (!inStep_[index]) {
@@ -104,6 +104,7 @@ void ActiveElementSet::CheckUnmarkedAtRest() const {
 
 void ActiveElementSet::BeginStep() {
     if (begun_ || list_ == nullptr) return;
+    if (!Tracks(*list_)) Track(*list_);
     begun_ = true;
     if (Checking() && !VisitsAll()) CheckUnmarkedAtRest();
     step_.clear();
@@ -151,7 +152,7 @@ void ActiveElementSet::EvaluateStep(CSpreadSheet* grid) {
 double ActiveElementSet::NextTimerExpiry(double x) const {
     double value = x;
     if (list_ == nullptr) return value;
-    if (VisitsAll()) {
+    if (VisitsAll() || !Tracks(*list_)) {
         for (const CSymbolState* element : *list_)
             if (element) OfferTimer(value, element->TimeToNextEvent());
         return value;

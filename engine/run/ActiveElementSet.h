@@ -14,7 +14,9 @@
 //
 // The set refers to the list it tracks and never owns the elements; it
 // writes its own address and each element's place into the elements, which
-// is how they mark themselves. A list holding an element twice is visited
+// is how they mark themselves. A list that changed size or storage since it
+// was tracked is tracked afresh (every element marked) when a step begins,
+// and asked whole for timers until then. A list holding an element twice is visited
 // whole at every step (each occurrence evaluated, as before).
 
 #include <cstddef>

@@ -1,5 +1,6 @@
 #pragma once
-// When the circuit next needs a step: the elements' pending timers, the
+// When the circuit next needs a step: the elements' pending timers (asked of
+// the elements that can change only, see ActiveElementSet), the
 // power sources' switch delays, and, when nothing is pending, the next due
 // group of operation-file events.
 

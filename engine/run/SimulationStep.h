@@ -1,7 +1,7 @@
 #pragma once
-// One step of simulated time: advance every element and source by the
-// interval, let them evaluate, apply the changes of conduction, and record
-// the step.
+// One step of simulated time: advance the elements that can change and every
+// source by the interval, let them evaluate, apply the changes of conduction,
+// and record the step.
 
 #include <cstdint>
 

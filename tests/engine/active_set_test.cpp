@@ -205,10 +205,18 @@ TEST(ActiveElementSet, EmptyUntrackedAndGrownLists) {
     EXPECT_EQ(p.Step(), (Order{0, 1}));
     p.set.Mark(7); // outside the list
     EXPECT_EQ(p.Step(), Order{});
+    // Grown again and not tracked by hand: a mark waits for the new
+    // tracking, the timers are asked of the whole list, and the step tracks
+    // it afresh.
     list.push_back(&p[2]);
     EXPECT_FALSE(p.set.Tracks(list));
-    p.set.Track(list);
+    p[2].timer = 0.25;
+    EXPECT_EQ(p.set.NextTimerExpiry(-1), 0.25);
+    p[0].MarkActive();
+    EXPECT_EQ(p.set.MarkedCount(), 0u);
     EXPECT_EQ(p.Step(), (Order{0, 1, 2}));
+    EXPECT_TRUE(p.set.Tracks(list));
+    EXPECT_EQ(p.set.MarkedCount(), 1u) << "the element with a timer stays";
 
     // Forgotten, the set steps nothing and marks nothing.
     p.set.Forget();
