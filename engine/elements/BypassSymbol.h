@@ -12,6 +12,7 @@ public:
     // Always: it has no rule that changes anything (its elapsed time, read
     // by nothing, does not run while it stays out of the steps).
     bool IsAtRest() const override;
+    bool TimerChangesOnlyWhenMarked() const override;
     std::uint8_t GetStateAt(std::uint32_t step) const override;
     std::uint8_t GetState() const override;
 };

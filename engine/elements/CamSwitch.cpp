@@ -139,6 +139,7 @@ void CCamSwitch::Evaluate(CSpreadSheet* grid) {
 }
 
 bool CCamSwitch::IsAtRest() const { return false; }
+bool CCamSwitch::TimerChangesOnlyWhenMarked() const { return false; }
 
 double CCamSwitch::TimeToNextEvent() const {
     if (transition == kCamRequested) return kCamMoveDelay - elapsed;

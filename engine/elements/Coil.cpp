@@ -193,6 +193,8 @@ void CCoil::Evaluate(CSpreadSheet* grid) {
     if (phase != before) ResetElapsed();
 }
 
+bool CCoil::TimerChangesOnlyWhenMarked() const { return true; }
+
 bool CCoil::IsAtRest() const { return noRequest != 0 && ((energised && phase == 4) || (!energised && phase == 5)); }
 
 double CCoil::TimeToNextEvent() const {

@@ -56,6 +56,7 @@ void CCont::ResetForRun(CSpreadSheet* grid) {
 
 std::uint16_t CCont::GetOperationCode() {
     if (coil == nullptr && coil2 == nullptr && (flags & kMarks) == 0) {
+        MarkActive();
         flags |= kContactDeEnergiseMark;
         committedFlags |= kContactDeEnergiseMark;
     }
@@ -77,7 +78,10 @@ void CCont::AdvanceTime(double dt) {
 }
 
 void CCont::RequestOperation(CSpreadSheet* grid, std::uint16_t op) {
+    // The driver's timer reads whether its contacts follow it.
     MarkActive();
+    if (coil) coil->MarkActive();
+    if (coil2) coil2->MarkActive();
     if (op & kLowBits) {
         flags = static_cast<std::uint16_t>((flags & kMarks) | (op & kLowBits));
     } else {
@@ -87,6 +91,8 @@ void CCont::RequestOperation(CSpreadSheet* grid, std::uint16_t op) {
                 other->flags = static_cast<std::uint16_t>((other->flags & kLowBits) | (op & kMarks));
                 other->idle = (other->flags == other->committedFlags && other->elapsed == 0.0) ? 1 : 0;
                 other->MarkActive();
+                if (other->coil) other->coil->MarkActive();
+                if (other->coil2) other->coil2->MarkActive();
             }
         }
     }
@@ -120,6 +126,7 @@ void CCont::Evaluate(CSpreadSheet* grid) {
 }
 
 bool CCont::IsAtRest() const { return idle != 0 && flags == committedFlags; }
+bool CCont::TimerChangesOnlyWhenMarked() const { return true; }
 
 double CCont::TimeToNextEvent() const {
     if (committedFlags == flags) return -1.0;

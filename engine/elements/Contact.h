@@ -41,6 +41,7 @@ public:
     double TimeToNextEvent() const override;
     // No request waits to be committed.
     bool IsAtRest() const override;
+    bool TimerChangesOnlyWhenMarked() const override;
     void WriteLabelCells(CSpreadSheet* grid) override;
     void ClearCells(CSpreadSheet* grid) override;
     void SetState(std::uint8_t value) override;

@@ -12,4 +12,5 @@ public:
     // Always: it has no rule that changes anything (its elapsed time, read
     // by nothing, does not run while it stays out of the steps).
     bool IsAtRest() const override;
+    bool TimerChangesOnlyWhenMarked() const override;
 };

@@ -214,6 +214,8 @@ void CFuka::CommitOperation(CSpreadSheet* grid) {
     }
 }
 
+bool CFuka::TimerChangesOnlyWhenMarked() const { return true; }
+
 bool CFuka::IsAtRest() const {
     if (noRequest == 0 || requestedMode != mode || op != committedOp) return false;
     if (phase != kLoadIdleOn && phase != kLoadIdleOff) return false;

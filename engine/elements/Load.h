@@ -38,6 +38,7 @@ public:
     // Idle, no request or mode change waits, and unless forced it is on
     // exactly when idle on.
     bool IsAtRest() const override;
+    bool TimerChangesOnlyWhenMarked() const override;
     void WriteLabelCells(CSpreadSheet* grid) override;
     void ClearCells(CSpreadSheet* grid) override;
     void SetState(std::uint8_t value) override;

@@ -34,6 +34,7 @@ void CSymbolState::ResetElapsed() { elapsed = 0.0; }
 void CSymbolState::Evaluate(CSpreadSheet*) {}
 double CSymbolState::TimeToNextEvent() const { return 0.0; }
 bool CSymbolState::IsAtRest() const { return false; }
+bool CSymbolState::TimerChangesOnlyWhenMarked() const { return false; }
 
 void CSymbolState::MarkActive() {
     if (activeSet != nullptr) activeSet->Mark(activeIndex);

@@ -74,6 +74,10 @@ public:
     // next event is not positive. It then stays out of the steps until it is
     // marked (ActiveElementSet). False unless the kind tells otherwise.
     virtual bool IsAtRest() const;
+    // Its time to the next event changes only by its own evaluation, the
+    // advance of time or something that marks it, so that the value may be
+    // kept between steps. False unless the kind tells otherwise.
+    virtual bool TimerChangesOnlyWhenMarked() const;
     // Something outside its own evaluation changed what the element reads
     // (a request, a click, the routes that feed it): it takes part in the
     // next evaluation. Nothing while no set tracks it.

@@ -33,6 +33,7 @@ bool ActiveElementSet::Checking() {
 }
 
 void ActiveElementSet::Track(const std::vector<CSymbolState*>& elements) {
+    DropTimers();
     list_ = &elements;
     size_ = elements.size();
     data_ = elements.data();
@@ -44,6 +45,8 @@ void ActiveElementSet::Track(const std::vector<CSymbolState*>& elements) {
     late_ = {};
     begun_ = false;
     evaluating_ = false;
+    timer_.assign(size_, 0.0);
+    timerKept_.assign(size_, 0);
     for (std::size_t i = 0; i < size_; ++i) {
         CSymbolState* element = elements[i];
         if (!element) continue;
@@ -57,6 +60,7 @@ void ActiveElementSet::Track(const std::vector<CSymbolState*>& elements) {
 }
 
 void ActiveElementSet::Forget() {
+    DropTimers();
     list_ = nullptr;
     size_ = 0;
     data_ = nullptr;
@@ -68,6 +72,60 @@ void ActiveElementSet::Forget() {
     late_ = {};
     begun_ = false;
     evaluating_ = false;
+    timer_.clear();
+    timerKept_.clear();
+}
+
+void ActiveElementSet::DropTimers() {
+    if (!timersKept_) return;
+    timersKept_ = false;
+    for (const auto& entry : timers_) timerKept_[entry.second] = 0;
+    for (std::uint32_t index : timerStale_) timerKept_[index] = 0;
+    // Places kept without a positive time are not in timers_: the marked
+    // places hold them all.
+    for (std::uint32_t index : next_) timerKept_[index] = 0;
+    timers_.clear();
+    timerStale_.clear();
+    timerAlwaysAsked_.clear();
+}
+
+void ActiveElementSet::DropTimer(std::uint32_t index, bool wasMarked) {
+    if (!timersKept_) return;
+    const CSymbolState* element = (*list_)[index];
+    if (!element->TimerChangesOnlyWhenMarked()) {
+        if (!wasMarked) timerAlwaysAsked_.push_back(index);
+        return;
+    }
+    if (timerKept_[index]) {
+        if (timer_[index] > 0) timers_.erase({timer_[index], index});
+        timerKept_[index] = 0;
+    }
+    timerStale_.push_back(index);
+}
+
+void ActiveElementSet::RefreshTimers() {
+    auto keep = [this](std::uint32_t index) {
+        const CSymbolState* element = (*list_)[index];
+        if (!element->TimerChangesOnlyWhenMarked()) {
+            timerAlwaysAsked_.push_back(index);
+            return;
+        }
+        const double t = element->TimeToNextEvent();
+        timer_[index] = t;
+        timerKept_[index] = 1;
+        if (t > 0) timers_.insert({t, index});
+    };
+    if (!timersKept_) {
+        timers_.clear();
+        timerStale_.clear();
+        timerAlwaysAsked_.clear();
+        for (std::uint32_t index : next_) keep(index);
+        timersKept_ = true;
+        return;
+    }
+    for (std::uint32_t index : timerStale_)
+        if (marked_[index] && !timerKept_[index]) keep(index);
+    timerStale_.clear();
 }
 
 void ActiveElementSet::MarkForNextStep(std::uint32_t index) {
@@ -86,10 +144,13 @@ void ActiveElementSet::Mark(std::uint32_t index) {
         }
         return;
     }
+    const bool wasMarked = marked_[index] != 0;
     MarkForNextStep(index);
+    DropTimer(index, wasMarked);
 }
 
 void ActiveElementSet::MarkAll() {
+    DropTimers();
     for (std::size_t i = 0; i < size_; ++i)
         if ((*list_)[i] != nullptr) MarkForNextStep(static_cast<std::uint32_t>(i));
 }
@@ -105,6 +166,8 @@ void ActiveElementSet::CheckUnmarkedAtRest() const {
 void ActiveElementSet::BeginStep() {
     if (begun_ || list_ == nullptr) return;
     if (!Tracks(*list_)) Track(*list_);
+    // The step moves the times and the places: the kept times go.
+    DropTimers();
     begun_ = true;
     if (Checking() && !VisitsAll()) CheckUnmarkedAtRest();
     step_.clear();
@@ -149,25 +212,36 @@ void ActiveElementSet::EvaluateStep(CSpreadSheet* grid) {
     step_.clear();
 }
 
-double ActiveElementSet::NextTimerExpiry(double x) const {
+double ActiveElementSet::TimerOfEveryElement(double x) const {
     double value = x;
-    if (list_ == nullptr) return value;
-    if (VisitsAll() || !Tracks(*list_)) {
-        for (const CSymbolState* element : *list_)
-            if (element) OfferTimer(value, element->TimeToNextEvent());
-        return value;
-    }
-    for (std::uint32_t index : next_) OfferTimer(value, (*list_)[index]->TimeToNextEvent());
+    for (const CSymbolState* element : *list_)
+        if (element) OfferTimer(value, element->TimeToNextEvent());
+    return value;
+}
+
+double ActiveElementSet::NextTimerExpiry(double x) {
+    if (list_ == nullptr) return x;
+    if (VisitsAll() || !Tracks(*list_) || begun_) return TimerOfEveryElement(x);
+    RefreshTimers();
+    double value = x;
+    if (!timers_.empty()) OfferTimer(value, timers_.begin()->first);
+    for (std::uint32_t index : timerAlwaysAsked_) OfferTimer(value, (*list_)[index]->TimeToNextEvent());
     if (Checking()) {
-        double all = x;
-        for (const CSymbolState* element : *list_)
-            if (element) OfferTimer(all, element->TimeToNextEvent());
+        const double all = TimerOfEveryElement(x);
         if (all != value) {
+            for (std::uint32_t index : next_) {
+                const CSymbolState* element = (*list_)[index];
+                if (timerKept_[index] && element->TimeToNextEvent() != timer_[index])
+                    CheckFailed("a kept timer changed without a mark", *element, index);
+            }
             for (std::size_t i = 0; i < size_; ++i) {
                 const CSymbolState* element = (*list_)[i];
                 if (element && !marked_[i] && element->TimeToNextEvent() > 0)
                     CheckFailed("an element left out has a timer running", *element, static_cast<std::uint32_t>(i));
             }
+            std::fprintf(stderr, "active element set: the next timer %.17g differs from every element's %.17g\n", value,
+                         all);
+            std::abort();
         }
     }
     return value;

@@ -9,8 +9,14 @@
 // evaluated is evaluated in that same step when it comes later in the
 // element order (as a visit of every element would reach it), and at the
 // next step otherwise. After its evaluation an element stays marked unless it
-// is at rest. The earliest pending timer is asked of the marked elements
-// alone, since an element at rest has none.
+// is at rest.
+//
+// The earliest pending timer is asked of the marked elements alone, since an
+// element at rest has none. Between two steps the set keeps the times it was
+// given, ordered, and asks again only the elements marked since (a click
+// marks the element it operates), so that a run of clicks does not ask every
+// pending element at each one. Elements whose time may change without being
+// marked (TimerChangesOnlyWhenMarked false) are asked at every query.
 //
 // The set refers to the list it tracks and never owns the elements; it
 // writes its own address and each element's place into the elements, which
@@ -23,6 +29,8 @@
 #include <cstdint>
 #include <functional>
 #include <queue>
+#include <set>
+#include <utility>
 #include <vector>
 
 class CSpreadSheet;
@@ -66,7 +74,7 @@ public:
     // Starting from x, every positive time a marked element asks for
     // (TimeToNextEvent) that is smaller than the value, or replaces a
     // non-positive value, becomes the value.
-    double NextTimerExpiry(double x) const;
+    double NextTimerExpiry(double x);
 
     // The elements marked for the next step.
     std::size_t MarkedCount() const { return next_.size(); }
@@ -90,6 +98,12 @@ public:
 private:
     void MarkForNextStep(std::uint32_t index);
     void CheckUnmarkedAtRest() const;
+    // The kept times: all dropped (a step moves every time), one dropped
+    // (the element was marked), brought up to date before a query.
+    void DropTimers();
+    void DropTimer(std::uint32_t index, bool wasMarked);
+    void RefreshTimers();
+    double TimerOfEveryElement(double x) const;
 
     const std::vector<CSymbolState*>* list_ = nullptr;
     std::size_t size_ = 0;
@@ -107,4 +121,15 @@ private:
     bool evaluating_ = false;
     std::uint32_t cursor_ = 0; // the place being evaluated
     std::size_t lastEvaluated_ = 0;
+
+    // Kept times, valid while timersKept_: per place the time it gave and
+    // whether that is kept; the positive kept times ordered (time, place);
+    // the places marked since, to ask again; the marked places that are
+    // asked at every query.
+    bool timersKept_ = false;
+    std::vector<double> timer_;
+    std::vector<std::uint8_t> timerKept_;
+    std::set<std::pair<double, std::uint32_t>> timers_;
+    std::vector<std::uint32_t> timerStale_;
+    std::vector<std::uint32_t> timerAlwaysAsked_;
 };

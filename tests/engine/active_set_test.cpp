@@ -42,6 +42,7 @@ public:
         for (CSymbolState* other : marksWhenEvaluated) other->MarkActive();
     }
     bool IsAtRest() const override { return busy <= 0 && timer <= 0; }
+    bool TimerChangesOnlyWhenMarked() const override { return ownTimer; }
     double TimeToNextEvent() const override {
         ++timerAsked;
         return timer;
@@ -49,6 +50,7 @@ public:
 
     int busy = 0;
     double timer = -1;
+    bool ownTimer = false; // the set may keep its time between steps
     std::vector<CSymbolState*> marksWhenEvaluated;
     mutable int timerAsked = 0;
 
@@ -170,6 +172,94 @@ TEST(ActiveElementSet, TheEarliestTimerIsAskedOfTheMarkedElementsOnly) {
     p[4].timer = -1;
     p.Step();
     EXPECT_EQ(p.set.NextTimerExpiry(-1), 0.5);
+}
+
+// Times that change only with a mark are kept between steps: asked once, and
+// again only after a mark or a step; the earliest, ties included, is the
+// same as asking every element.
+TEST(ActiveElementSet, KeptTimersAreAskedAgainOnlyAfterAMarkOrAStep) {
+    NoChecking noChecking;
+    Probes p(6);
+    for (int i = 0; i < 6; ++i) p[i].ownTimer = true;
+    p[5].ownTimer = false; // asked at every query
+    p.set.Track(p.list);
+    p.Step();
+    auto expectSameAsAll = [&p] { EXPECT_EQ(p.set.NextTimerExpiry(-1), NextTimerExpiry(p.list, {}, -1)); };
+    auto resetAsked = [&p] {
+        for (int i = 0; i < 6; ++i) p[i].timerAsked = 0;
+    };
+
+    p[1].timer = 0.4;
+    p[3].timer = 0.4;
+    p[4].timer = 0.9;
+    p[5].timer = 0.6;
+    for (int i : {1, 3, 4, 5}) p[i].MarkActive();
+    resetAsked();
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(p.set.NextTimerExpiry(-1), 0.4);
+    EXPECT_EQ(p[1].timerAsked, 1);
+    EXPECT_EQ(p[3].timerAsked, 1);
+    EXPECT_EQ(p[4].timerAsked, 1);
+    EXPECT_EQ(p[5].timerAsked, 3);
+    EXPECT_EQ(p[0].timerAsked, 0);
+    expectSameAsAll();
+
+    // One of the tie goes: the other still gives the time.
+    p[1].timer = -1;
+    p[1].MarkActive();
+    resetAsked();
+    EXPECT_EQ(p.set.NextTimerExpiry(-1), 0.4);
+    EXPECT_EQ(p[1].timerAsked, 1);
+    EXPECT_EQ(p[3].timerAsked, 0);
+    EXPECT_EQ(p[4].timerAsked, 0);
+    // Both go, a new element comes and a marked one moves earlier.
+    p[3].timer = -1;
+    p[3].MarkActive();
+    p[2].timer = 0.7;
+    p[2].MarkActive();
+    p[4].timer = 0.65;
+    p[4].MarkActive();
+    EXPECT_EQ(p.set.NextTimerExpiry(-1), 0.6) << "the element asked at every query is the earliest";
+    p[5].timer = 0.8; // changes without a mark
+    EXPECT_EQ(p.set.NextTimerExpiry(-1), 0.65);
+    expectSameAsAll();
+
+    // A step asks every marked element again.
+    p[4].timer = 0.3;
+    p.Step();
+    resetAsked();
+    EXPECT_EQ(p.set.NextTimerExpiry(-1), 0.3);
+    EXPECT_EQ(p[4].timerAsked, 1);
+    EXPECT_EQ(p[2].timerAsked, 1);
+    expectSameAsAll();
+    // Marking every element drops the kept times too.
+    p[2].timer = 0.1;
+    p.set.MarkAll();
+    EXPECT_EQ(p.set.NextTimerExpiry(-1), 0.1);
+    expectSameAsAll();
+}
+
+// A coil's timer counts its following contacts' delays: a request that stops
+// a contact following marks the coil, and its time is asked again.
+TEST(ActiveElementSet, ARequestOnAContactAsksItsCoilsTimerAgain) {
+    NoChecking noChecking;
+    enginetest::Circuit c;
+    CCoil* k = c.Add<CCoil>("K");
+    CCont* slow = c.AddContact("K", 1, k);
+    slow->onDelay = 2.0;
+    CCont* feed = c.AddContact("X", 0, nullptr);
+    c.Route({feed, k});
+    c.Route({slow});
+    c.Start();
+    c.PowerOn();
+    for (int i = 0; i < 10 && k->phase != 2; ++i) ASSERT_TRUE(c.StepToNext());
+    ASSERT_EQ(k->phase, 2);
+    c.Step(1.7);
+    const double waiting = c.NextEvent();
+    EXPECT_EQ(waiting, NextTimerExpiry(c.elements, {}, -1));
+    EXPECT_LT(waiting, 0.5) << "the contact's delay is nearly over";
+    slow->RequestOperation(nullptr, kOpKeepOpen);
+    EXPECT_EQ(c.NextEvent(), NextTimerExpiry(c.elements, {}, -1));
+    EXPECT_EQ(c.NextEvent(), 0.5) << "only the request's commit is pending";
 }
 
 TEST(ActiveElementSet, AListWithRepeatsIsVisitedWholeAsALoopOverItWould) {

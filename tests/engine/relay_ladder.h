@@ -151,7 +151,7 @@ public:
 
     // The smallest positive time any element or the source asks for; -1
     // when nothing is pending.
-    double NextEvent() const {
+    double NextEvent() {
         double r = active.NextTimerExpiry(-1);
         const double t = source.TimeToSwitch();
         if (t > 0 && (r <= 0 || t < r)) r = t;
