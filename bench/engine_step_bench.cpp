@@ -16,8 +16,11 @@
 //   BM_BusyStep        a unit pressed every 0.1 s of simulated time, so that
 //                      about the same few dozen units are always moving,
 //                      whatever the ladder's size
-//   BM_RunTenPressed   ten units pressed, run until nothing is pending: the
-//                      same steps at every size, each costing the elements
+//   BM_RunTenPressed   ten units pressed right after the power-on step, run
+//                      until nothing is pending: the first step lights the
+//                      rest lamps that power-on fed (in proportion to the
+//                      ladder, as with a visit of every element), the others
+//                      are the same at every size, each costing the elements
 //                      of the ten units
 //   BM_RunAllPressed   every unit pressed at once, run until nothing is
 //                      pending: each step changes elements and routes in

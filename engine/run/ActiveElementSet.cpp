@@ -47,6 +47,7 @@ void ActiveElementSet::Track(const std::vector<CSymbolState*>& elements) {
     evaluating_ = false;
     timer_.assign(size_, 0.0);
     timerKept_.assign(size_, 0);
+    timerVersion_.assign(size_, 0);
     for (std::size_t i = 0; i < size_; ++i) {
         CSymbolState* element = elements[i];
         if (!element) continue;
@@ -74,17 +75,16 @@ void ActiveElementSet::Forget() {
     evaluating_ = false;
     timer_.clear();
     timerKept_.clear();
+    timerVersion_.clear();
 }
 
 void ActiveElementSet::DropTimers() {
     if (!timersKept_) return;
     timersKept_ = false;
-    for (const auto& entry : timers_) timerKept_[entry.second] = 0;
-    for (std::uint32_t index : timerStale_) timerKept_[index] = 0;
-    // Places kept without a positive time are not in timers_: the marked
-    // places hold them all.
+    // Every kept place is marked: the marked places hold them all.
     for (std::uint32_t index : next_) timerKept_[index] = 0;
-    timers_.clear();
+    for (std::uint32_t index : timerStale_) timerKept_[index] = 0;
+    timerHeap_.clear();
     timerStale_.clear();
     timerAlwaysAsked_.clear();
 }
@@ -97,35 +97,47 @@ void ActiveElementSet::DropTimer(std::uint32_t index, bool wasMarked) {
         return;
     }
     if (timerKept_[index]) {
-        if (timer_[index] > 0) timers_.erase({timer_[index], index});
         timerKept_[index] = 0;
+        ++timerVersion_[index];
     }
     timerStale_.push_back(index);
 }
 
 void ActiveElementSet::RefreshTimers() {
-    auto keep = [this](std::uint32_t index) {
+    auto later = [](const KeptTimer& a, const KeptTimer& b) {
+        return a.time > b.time || (a.time == b.time && a.index > b.index);
+    };
+    auto keep = [this](std::uint32_t index) -> bool {
         const CSymbolState* element = (*list_)[index];
         if (!element->TimerChangesOnlyWhenMarked()) {
             timerAlwaysAsked_.push_back(index);
-            return;
+            return false;
         }
         const double t = element->TimeToNextEvent();
         timer_[index] = t;
         timerKept_[index] = 1;
-        if (t > 0) timers_.insert({t, index});
+        ++timerVersion_[index];
+        if (t <= 0) return false;
+        timerHeap_.push_back(KeptTimer{t, index, timerVersion_[index]});
+        return true;
     };
     if (!timersKept_) {
-        timers_.clear();
+        timerHeap_.clear();
         timerStale_.clear();
         timerAlwaysAsked_.clear();
         for (std::uint32_t index : next_) keep(index);
+        std::make_heap(timerHeap_.begin(), timerHeap_.end(), later);
         timersKept_ = true;
-        return;
+    } else {
+        for (std::uint32_t index : timerStale_)
+            if (marked_[index] && !timerKept_[index] && keep(index))
+                std::push_heap(timerHeap_.begin(), timerHeap_.end(), later);
+        timerStale_.clear();
     }
-    for (std::uint32_t index : timerStale_)
-        if (marked_[index] && !timerKept_[index]) keep(index);
-    timerStale_.clear();
+    while (!timerHeap_.empty() && !TimerStands(timerHeap_.front())) {
+        std::pop_heap(timerHeap_.begin(), timerHeap_.end(), later);
+        timerHeap_.pop_back();
+    }
 }
 
 void ActiveElementSet::MarkForNextStep(std::uint32_t index) {
@@ -224,7 +236,7 @@ double ActiveElementSet::NextTimerExpiry(double x) {
     if (VisitsAll() || !Tracks(*list_) || begun_) return TimerOfEveryElement(x);
     RefreshTimers();
     double value = x;
-    if (!timers_.empty()) OfferTimer(value, timers_.begin()->first);
+    if (!timerHeap_.empty()) OfferTimer(value, timerHeap_.front().time);
     for (std::uint32_t index : timerAlwaysAsked_) OfferTimer(value, (*list_)[index]->TimeToNextEvent());
     if (Checking()) {
         const double all = TimerOfEveryElement(x);

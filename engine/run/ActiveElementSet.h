@@ -29,8 +29,6 @@
 #include <cstdint>
 #include <functional>
 #include <queue>
-#include <set>
-#include <utility>
 #include <vector>
 
 class CSpreadSheet;
@@ -122,14 +120,27 @@ private:
     std::uint32_t cursor_ = 0; // the place being evaluated
     std::size_t lastEvaluated_ = 0;
 
-    // Kept times, valid while timersKept_: per place the time it gave and
-    // whether that is kept; the positive kept times ordered (time, place);
-    // the places marked since, to ask again; the marked places that are
-    // asked at every query.
+    // A kept positive time of a place; it stands while the place's version
+    // is the one it was kept with.
+    struct KeptTimer {
+        double time;
+        std::uint32_t index;
+        std::uint32_t version;
+    };
+    bool TimerStands(const KeptTimer& kept) const {
+        return timerKept_[kept.index] && timerVersion_[kept.index] == kept.version;
+    }
+
+    // Kept times, valid while timersKept_: per place the time it gave,
+    // whether that is kept and its version; the positive kept times as a
+    // heap, earliest on top (entries of dropped times are skipped when they
+    // come up); the places marked since, to ask again; the marked places
+    // that are asked at every query.
     bool timersKept_ = false;
     std::vector<double> timer_;
     std::vector<std::uint8_t> timerKept_;
-    std::set<std::pair<double, std::uint32_t>> timers_;
+    std::vector<std::uint32_t> timerVersion_;
+    std::vector<KeptTimer> timerHeap_;
     std::vector<std::uint32_t> timerStale_;
     std::vector<std::uint32_t> timerAlwaysAsked_;
 };
