@@ -29,6 +29,8 @@
 #include "platform/gui/Resource.h"
 #include "platform/gui/Window.h"
 
+#include "step_loop.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -189,23 +191,13 @@ public:
     // when nothing is pending.
     double NextEvent() {
         Track();
-        double r = active.NextTimerExpiry(-1);
-        const double t = source.TimeToSwitch();
-        if (t > 0 && (r <= 0 || t < r)) r = t;
-        return r;
+        return NextEventOf(active, source);
     }
     // One step of interval x.
     void Step(double x) {
         Track();
-        ++g_currentStep;
-        active.BeginStep();
-        const double dt = round2(x);
-        if (dt >= 0.01) {
-            active.ForEachInStep([dt](CSymbolState& e) { e.AdvanceTime(dt); });
-            source.AdvanceTime(dt);
-        }
-        active.EvaluateStep(grid);
-        source.CommitSwitch(grid);
+        AdvanceAll(active, source, x);
+        EvaluateAll(active, source, grid);
         table.ApplyConductionChanges(grid);
         intervals.push_back(x);
         time += x;

@@ -37,6 +37,7 @@
 #include "engine/run/ActiveElementSet.h"
 #include "engine/run/RunSteps.h"
 #include "engine/time/Round2.h"
+#include "step_loop.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -151,29 +152,15 @@ public:
 
     // The smallest positive time any element or the source asks for; -1
     // when nothing is pending.
-    double NextEvent() {
-        double r = active.NextTimerExpiry(-1);
-        const double t = source.TimeToSwitch();
-        if (t > 0 && (r <= 0 || t < r)) r = t;
-        return r;
-    }
+    double NextEvent() { return NextEventOf(active, source); }
 
     // The three parts of one step of interval x, apart so that a test can
     // look between them.
     void Advance(double x) {
-        ++g_currentStep;
-        active.BeginStep();
-        const double dt = round2(x);
-        if (dt >= 0.01) {
-            active.ForEachInStep([dt](CSymbolState& e) { e.AdvanceTime(dt); });
-            source.AdvanceTime(dt);
-        }
+        AdvanceAll(active, source, x);
         time += x;
     }
-    void EvaluateElements() {
-        active.EvaluateStep(nullptr);
-        source.CommitSwitch(nullptr);
-    }
+    void EvaluateElements() { EvaluateAll(active, source, nullptr); }
     // The conduction pass; returns the number of routes it visits (those
     // filed as changed when it starts; evaluating a coil or a load does not
     // file further routes).
