@@ -40,6 +40,8 @@ void ActiveElementSet::Track(const std::vector<CSymbolState*>& elements) {
     duplicates_ = false;
     marked_.assign(size_, 0);
     inStep_.assign(size_, 0);
+    touchedFlag_.assign(size_, 0);
+    touched_.clear();
     next_.clear();
     step_.clear();
     late_ = {};
@@ -68,6 +70,8 @@ void ActiveElementSet::Forget() {
     duplicates_ = false;
     marked_.clear();
     inStep_.clear();
+    touchedFlag_.clear();
+    touched_.clear();
     next_.clear();
     step_.clear();
     late_ = {};
@@ -141,6 +145,7 @@ void ActiveElementSet::RefreshTimers() {
 }
 
 void ActiveElementSet::MarkForNextStep(std::uint32_t index) {
+    Touch(index);
     if (marked_[index]) return;
     marked_[index] = 1;
     next_.push_back(index);
@@ -148,6 +153,7 @@ void ActiveElementSet::MarkForNextStep(std::uint32_t index) {
 
 void ActiveElementSet::Mark(std::uint32_t index) {
     if (index >= size_ || !Tracks(*list_) || (*list_)[index] == nullptr) return;
+    Touch(index);
     // Before the evaluation begins every place is still to come.
     if (begun_ && (!evaluating_ || index > cursor_)) {
         if (!inStep_[index]) {
@@ -216,6 +222,7 @@ void ActiveElementSet::EvaluateStep(CSpreadSheet* grid) {
         cursor_ = index;
         CSymbolState* element = (*list_)[index];
         element->Evaluate(grid);
+        Touch(index);
         ++lastEvaluated_;
         if (!element->IsAtRest()) MarkForNextStep(index);
     }

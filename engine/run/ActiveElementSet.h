@@ -74,6 +74,19 @@ public:
     // non-positive value, becomes the value.
     double NextTimerExpiry(double x);
 
+    // Calls f(place) once for each place evaluated or marked since the last
+    // call (or since it was tracked: every place), and forgets them. An
+    // element's state (GetState) changes only where it is evaluated or
+    // marked, so these are the places whose state may differ.
+    template <class F>
+    void TakeTouched(F&& f) {
+        for (std::uint32_t index : touched_) {
+            touchedFlag_[index] = 0;
+            f(index);
+        }
+        touched_.clear();
+    }
+
     // The elements marked for the next step.
     std::size_t MarkedCount() const { return next_.size(); }
     // The elements the last EvaluateStep evaluated.
@@ -95,6 +108,11 @@ public:
 
 private:
     void MarkForNextStep(std::uint32_t index);
+    void Touch(std::uint32_t index) {
+        if (touchedFlag_[index]) return;
+        touchedFlag_[index] = 1;
+        touched_.push_back(index);
+    }
     void CheckUnmarkedAtRest() const;
     // The kept times: all dropped (a step moves every time), one dropped
     // (the element was marked), brought up to date before a query.
@@ -113,6 +131,8 @@ private:
     std::vector<std::uint32_t> next_;  // marked places, in the order marked
     std::vector<std::uint8_t> inStep_; // 1 while the place waits in this step
     std::vector<std::uint32_t> step_;  // this step's places, ascending
+    std::vector<std::uint8_t> touchedFlag_; // 1 while the place is in touched_
+    std::vector<std::uint32_t> touched_;    // places evaluated or marked
     // Places marked during the evaluation after the one being evaluated.
     std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<std::uint32_t>> late_;
     bool begun_ = false;

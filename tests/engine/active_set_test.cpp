@@ -262,6 +262,33 @@ TEST(ActiveElementSet, ARequestOnAContactAsksItsCoilsTimerAgain) {
     EXPECT_EQ(c.NextEvent(), 0.5) << "only the request's commit is pending";
 }
 
+// The places whose state may have changed: those evaluated or marked since
+// the last look, each once; all of them after a tracking.
+TEST(ActiveElementSet, TouchedPlacesAreTheEvaluatedAndTheMarkedOnes) {
+    Probes p(6);
+    p.set.Track(p.list);
+    auto take = [&p] {
+        std::vector<std::uint32_t> touched;
+        p.set.TakeTouched([&](std::uint32_t index) { touched.push_back(index); });
+        std::sort(touched.begin(), touched.end());
+        return touched;
+    };
+    using Places = std::vector<std::uint32_t>;
+    EXPECT_EQ(take(), (Places{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(take(), Places{});
+    p.Step();
+    EXPECT_EQ(take(), (Places{0, 1, 2, 3, 4, 5}));
+    p[2].marksWhenEvaluated = {&p[0]};
+    p[2].MarkActive();
+    p[4].MarkActive();
+    p[4].MarkActive();
+    p.Step();
+    EXPECT_EQ(take(), (Places{0, 2, 4})) << "0 was marked by 2, for the next step";
+    p.Step();
+    EXPECT_EQ(take(), (Places{0}));
+    EXPECT_EQ(take(), Places{});
+}
+
 TEST(ActiveElementSet, AListWithRepeatsIsVisitedWholeAsALoopOverItWould) {
     Probes p(3);
     std::vector<CSymbolState*> list = {&p[0], &p[1], &p[0], nullptr, &p[2]};
