@@ -32,11 +32,11 @@ bool ActiveElementSet::Checking() {
     return g_checking == 1;
 }
 
-void ActiveElementSet::Track(const std::vector<CSymbolState*>& elements) {
+void ActiveElementSet::StartOver(const std::vector<CSymbolState*>* elements) {
     DropTimers();
-    list_ = &elements;
-    size_ = elements.size();
-    data_ = elements.data();
+    list_ = elements;
+    size_ = elements ? elements->size() : 0;
+    data_ = elements ? elements->data() : nullptr;
     duplicates_ = false;
     marked_.assign(size_, 0);
     inStep_.assign(size_, 0);
@@ -50,6 +50,10 @@ void ActiveElementSet::Track(const std::vector<CSymbolState*>& elements) {
     timer_.assign(size_, 0.0);
     timerKept_.assign(size_, 0);
     timerVersion_.assign(size_, 0);
+}
+
+void ActiveElementSet::Track(const std::vector<CSymbolState*>& elements) {
+    StartOver(&elements);
     for (std::size_t i = 0; i < size_; ++i) {
         CSymbolState* element = elements[i];
         if (!element) continue;
@@ -62,25 +66,7 @@ void ActiveElementSet::Track(const std::vector<CSymbolState*>& elements) {
     MarkAll();
 }
 
-void ActiveElementSet::Forget() {
-    DropTimers();
-    list_ = nullptr;
-    size_ = 0;
-    data_ = nullptr;
-    duplicates_ = false;
-    marked_.clear();
-    inStep_.clear();
-    touchedFlag_.clear();
-    touched_.clear();
-    next_.clear();
-    step_.clear();
-    late_ = {};
-    begun_ = false;
-    evaluating_ = false;
-    timer_.clear();
-    timerKept_.clear();
-    timerVersion_.clear();
-}
+void ActiveElementSet::Forget() { StartOver(nullptr); }
 
 void ActiveElementSet::DropTimers() {
     if (!timersKept_) return;

@@ -107,6 +107,8 @@ public:
     static bool Checking();
 
 private:
+    // Empties every place and tracks the list (none for null).
+    void StartOver(const std::vector<CSymbolState*>* elements);
     void MarkForNextStep(std::uint32_t index);
     void Touch(std::uint32_t index) {
         if (touchedFlag_[index]) return;
