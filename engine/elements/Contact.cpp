@@ -178,7 +178,7 @@ std::string CCont::FormatHistory(const std::vector<double>& stepIntervals, const
 }
 
 void CCont::ApplyOperation(CSpreadSheet* grid, std::uint16_t value) {
-    MarkActive();
+    NoteStateChanged();
     const bool close = value == form;
     closed = close ? 1 : 0;
     WriteStateToCells(cells, grid, close ? kStateClose : kStateOpen, false);
@@ -195,8 +195,8 @@ void CCont::SetByEnergisation(bool value) {
 
 void CCont::RecordPosition(CSpreadSheet* grid, std::uint8_t old) {
     // Moved by its driver: its state may have changed (the oscillation
-    // check of a run reads the states of the elements marked).
-    MarkActive();
+    // check of a run reads again the states of the elements touched).
+    NoteStateChanged();
     WriteStateToCells(cells, grid, closed ? kStateClose : kStateOpen, false);
     AppendStepRecord(history, OpStepRecord{closed, flags, g_currentStep});
     if (closed != old) {

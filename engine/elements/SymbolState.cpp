@@ -40,6 +40,10 @@ void CSymbolState::MarkActive() {
     if (activeSet != nullptr) activeSet->Mark(activeIndex);
 }
 
+void CSymbolState::NoteStateChanged() {
+    if (activeSet != nullptr) activeSet->NoteStateChanged(activeIndex);
+}
+
 void CSymbolState::WriteLabelCells(CSpreadSheet*) {}
 void CSymbolState::ClearCells(CSpreadSheet*) {}
 void CSymbolState::SetState(std::uint8_t) {}

@@ -82,6 +82,9 @@ public:
     // (a request, a click, the routes that feed it): it takes part in the
     // next evaluation. Nothing while no set tracks it.
     void MarkActive();
+    // Its state (GetState) changed outside its own evaluation while nothing
+    // else it reads did: the run's pattern of states reads it again.
+    void NoteStateChanged();
 
     std::string name;        // display or device name (elements of one device share it)
     SymKey key;              // the symbol

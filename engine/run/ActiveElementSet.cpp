@@ -153,6 +153,11 @@ void ActiveElementSet::Mark(std::uint32_t index) {
     DropTimer(index, wasMarked);
 }
 
+void ActiveElementSet::NoteStateChanged(std::uint32_t index) {
+    if (index >= size_ || !Tracks(*list_) || (*list_)[index] == nullptr) return;
+    Touch(index);
+}
+
 void ActiveElementSet::MarkAll() {
     DropTimers();
     for (std::size_t i = 0; i < size_; ++i)

@@ -56,6 +56,10 @@ public:
     // ignored.
     void Mark(std::uint32_t index);
     void MarkAll();
+    // The state of the element at this place changed outside its own
+    // evaluation, and nothing else it reads did (a contact moved by its
+    // driver): it is touched (TakeTouched), not marked.
+    void NoteStateChanged(std::uint32_t index);
 
     // Starts a step: the marked elements become the step's, in element
     // order. Repeated calls before EvaluateStep do nothing more.
