@@ -125,6 +125,7 @@ void RowStateTable::ApplyStateToSymbolGroup(CSpreadSheet* grid, std::uint32_t ro
                 }
             if (fed) continue;
         }
+        element->MarkActive();
         element->SetState(wanted ? 1 : 0);
         element->Evaluate(grid);
     }
@@ -162,6 +163,7 @@ void RowStateTable::RedrawRoute(CSpreadSheet* grid, std::uint32_t route, bool so
             if (!fed) continue;
             auto* load = dynamic_cast<CFuka*>(element);
             if (!load) continue;
+            load->MarkActive();
             load->SetState(1);
             WriteTextToStateCells(load->cells, grid, StateWord(kStateOn));
             AppendStepRecord(load->history,
@@ -169,6 +171,7 @@ void RowStateTable::RedrawRoute(CSpreadSheet* grid, std::uint32_t route, bool so
                                             g_currentStep});
             load->phase = kLoadIdleOn;
         } else if (element->kind == kKindCoil) {
+            element->MarkActive();
             element->SetState(fed ? 1 : 0);
         }
     }

@@ -70,6 +70,7 @@ void CButtonCoil::AdvanceTime(double dt) {
 }
 
 void CButtonCoil::RequestOperation(CSpreadSheet* grid, std::uint16_t op_, bool) {
+    MarkActive();
     if (phase != 4 && phase != 5) return;
     op = op_;
     noRequest = ((op == lastOp && sinceRequest == 0.0) || (lastOp != kOpOvercurrentSet && op == kOpOvercurrentReset)) ? 1 : 0;
@@ -131,6 +132,8 @@ void CButtonCoil::Evaluate(CSpreadSheet* grid) {
     if (phase != before) ResetElapsed();
 }
 
+bool CButtonCoil::IsAtRest() const { return noRequest != 0 && (phase == 4 || phase == 5); }
+
 double CButtonCoil::TimeToNextEvent() const {
     if (noRequest == 0) return kRequestCommitDelay - sinceRequest;
     switch (phase) {
@@ -143,6 +146,7 @@ double CButtonCoil::TimeToNextEvent() const {
 }
 
 void CButtonCoil::AdvanceContactPhase(CSpreadSheet* grid) {
+    MarkActive();
     if (GetOperationCode() != kOpRestore) return;
     if (phase == 5) {
         phase = 2;

@@ -28,6 +28,8 @@ public:
     void AdvanceTime(double dt) override;
     void Evaluate(CSpreadSheet* grid) override;
     double TimeToNextEvent() const override;
+    // No request waits and the actuator is held or released.
+    bool IsAtRest() const override;
     void WriteLabelCells(CSpreadSheet* grid) override;
     void ClearCells(CSpreadSheet* grid) override;
     std::uint8_t GetStateAt(std::uint32_t step) const override;

@@ -9,6 +9,9 @@ void CByPassSymbol::WriteLabelCells(CSpreadSheet* grid) { WriteKindCells(cells, 
 
 void CByPassSymbol::ClearCells(CSpreadSheet* grid) { WriteStateToCells(cells, grid, kStateClose, false); }
 
+bool CByPassSymbol::IsAtRest() const { return true; }
+bool CByPassSymbol::TimerChangesOnlyWhenMarked() const { return true; }
+
 std::uint8_t CByPassSymbol::GetStateAt(std::uint32_t) const { return 1; }
 
 std::uint8_t CByPassSymbol::GetState() const { return 1; }

@@ -9,6 +9,10 @@ public:
 
     void WriteLabelCells(CSpreadSheet* grid) override;
     void ClearCells(CSpreadSheet* grid) override;
+    // Always: it has no rule that changes anything (its elapsed time, read
+    // by nothing, does not run while it stays out of the steps).
+    bool IsAtRest() const override;
+    bool TimerChangesOnlyWhenMarked() const override;
     std::uint8_t GetStateAt(std::uint32_t step) const override;
     std::uint8_t GetState() const override;
 };

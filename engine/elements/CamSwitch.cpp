@@ -138,6 +138,9 @@ void CCamSwitch::Evaluate(CSpreadSheet* grid) {
         for (CCont* contact : contacts) contact->ApplyCamPosition(grid, closedNow);
 }
 
+bool CCamSwitch::IsAtRest() const { return false; }
+bool CCamSwitch::TimerChangesOnlyWhenMarked() const { return false; }
+
 double CCamSwitch::TimeToNextEvent() const {
     if (transition == kCamRequested) return kCamMoveDelay - elapsed;
     if (transition == kCamSecondHalf || transition == kCamReturn) return kCamSecondDelay - elapsed;

@@ -35,6 +35,10 @@ public:
     void AdvanceTime(double dt) override;
     void Evaluate(CSpreadSheet* grid) override;
     double TimeToNextEvent() const override;
+    // Never: the panel and the grid's list put requests into the switch's
+    // fields directly, so it is looked at in every step.
+    bool IsAtRest() const override;
+    bool TimerChangesOnlyWhenMarked() const override;
     void WriteLabelCells(CSpreadSheet* grid) override;
     void ClearCells(CSpreadSheet* grid) override;
     std::string FormatHistory(const std::vector<double>& stepIntervals,

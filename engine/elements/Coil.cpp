@@ -76,6 +76,7 @@ void CCoil::AdvanceTime(double dt) {
 }
 
 void CCoil::RequestOperation(CSpreadSheet* grid, std::uint16_t op_, bool kindColumn) {
+    MarkActive();
     op = op_;
     noRequest = ((op == lastOp && sinceRequest == 0.0) || (lastOp != kOpOvercurrentSet && op == kOpOvercurrentReset)) ? 1 : 0;
     PaintPendingCells(cells, grid, op != kOpRestore, !kindColumn);
@@ -191,6 +192,10 @@ void CCoil::Evaluate(CSpreadSheet* grid) {
     }
     if (phase != before) ResetElapsed();
 }
+
+bool CCoil::TimerChangesOnlyWhenMarked() const { return true; }
+
+bool CCoil::IsAtRest() const { return noRequest != 0 && ((energised && phase == 4) || (!energised && phase == 5)); }
 
 double CCoil::TimeToNextEvent() const {
     const double r = noRequest ? -1.0 : kRequestCommitDelay - sinceRequest;

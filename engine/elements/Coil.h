@@ -30,6 +30,10 @@ public:
     void AdvanceTime(double dt) override;
     void Evaluate(CSpreadSheet* grid) override;
     double TimeToNextEvent() const override;
+    // No request waits and the coil stands idle where its input puts it.
+    bool IsAtRest() const override;
+    // Its contacts mark it when their requests change their following.
+    bool TimerChangesOnlyWhenMarked() const override;
     void WriteLabelCells(CSpreadSheet* grid) override;
     void ClearCells(CSpreadSheet* grid) override;
     void SetState(std::uint8_t value) override;

@@ -56,6 +56,7 @@ void CCont::ResetForRun(CSpreadSheet* grid) {
 
 std::uint16_t CCont::GetOperationCode() {
     if (coil == nullptr && coil2 == nullptr && (flags & kMarks) == 0) {
+        MarkActive();
         flags |= kContactDeEnergiseMark;
         committedFlags |= kContactDeEnergiseMark;
     }
@@ -77,6 +78,10 @@ void CCont::AdvanceTime(double dt) {
 }
 
 void CCont::RequestOperation(CSpreadSheet* grid, std::uint16_t op) {
+    // The driver's timer reads whether its contacts follow it.
+    MarkActive();
+    if (coil) coil->MarkActive();
+    if (coil2) coil2->MarkActive();
     if (op & kLowBits) {
         flags = static_cast<std::uint16_t>((flags & kMarks) | (op & kLowBits));
     } else {
@@ -85,6 +90,9 @@ void CCont::RequestOperation(CSpreadSheet* grid, std::uint16_t op) {
             for (CCont* other : linked) {
                 other->flags = static_cast<std::uint16_t>((other->flags & kLowBits) | (op & kMarks));
                 other->idle = (other->flags == other->committedFlags && other->elapsed == 0.0) ? 1 : 0;
+                other->MarkActive();
+                if (other->coil) other->coil->MarkActive();
+                if (other->coil2) other->coil2->MarkActive();
             }
         }
     }
@@ -116,6 +124,9 @@ void CCont::Evaluate(CSpreadSheet* grid) {
         else BlockElementRoutes(*this);
     }
 }
+
+bool CCont::IsAtRest() const { return idle != 0 && flags == committedFlags; }
+bool CCont::TimerChangesOnlyWhenMarked() const { return true; }
 
 double CCont::TimeToNextEvent() const {
     if (committedFlags == flags) return -1.0;
@@ -167,6 +178,7 @@ std::string CCont::FormatHistory(const std::vector<double>& stepIntervals, const
 }
 
 void CCont::ApplyOperation(CSpreadSheet* grid, std::uint16_t value) {
+    NoteStateChanged();
     const bool close = value == form;
     closed = close ? 1 : 0;
     WriteStateToCells(cells, grid, close ? kStateClose : kStateOpen, false);
@@ -182,6 +194,9 @@ void CCont::SetByEnergisation(bool value) {
 }
 
 void CCont::RecordPosition(CSpreadSheet* grid, std::uint8_t old) {
+    // Moved by its driver: its state may have changed (the oscillation
+    // check of a run reads again the states of the elements touched).
+    NoteStateChanged();
     WriteStateToCells(cells, grid, closed ? kStateClose : kStateOpen, false);
     AppendStepRecord(history, OpStepRecord{closed, flags, g_currentStep});
     if (closed != old) {

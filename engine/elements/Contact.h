@@ -39,6 +39,9 @@ public:
     void AdvanceTime(double dt) override;
     void Evaluate(CSpreadSheet* grid) override;
     double TimeToNextEvent() const override;
+    // No request waits to be committed.
+    bool IsAtRest() const override;
+    bool TimerChangesOnlyWhenMarked() const override;
     void WriteLabelCells(CSpreadSheet* grid) override;
     void ClearCells(CSpreadSheet* grid) override;
     void SetState(std::uint8_t value) override;

@@ -8,4 +8,7 @@ CIOTerm::CIOTerm(std::string name_, SymKey key_) : CSymbolState(std::move(name_)
 
 void CIOTerm::WriteLabelCells(CSpreadSheet* grid) { WriteKindCells(cells, grid, 0, LoadResourceText(5831)); }
 
+bool CIOTerm::IsAtRest() const { return true; }
+bool CIOTerm::TimerChangesOnlyWhenMarked() const { return true; }
+
 void CIOTerm::ClearCells(CSpreadSheet* grid) { WriteTextToStateCells(cells, grid, StateWord(kStateOff)); }

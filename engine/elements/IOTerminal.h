@@ -9,4 +9,8 @@ public:
 
     void WriteLabelCells(CSpreadSheet* grid) override;
     void ClearCells(CSpreadSheet* grid) override;
+    // Always: it has no rule that changes anything (its elapsed time, read
+    // by nothing, does not run while it stays out of the steps).
+    bool IsAtRest() const override;
+    bool TimerChangesOnlyWhenMarked() const override;
 };

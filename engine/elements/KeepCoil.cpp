@@ -47,6 +47,8 @@ void CKeepCoil::Evaluate(CSpreadSheet* grid) {
     } else {
         if (partner == nullptr || !(partner->latched || phase == 2)) return;
     }
+    // The partner reads this half's latch, or is moved by it.
+    if (partner != nullptr) partner->MarkActive();
     const std::int32_t before = phase;
     if (phase == 0 && isSet) {
         phase = 2;
@@ -76,6 +78,13 @@ void CKeepCoil::Evaluate(CSpreadSheet* grid) {
         phase = phase == 5 ? 0 : 5;
     }
     if (phase != before) ResetElapsed();
+}
+
+bool CKeepCoil::IsAtRest() const {
+    if (noRequest == 0 || (phase != 4 && phase != 5)) return false;
+    if (!energised) return true;
+    if (isSet) return latched != 0;
+    return partner == nullptr || !partner->latched;
 }
 
 double CKeepCoil::TimeToNextEvent() const {

@@ -15,6 +15,9 @@ public:
     void AdvanceTime(double dt) override;
     void Evaluate(CSpreadSheet* grid) override;
     double TimeToNextEvent() const override;
+    // Idle, and unless unfed, the relay already stands where this half puts
+    // it (the RESET half reads its partner's latch).
+    bool IsAtRest() const override;
     void WriteLabelCells(CSpreadSheet* grid) override;
     void ClearCells(CSpreadSheet* grid) override;
     void SetState(std::uint8_t value) override;

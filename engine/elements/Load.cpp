@@ -93,6 +93,7 @@ void CFuka::AdvanceTime(double dt) {
 }
 
 void CFuka::RequestOperation(CSpreadSheet* grid, std::uint16_t op_) {
+    MarkActive();
     PaintPendingCells(cells, grid, op_ != kOpRestore, true);
     if ((op_ & kLowBits) == 0) return;
     op = static_cast<std::uint16_t>(op_ & kLowBits);
@@ -101,6 +102,7 @@ void CFuka::RequestOperation(CSpreadSheet* grid, std::uint16_t op_) {
 }
 
 bool CFuka::ApplyComboSelectionToSymbol(std::uint16_t& mode_) {
+    MarkActive();
     if (elapsed > 0) {
         mode_ = requestedMode;
         return false;
@@ -210,6 +212,14 @@ void CFuka::CommitOperation(CSpreadSheet* grid) {
             else BlockElementRoutes(*this);
         }
     }
+}
+
+bool CFuka::TimerChangesOnlyWhenMarked() const { return true; }
+
+bool CFuka::IsAtRest() const {
+    if (noRequest == 0 || requestedMode != mode || op != committedOp) return false;
+    if (phase != kLoadIdleOn && phase != kLoadIdleOff) return false;
+    return committedOp != kOpRestore || (phase == kLoadIdleOn) == (on != 0);
 }
 
 double CFuka::TimeToNextEvent() const {

@@ -35,6 +35,10 @@ public:
     void AdvanceTime(double dt) override;
     void Evaluate(CSpreadSheet* grid) override;
     double TimeToNextEvent() const override;
+    // Idle, no request or mode change waits, and unless forced it is on
+    // exactly when idle on.
+    bool IsAtRest() const override;
+    bool TimerChangesOnlyWhenMarked() const override;
     void WriteLabelCells(CSpreadSheet* grid) override;
     void ClearCells(CSpreadSheet* grid) override;
     void SetState(std::uint8_t value) override;

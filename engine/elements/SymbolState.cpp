@@ -1,6 +1,7 @@
 #include "engine/elements/SymbolState.h"
 
 #include "engine/elements/ElementCells.h"
+#include "engine/run/ActiveElementSet.h"
 #include "engine/time/Round2.h"
 
 #include <cstdio>
@@ -32,6 +33,17 @@ double CSymbolState::GetElapsed() const { return elapsed; }
 void CSymbolState::ResetElapsed() { elapsed = 0.0; }
 void CSymbolState::Evaluate(CSpreadSheet*) {}
 double CSymbolState::TimeToNextEvent() const { return 0.0; }
+bool CSymbolState::IsAtRest() const { return false; }
+bool CSymbolState::TimerChangesOnlyWhenMarked() const { return false; }
+
+void CSymbolState::MarkActive() {
+    if (activeSet != nullptr) activeSet->Mark(activeIndex);
+}
+
+void CSymbolState::NoteStateChanged() {
+    if (activeSet != nullptr) activeSet->NoteStateChanged(activeIndex);
+}
+
 void CSymbolState::WriteLabelCells(CSpreadSheet*) {}
 void CSymbolState::ClearCells(CSpreadSheet*) {}
 void CSymbolState::SetState(std::uint8_t) {}

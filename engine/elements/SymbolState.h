@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class ActiveElementSet;
 class CSpreadSheet;
 
 // Kind codes.
@@ -68,11 +69,30 @@ public:
     virtual std::string FormatHistory(const std::vector<double>& stepIntervals,
                                       const std::vector<std::uint32_t>& steps, bool all) const;
 
+    // Nothing is pending: advancing its time and evaluating it change
+    // nothing, no operation of it waits to be logged and its time to the
+    // next event is not positive. It then stays out of the steps until it is
+    // marked (ActiveElementSet). False unless the kind tells otherwise.
+    virtual bool IsAtRest() const;
+    // Its time to the next event changes only by its own evaluation, the
+    // advance of time or something that marks it, so that the value may be
+    // kept between steps. False unless the kind tells otherwise.
+    virtual bool TimerChangesOnlyWhenMarked() const;
+    // Something outside its own evaluation changed what the element reads
+    // (a request, a click, the routes that feed it): it takes part in the
+    // next evaluation. Nothing while no set tracks it.
+    void MarkActive();
+    // Its state (GetState) changed outside its own evaluation while nothing
+    // else it reads did: the run's pattern of states reads it again.
+    void NoteStateChanged();
+
     std::string name;        // display or device name (elements of one device share it)
     SymKey key;              // the symbol
     std::uint16_t kind = 0;  // kind code
     double elapsed = 0.0;    // seconds in the current phase (rounded)
     DisplayCellSet cells;    // occurrences in the grid
+    ActiveElementSet* activeSet = nullptr; // the set tracking the element, or null
+    std::uint32_t activeIndex = 0;         // its place in that set's list
 };
 
 // Joins (time, word) items as FormatHistory writes them; records are given

@@ -6,24 +6,37 @@
 #include "engine/run/RunState.h"
 #include "engine/run/RunWindow.h"
 
-double NextTimerExpiry(const std::vector<CSymbolState*>& elements, const std::vector<CDengen*>& sources, double x) {
-    double value = x;
-    auto offer = [&value](double t) {
-        if (t > 0 && (value <= 0 || t < value)) value = t;
-    };
-    for (const CSymbolState* element : elements)
-        if (element) offer(element->TimeToNextEvent());
+namespace {
+
+void OfferTime(double& value, double t) {
+    if (t > 0 && (value <= 0 || t < value)) value = t;
+}
+
+double OfferSourceTimers(const std::vector<CDengen*>& sources, double value) {
     for (const CDengen* source : sources) {
         if (!source || source->switchPending != 1) continue;
         if (source->sinceSwitchRequest >= 0 && source->sinceSwitchRequest < kSourceSwitchDelay)
-            offer(kSourceSwitchDelay - source->sinceSwitchRequest);
+            OfferTime(value, kSourceSwitchDelay - source->sinceSwitchRequest);
     }
     return value;
 }
 
+} // namespace
+
+double NextTimerExpiry(const std::vector<CSymbolState*>& elements, const std::vector<CDengen*>& sources, double x) {
+    double value = x;
+    for (const CSymbolState* element : elements)
+        if (element) OfferTime(value, element->TimeToNextEvent());
+    return OfferSourceTimers(sources, value);
+}
+
+double NextTimerExpiry(RunState& state, double x) {
+    return OfferSourceTimers(state.sources, state.ActiveElements().NextTimerExpiry(x));
+}
+
 double NextEventTime(RunState& state, RunWindow& window, double x) {
     if (x > 0 || !state.AtLatestStep()) return x;
-    double r = NextTimerExpiry(state.elements, state.sources, -1);
+    double r = NextTimerExpiry(state, -1);
     if (r > 0) return r;
 
     // The due events: the operation file carries the logged step of each
@@ -47,7 +60,7 @@ double NextEventTime(RunState& state, RunWindow& window, double x) {
     }
     if (applied) ++state.appliedEventGroups;
 
-    r = NextTimerExpiry(state.elements, state.sources, r);
+    r = NextTimerExpiry(state, r);
     // Nothing pending after the due events: the replay ends here.
     if (r <= 0) state.eventQueue.clear();
     return r;

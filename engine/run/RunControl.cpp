@@ -48,6 +48,7 @@ void ResetElementsAndSources(RunState& state, CSpreadSheet* grid) {
         if (element) element->ResetForRun(grid);
     for (CDengen* source : state.sources)
         if (source) source->ResetForRun(grid);
+    state.ActiveElements().MarkAll();
 }
 
 void RedrawCurrentSourceCell(RunState& state, RunWindow& window) {

@@ -11,6 +11,11 @@ RunState::RunState() { stopPoints.reserve(kStopPointGrowBy); }
 
 RunState::~RunState() { DeleteSimulation(); }
 
+ActiveElementSet& RunState::ActiveElements() {
+    if (!active.Tracks(elements)) active.Track(elements);
+    return active;
+}
+
 bool RunState::AtLatestStep() const { return g_currentStep == LatestStep(); }
 
 std::uint32_t RunState::LatestStep() const {
@@ -51,6 +56,7 @@ CSymbolState* RunState::ElementAt(std::int64_t route, std::int64_t position) con
 }
 
 void RunState::DeleteSimulation() {
+    active.Forget();
     if (rowStateTable) {
         if (g_rowStateTable == rowStateTable) g_rowStateTable = nullptr;
         delete rowStateTable;

@@ -10,6 +10,7 @@
 
 #include "engine/conduction/RowStateTable.h"
 #include "engine/operations/OperationLogEntry.h"
+#include "engine/run/ActiveElementSet.h"
 #include "ui/operationfile/OprEvent.h"
 
 #include <cstdint>
@@ -71,6 +72,14 @@ struct RunState {
     // The collector of operation-file errors (not owned); null: errors of
     // the replay are dropped.
     ErrorMgr* errors = nullptr;
+
+    // The elements that can change at the next step; see ActiveElements.
+    ActiveElementSet active;
+
+    // The set of elements that can change, tracking `elements` (a list
+    // changed since it was last tracked is tracked afresh, every element
+    // marked).
+    ActiveElementSet& ActiveElements();
 
     // The step shown is the latest computed one.
     bool AtLatestStep() const;

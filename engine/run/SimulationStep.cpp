@@ -15,14 +15,17 @@ constexpr double kSmallestStep = 0.01;
 }
 
 double AdvanceSimulationTime(RunState& state, RunWindow& window, double x) {
+    ActiveElementSet& active = state.ActiveElements();
+    active.BeginStep();
     const double dt = round2(x);
     if (dt < kSmallestStep) return dt;
     CSpreadSheet* grid = window.MainGrid();
-    for (CSymbolState* element : state.elements) {
-        if (!element) continue;
-        LogSymbolOperation(state, grid, *element);
-        element->AdvanceTime(dt);
-    }
+    // An element left out is at rest: it has nothing to log and its time
+    // does not run.
+    active.ForEachInStep([&](CSymbolState& element) {
+        LogSymbolOperation(state, grid, element);
+        element.AdvanceTime(dt);
+    });
     for (CDengen* source : state.sources) {
         if (!source) continue;
         if (source->switchPending == 1 && source->sinceSwitchRequest == 0) LogSourceSwitch(state, *source);
@@ -33,8 +36,7 @@ double AdvanceSimulationTime(RunState& state, RunWindow& window, double x) {
 
 void EvaluateStep(RunState& state, RunWindow& window) {
     CSpreadSheet* grid = window.MainGrid();
-    for (CSymbolState* element : state.elements)
-        if (element) element->Evaluate(grid);
+    state.ActiveElements().EvaluateStep(grid);
     for (CDengen* source : state.sources)
         if (source) source->CommitSwitch(grid);
     if (g_rowStateTable) g_rowStateTable->ApplyConductionChanges(grid);

@@ -1,8 +1,9 @@
 #pragma once
 // A small circuit for the element tests: route rows over elements, the
 // conduction table, one power source, and the step loop of a run (advance
-// every element by the rounded interval, evaluate every element, commit the
-// source's switch, then the conduction pass). Optionally a main-grid page in
+// the elements that can change by the rounded interval, evaluate them in
+// element order, commit the source's switch, then the conduction pass).
+// Elements added after the start are tracked from the next step on. Optionally a main-grid page in
 // the window-system stand-in, so that what the elements write can be read
 // back cell by cell.
 
@@ -16,6 +17,7 @@
 #include "engine/elements/KeepCoil.h"
 #include "engine/elements/StateWords.h"
 #include "engine/elements/SymbolState.h"
+#include "engine/run/ActiveElementSet.h"
 #include "engine/run/RunSteps.h"
 #include "engine/time/Round2.h"
 #include "foundation/ResourceText.h"
@@ -187,11 +189,15 @@ public:
 
     // The smallest positive time any element or the source asks for; -1
     // when nothing is pending.
-    double NextEvent() const { return NextEventOf(elements, source); }
+    double NextEvent() {
+        Track();
+        return NextEventOf(active, source);
+    }
     // One step of interval x.
     void Step(double x) {
-        AdvanceAll(elements, source, x);
-        EvaluateAll(elements, source, grid);
+        Track();
+        AdvanceAll(active, source, x);
+        EvaluateAll(active, source, grid);
         table.ApplyConductionChanges(grid);
         intervals.push_back(x);
         time += x;
@@ -208,11 +214,16 @@ public:
     RouteRows rows;
     CDengen source;
     RowStateTable table;
+    ActiveElementSet active;
     CSpreadSheet* grid = nullptr;
     std::vector<double> intervals{0.0};
     double time = 0.0;
 
 private:
+    void Track() {
+        if (!active.Tracks(elements)) active.Track(elements);
+    }
+
     std::vector<std::unique_ptr<CSymbolState>> owned_;
     RowStateTable* previousTable_ = nullptr;
 };

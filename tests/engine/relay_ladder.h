@@ -20,9 +20,11 @@
 // the counts of its own five routes and of its neighbour's first route only,
 // whatever the size of the ladder.
 //
-// The step is the run control's: advance every element by the rounded
-// interval, evaluate every element in element order, commit the source's
-// switch, then the conduction pass over the routes whose counts changed.
+// The step is the run control's: advance the elements that can change
+// (engine/run/ActiveElementSet.h) by the rounded interval, evaluate them in
+// element order, commit the source's switch, then the conduction pass over
+// the routes whose counts changed. A ladder made to visit every element
+// steps every element, as a plain loop over the list would, for comparing.
 
 #include "engine/conduction/RowStateTable.h"
 #include "engine/elements/ButtonCoil.h"
@@ -32,6 +34,7 @@
 #include "engine/elements/Dengen.h"
 #include "engine/elements/Load.h"
 #include "engine/elements/SymbolState.h"
+#include "engine/run/ActiveElementSet.h"
 #include "engine/run/RunSteps.h"
 #include "engine/time/Round2.h"
 #include "step_loop.h"
@@ -71,7 +74,7 @@ public:
     // A ladder of `relays` relays (relays / 2 units, at least one). The
     // timer delays run from 0.3 s to 1.5 s, so that the units started
     // together do not all switch at the same steps.
-    explicit RelayLadder(std::size_t relays) {
+    explicit RelayLadder(std::size_t relays, bool visitAll = false) : visitAll_(visitAll) {
         const std::size_t units = relays / 2 > 0 ? relays / 2 : 1;
         units_.resize(units);
         elements.reserve(units * kElementsPerUnit);
@@ -122,6 +125,8 @@ public:
         source.lastRoute = static_cast<std::int32_t>(rows.size()) - 1;
         source.name = "PS2 P-N";
         table.InitRowStateTable(rows, {&source});
+        active.Track(elements);
+        active.SetVisitAll(visitAll_);
         previousTable_ = g_rowStateTable;
         g_rowStateTable = &table;
         started_ = true;
@@ -147,15 +152,15 @@ public:
 
     // The smallest positive time any element or the source asks for; -1
     // when nothing is pending.
-    double NextEvent() const { return NextEventOf(elements, source); }
+    double NextEvent() { return NextEventOf(active, source); }
 
     // The three parts of one step of interval x, apart so that a test can
     // look between them.
     void Advance(double x) {
-        AdvanceAll(elements, source, x);
+        AdvanceAll(active, source, x);
         time += x;
     }
-    void EvaluateElements() { EvaluateAll(elements, source, nullptr); }
+    void EvaluateElements() { EvaluateAll(active, source, nullptr); }
     // The conduction pass; returns the number of routes it visits (those
     // filed as changed when it starts; evaluating a coil or a load does not
     // file further routes).
@@ -186,6 +191,7 @@ public:
     RouteRows rows;
     CDengen source;
     RowStateTable table;
+    ActiveElementSet active; // tracks `elements` once started
     double time = 0.0;
 
 private:
@@ -217,6 +223,7 @@ private:
     std::deque<std::string> keyTexts_;
     RowStateTable* previousTable_ = nullptr;
     bool started_ = false;
+    bool visitAll_ = false;
 };
 
 } // namespace enginetest

@@ -1,0 +1,258 @@
+#include "engine/run/ActiveElementSet.h"
+
+#include "engine/elements/SymbolState.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+int g_checking = -1; // -1: not yet read from the environment
+
+void OfferTimer(double& value, double t) {
+    if (t > 0 && (value <= 0 || t < value)) value = t;
+}
+
+[[noreturn]] void CheckFailed(const char* what, const CSymbolState& element, std::uint32_t index) {
+    std::fprintf(stderr, "active element set: %s: element %u \"%s\" (kind %u)\n", what, static_cast<unsigned>(index),
+                 element.name.c_str(), static_cast<unsigned>(element.kind));
+    std::abort();
+}
+
+} // namespace
+
+void ActiveElementSet::SetChecking(bool on) { g_checking = on ? 1 : 0; }
+
+bool ActiveElementSet::Checking() {
+    if (g_checking < 0) {
+        const char* value = std::getenv("TORVIK_CHECK_ACTIVE_SET");
+        g_checking = (value != nullptr && *value != '\0' && *value != '0') ? 1 : 0;
+    }
+    return g_checking == 1;
+}
+
+void ActiveElementSet::StartOver(const std::vector<CSymbolState*>* elements) {
+    DropTimers();
+    list_ = elements;
+    size_ = elements ? elements->size() : 0;
+    data_ = elements ? elements->data() : nullptr;
+    duplicates_ = false;
+    marked_.assign(size_, 0);
+    inStep_.assign(size_, 0);
+    touchedFlag_.assign(size_, 0);
+    touched_.clear();
+    next_.clear();
+    step_.clear();
+    late_ = {};
+    begun_ = false;
+    evaluating_ = false;
+    timer_.assign(size_, 0.0);
+    timerKept_.assign(size_, 0);
+    timerVersion_.assign(size_, 0);
+}
+
+void ActiveElementSet::Track(const std::vector<CSymbolState*>& elements) {
+    StartOver(&elements);
+    for (std::size_t i = 0; i < size_; ++i) {
+        CSymbolState* element = elements[i];
+        if (!element) continue;
+        // An earlier place holding the same element: a list with repeats.
+        if (element->activeSet == this && element->activeIndex < i && elements[element->activeIndex] == element)
+            duplicates_ = true;
+        element->activeSet = this;
+        element->activeIndex = static_cast<std::uint32_t>(i);
+    }
+    MarkAll();
+}
+
+void ActiveElementSet::Forget() { StartOver(nullptr); }
+
+void ActiveElementSet::DropTimers() {
+    if (!timersKept_) return;
+    timersKept_ = false;
+    // Every kept place is marked: the marked places hold them all.
+    for (std::uint32_t index : next_) timerKept_[index] = 0;
+    for (std::uint32_t index : timerStale_) timerKept_[index] = 0;
+    timerHeap_.clear();
+    timerStale_.clear();
+    timerAlwaysAsked_.clear();
+}
+
+void ActiveElementSet::DropTimer(std::uint32_t index, bool wasMarked) {
+    if (!timersKept_) return;
+    const CSymbolState* element = (*list_)[index];
+    if (!element->TimerChangesOnlyWhenMarked()) {
+        if (!wasMarked) timerAlwaysAsked_.push_back(index);
+        return;
+    }
+    if (timerKept_[index]) {
+        timerKept_[index] = 0;
+        ++timerVersion_[index];
+    }
+    timerStale_.push_back(index);
+}
+
+void ActiveElementSet::RefreshTimers() {
+    auto later = [](const KeptTimer& a, const KeptTimer& b) {
+        return a.time > b.time || (a.time == b.time && a.index > b.index);
+    };
+    auto keep = [this](std::uint32_t index) -> bool {
+        const CSymbolState* element = (*list_)[index];
+        if (!element->TimerChangesOnlyWhenMarked()) {
+            timerAlwaysAsked_.push_back(index);
+            return false;
+        }
+        const double t = element->TimeToNextEvent();
+        timer_[index] = t;
+        timerKept_[index] = 1;
+        ++timerVersion_[index];
+        if (t <= 0) return false;
+        timerHeap_.push_back(KeptTimer{t, index, timerVersion_[index]});
+        return true;
+    };
+    if (!timersKept_) {
+        timerHeap_.clear();
+        timerStale_.clear();
+        timerAlwaysAsked_.clear();
+        for (std::uint32_t index : next_) keep(index);
+        std::make_heap(timerHeap_.begin(), timerHeap_.end(), later);
+        timersKept_ = true;
+    } else {
+        for (std::uint32_t index : timerStale_)
+            if (marked_[index] && !timerKept_[index] && keep(index))
+                std::push_heap(timerHeap_.begin(), timerHeap_.end(), later);
+        timerStale_.clear();
+    }
+    while (!timerHeap_.empty() && !TimerStands(timerHeap_.front())) {
+        std::pop_heap(timerHeap_.begin(), timerHeap_.end(), later);
+        timerHeap_.pop_back();
+    }
+}
+
+void ActiveElementSet::MarkForNextStep(std::uint32_t index) {
+    Touch(index);
+    if (marked_[index]) return;
+    marked_[index] = 1;
+    next_.push_back(index);
+}
+
+void ActiveElementSet::Mark(std::uint32_t index) {
+    if (index >= size_ || !Tracks(*list_) || (*list_)[index] == nullptr) return;
+    Touch(index);
+    // Before the evaluation begins every place is still to come.
+    if (begun_ && (!evaluating_ || index > cursor_)) {
+        if (!inStep_[index]) {
+            inStep_[index] = 1;
+            late_.push(index);
+        }
+        return;
+    }
+    const bool wasMarked = marked_[index] != 0;
+    MarkForNextStep(index);
+    DropTimer(index, wasMarked);
+}
+
+void ActiveElementSet::NoteStateChanged(std::uint32_t index) {
+    if (index >= size_ || !Tracks(*list_) || (*list_)[index] == nullptr) return;
+    Touch(index);
+}
+
+void ActiveElementSet::MarkAll() {
+    DropTimers();
+    for (std::size_t i = 0; i < size_; ++i)
+        if ((*list_)[i] != nullptr) MarkForNextStep(static_cast<std::uint32_t>(i));
+}
+
+void ActiveElementSet::CheckUnmarkedAtRest() const {
+    for (std::size_t i = 0; i < size_; ++i) {
+        const CSymbolState* element = (*list_)[i];
+        if (element && !marked_[i] && !element->IsAtRest())
+            CheckFailed("an element left out of the step is not at rest", *element, static_cast<std::uint32_t>(i));
+    }
+}
+
+void ActiveElementSet::BeginStep() {
+    if (begun_ || list_ == nullptr) return;
+    if (!Tracks(*list_)) Track(*list_);
+    // The step moves the times and the places: the kept times go.
+    DropTimers();
+    begun_ = true;
+    if (Checking() && !VisitsAll()) CheckUnmarkedAtRest();
+    step_.clear();
+    if (VisitsAll()) {
+        for (std::size_t i = 0; i < size_; ++i)
+            if ((*list_)[i] != nullptr) step_.push_back(static_cast<std::uint32_t>(i));
+        for (std::uint32_t index : next_) marked_[index] = 0;
+        next_.clear();
+    } else {
+        step_.swap(next_);
+        std::sort(step_.begin(), step_.end());
+        for (std::uint32_t index : step_) marked_[index] = 0;
+    }
+    for (std::uint32_t index : step_) inStep_[index] = 1;
+}
+
+void ActiveElementSet::EvaluateStep(CSpreadSheet* grid) {
+    if (list_ == nullptr) return;
+    BeginStep();
+    evaluating_ = true;
+    lastEvaluated_ = 0;
+    std::size_t pos = 0;
+    for (;;) {
+        std::uint32_t index = 0;
+        if (!late_.empty() && (pos == step_.size() || late_.top() < step_[pos])) {
+            index = late_.top();
+            late_.pop();
+        } else if (pos < step_.size()) {
+            index = step_[pos++];
+        } else {
+            break;
+        }
+        inStep_[index] = 0;
+        cursor_ = index;
+        CSymbolState* element = (*list_)[index];
+        element->Evaluate(grid);
+        Touch(index);
+        ++lastEvaluated_;
+        if (!element->IsAtRest()) MarkForNextStep(index);
+    }
+    evaluating_ = false;
+    begun_ = false;
+    step_.clear();
+}
+
+double ActiveElementSet::TimerOfEveryElement(double x) const {
+    double value = x;
+    for (const CSymbolState* element : *list_)
+        if (element) OfferTimer(value, element->TimeToNextEvent());
+    return value;
+}
+
+double ActiveElementSet::NextTimerExpiry(double x) {
+    if (list_ == nullptr) return x;
+    if (VisitsAll() || !Tracks(*list_) || begun_) return TimerOfEveryElement(x);
+    RefreshTimers();
+    double value = x;
+    if (!timerHeap_.empty()) OfferTimer(value, timerHeap_.front().time);
+    for (std::uint32_t index : timerAlwaysAsked_) OfferTimer(value, (*list_)[index]->TimeToNextEvent());
+    if (Checking()) {
+        const double all = TimerOfEveryElement(x);
+        if (all != value) {
+            for (std::uint32_t index : next_) {
+                const CSymbolState* element = (*list_)[index];
+                if (timerKept_[index] && element->TimeToNextEvent() != timer_[index])
+                    CheckFailed("a kept timer changed without a mark", *element, index);
+            }
+            for (std::size_t i = 0; i < size_; ++i) {
+                const CSymbolState* element = (*list_)[i];
+                if (element && !marked_[i] && element->TimeToNextEvent() > 0)
+                    CheckFailed("an element left out has a timer running", *element, static_cast<std::uint32_t>(i));
+            }
+            std::fprintf(stderr, "active element set: the next timer %.17g differs from every element's %.17g\n", value,
+                         all);
+            std::abort();
+        }
+    }
+    return value;
+}

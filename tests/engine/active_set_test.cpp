@@ -1,0 +1,421 @@
+// The set of elements that can change at a step: its order (element order,
+// also for elements marked while the step is evaluated), its timers (the
+// same answer as asking every element, without asking the elements at rest),
+// a list with repeats, growth and emptiness; and the ladder stepped through
+// the set against the same ladder stepped over every element, step by step.
+//
+// Every step of this test program also checks that each element left out of
+// it is at rest (the set's checking mode, switched on here for all of them).
+
+#include "element_circuit.h"
+#include "relay_ladder.h"
+
+#include "engine/run/ActiveElementSet.h"
+#include "engine/run/NextEventTime.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const bool kCheckEveryStep = [] {
+    ActiveElementSet::SetChecking(true);
+    return true;
+}();
+
+using enginetest::RelayLadder;
+
+// An element that logs its evaluations, is busy for a number of its own
+// evaluations, may mark another element when evaluated, and counts how often
+// its timer is asked.
+class Probe : public CSymbolState {
+public:
+    Probe(int id, std::vector<int>& log)
+        : CSymbolState("P" + std::to_string(id), enginetest::KeyOf(id), kKindIOTerm), id_(id), log_(log) {}
+    void Evaluate(CSpreadSheet*) override {
+        log_.push_back(id_);
+        if (busy > 0) --busy;
+        for (CSymbolState* other : marksWhenEvaluated) other->MarkActive();
+    }
+    bool IsAtRest() const override { return busy <= 0 && timer <= 0; }
+    bool TimerChangesOnlyWhenMarked() const override { return ownTimer; }
+    double TimeToNextEvent() const override {
+        ++timerAsked;
+        return timer;
+    }
+
+    int busy = 0;
+    double timer = -1;
+    bool ownTimer = false; // the set may keep its time between steps
+    std::vector<CSymbolState*> marksWhenEvaluated;
+    mutable int timerAsked = 0;
+
+private:
+    int id_;
+    std::vector<int>& log_;
+};
+
+struct Probes {
+    explicit Probes(int n) {
+        for (int i = 0; i < n; ++i) {
+            owned.push_back(std::make_unique<Probe>(i, log));
+            list.push_back(owned.back().get());
+        }
+    }
+    Probe& operator[](int i) { return *owned[static_cast<std::size_t>(i)]; }
+    // One step; the elements evaluated, in order.
+    std::vector<int> Step() {
+        log.clear();
+        set.EvaluateStep(nullptr);
+        return log;
+    }
+
+    std::vector<int> log;
+    std::vector<std::unique_ptr<Probe>> owned;
+    std::vector<CSymbolState*> list;
+    ActiveElementSet set;
+};
+
+using Order = std::vector<int>;
+
+TEST(ActiveElementSet, MarkedElementsAreEvaluatedOnceEachInElementOrder) {
+    Probes p(6);
+    p.set.Track(p.list);
+    EXPECT_EQ(p.set.MarkedCount(), 6u) << "a list newly tracked is marked whole";
+    EXPECT_EQ(p.Step(), (Order{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(p.set.MarkedCount(), 0u) << "elements at rest leave the set";
+    EXPECT_EQ(p.Step(), Order{});
+
+    p[4].MarkActive();
+    p[1].MarkActive();
+    p[3].MarkActive();
+    p[1].MarkActive();
+    EXPECT_EQ(p.set.MarkedCount(), 3u);
+    EXPECT_EQ(p.Step(), (Order{1, 3, 4}));
+    EXPECT_EQ(p.set.LastStepEvaluated(), 3u);
+
+    // A busy element stays in the set until it is at rest after its
+    // evaluation.
+    p[2].busy = 2;
+    p[2].MarkActive();
+    p[5].MarkActive();
+    EXPECT_EQ(p.Step(), (Order{2, 5}));
+    EXPECT_EQ(p.Step(), (Order{2}));
+    EXPECT_EQ(p.Step(), Order{});
+}
+
+TEST(ActiveElementSet, AMarkDuringTheStepReachesLaterElementsNowAndEarlierOnesNext) {
+    Probes p(6);
+    p.set.Track(p.list);
+    p.Step();
+    // 2 marks a later element (evaluated in this step, in its place), an
+    // earlier one and itself (both at the next step); 4, marked by 2, marks
+    // 5; 1 is marked twice.
+    p[2].marksWhenEvaluated = {&p[5], &p[4], &p[1], &p[2], &p[1]};
+    p[4].marksWhenEvaluated = {&p[3]};
+    p[3].MarkActive();
+    p[2].MarkActive();
+    EXPECT_EQ(p.Step(), (Order{2, 3, 4, 5}));
+    p[2].marksWhenEvaluated.clear();
+    p[4].marksWhenEvaluated.clear();
+    EXPECT_EQ(p.Step(), (Order{1, 2, 3})) << "3 was marked by 4 after its own evaluation";
+    EXPECT_EQ(p.Step(), Order{});
+}
+
+TEST(ActiveElementSet, AMarkBetweenTheStartOfTheStepAndItsEvaluationCountsForTheStep) {
+    Probes p(4);
+    p.set.Track(p.list);
+    p.Step();
+    p[3].MarkActive();
+    p.set.BeginStep();
+    p[0].MarkActive();
+    EXPECT_EQ(p.Step(), (Order{0, 3}));
+}
+
+// Checking asks every element to compare: off for the time of a scope.
+class NoChecking {
+public:
+    NoChecking() { ActiveElementSet::SetChecking(false); }
+    ~NoChecking() { ActiveElementSet::SetChecking(true); }
+};
+
+TEST(ActiveElementSet, TheEarliestTimerIsAskedOfTheMarkedElementsOnly) {
+    NoChecking noChecking;
+    Probes p(8);
+    p.set.Track(p.list);
+    p.Step();
+    for (int i = 0; i < 8; ++i) p[i].timerAsked = 0;
+    EXPECT_EQ(p.set.NextTimerExpiry(-1), -1) << "nothing pending";
+    EXPECT_EQ(p.set.NextTimerExpiry(0.7), 0.7) << "a positive start stays when nothing is earlier";
+
+    // Timers of 0.5, 0.3 and 0.3 (a tie) and a non-positive one.
+    p[6].timer = 0.5;
+    p[1].timer = 0.3;
+    p[4].timer = 0.3;
+    p[2].timer = 0;
+    for (int i : {6, 1, 4, 2}) p[i].MarkActive();
+    const double all = NextTimerExpiry(p.list, {}, -1);
+    EXPECT_EQ(all, 0.3);
+    for (int i = 0; i < 8; ++i) p[i].timerAsked = 0;
+    EXPECT_EQ(p.set.NextTimerExpiry(-1), all);
+    EXPECT_EQ(p.set.NextTimerExpiry(0.2), 0.2);
+    EXPECT_EQ(p.set.NextTimerExpiry(0), 0.3) << "a non-positive start gives way";
+    for (int i : {0, 3, 5, 7}) EXPECT_EQ(p[i].timerAsked, 0) << "element " << i << " is at rest";
+    for (int i : {1, 2, 4, 6}) EXPECT_EQ(p[i].timerAsked, 3) << "element " << i;
+
+    // The earliest timer expires; the others stay asked.
+    p[1].timer = -1;
+    p[4].timer = -1;
+    p.Step();
+    EXPECT_EQ(p.set.NextTimerExpiry(-1), 0.5);
+}
+
+// Times that change only with a mark are kept between steps: asked once, and
+// again only after a mark or a step; the earliest, ties included, is the
+// same as asking every element.
+TEST(ActiveElementSet, KeptTimersAreAskedAgainOnlyAfterAMarkOrAStep) {
+    NoChecking noChecking;
+    Probes p(6);
+    for (int i = 0; i < 6; ++i) p[i].ownTimer = true;
+    p[5].ownTimer = false; // asked at every query
+    p.set.Track(p.list);
+    p.Step();
+    auto expectSameAsAll = [&p] { EXPECT_EQ(p.set.NextTimerExpiry(-1), NextTimerExpiry(p.list, {}, -1)); };
+    auto resetAsked = [&p] {
+        for (int i = 0; i < 6; ++i) p[i].timerAsked = 0;
+    };
+
+    p[1].timer = 0.4;
+    p[3].timer = 0.4;
+    p[4].timer = 0.9;
+    p[5].timer = 0.6;
+    for (int i : {1, 3, 4, 5}) p[i].MarkActive();
+    resetAsked();
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(p.set.NextTimerExpiry(-1), 0.4);
+    EXPECT_EQ(p[1].timerAsked, 1);
+    EXPECT_EQ(p[3].timerAsked, 1);
+    EXPECT_EQ(p[4].timerAsked, 1);
+    EXPECT_EQ(p[5].timerAsked, 3);
+    EXPECT_EQ(p[0].timerAsked, 0);
+    expectSameAsAll();
+
+    // One of the tie goes: the other still gives the time.
+    p[1].timer = -1;
+    p[1].MarkActive();
+    resetAsked();
+    EXPECT_EQ(p.set.NextTimerExpiry(-1), 0.4);
+    EXPECT_EQ(p[1].timerAsked, 1);
+    EXPECT_EQ(p[3].timerAsked, 0);
+    EXPECT_EQ(p[4].timerAsked, 0);
+    // Both go, a new element comes and a marked one moves earlier.
+    p[3].timer = -1;
+    p[3].MarkActive();
+    p[2].timer = 0.7;
+    p[2].MarkActive();
+    p[4].timer = 0.65;
+    p[4].MarkActive();
+    EXPECT_EQ(p.set.NextTimerExpiry(-1), 0.6) << "the element asked at every query is the earliest";
+    p[5].timer = 0.8; // changes without a mark
+    EXPECT_EQ(p.set.NextTimerExpiry(-1), 0.65);
+    expectSameAsAll();
+
+    // A step asks every marked element again.
+    p[4].timer = 0.3;
+    p.Step();
+    resetAsked();
+    EXPECT_EQ(p.set.NextTimerExpiry(-1), 0.3);
+    EXPECT_EQ(p[4].timerAsked, 1);
+    EXPECT_EQ(p[2].timerAsked, 1);
+    expectSameAsAll();
+    // Marking every element drops the kept times too.
+    p[2].timer = 0.1;
+    p.set.MarkAll();
+    EXPECT_EQ(p.set.NextTimerExpiry(-1), 0.1);
+    expectSameAsAll();
+}
+
+// A coil's timer counts its following contacts' delays: a request that stops
+// a contact following marks the coil, and its time is asked again.
+TEST(ActiveElementSet, ARequestOnAContactAsksItsCoilsTimerAgain) {
+    NoChecking noChecking;
+    enginetest::Circuit c;
+    CCoil* k = c.Add<CCoil>("K");
+    CCont* slow = c.AddContact("K", 1, k);
+    slow->onDelay = 2.0;
+    CCont* feed = c.AddContact("X", 0, nullptr);
+    c.Route({feed, k});
+    c.Route({slow});
+    c.Start();
+    c.PowerOn();
+    for (int i = 0; i < 10 && k->phase != 2; ++i) ASSERT_TRUE(c.StepToNext());
+    ASSERT_EQ(k->phase, 2);
+    c.Step(1.7);
+    const double waiting = c.NextEvent();
+    EXPECT_EQ(waiting, NextTimerExpiry(c.elements, {}, -1));
+    EXPECT_LT(waiting, 0.5) << "the contact's delay is nearly over";
+    slow->RequestOperation(nullptr, kOpKeepOpen);
+    EXPECT_EQ(c.NextEvent(), NextTimerExpiry(c.elements, {}, -1));
+    EXPECT_EQ(c.NextEvent(), 0.5) << "only the request's commit is pending";
+}
+
+// The places whose state may have changed: those evaluated or marked since
+// the last look, each once; all of them after a tracking.
+TEST(ActiveElementSet, TouchedPlacesAreTheEvaluatedAndTheMarkedOnes) {
+    Probes p(6);
+    p.set.Track(p.list);
+    auto take = [&p] {
+        std::vector<std::uint32_t> touched;
+        p.set.TakeTouched([&](std::uint32_t index) { touched.push_back(index); });
+        std::sort(touched.begin(), touched.end());
+        return touched;
+    };
+    using Places = std::vector<std::uint32_t>;
+    EXPECT_EQ(take(), (Places{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(take(), Places{});
+    p.Step();
+    EXPECT_EQ(take(), (Places{0, 1, 2, 3, 4, 5}));
+    p[2].marksWhenEvaluated = {&p[0]};
+    p[2].MarkActive();
+    p[4].MarkActive();
+    p[4].MarkActive();
+    p.Step();
+    EXPECT_EQ(take(), (Places{0, 2, 4})) << "0 was marked by 2, for the next step";
+    p.Step();
+    EXPECT_EQ(take(), (Places{0}));
+    EXPECT_EQ(take(), Places{});
+}
+
+TEST(ActiveElementSet, AListWithRepeatsIsVisitedWholeAsALoopOverItWould) {
+    Probes p(3);
+    std::vector<CSymbolState*> list = {&p[0], &p[1], &p[0], nullptr, &p[2]};
+    p.set.Track(list);
+    EXPECT_TRUE(p.set.VisitsAll());
+    EXPECT_EQ(p.Step(), (Order{0, 1, 0, 2}));
+    EXPECT_EQ(p.Step(), (Order{0, 1, 0, 2}));
+    p[2].timer = 0.4;
+    EXPECT_EQ(p.set.NextTimerExpiry(-1), 0.4);
+}
+
+TEST(ActiveElementSet, EmptyUntrackedAndGrownLists) {
+    ActiveElementSet untracked;
+    untracked.EvaluateStep(nullptr);
+    EXPECT_EQ(untracked.NextTimerExpiry(-1), -1);
+    untracked.Mark(3);
+    EXPECT_EQ(untracked.MarkedCount(), 0u);
+
+    Probes p(3);
+    std::vector<CSymbolState*> list;
+    p.set.Track(list);
+    EXPECT_EQ(p.Step(), Order{});
+    EXPECT_EQ(p.set.NextTimerExpiry(0.5), 0.5);
+
+    // A list that grew is no longer the one tracked; tracked afresh, every
+    // element is marked, the new one too.
+    list.push_back(&p[0]);
+    list.push_back(&p[1]);
+    EXPECT_FALSE(p.set.Tracks(list));
+    p.set.Track(list);
+    EXPECT_EQ(p.Step(), (Order{0, 1}));
+    p.set.Mark(7); // outside the list
+    EXPECT_EQ(p.Step(), Order{});
+    // Grown again and not tracked by hand: a mark waits for the new
+    // tracking, the timers are asked of the whole list, and the step tracks
+    // it afresh.
+    list.push_back(&p[2]);
+    EXPECT_FALSE(p.set.Tracks(list));
+    p[2].timer = 0.25;
+    EXPECT_EQ(p.set.NextTimerExpiry(-1), 0.25);
+    p[0].MarkActive();
+    EXPECT_EQ(p.set.MarkedCount(), 0u);
+    EXPECT_EQ(p.Step(), (Order{0, 1, 2}));
+    EXPECT_TRUE(p.set.Tracks(list));
+    EXPECT_EQ(p.set.MarkedCount(), 1u) << "the element with a timer stays";
+
+    // Forgotten, the set steps nothing and marks nothing.
+    p.set.Forget();
+    p[1].MarkActive();
+    EXPECT_EQ(p.Step(), Order{});
+}
+
+// The same ladder stepped through the set and over every element, with the
+// same presses: at every step the same next event, and every element in the
+// same state with the same time and timer; at the end the same histories.
+TEST(ActiveElementSet, TheLadderStepsAsWhenEveryElementIsVisited) {
+    RelayLadder sparse(600), full(600, true);
+    // Each ladder's start counts from step 0 and makes its table the running
+    // one; the running table is switched to the ladder that steps.
+    for (RelayLadder* l : {&sparse, &full}) {
+        l->Start();
+        l->PowerOn();
+        for (std::size_t unit = 0; unit < l->UnitCount(); unit += 29) l->Press(unit);
+    }
+    ASSERT_TRUE(full.active.VisitsAll());
+    ASSERT_FALSE(sparse.active.VisitsAll());
+    int steps = 0;
+    std::size_t mostEvaluated = 0;
+    for (; steps < 3000; ++steps) {
+        const double x = full.NextEvent();
+        ASSERT_EQ(sparse.NextEvent(), x) << "at step " << g_currentStep;
+        if (x <= 0) break;
+        if (steps < 600 && steps % 7 == 3) {
+            const std::size_t unit = static_cast<std::size_t>(steps) * 11 % full.UnitCount();
+            ASSERT_EQ(sparse.Press(unit), full.Press(unit));
+        }
+        // Both ladders share the step counter: each takes its step from
+        // the same count.
+        const std::uint32_t step = g_currentStep;
+        g_rowStateTable = &sparse.table;
+        sparse.Step(x);
+        mostEvaluated = std::max(mostEvaluated, sparse.active.LastStepEvaluated());
+        g_currentStep = step;
+        g_rowStateTable = &full.table;
+        full.Step(x);
+        for (std::size_t i = 0; i < full.elements.size(); ++i) {
+            const CSymbolState* a = sparse.elements[i];
+            const CSymbolState* b = full.elements[i];
+            ASSERT_EQ(a->GetState(), b->GetState()) << b->name << " at step " << g_currentStep;
+            ASSERT_EQ(a->GetElapsed(), b->GetElapsed()) << b->name << " at step " << g_currentStep;
+            ASSERT_EQ(a->TimeToNextEvent(), b->TimeToNextEvent()) << b->name << " at step " << g_currentStep;
+        }
+    }
+    ASSERT_LT(steps, 3000) << "the ladder must come to rest";
+    EXPECT_GT(steps, 100);
+    const std::vector<double> intervals(static_cast<std::size_t>(g_currentStep) + 1, 0.01);
+    for (std::size_t i = 0; i < full.elements.size(); ++i)
+        EXPECT_EQ(sparse.elements[i]->FormatHistory(intervals, {}, true), full.elements[i]->FormatHistory(intervals, {}, true))
+            << full.elements[i]->name;
+    EXPECT_GT(mostEvaluated, 0u);
+    EXPECT_LT(mostEvaluated, sparse.elements.size() / 4);
+    EXPECT_EQ(full.active.LastStepEvaluated(), full.elements.size());
+}
+
+// An idle step evaluates nothing, whatever the size; a pressed unit's steps
+// evaluate the same elements in a small and in a large ladder.
+TEST(ActiveElementSet, StepsEvaluateWhatChangesWhateverTheLaddersSize) {
+    std::vector<std::size_t> evaluated[2];
+    const std::size_t sizes[2] = {40, 4000};
+    for (int k = 0; k < 2; ++k) {
+        RelayLadder ladder(sizes[k]);
+        ladder.Start();
+        ladder.PowerOn();
+        EXPECT_EQ(ladder.active.LastStepEvaluated(), ladder.elements.size()) << "the first step meets every element";
+        while (ladder.StepToNext()) {
+        }
+        // The last changes leave their elements marked for one more step.
+        ladder.Step(0.01);
+        ladder.Step(0.01);
+        EXPECT_EQ(ladder.active.LastStepEvaluated(), 0u);
+        EXPECT_EQ(ladder.active.MarkedCount(), 0u);
+        ASSERT_TRUE(ladder.Press(3));
+        while (ladder.StepToNext()) evaluated[k].push_back(ladder.active.LastStepEvaluated());
+        ASSERT_FALSE(evaluated[k].empty());
+    }
+    EXPECT_EQ(evaluated[0], evaluated[1]);
+    EXPECT_LE(*std::max_element(evaluated[1].begin(), evaluated[1].end()), 2 * enginetest::kElementsPerUnit);
+}
+
+} // namespace
