@@ -1,0 +1,146 @@
+#include "ui/drawingdisplay/SegmentBoxGrid.h"
+
+#include <algorithm>
+#include <iterator>
+#include <cmath>
+
+namespace {
+
+bool Finite(double v) { return std::isfinite(v); }
+
+// Cells along one axis for n segments: about one segment per cell, all of
+// them along this axis when the other one is flat.
+long long CellsAlong(std::size_t n, bool otherAxisFlat) {
+    const double target = otherAxisFlat ? static_cast<double>(n) : std::ceil(std::sqrt(static_cast<double>(n)));
+    return static_cast<long long>(std::clamp(target, 1.0, otherAxisFlat ? 1024.0 : 256.0));
+}
+
+} // namespace
+
+SegmentBoxGrid::SegmentBoxGrid(const std::vector<XqGeLineSeg2d>& segments, double tolerance)
+    : m_count(segments.size()), m_isEverywhere(segments.size(), 0), m_seen(segments.size(), 0) {
+    std::vector<Box> boxes;
+    boxes.reserve(m_count);
+    std::vector<char> finite(m_count, 0);
+    // The margin: the tolerance and room for the rounding of a distance
+    // (far below a nanometre per metre of coordinate).
+    double scale = 1.0;
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const XqGeLineSeg2d& s = segments[i];
+        const Box b{std::min(s.start.x, s.end.x), std::min(s.start.y, s.end.y), std::max(s.start.x, s.end.x),
+                    std::max(s.start.y, s.end.y)};
+        boxes.push_back(b);
+        finite[i] = Finite(s.start.x) && Finite(s.start.y) && Finite(s.end.x) && Finite(s.end.y);
+        if (finite[i]) scale = std::max({scale, std::fabs(b.x0), std::fabs(b.y0), std::fabs(b.x1), std::fabs(b.y1)});
+    }
+    const double margin = std::max(tolerance, 0.0) + 1e-9 * scale;
+
+    bool any = false;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    m_grown.reserve(m_count);
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const Box& b = boxes[i];
+        m_grown.push_back({b.x0 - margin, b.y0 - margin, b.x1 + margin, b.y1 + margin});
+        const Box& g = m_grown.back();
+        if (!finite[i] || !Finite(g.x0) || !Finite(g.y0) || !Finite(g.x1) || !Finite(g.y1)) {
+            finite[i] = 0;
+            continue;
+        }
+        if (!any) {
+            minX = g.x0, minY = g.y0, maxX = g.x1, maxY = g.y1;
+            any = true;
+        } else {
+            minX = std::min(minX, g.x0), minY = std::min(minY, g.y0);
+            maxX = std::max(maxX, g.x1), maxY = std::max(maxY, g.y1);
+        }
+    }
+    if (!any) {
+        for (std::size_t i = 0; i < m_count; ++i) m_everywhere.push_back(i);
+        m_isEverywhere.assign(m_count, 1);
+        return;
+    }
+    const double width = maxX - minX, height = maxY - minY;
+    const bool flatX = !(width > 2.0 * margin), flatY = !(height > 2.0 * margin);
+    m_columns = flatX ? 1 : CellsAlong(m_count, flatY);
+    m_rows = flatY ? 1 : CellsAlong(m_count, flatX);
+    m_minX = minX;
+    m_minY = minY;
+    m_cellW = std::max(width / static_cast<double>(m_columns), 1e-300);
+    m_cellH = std::max(height / static_cast<double>(m_rows), 1e-300);
+    m_cells.assign(static_cast<std::size_t>(m_columns * m_rows), {});
+    const long long maxCells = 64 + m_columns + m_rows;
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const Box& g = m_grown[i];
+        if (!finite[i]) {
+            m_everywhere.push_back(i);
+            m_isEverywhere[i] = 1;
+            continue;
+        }
+        const long long c0 = Column(g.x0), c1 = Column(g.x1), r0 = Row(g.y0), r1 = Row(g.y1);
+        if ((c1 - c0 + 1) * (r1 - r0 + 1) > maxCells) {
+            m_everywhere.push_back(i);
+            m_isEverywhere[i] = 1;
+            continue;
+        }
+        for (long long r = r0; r <= r1; ++r)
+            for (long long c = c0; c <= c1; ++c) m_cells[static_cast<std::size_t>(r * m_columns + c)].push_back(i);
+    }
+}
+
+long long SegmentBoxGrid::Column(double x) const {
+    const double c = std::floor((x - m_minX) / m_cellW);
+    if (!(c > 0.0)) return 0;
+    return c >= static_cast<double>(m_columns - 1) ? m_columns - 1 : static_cast<long long>(c);
+}
+
+long long SegmentBoxGrid::Row(double y) const {
+    const double r = std::floor((y - m_minY) / m_cellH);
+    if (!(r > 0.0)) return 0;
+    return r >= static_cast<double>(m_rows - 1) ? m_rows - 1 : static_cast<long long>(r);
+}
+
+void SegmentBoxGrid::AddAll(std::size_t except, std::vector<std::size_t>& out) const {
+    for (std::size_t j = 0; j < m_count; ++j)
+        if (j != except) out.push_back(j);
+}
+
+void SegmentBoxGrid::AddCell(long long r, long long c, std::size_t except, std::vector<std::size_t>& out) {
+    for (std::size_t j : m_cells[static_cast<std::size_t>(r * m_columns + c)]) {
+        if (j == except || m_seen[j] == m_query) continue;
+        m_seen[j] = m_query;
+        out.push_back(j);
+    }
+}
+
+void SegmentBoxGrid::NearSegment(std::size_t i, std::vector<std::size_t>& out) {
+    out.clear();
+    if (i >= m_count) return;
+    if (m_isEverywhere[i]) {
+        AddAll(i, out);
+        return;
+    }
+    if (++m_query == 0) { // the stamps wrapped round: start them afresh
+        std::fill(m_seen.begin(), m_seen.end(), 0u);
+        m_query = 1;
+    }
+    for (std::size_t j : m_everywhere) {
+        m_seen[j] = m_query;
+        out.push_back(j);
+    }
+    const Box& g = m_grown[i];
+    const long long c0 = Column(g.x0), c1 = Column(g.x1), r0 = Row(g.y0), r1 = Row(g.y1);
+    for (long long r = r0; r <= r1; ++r)
+        for (long long c = c0; c <= c1; ++c) AddCell(r, c, i, out);
+}
+
+void SegmentBoxGrid::NearPoint(const XqGePoint2d& p, std::vector<std::size_t>& out) {
+    out.clear();
+    if (m_cells.empty() || !Finite(p.x) || !Finite(p.y)) {
+        AddAll(m_count, out);
+        return;
+    }
+    // a cell holds each segment once, and no everywhere segment is in a cell
+    const std::vector<std::size_t>& cell = m_cells[static_cast<std::size_t>(Row(p.y) * m_columns + Column(p.x))];
+    out.reserve(cell.size() + m_everywhere.size());
+    std::merge(cell.begin(), cell.end(), m_everywhere.begin(), m_everywhere.end(), std::back_inserter(out));
+}
