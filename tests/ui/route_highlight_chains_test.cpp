@@ -252,6 +252,24 @@ TEST_F(RouteHighlightChainsTest, LadderWithSplitRailsMatchesTheReference) {
     ExpectSameAsReference(WithPointsAtEnds({{"/p/Ladder.dxf", segments}}), "ladder");
 }
 
+// Short dashes over a wide area with wires across it, some slanted over
+// more cells than a grid row and column hold, some not finite.
+TEST_F(RouteHighlightChainsTest, LongWiresAcrossManyDashesMatchTheReference) {
+    std::vector<XqGeLineSeg2d> segments;
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 40; ++c) segments.push_back(Seg(10.0 * c, 10.0 * r, 10.0 * c + 3, 10.0 * r));
+    segments.insert(segments.begin() + 700, Seg(-5, -5, 400, 400));
+    segments.push_back(Seg(400, 0, 0, 400));
+    segments.push_back(Seg(kNaN, 5, 100, 5));
+    segments.push_back(Seg(0, 150, 393, 150));
+    Layout layout = WithPointsAtEnds({{"/p/Wide.dxf", segments}});
+    for (int i = 0; i < 40; ++i) {
+        layout.pins["/p/Wide.dxf"].push_back({9.5 * i + 0.25, 9.5 * i + 0.25});
+        layout.jumps.push_back({"/p/Wide.dxf", {400.0 - 9.5 * i, 9.5 * i + kTol / 2}});
+    }
+    ExpectSameAsReference(layout, "wide");
+}
+
 TEST_F(RouteHighlightChainsTest, RandomLayoutsMatchTheReference) {
     std::mt19937 rng(21);
     auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
