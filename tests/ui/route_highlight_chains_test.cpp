@@ -226,8 +226,16 @@ TEST_F(RouteHighlightChainsTest, HandMadeLayoutsMatchTheReference) {
           Seg(999, 999, 999, 1200)}},
         {"all on one point", {Seg(1, 1, 1, 1), Seg(1, 1, 1, 1), Seg(1, 1, 1, 1)}},
     };
-    for (const auto& [name, segments] : cases)
+    for (const auto& [name, segments] : cases) {
         ExpectSameAsReference(WithPointsAtEnds({{"/p/A.dxf", segments}}), name);
+        // again among enough separate dashes to be filed in a grid, before
+        // and after the case's own segments
+        std::vector<XqGeLineSeg2d> padded;
+        for (int k = 0; k < 12; ++k) padded.push_back(Seg(100.0 + 7 * k, -50, 103.0 + 7 * k, -50));
+        padded.insert(padded.end(), segments.begin(), segments.end());
+        for (int k = 0; k < 12; ++k) padded.push_back(Seg(-60, 3.0 * k, -60, 3.0 * k + 1));
+        ExpectSameAsReference(WithPointsAtEnds({{"/p/A.dxf", padded}}), name + " among dashes");
+    }
 }
 
 TEST_F(RouteHighlightChainsTest, ChainsAreNumberedByTheirLowestSegment) {

@@ -18,7 +18,11 @@ long long CellsAlong(std::size_t n, bool otherAxisFlat) {
 } // namespace
 
 SegmentBoxGrid::SegmentBoxGrid(const std::vector<XqGeLineSeg2d>& segments, double tolerance)
-    : m_count(segments.size()), m_isEverywhere(segments.size(), 0), m_seen(segments.size(), 0) {
+    : m_count(segments.size()) {
+    // A few segments are quicker tested all against all than filed.
+    if (m_count <= kFewSegments) return;
+    m_isEverywhere.assign(m_count, 0);
+    m_seen.assign(m_count, 0);
     std::vector<Box> boxes;
     boxes.reserve(m_count);
     std::vector<char> finite(m_count, 0);
@@ -54,9 +58,10 @@ SegmentBoxGrid::SegmentBoxGrid(const std::vector<XqGeLineSeg2d>& segments, doubl
             maxX = std::max(maxX, g.x1), maxY = std::max(maxY, g.y1);
         }
     }
-    if (!any) {
-        for (std::size_t i = 0; i < m_count; ++i) m_everywhere.push_back(i);
-        m_isEverywhere.assign(m_count, 1);
+    if (!any) { // nothing to file: every segment is a candidate everywhere
+        m_isEverywhere.clear();
+        m_seen.clear();
+        m_grown.clear();
         return;
     }
     const double width = maxX - minX, height = maxY - minY;
@@ -67,24 +72,37 @@ SegmentBoxGrid::SegmentBoxGrid(const std::vector<XqGeLineSeg2d>& segments, doubl
     m_minY = minY;
     m_cellW = std::max(width / static_cast<double>(m_columns), 1e-300);
     m_cellH = std::max(height / static_cast<double>(m_rows), 1e-300);
-    m_cells.assign(static_cast<std::size_t>(m_columns * m_rows), {});
+    const std::size_t cells = static_cast<std::size_t>(m_columns * m_rows);
     const long long maxCells = 64 + m_columns + m_rows;
     for (std::size_t i = 0; i < m_count; ++i) {
-        const Box& g = m_grown[i];
         if (!finite[i]) {
-            m_everywhere.push_back(i);
             m_isEverywhere[i] = 1;
             continue;
         }
-        const long long c0 = Column(g.x0), c1 = Column(g.x1), r0 = Row(g.y0), r1 = Row(g.y1);
-        if ((c1 - c0 + 1) * (r1 - r0 + 1) > maxCells) {
-            m_everywhere.push_back(i);
-            m_isEverywhere[i] = 1;
-            continue;
-        }
-        for (long long r = r0; r <= r1; ++r)
-            for (long long c = c0; c <= c1; ++c) m_cells[static_cast<std::size_t>(r * m_columns + c)].push_back(i);
+        const Box& g = m_grown[i];
+        if ((Column(g.x1) - Column(g.x0) + 1) * (Row(g.y1) - Row(g.y0) + 1) > maxCells) m_isEverywhere[i] = 1;
     }
+    // The cells' lists side by side, each in index order: counted, then
+    // filled.
+    m_cellStart.assign(cells + 1, 0);
+    auto eachCell = [&](std::size_t i, auto&& f) {
+        const Box& g = m_grown[i];
+        const long long c0 = Column(g.x0), c1 = Column(g.x1), r0 = Row(g.y0), r1 = Row(g.y1);
+        for (long long r = r0; r <= r1; ++r)
+            for (long long c = c0; c <= c1; ++c) f(static_cast<std::size_t>(r * m_columns + c));
+    };
+    for (std::size_t i = 0; i < m_count; ++i) {
+        if (m_isEverywhere[i]) {
+            m_everywhere.push_back(i);
+            continue;
+        }
+        eachCell(i, [&](std::size_t cell) { ++m_cellStart[cell + 1]; });
+    }
+    for (std::size_t k = 0; k < cells; ++k) m_cellStart[k + 1] += m_cellStart[k];
+    m_cellItems.resize(m_cellStart[cells]);
+    std::vector<std::size_t> fill(m_cellStart.begin(), m_cellStart.end() - 1);
+    for (std::size_t i = 0; i < m_count; ++i)
+        if (!m_isEverywhere[i]) eachCell(i, [&](std::size_t cell) { m_cellItems[fill[cell]++] = i; });
 }
 
 long long SegmentBoxGrid::Column(double x) const {
@@ -105,7 +123,9 @@ void SegmentBoxGrid::AddAll(std::size_t except, std::vector<std::size_t>& out) c
 }
 
 void SegmentBoxGrid::AddCell(long long r, long long c, std::size_t except, std::vector<std::size_t>& out) {
-    for (std::size_t j : m_cells[static_cast<std::size_t>(r * m_columns + c)]) {
+    const std::size_t cell = static_cast<std::size_t>(r * m_columns + c);
+    for (std::size_t k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k) {
+        const std::size_t j = m_cellItems[k];
         if (j == except || m_seen[j] == m_query) continue;
         m_seen[j] = m_query;
         out.push_back(j);
@@ -115,7 +135,7 @@ void SegmentBoxGrid::AddCell(long long r, long long c, std::size_t except, std::
 void SegmentBoxGrid::NearSegment(std::size_t i, std::vector<std::size_t>& out) {
     out.clear();
     if (i >= m_count) return;
-    if (m_isEverywhere[i]) {
+    if (m_cellStart.empty() || m_isEverywhere[i]) {
         AddAll(i, out);
         return;
     }
@@ -135,12 +155,13 @@ void SegmentBoxGrid::NearSegment(std::size_t i, std::vector<std::size_t>& out) {
 
 void SegmentBoxGrid::NearPoint(const XqGePoint2d& p, std::vector<std::size_t>& out) {
     out.clear();
-    if (m_cells.empty() || !Finite(p.x) || !Finite(p.y)) {
+    if (m_cellStart.empty() || !Finite(p.x) || !Finite(p.y)) {
         AddAll(m_count, out);
         return;
     }
     // a cell holds each segment once, and no everywhere segment is in a cell
-    const std::vector<std::size_t>& cell = m_cells[static_cast<std::size_t>(Row(p.y) * m_columns + Column(p.x))];
-    out.reserve(cell.size() + m_everywhere.size());
-    std::merge(cell.begin(), cell.end(), m_everywhere.begin(), m_everywhere.end(), std::back_inserter(out));
+    const std::size_t cell = static_cast<std::size_t>(Row(p.y) * m_columns + Column(p.x));
+    const auto first = m_cellItems.begin() + static_cast<std::ptrdiff_t>(m_cellStart[cell]);
+    const auto last = m_cellItems.begin() + static_cast<std::ptrdiff_t>(m_cellStart[cell + 1]);
+    std::merge(first, last, m_everywhere.begin(), m_everywhere.end(), std::back_inserter(out));
 }

@@ -4,7 +4,7 @@
 // touch a segment or hold a point without testing every one. Segments within
 // the tolerance of each other have grown boxes that overlap, and so share a
 // cell; the caller tests the candidates exactly, and its answers are those of
-// testing every segment. Segments with coordinates that are not finite and
+// testing every segment. A few segments are not filed at all. Segments with coordinates that are not finite and
 // boxes over more cells than a row and a column are candidates everywhere;
 // a point that is not finite has every segment as candidate.
 
@@ -15,6 +15,8 @@
 
 class SegmentBoxGrid {
 public:
+    static constexpr std::size_t kFewSegments = 16;
+
     SegmentBoxGrid(const std::vector<XqGeLineSeg2d>& segments, double tolerance);
 
     // The segments other than i that may touch segment i, each once, in no
@@ -36,7 +38,9 @@ private:
     double m_minX = 0.0, m_minY = 0.0, m_cellW = 1.0, m_cellH = 1.0;
     long long m_columns = 0, m_rows = 0;
     std::vector<Box> m_grown;
-    std::vector<std::vector<std::size_t>> m_cells;
+    // a cell's segments are m_cellItems[m_cellStart[cell], m_cellStart[cell + 1]);
+    // no cells when the segments are few or none is finite
+    std::vector<std::size_t> m_cellStart, m_cellItems;
     std::vector<std::size_t> m_everywhere;
     std::vector<char> m_isEverywhere;
     // stamp per segment of the query that last offered it, so that a
