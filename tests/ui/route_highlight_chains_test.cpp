@@ -224,6 +224,8 @@ TEST_F(RouteHighlightChainsTest, HandMadeLayoutsMatchTheReference) {
         {"long slanted wire over many cells",
          {Seg(0, 0, 1000, 1000), Seg(500, 0, 500, 10), Seg(250, 250, 260, 250), Seg(990, 0, 1000, 0),
           Seg(999, 999, 999, 1200)}},
+        {"coordinates near the largest double", {Seg(-1e308, 0, -1e308, 1), Seg(1e308, 0, 1e308, 1),
+                                                 Seg(0, -1e308, 0, 1e308), Seg(-1e308, 1, 1e308, 1)}},
         {"all on one point", {Seg(1, 1, 1, 1), Seg(1, 1, 1, 1), Seg(1, 1, 1, 1)}},
     };
     for (const auto& [name, segments] : cases) {

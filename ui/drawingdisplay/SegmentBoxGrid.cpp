@@ -8,11 +8,24 @@ namespace {
 
 bool Finite(double v) { return std::isfinite(v); }
 
-// Cells along one axis for n segments: about one segment per cell, all of
-// them along this axis when the other one is flat.
-long long CellsAlong(std::size_t n, bool otherAxisFlat) {
-    const double target = otherAxisFlat ? static_cast<double>(n) : std::ceil(std::sqrt(static_cast<double>(n)));
-    return static_cast<long long>(std::clamp(target, 1.0, otherAxisFlat ? 1024.0 : 256.0));
+constexpr double kMostAlong = 65536.0;
+
+// Cells across the area for n segments: about one segment per cell, the
+// cells about square, all of them along one axis when the other is flat.
+void CellsFor(std::size_t n, double width, double height, bool flatX, bool flatY, long long& columns,
+              long long& rows) {
+    const double count = std::clamp(static_cast<double>(n), 1.0, kMostAlong);
+    double c = 1.0, r = 1.0;
+    if (flatX && !flatY) r = count;
+    else if (flatY && !flatX) c = count;
+    else if (!flatX && !flatY) {
+        double ratio = width / height;
+        if (std::isnan(ratio)) ratio = 1.0; // both beyond the largest double
+        c = std::clamp(std::ceil(std::sqrt(count * ratio)), 1.0, count);
+        r = std::clamp(std::ceil(count / c), 1.0, count);
+    }
+    columns = static_cast<long long>(c);
+    rows = static_cast<long long>(r);
 }
 
 } // namespace
@@ -66,8 +79,7 @@ SegmentBoxGrid::SegmentBoxGrid(const std::vector<XqGeLineSeg2d>& segments, doubl
     }
     const double width = maxX - minX, height = maxY - minY;
     const bool flatX = !(width > 2.0 * margin), flatY = !(height > 2.0 * margin);
-    m_columns = flatX ? 1 : CellsAlong(m_count, flatY);
-    m_rows = flatY ? 1 : CellsAlong(m_count, flatX);
+    CellsFor(m_count, width, height, flatX, flatY, m_columns, m_rows);
     m_minX = minX;
     m_minY = minY;
     m_cellW = std::max(width / static_cast<double>(m_columns), 1e-300);
