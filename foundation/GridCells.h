@@ -6,13 +6,13 @@
 #include <cstddef>
 
 struct GridCells {
-  double minX = 0.0, minY = 0.0, cellW = 1.0, cellH = 1.0;
-  long long columns = 0, rows = 0;
+    double minX = 0.0, minY = 0.0, cellW = 1.0, cellH = 1.0;
+    long long columns = 0, rows = 0;
 
-  long long Column(double x) const;
-  long long Row(double y) const;
-  std::size_t Index(long long row, long long column) const {
-    return static_cast<std::size_t>(row * columns + column);
-  }
-  std::size_t Count() const { return static_cast<std::size_t>(columns * rows); }
+    long long Column(double x) const;
+    long long Row(double y) const;
+    std::size_t Index(long long row, long long column) const {
+        return static_cast<std::size_t>(row * columns + column);
+    }
+    std::size_t Count() const { return static_cast<std::size_t>(columns * rows); }
 };

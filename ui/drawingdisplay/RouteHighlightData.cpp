@@ -40,6 +40,11 @@ bool TouchEachOther(const XqGeLineSeg2d& t, const XqGeLineSeg2d& u, const XqGeTo
 std::optional<int> ChainOfPoint(const std::vector<XqGeLineSeg2d>& segments, const std::vector<int>& labels,
                                 SegmentBoxGrid& grid, std::vector<std::size_t>& near, const XqGePoint2d& point,
                                 const XqGeTol& tol) {
+    if (grid.AllCandidates()) {
+        for (std::size_t i = 0; i < segments.size(); ++i)
+            if (XQRX10_PointOnCurve(point, segments[i], tol)) return labels[i] - 1;
+        return std::nullopt;
+    }
     grid.NearPoint(point, near); // in index order
     for (std::size_t i : near)
         if (XQRX10_PointOnCurve(point, segments[i], tol)) return labels[i] - 1;
@@ -127,12 +132,17 @@ std::vector<int> LabelTouchingSegments(const std::vector<XqGeLineSeg2d>& segment
         while (!stack.empty()) {
             const std::size_t c = stack.back();
             stack.pop_back();
-            grid.NearSegment(c, near);
-            for (std::size_t i : near) {
-                if (labels[i] != 0 || !TouchEachOther(segments[c], segments[i], tol)) continue;
+            auto visit = [&](std::size_t i) {
+                if (labels[i] != 0 || !TouchEachOther(segments[c], segments[i], tol)) return;
                 labels[i] = labels[c];
                 stack.push_back(i);
+            };
+            if (grid.AllCandidates()) {
+                for (std::size_t i = 0; i < segments.size(); ++i) visit(i);
+                continue;
             }
+            grid.NearSegment(c, near);
+            for (std::size_t i : near) visit(i);
         }
     }
     return labels;
