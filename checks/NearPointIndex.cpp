@@ -73,16 +73,16 @@ void NearPointIndex::Build(const std::vector<Box>& boxes, double tolerance) {
     }
     const double width = maxX - minX, height = maxY - minY;
     const bool flatX = !(width > 2.0 * margin), flatY = !(height > 2.0 * margin);
-    m_columns = flatX ? 1 : CellsAlong(m_count, flatY);
-    m_rows = flatY ? 1 : CellsAlong(m_count, flatX);
-    m_minX = minX;
-    m_minY = minY;
-    m_cellW = std::max(width / static_cast<double>(m_columns), 1e-300);
-    m_cellH = std::max(height / static_cast<double>(m_rows), 1e-300);
-    m_cells.assign(static_cast<std::size_t>(m_columns * m_rows), {});
+    m_grid.columns = flatX ? 1 : CellsAlong(m_count, flatY);
+    m_grid.rows = flatY ? 1 : CellsAlong(m_count, flatX);
+    m_grid.minX = minX;
+    m_grid.minY = minY;
+    m_grid.cellW = std::max(width / static_cast<double>(m_grid.columns), 1e-300);
+    m_grid.cellH = std::max(height / static_cast<double>(m_grid.rows), 1e-300);
+    m_cells.assign(m_grid.Count(), {});
     // A box over more cells than a row and a column (a long slanted wire)
     // is offered everywhere instead.
-    const long long maxCells = 64 + m_columns + m_rows;
+    const long long maxCells = 64 + m_grid.columns + m_grid.rows;
     for (std::size_t i = 0; i < m_count; ++i) {
         const Box& g = grown[i];
         if (!finite(boxes[i])) {
@@ -90,30 +90,19 @@ void NearPointIndex::Build(const std::vector<Box>& boxes, double tolerance) {
             m_isEverywhere[i] = 1;
             continue;
         }
-        const long long c0 = Column(g.x0), c1 = Column(g.x1), r0 = Row(g.y0), r1 = Row(g.y1);
+        const long long c0 = m_grid.Column(g.x0), c1 = m_grid.Column(g.x1);
+        const long long r0 = m_grid.Row(g.y0), r1 = m_grid.Row(g.y1);
         if ((c1 - c0 + 1) * (r1 - r0 + 1) > maxCells) {
             m_everywhere.push_back(i);
             m_isEverywhere[i] = 1;
             continue;
         }
         for (long long r = r0; r <= r1; ++r)
-            for (long long c = c0; c <= c1; ++c) m_cells[static_cast<std::size_t>(r * m_columns + c)].push_back(i);
+            for (long long c = c0; c <= c1; ++c) m_cells[m_grid.Index(r, c)].push_back(i);
     }
-}
-
-long long NearPointIndex::Column(double x) const {
-    const double c = std::floor((x - m_minX) / m_cellW);
-    if (!(c > 0.0)) return 0;
-    return c >= static_cast<double>(m_columns - 1) ? m_columns - 1 : static_cast<long long>(c);
-}
-
-long long NearPointIndex::Row(double y) const {
-    const double r = std::floor((y - m_minY) / m_cellH);
-    if (!(r > 0.0)) return 0;
-    return r >= static_cast<double>(m_rows - 1) ? m_rows - 1 : static_cast<long long>(r);
 }
 
 const std::vector<std::size_t>* NearPointIndex::CellAt(const XqGePoint2d& p) const {
     if (m_cells.empty() || !Finite(p.x) || !Finite(p.y)) return nullptr;
-    return &m_cells[static_cast<std::size_t>(Row(p.y) * m_columns + Column(p.x))];
+    return &m_cells[m_grid.Index(m_grid.Row(p.y), m_grid.Column(p.x))];
 }

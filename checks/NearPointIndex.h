@@ -8,6 +8,7 @@
 // boxes over more cells than a row and a column (a long slanted wire), and
 // queries at points that are not finite fall back to offering every element.
 
+#include "foundation/GridCells.h"
 #include "platform/cad/core/XqGeometry.h"
 
 #include <cstddef>
@@ -45,12 +46,9 @@ private:
     // The cell of p (the nearest one for a point outside the area); null
     // when p is not finite or nothing is filed in cells.
     const std::vector<std::size_t>* CellAt(const XqGePoint2d& p) const;
-    long long Column(double x) const;
-    long long Row(double y) const;
 
     std::size_t m_count = 0;
-    double m_minX = 0.0, m_minY = 0.0, m_cellW = 1.0, m_cellH = 1.0;
-    long long m_columns = 0, m_rows = 0;
+    GridCells m_grid;
     std::vector<std::vector<std::size_t>> m_cells;
     std::vector<std::size_t> m_everywhere; // offered for every point
     std::vector<char> m_isEverywhere;

@@ -4,6 +4,9 @@
 #include "extraction/NetConnectivity.h"
 #include "extraction/TextCompare.h"
 #include "platform/cad/core/XqGeometryOps.h"
+#include "ui/drawingdisplay/SegmentBoxGrid.h"
+
+#include <algorithm>
 
 #include <vector>
 
@@ -35,8 +38,15 @@ bool TouchEachOther(const XqGeLineSeg2d& t, const XqGeLineSeg2d& u, const XqGeTo
 
 // The chain of the first segment (index order) on which the point lies.
 std::optional<int> ChainOfPoint(const std::vector<XqGeLineSeg2d>& segments, const std::vector<int>& labels,
-                                const XqGePoint2d& point, const XqGeTol& tol) {
-    for (std::size_t i = 0; i < segments.size(); ++i)
+                                SegmentBoxGrid& grid, std::vector<std::size_t>& near, const XqGePoint2d& point,
+                                const XqGeTol& tol) {
+    if (grid.AllCandidates()) {
+        for (std::size_t i = 0; i < segments.size(); ++i)
+            if (XQRX10_PointOnCurve(point, segments[i], tol)) return labels[i] - 1;
+        return std::nullopt;
+    }
+    grid.NearPoint(point, near); // in index order
+    for (std::size_t i : near)
         if (XQRX10_PointOnCurve(point, segments[i], tol)) return labels[i] - 1;
     return std::nullopt;
 }
@@ -105,20 +115,44 @@ std::unique_ptr<DrawingRouteGeometry> BuildRouteHighlight(const std::string& net
     return geometry;
 }
 
-void FloodFillTouchingSegments(const std::vector<XqGeLineSeg2d>& segments, std::vector<int>& labels,
-                               std::size_t from, const XqGeTol& tol) {
-    // Depth first in index order, with a stack of its own so that a long
-    // run of wire does not deepen the call stack.
-    std::vector<std::size_t> stack{from};
-    while (!stack.empty()) {
-        const std::size_t c = stack.back();
-        stack.pop_back();
-        for (std::size_t i = segments.size(); i-- > 0;) {
-            if (labels[i] != 0 || !TouchEachOther(segments[c], segments[i], tol)) continue;
-            labels[i] = labels[c];
-            stack.push_back(i);
+namespace {
+
+std::vector<int> LabelTouchingSegments(const std::vector<XqGeLineSeg2d>& segments, const XqGeTol& tol,
+                                       SegmentBoxGrid& grid) {
+    // Touching is symmetric, so a chain is the same whatever order its
+    // segments are reached in; the stack keeps a long run of wire from
+    // deepening the call stack.
+    std::vector<int> labels(segments.size(), 0);
+    std::vector<std::size_t> stack, near;
+    int nextLabel = 1;
+    for (std::size_t seed = 0; seed < segments.size(); ++seed) {
+        if (labels[seed] != 0) continue;
+        labels[seed] = nextLabel++;
+        stack.assign(1, seed);
+        while (!stack.empty()) {
+            const std::size_t c = stack.back();
+            stack.pop_back();
+            auto visit = [&](std::size_t i) {
+                if (labels[i] != 0 || !TouchEachOther(segments[c], segments[i], tol)) return;
+                labels[i] = labels[c];
+                stack.push_back(i);
+            };
+            if (grid.AllCandidates()) {
+                for (std::size_t i = 0; i < segments.size(); ++i) visit(i);
+                continue;
+            }
+            grid.NearSegment(c, near);
+            for (std::size_t i : near) visit(i);
         }
     }
+    return labels;
+}
+
+} // namespace
+
+std::vector<int> LabelTouchingSegments(const std::vector<XqGeLineSeg2d>& segments, const XqGeTol& tol) {
+    SegmentBoxGrid grid(segments, tol.equalPoint);
+    return LabelTouchingSegments(segments, tol, grid);
 }
 
 void JoinHighlightSegments(DrawingRouteGeometry& geometry, const DrawingSegmentMap& segmentsByDrawing) {
@@ -128,26 +162,10 @@ void JoinHighlightSegments(DrawingRouteGeometry& geometry, const DrawingSegmentM
         chains.clear();
         if (segments.empty()) continue;
 
-        std::vector<int> labels(segments.size(), 0);
-        labels[0] = 1;
-        std::size_t seed = 0;
-        int nextLabel = 2;
-        for (;;) {
-            for (std::size_t c = 0; c < segments.size(); ++c) {
-                if (labels[c] != 0 || !TouchEachOther(segments[seed], segments[c], tol)) continue;
-                labels[c] = labels[seed];
-                FloodFillTouchingSegments(segments, labels, c, tol);
-            }
-            std::size_t unlabelled = segments.size();
-            for (std::size_t i = 0; i < segments.size(); ++i)
-                if (labels[i] == 0) {
-                    unlabelled = i;
-                    break;
-                }
-            if (unlabelled == segments.size()) break;
-            labels[unlabelled] = nextLabel++;
-            seed = unlabelled;
-        }
+        SegmentBoxGrid grid(segments, tol.equalPoint);
+        const std::vector<int> labels = LabelTouchingSegments(segments, tol, grid);
+        const int nextLabel = *std::max_element(labels.begin(), labels.end()) + 1;
+        std::vector<std::size_t> near;
 
         chains.resize(static_cast<std::size_t>(nextLabel - 1));
         for (std::size_t i = 0; i < segments.size(); ++i) chains[static_cast<std::size_t>(labels[i] - 1)].push_back(segments[i]);
@@ -155,7 +173,7 @@ void JoinHighlightSegments(DrawingRouteGeometry& geometry, const DrawingSegmentM
         for (const auto& [key, link] : geometry.jumpLinks) {
             if (!key.drawingPath || !EqualsNoCase(key.drawingPath, drawing)) continue;
             std::optional<int> chain = chains.size() == 1 ? std::optional<int>(0)
-                                                          : ChainOfPoint(segments, labels, link.point, tol);
+                                                          : ChainOfPoint(segments, labels, grid, near, link.point, tol);
             if (!chain) continue;
             geometry.jumpChain[key] = *chain;
             geometry.chainJumps[drawing][*chain].push_back(key);
@@ -166,7 +184,7 @@ void JoinHighlightSegments(DrawingRouteGeometry& geometry, const DrawingSegmentM
         ChainPointMap& chainPoints = geometry.chainPoints[drawing];
         for (const XqGePoint2d& point : points->second) {
             std::optional<int> chain = chains.size() == 1 ? std::optional<int>(0)
-                                                          : ChainOfPoint(segments, labels, point, tol);
+                                                          : ChainOfPoint(segments, labels, grid, near, point, tol);
             if (chain) chainPoints[*chain].push_back(point);
         }
     }

@@ -83,10 +83,10 @@ std::unique_ptr<DrawingRouteGeometry> BuildRouteHighlight(const std::string& net
 // Groups each drawing's segments into chains and files the jumps and pin
 // points of the drawing under the chain they lie on.
 void JoinHighlightSegments(DrawingRouteGeometry& geometry, const DrawingSegmentMap& segments);
-// Gives every unlabelled segment that touches segments[from] (directly or
-// through other segments) the label of segments[from].
-void FloodFillTouchingSegments(const std::vector<XqGeLineSeg2d>& segments, std::vector<int>& labels,
-                               std::size_t from, const XqGeTol& tol);
+// The chain label (from 1) of every segment: segments that touch, directly
+// or through other segments, share a label; labels are given in the order
+// of each chain's lowest segment.
+std::vector<int> LabelTouchingSegments(const std::vector<XqGeLineSeg2d>& segments, const XqGeTol& tol);
 
 // The walk of one wire step from a in drawing da to b in drawing db.
 void CollectRouteElementGeometry(const DrawingRouteGeometry& geometry, const XqGePoint2d& a, const XqGePoint2d& b,

@@ -1,0 +1,171 @@
+#include "ui/drawingdisplay/SegmentBoxGrid.h"
+
+#include <algorithm>
+#include <iterator>
+#include <cmath>
+
+namespace {
+
+bool Finite(double v) { return std::isfinite(v); }
+
+constexpr double kMostAlong = 65536.0;
+
+// Cells across the area for n segments: about one segment per cell, the
+// cells about square, all of them along one axis when the other is flat.
+void CellsFor(std::size_t n, double width, double height, bool flatX, bool flatY, long long& columns,
+              long long& rows) {
+    const double count = std::clamp(static_cast<double>(n), 1.0, kMostAlong);
+    double c = 1.0, r = 1.0;
+    if (flatX && !flatY) r = count;
+    else if (flatY && !flatX) c = count;
+    else if (!flatX && !flatY) {
+        double ratio = width / height;
+        if (std::isnan(ratio)) ratio = 1.0; // both beyond the largest double
+        c = std::clamp(std::ceil(std::sqrt(count * ratio)), 1.0, count);
+        r = std::clamp(std::ceil(count / c), 1.0, count);
+    }
+    columns = static_cast<long long>(c);
+    rows = static_cast<long long>(r);
+}
+
+} // namespace
+
+SegmentBoxGrid::SegmentBoxGrid(const std::vector<XqGeLineSeg2d>& segments, double tolerance)
+    : m_count(segments.size()) {
+    // A few segments are quicker tested all against all than filed.
+    if (m_count <= kFewSegments) return;
+    m_isEverywhere.assign(m_count, 0);
+    m_seen.assign(m_count, 0);
+    std::vector<Box> boxes;
+    boxes.reserve(m_count);
+    std::vector<char> finite(m_count, 0);
+    // The margin: the tolerance and room for the rounding of a distance
+    // (far below a nanometre per metre of coordinate).
+    double scale = 1.0;
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const XqGeLineSeg2d& s = segments[i];
+        const Box b{std::min(s.start.x, s.end.x), std::min(s.start.y, s.end.y), std::max(s.start.x, s.end.x),
+                    std::max(s.start.y, s.end.y)};
+        boxes.push_back(b);
+        finite[i] = Finite(s.start.x) && Finite(s.start.y) && Finite(s.end.x) && Finite(s.end.y);
+        if (finite[i]) scale = std::max({scale, std::fabs(b.x0), std::fabs(b.y0), std::fabs(b.x1), std::fabs(b.y1)});
+    }
+    const double margin = std::max(tolerance, 0.0) + 1e-9 * scale;
+
+    bool any = false;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    m_grown.reserve(m_count);
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const Box& b = boxes[i];
+        m_grown.push_back({b.x0 - margin, b.y0 - margin, b.x1 + margin, b.y1 + margin});
+        const Box& g = m_grown.back();
+        if (!finite[i] || !Finite(g.x0) || !Finite(g.y0) || !Finite(g.x1) || !Finite(g.y1)) {
+            finite[i] = 0;
+            continue;
+        }
+        if (!any) {
+            minX = g.x0, minY = g.y0, maxX = g.x1, maxY = g.y1;
+            any = true;
+        } else {
+            minX = std::min(minX, g.x0), minY = std::min(minY, g.y0);
+            maxX = std::max(maxX, g.x1), maxY = std::max(maxY, g.y1);
+        }
+    }
+    if (!any) { // nothing to file: every segment is a candidate everywhere
+        m_isEverywhere.clear();
+        m_seen.clear();
+        m_grown.clear();
+        return;
+    }
+    const double width = maxX - minX, height = maxY - minY;
+    const bool flatX = !(width > 2.0 * margin), flatY = !(height > 2.0 * margin);
+    CellsFor(m_count, width, height, flatX, flatY, m_grid.columns, m_grid.rows);
+    m_grid.minX = minX;
+    m_grid.minY = minY;
+    m_grid.cellW = std::max(width / static_cast<double>(m_grid.columns), 1e-300);
+    m_grid.cellH = std::max(height / static_cast<double>(m_grid.rows), 1e-300);
+    const std::size_t cells = m_grid.Count();
+    const long long maxCells = 64 + m_grid.columns + m_grid.rows;
+    for (std::size_t i = 0; i < m_count; ++i) {
+        if (!finite[i]) {
+            m_isEverywhere[i] = 1;
+            continue;
+        }
+        const Box& g = m_grown[i];
+        const long long across = m_grid.Column(g.x1) - m_grid.Column(g.x0) + 1;
+        const long long down = m_grid.Row(g.y1) - m_grid.Row(g.y0) + 1;
+        if (across * down > maxCells) m_isEverywhere[i] = 1;
+    }
+    // The cells' lists side by side, each in index order: counted, then
+    // filled.
+    m_cellStart.assign(cells + 1, 0);
+    auto eachCell = [&](std::size_t i, auto&& f) {
+        const Box& g = m_grown[i];
+        const long long c0 = m_grid.Column(g.x0), c1 = m_grid.Column(g.x1);
+        const long long r0 = m_grid.Row(g.y0), r1 = m_grid.Row(g.y1);
+        for (long long r = r0; r <= r1; ++r)
+            for (long long c = c0; c <= c1; ++c) f(m_grid.Index(r, c));
+    };
+    for (std::size_t i = 0; i < m_count; ++i) {
+        if (m_isEverywhere[i]) {
+            m_everywhere.push_back(i);
+            continue;
+        }
+        eachCell(i, [&](std::size_t cell) { ++m_cellStart[cell + 1]; });
+    }
+    for (std::size_t k = 0; k < cells; ++k) m_cellStart[k + 1] += m_cellStart[k];
+    m_cellItems.resize(m_cellStart[cells]);
+    std::vector<std::size_t> fill(m_cellStart.begin(), m_cellStart.end() - 1);
+    for (std::size_t i = 0; i < m_count; ++i)
+        if (!m_isEverywhere[i]) eachCell(i, [&](std::size_t cell) { m_cellItems[fill[cell]++] = i; });
+}
+
+void SegmentBoxGrid::AddAll(std::size_t except, std::vector<std::size_t>& out) const {
+    for (std::size_t j = 0; j < m_count; ++j)
+        if (j != except) out.push_back(j);
+}
+
+void SegmentBoxGrid::AddCell(long long r, long long c, std::size_t except, std::vector<std::size_t>& out) {
+    const std::size_t cell = m_grid.Index(r, c);
+    for (std::size_t k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k) {
+        const std::size_t j = m_cellItems[k];
+        if (j == except || m_seen[j] == m_query) continue;
+        m_seen[j] = m_query;
+        out.push_back(j);
+    }
+}
+
+void SegmentBoxGrid::NearSegment(std::size_t i, std::vector<std::size_t>& out) {
+    out.clear();
+    if (i >= m_count) return;
+    if (m_cellStart.empty() || m_isEverywhere[i]) {
+        AddAll(i, out);
+        return;
+    }
+    if (++m_query == 0) { // the stamps wrapped round: start them afresh
+        std::fill(m_seen.begin(), m_seen.end(), 0u);
+        m_query = 1;
+    }
+    for (std::size_t j : m_everywhere) {
+        m_seen[j] = m_query;
+        out.push_back(j);
+    }
+    const Box& g = m_grown[i];
+    const long long c0 = m_grid.Column(g.x0), c1 = m_grid.Column(g.x1);
+    const long long r0 = m_grid.Row(g.y0), r1 = m_grid.Row(g.y1);
+    for (long long r = r0; r <= r1; ++r)
+        for (long long c = c0; c <= c1; ++c) AddCell(r, c, i, out);
+}
+
+void SegmentBoxGrid::NearPoint(const XqGePoint2d& p, std::vector<std::size_t>& out) {
+    out.clear();
+    if (m_cellStart.empty() || !Finite(p.x) || !Finite(p.y)) {
+        AddAll(m_count, out);
+        return;
+    }
+    // a cell holds each segment once, and no everywhere segment is in a cell
+    const std::size_t cell = m_grid.Index(m_grid.Row(p.y), m_grid.Column(p.x));
+    const auto first = m_cellItems.begin() + static_cast<std::ptrdiff_t>(m_cellStart[cell]);
+    const auto last = m_cellItems.begin() + static_cast<std::ptrdiff_t>(m_cellStart[cell + 1]);
+    std::merge(first, last, m_everywhere.begin(), m_everywhere.end(), std::back_inserter(out));
+}
