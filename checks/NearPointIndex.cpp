@@ -51,32 +51,25 @@ void NearPointIndex::Build(const std::vector<Box>& boxes, double tolerance) {
 
     std::vector<Box> grown;
     grown.reserve(m_count);
-    bool any = false;
-    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    GridArea area;
     for (std::size_t i = 0; i < m_count; ++i) {
         const Box& b = boxes[i];
         grown.push_back({b.x0 - margin, b.y0 - margin, b.x1 + margin, b.y1 + margin});
         if (!finite(b)) continue;
         const Box& g = grown.back();
-        if (!any) {
-            minX = g.x0, minY = g.y0, maxX = g.x1, maxY = g.y1;
-            any = true;
-        } else {
-            minX = std::min(minX, g.x0), minY = std::min(minY, g.y0);
-            maxX = std::max(maxX, g.x1), maxY = std::max(maxY, g.y1);
-        }
+        area.Add(g.x0, g.y0, g.x1, g.y1);
     }
-    if (!any) {
+    if (!area.any) {
         for (std::size_t i = 0; i < m_count; ++i) m_everywhere.push_back(i);
         m_isEverywhere.assign(m_count, 1);
         return;
     }
-    const double width = maxX - minX, height = maxY - minY;
+    const double width = area.maxX - area.minX, height = area.maxY - area.minY;
     const bool flatX = !(width > 2.0 * margin), flatY = !(height > 2.0 * margin);
     m_grid.columns = flatX ? 1 : CellsAlong(m_count, flatY);
     m_grid.rows = flatY ? 1 : CellsAlong(m_count, flatX);
-    m_grid.minX = minX;
-    m_grid.minY = minY;
+    m_grid.minX = area.minX;
+    m_grid.minY = area.minY;
     m_grid.cellW = std::max(width / static_cast<double>(m_grid.columns), 1e-300);
     m_grid.cellH = std::max(height / static_cast<double>(m_grid.rows), 1e-300);
     m_cells.assign(m_grid.Count(), {});

@@ -5,6 +5,14 @@
 
 #include <cstddef>
 
+// The area of the boxes added to it: empty until the first.
+struct GridArea {
+    bool any = false;
+    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+
+    void Add(double x0, double y0, double x1, double y1);
+};
+
 struct GridCells {
     double minX = 0.0, minY = 0.0, cellW = 1.0, cellH = 1.0;
     long long columns = 0, rows = 0;

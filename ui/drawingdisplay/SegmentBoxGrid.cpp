@@ -52,8 +52,7 @@ SegmentBoxGrid::SegmentBoxGrid(const std::vector<XqGeLineSeg2d>& segments, doubl
     }
     const double margin = std::max(tolerance, 0.0) + 1e-9 * scale;
 
-    bool any = false;
-    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    GridArea area;
     m_grown.reserve(m_count);
     for (std::size_t i = 0; i < m_count; ++i) {
         const Box& b = boxes[i];
@@ -63,25 +62,19 @@ SegmentBoxGrid::SegmentBoxGrid(const std::vector<XqGeLineSeg2d>& segments, doubl
             finite[i] = 0;
             continue;
         }
-        if (!any) {
-            minX = g.x0, minY = g.y0, maxX = g.x1, maxY = g.y1;
-            any = true;
-        } else {
-            minX = std::min(minX, g.x0), minY = std::min(minY, g.y0);
-            maxX = std::max(maxX, g.x1), maxY = std::max(maxY, g.y1);
-        }
+        area.Add(g.x0, g.y0, g.x1, g.y1);
     }
-    if (!any) { // nothing to file: every segment is a candidate everywhere
+    if (!area.any) { // nothing to file: every segment is a candidate everywhere
         m_isEverywhere.clear();
         m_seen.clear();
         m_grown.clear();
         return;
     }
-    const double width = maxX - minX, height = maxY - minY;
+    const double width = area.maxX - area.minX, height = area.maxY - area.minY;
     const bool flatX = !(width > 2.0 * margin), flatY = !(height > 2.0 * margin);
     CellsFor(m_count, width, height, flatX, flatY, m_grid.columns, m_grid.rows);
-    m_grid.minX = minX;
-    m_grid.minY = minY;
+    m_grid.minX = area.minX;
+    m_grid.minY = area.minY;
     m_grid.cellW = std::max(width / static_cast<double>(m_grid.columns), 1e-300);
     m_grid.cellH = std::max(height / static_cast<double>(m_grid.rows), 1e-300);
     const std::size_t cells = m_grid.Count();
