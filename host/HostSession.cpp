@@ -135,6 +135,11 @@ DWORD WaitTime(const ScriptLine& line, std::size_t index, DWORD fallback, const 
     return unit == "s" ? value * 1000 : value;
 }
 
+DWORD MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return static_cast<DWORD>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
 bool HasWindowTitled(const std::string& title) {
     for (HWND h : xq::gui::TopLevelWindows())
         if (IsWindow(h) && GetParent(h) == nullptr && GetWindowTextString(h) == title) return true;
@@ -159,9 +164,7 @@ void HostSession::cmdPump(const ScriptLine& line) {
         // runs them when idle, as after a line).
         XqApDocManager::instance().runQueuedCommands();
         if (until && HasWindowTitled(line.words[2])) break;
-        const auto waited = static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                   std::chrono::steady_clock::now() - start)
-                                                   .count());
+        const DWORD waited = MillisecondsSince(start);
         if (waited >= ms) {
             if (until)
                 throw ScriptError("no window '" + os::LineExcerpt(line.words[2]) + "' came within " +
@@ -185,9 +188,7 @@ void HostSession::cmdWaitWindow(const ScriptLine& line) {
         // it comes at the same place of the session however fast they are.
         xq::gui::PumpMessages();
         if (HasWindowTitled(title) != gone) return;
-        const auto waited = static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                   std::chrono::steady_clock::now() - start)
-                                                   .count());
+        const DWORD waited = MillisecondsSince(start);
         if (waited >= ms)
             throw ScriptError("no window '" + os::LineExcerpt(title) + "' " + (gone ? "went away" : "came") +
                               " within " + std::to_string(ms) + " ms");

@@ -102,8 +102,7 @@ def main():
                             "; keep relay K2 without its pins, each with a lamp.",
                             "make_fixtures_attr.py")
     print("wrote", os.path.relpath(FOLDER, ex.ROOT))
-    sim.EXPECTED["attr-commands"] = EXPECTED
-    sim.check("attr-commands", path)
+    sim.check("attr-commands", path, EXPECTED)
     print("check passed")
     return 0
 

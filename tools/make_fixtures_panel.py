@@ -120,8 +120,7 @@ def main():
                             "; and their panel-layout symbols.",
                             "make_fixtures_panel.py")
     print("wrote", os.path.relpath(FOLDER, ex.ROOT))
-    sim.EXPECTED["panel-project"] = EXPECTED
-    sim.check("panel-project", path)
+    sim.check("panel-project", path, EXPECTED)
     print("check passed")
     return 0
 

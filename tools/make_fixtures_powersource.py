@@ -89,8 +89,7 @@ def main():
                             "; relay K2 with lamp PL2 on line-number symbols that are no poles yet.",
                             "make_fixtures_powersource.py")
     print("wrote", os.path.relpath(FOLDER, ex.ROOT))
-    sim.EXPECTED["power-source"] = EXPECTED
-    sim.check("power-source", path)
+    sim.check("power-source", path, EXPECTED)
     print("check passed")
     return 0
 

@@ -211,7 +211,11 @@ def rung(doc, y, wire_name):
     ex.senban(doc, wire_name, (215, y + 1))
 
 
-def check(project, path):
+def check(project, path, expected=None):
+    """The nets of the sheet against the circuit meant: `expected`, or the
+    project's own in EXPECTED."""
+    if expected is None:
+        expected = EXPECTED[project]
     info = ex.read_sheet(path)
     got = {}
     for net in info["nets"]:
@@ -220,9 +224,9 @@ def check(project, path):
         (wname,) = net["names"]
         got[wname] = {ex.pin_label(s, n) for s, n in net["pins"]}
         print("  net %-4s %s" % (wname, ", ".join(sorted(got[wname]))))
-    if got != EXPECTED[project]:
+    if got != expected:
         raise SystemExit("%s: nets differ from the intended circuit:\n  got %s\n  want %s"
-                         % (path, got, EXPECTED[project]))
+                         % (path, got, expected))
 
 
 def main():
