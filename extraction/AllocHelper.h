@@ -1,6 +1,8 @@
 #pragma once
 // Owning pools of the extraction store: an ordered map from a key to an
-// owned value, freed one by one through the virtual Free.
+// owned value, freed one by one through the virtual Free. The map's nodes lie
+// in a few blocks of the pool's own, which go at once when the pool is
+// emptied.
 
 #include "extraction/SymKey.h"
 #include "platform/gui/Afx.h"
@@ -9,13 +11,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <string_view>
 #include <vector>
 
 template <class K, class V, class Compare = std::less<K>>
 class CAllocHelper {
 public:
-    using Map = std::map<K, V*, Compare>;
+    using Map = std::pmr::map<K, V*, Compare>;
 
     CAllocHelper() = default;
     CAllocHelper(const CAllocHelper&) = delete;
@@ -30,10 +33,11 @@ public:
     // Frees one owned value.
     virtual void Free(V* value) { delete value; }
 
-    // Passes every value to Free, then empties the map.
+    // Passes every value to Free, then empties the map and frees its nodes.
     void FreeAll() {
         for (auto& entry : m_items) Free(entry.second);
         m_items.clear();
+        m_nodes.release();
     }
 
     Map& Items() { return m_items; }
@@ -51,7 +55,10 @@ public:
     bool Insert(const K& key, V* value) { return m_items.emplace(key, value).second; }
 
 protected:
-    Map m_items;
+    static constexpr std::size_t kFirstNodeBlock = 1024;
+    // Declared before the map, which it outlives.
+    std::pmr::monotonic_buffer_resource m_nodes{kFirstNodeBlock};
+    Map m_items{typename Map::allocator_type(&m_nodes)};
 };
 
 // A pooled text: a view of the pool's own copy (followed by a NUL).

@@ -10,6 +10,7 @@
 
 #include "extraction/AllocHelper.h"
 #include "extraction/SourceTerminalRecords.h"
+#include "extraction/StoreTable.h"
 #include "extraction/SymKey.h"
 #include "extraction/WildcardPatternList.h"
 #include "platform/cad/core/XqGeometry.h"
@@ -152,16 +153,16 @@ public:
     // ---- members, in declaration order ----
     std::vector<std::vector<RouteElement>*> routes; // owned route lists
     std::map<SymKey, std::set<SymKey>> unitThroughLinks;
-    std::set<SymKey> ioInputs;
-    std::set<SymKey> ioOutputs;
-    std::set<SymKey> ioCommons;
-    std::set<SymKey> bypassSymbols;
-    std::set<SymKey> sequenceSymbols;
+    StoreSet<SymKey> ioInputs;
+    StoreSet<SymKey> ioOutputs;
+    StoreSet<SymKey> ioCommons;
+    StoreSet<SymKey> bypassSymbols;
+    StoreSet<SymKey> sequenceSymbols;
     std::set<SymKey> terminals;
-    std::set<SymKey> unpairedSymbols;
-    std::set<SymKey> convSymbols;
-    std::set<SymKey> convMakeContacts;
-    std::set<SymKey> convOtherContacts;
+    StoreSet<SymKey> unpairedSymbols;
+    StoreSet<SymKey> convSymbols;
+    StoreSet<SymKey> convMakeContacts;
+    StoreSet<SymKey> convOtherContacts;
     std::map<std::string, std::string> drawingDisplayNames;
     std::map<std::string, std::string> drawingPathsByDisplayName;
     std::map<std::string, std::string> drawingBookmarks;
@@ -172,14 +173,14 @@ public:
     CStringHelper handlePool;
     CSymPinHelper pinNodes;
     CSymPinArrayHelper netPins;
-    std::map<SymKey, std::vector<ThroughPinPair>> throughPinPairs;
-    std::map<SymKey, KeepSetPins> keepSetPins;
-    std::map<SymKey, const char*> displayNames;     // pooled in namePool
-    std::map<SymKey, SymbolTexts> symbolTexts;
-    std::map<SymKey, std::string> relayValues;
-    std::map<SymKey, std::string> identValues;
-    std::map<SymKey, DeviceNameParts> deviceNameParts;
-    std::map<SymKey, int> lampColours;
+    StoreMap<SymKey, std::vector<ThroughPinPair>> throughPinPairs;
+    StoreMap<SymKey, KeepSetPins> keepSetPins;
+    StoreMap<SymKey, const char*> displayNames;     // pooled in namePool
+    StoreMap<SymKey, SymbolTexts> symbolTexts;
+    StoreMap<SymKey, std::string> relayValues;
+    StoreMap<SymKey, std::string> identValues;
+    StoreMap<SymKey, DeviceNameParts> deviceNameParts;
+    StoreMap<SymKey, int> lampColours;
     std::vector<PowerSourceDefinition> twoTerminalSources;
     std::vector<PowerSourceDefinition> threeTerminalSources;
     std::vector<std::string> indexSymbolNames;
@@ -194,9 +195,9 @@ public:
     HelperPatterns patterns;                            // the lists above, read once
     int sourceDialogCheck = 0;
     bool interactive = true;
-    PooledTextMap<SymbolSetting> camSwitches;           // pooled device key -> cam switch
-    PooledTextMap<SymbolSetting> buttonsWithContacts;   // push button / limit switch with contacts
-    PooledTextMap<SymbolSetting> coilSettings;          // coil with two or more pins
+    StoreMap<const char*, SymbolSetting> camSwitches;         // pooled device key -> cam switch
+    StoreMap<const char*, SymbolSetting> buttonsWithContacts; // push button / limit switch with contacts
+    StoreMap<const char*, SymbolSetting> coilSettings;        // coil with two or more pins
     EntityRef currentSymbol;                            // null between reads
     HelperDrawingTables drawingTables;
 };

@@ -103,7 +103,7 @@ protected:
         EXPECT_NE(store->pathPool.Lookup(CString(path)), nullptr) << "the drawing path the store keys by";
     }
     SymKey K(XqDbObjectId id) { return KeyOf(*store, path, id); }
-    bool In(const std::set<SymKey>& set, XqDbObjectId id) { return set.count(K(id)) > 0; }
+    template <class Set> bool In(const Set& set, XqDbObjectId id) { return set.count(K(id)) > 0; }
     Pairs PairsOf(XqDbObjectId id) {
         auto it = store->throughPinPairs.find(K(id));
         return it == store->throughPinPairs.end() ? Pairs() : it->second;
@@ -112,7 +112,7 @@ protected:
         auto it = store->displayNames.find(K(id));
         return it == store->displayNames.end() ? std::string("<none>") : std::string(it->second);
     }
-    const SymbolSetting* Setting(const PooledTextMap<SymbolSetting>& map, const std::string& deviceKey) {
+    const SymbolSetting* Setting(const StoreMap<const char*, SymbolSetting>& map, const std::string& deviceKey) {
         auto it = map.find(InternString(store->namePool, deviceKey));
         return it == map.end() ? nullptr : &it->second;
     }
@@ -345,7 +345,7 @@ protected:
         auto add = [&out](bool in, const char* word) {
             if (in) out += (out.empty() ? "" : " ") + std::string(word);
         };
-        auto inSetting = [&key](const PooledTextMap<SymbolSetting>& map) {
+        auto inSetting = [&key](const StoreMap<const char*, SymbolSetting>& map) {
             for (const auto& entry : map)
                 if (entry.second.key == key) return true;
             return false;
