@@ -94,13 +94,13 @@ using PooledTextMap = std::map<const char*, V, std::less<const char*>>;
 // ---------------------------------------------------------------------------
 struct HelperDrawingTables {
     // net name -> the sheet-jump symbols on the net
-    std::map<std::string, std::map<SymKey, JumpLink>> jumpLinksByNet;
+    StoreMap<std::string, std::map<SymKey, JumpLink>> jumpLinksByNet;
     // net name -> drawing path -> connection points of the symbols on the net
-    std::map<std::string, std::map<std::string, std::vector<XqGePoint2d>>> pinPointsByNet;
+    StoreMap<std::string, std::map<std::string, std::vector<XqGePoint2d>>> pinPointsByNet;
     // net name -> drawing path -> the net's wires and the bridges through terminals
-    std::map<std::string, std::map<std::string, std::vector<XqGeLineSeg2d>>> wireSegmentsByNet;
-    // symbol -> pin number -> connection point
-    std::map<SymKey, std::map<int, XqGePoint2d>> pinPositions;
+    StoreMap<std::string, std::map<std::string, std::vector<XqGeLineSeg2d>>> wireSegmentsByNet;
+    // symbol -> pin number -> connection point (the pins' maps in the same blocks)
+    StoreMap<SymKey, std::pmr::map<int, XqGePoint2d>> pinPositions;
     // NX_REF_CODE -> the jumps that carry it
     std::map<std::string, CrossReferenceEntry> crossReferences;
     std::vector<PowerSourceTerminal> ps2Terminals; // in reading order

@@ -3,9 +3,11 @@
 // table's own: the nodes of one table stay together in the order they were
 // filed, so that walking the table (and destroying it) runs through memory
 // in order, and the blocks go at once with the table rather than node by
-// node. A table is used as the ordered map or set it is; it cannot be copied
-// (a copy made into a plain std::map or std::set by range is a copy like
-// any other).
+// node. A table is used as the ordered map or set it is. A copy of a table
+// files the entries anew in blocks of the copy's own; a pmr map or set
+// assigned from a table copies into its own memory resource. Emptying a
+// table keeps its blocks until the table goes (the store's tables are
+// filed once and read).
 
 #include <cstddef>
 #include <functional>
@@ -30,8 +32,11 @@ class StoreMap : private storetable::TableBlocks, public std::pmr::map<K, V, Com
 public:
     using Base = std::pmr::map<K, V, Compare>;
     StoreMap() : Base(&m_blocks) {}
-    StoreMap(const StoreMap&) = delete;
-    StoreMap& operator=(const StoreMap&) = delete;
+    StoreMap(const StoreMap& other) : TableBlocks(), Base(other.begin(), other.end(), &m_blocks) {}
+    StoreMap& operator=(const StoreMap& other) {
+        Base::operator=(other);
+        return *this;
+    }
 };
 
 template <class K, class Compare = std::less<K>>
@@ -39,6 +44,9 @@ class StoreSet : private storetable::TableBlocks, public std::pmr::set<K, Compar
 public:
     using Base = std::pmr::set<K, Compare>;
     StoreSet() : Base(&m_blocks) {}
-    StoreSet(const StoreSet&) = delete;
-    StoreSet& operator=(const StoreSet&) = delete;
+    StoreSet(const StoreSet& other) : TableBlocks(), Base(other.begin(), other.end(), &m_blocks) {}
+    StoreSet& operator=(const StoreSet& other) {
+        Base::operator=(other);
+        return *this;
+    }
 };

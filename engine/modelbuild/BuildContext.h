@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <string>
 
 class RouteHighlightData;
@@ -16,8 +17,9 @@ class RouteHighlightData;
 // The point tolerance of a simulation start (read by the net joining).
 constexpr double kBuildPointTolerance = 0.0002;
 
-// symbol -> pin number -> connection point
-using PinPointMap = std::map<SymKey, std::map<int, XqGePoint2d>>;
+// symbol -> pin number -> connection point (a copy made from the store's
+// pinPositions lies in memory of its own)
+using PinPointMap = std::pmr::map<SymKey, std::pmr::map<int, XqGePoint2d>>;
 
 struct BuildContext {
     std::int32_t mode = 0;                        // given by the caller

@@ -162,7 +162,7 @@ TEST_F(TwoSheetNetsTest, JoinedNetsGatherTheirGeometryUnderTheRepresentative) {
     // Pin points: N1's (pole, terminal pin 1), then N2's (terminal pin 2,
     // contact pin 1).
     EXPECT_EQ(Points(store, "N1", sheet1), (std::vector<Pt>{{0, 100}, {20, 100}, {30, 100}, {60, 100}}));
-    const std::map<int, XqGePoint2d>& terminalPins = store.drawingTables.pinPositions.at(K1(x1));
+    const auto& terminalPins = store.drawingTables.pinPositions.at(K1(x1));
     ASSERT_EQ(terminalPins.size(), 2u);
     EXPECT_EQ(P(terminalPins.at(1)), Pt(20, 100));
     EXPECT_EQ(P(terminalPins.at(2)), Pt(30, 100));
