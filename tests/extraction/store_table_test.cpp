@@ -1,0 +1,138 @@
+// The store's tables that keep their nodes in blocks of their own: order and
+// ties as the ordered map and set they are, entries that stay put as the
+// blocks grow, copies that own their memory, and a store's release that
+// leaves nothing a copy still reads.
+
+#include "extraction/ExtractionStore.h"
+#include "engine/modelbuild/BuildContext.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(StoreTable, RunsInKeyOrderWhateverTheFilingOrderAndKeepsTheFirstOfATie) {
+    StoreMap<int, std::string> table;
+    EXPECT_TRUE(table.empty());
+    EXPECT_EQ(table.begin(), table.end());
+    std::map<int, std::string> model;
+    for (int i = 0; i < 5000; ++i) {
+        const int key = (i * 7919) % 2500; // every key twice, out of order
+        const std::string text = "entry-" + std::to_string(i);
+        EXPECT_EQ(table.emplace(key, text).second, model.emplace(key, text).second);
+    }
+    ASSERT_EQ(table.size(), 2500u);
+    EXPECT_TRUE(std::equal(table.begin(), table.end(), model.begin(), model.end()));
+    table[7] = "replaced";
+    EXPECT_EQ(table.size(), 2500u) << "filing an existing key adds no entry";
+    EXPECT_EQ(table.at(7), "replaced");
+
+    StoreSet<std::string> names;
+    for (const char* name : {"K2", "K10", "K1", "K2", ""}) names.insert(name);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()),
+              (std::vector<std::string>{"", "K1", "K10", "K2"}));
+}
+
+TEST(StoreTable, EntriesStayPutWhileTheBlocksGrow) {
+    StoreMap<int, std::vector<int>> table;
+    std::vector<const std::vector<int>*> handedOut;
+    for (int i = 0; i < 20000; ++i) {
+        auto& value = table[i];
+        value.assign(static_cast<std::size_t>(i % 5), i);
+        handedOut.push_back(&value);
+    }
+    for (int i = 0; i < 20000; ++i) {
+        ASSERT_EQ(handedOut[static_cast<std::size_t>(i)], &table.at(i));
+        ASSERT_EQ(table.at(i), std::vector<int>(static_cast<std::size_t>(i % 5), i));
+    }
+    table.clear();
+    EXPECT_TRUE(table.empty());
+    table[3].push_back(3);
+    EXPECT_EQ(table.at(3), std::vector<int>{3}) << "an emptied table files again";
+}
+
+TEST(StoreTable, ACopyOwnsItsEntriesAndOutlivesTheOriginal) {
+    std::unique_ptr<StoreMap<std::string, std::vector<int>>> copy;
+    StoreSet<int> setCopy;
+    {
+        StoreMap<std::string, std::vector<int>> original;
+        StoreSet<int> set;
+        for (int i = 0; i < 3000; ++i) {
+            original["net-" + std::to_string(i)].push_back(i);
+            set.insert(i);
+        }
+        copy = std::make_unique<StoreMap<std::string, std::vector<int>>>(original);
+        setCopy = set;
+        EXPECT_NE(copy->get_allocator().resource(), original.get_allocator().resource());
+        EXPECT_NE(setCopy.get_allocator().resource(), set.get_allocator().resource());
+        original["net-1"].push_back(99);
+        original.erase("net-2");
+        set.erase(5);
+    }
+    ASSERT_EQ(copy->size(), 3000u);
+    EXPECT_EQ(copy->at("net-1"), std::vector<int>{1}) << "the copy does not follow the original";
+    EXPECT_EQ(copy->at("net-2"), std::vector<int>{2});
+    EXPECT_EQ(setCopy.size(), 3000u);
+    EXPECT_TRUE(setCopy.count(5));
+    // Assigning over a filled table replaces its entries.
+    StoreMap<std::string, std::vector<int>> other;
+    other["x"] = {1};
+    other = *copy;
+    EXPECT_EQ(other.size(), 3000u);
+    EXPECT_FALSE(other.count("x"));
+}
+
+TEST(StoreTable, PinPositionsCopiedForABuildOutliveTheStore) {
+    PinPointMap copy;
+    SymKey key;
+    {
+        CHelper store(false);
+        for (int i = 0; i < 2000; ++i) {
+            const SymKey k = store.MakeSymKey("/d/a.dxf", std::to_string(i));
+            store.drawingTables.pinPositions[k][1] = XqGePoint2d(i, 0);
+            store.drawingTables.pinPositions[k][2] = XqGePoint2d(i, 1);
+            if (i == 1234) key = k;
+        }
+        copy = store.drawingTables.pinPositions;
+        const auto* storeBlocks = store.drawingTables.pinPositions.get_allocator().resource();
+        EXPECT_EQ(store.drawingTables.pinPositions.at(key).get_allocator().resource(), storeBlocks)
+            << "a symbol's pin map lies in the table's blocks";
+        EXPECT_NE(copy.get_allocator().resource(), storeBlocks);
+        EXPECT_NE(copy.at(key).get_allocator().resource(), storeBlocks);
+    }
+    // The key's texts went with the store; the copy is read by position.
+    ASSERT_EQ(copy.size(), 2000u);
+    std::size_t pins = 0;
+    double xs = 0;
+    for (const auto& [symbol, byPin] : copy) {
+        (void)symbol;
+        pins += byPin.size();
+        for (const auto& [pin, point] : byPin) xs += point.x + pin;
+    }
+    EXPECT_EQ(pins, 4000u);
+    EXPECT_DOUBLE_EQ(xs, 2.0 * (1999.0 * 2000.0 / 2.0) + 3.0 * 2000.0);
+}
+
+TEST(StoreTable, AnOwningPoolEmptiedAndRefilledFindsEveryEntry) {
+    CStringHelper pool;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::pair<std::string, const char*>> filed;
+        for (int i = 0; i < 4000; ++i) {
+            const std::string text = "round" + std::to_string(round) + "/handle-" + std::to_string((i * 31) % 4000);
+            filed.emplace_back(text, pool.Intern(text));
+        }
+        ASSERT_EQ(pool.Count(), 4000u);
+        for (const auto& [text, pooled] : filed) ASSERT_EQ(pool.Find(text), pooled);
+        EXPECT_EQ(pool.Find("round" + std::to_string(round + 1) + "/handle-0"), nullptr);
+        pool.FreeAll();
+        EXPECT_TRUE(pool.IsEmpty());
+        EXPECT_EQ(pool.Find(filed.front().first), nullptr);
+    }
+}
+
+} // namespace
