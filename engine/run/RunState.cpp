@@ -5,7 +5,8 @@
 #include "engine/run/RunSteps.h"
 
 #include <algorithm>
-#include <set>
+#include <functional>
+#include <vector>
 
 RunState::RunState() { stopPoints.reserve(kStopPointGrowBy); }
 
@@ -62,12 +63,18 @@ void RunState::DeleteSimulation() {
         delete rowStateTable;
         rowStateTable = nullptr;
     }
-    std::set<CSymbolState*> deleted;
+    // An element may stand in both lists and more than once in one: each
+    // goes once, in the order the elements lie in memory.
+    std::vector<CSymbolState*> owned;
+    owned.reserve(linkedElements.size() + elements.size());
     for (auto* list : {&linkedElements, &elements}) {
         for (CSymbolState* element : *list)
-            if (element && deleted.insert(element).second) delete element;
+            if (element) owned.push_back(element);
         list->clear();
     }
+    std::sort(owned.begin(), owned.end(), std::less<CSymbolState*>());
+    owned.erase(std::unique(owned.begin(), owned.end()), owned.end());
+    for (CSymbolState* element : owned) delete element;
     for (CDengen* source : sources) delete source;
     sources.clear();
     rows.clear();
