@@ -92,7 +92,9 @@ public:
     void Free(char* value) override { (void)value; }
     // Empties the pool and frees its copies.
     void FreeAll() {
-        CAllocHelper::FreeAll();
+        // The copies lie in the blocks: no entry has anything of its own to free.
+        m_items.clear();
+        m_nodes.release();
         m_blocks.clear();
         m_free = nullptr;
         m_left = 0;
