@@ -1,5 +1,6 @@
 #include "extraction/NetConnectivity.h"
 
+#include "extraction/SymbolAddressKeys.h"
 #include "extraction/WireNetItemSet.h"
 
 #include "platform/cad/core/XqGeometryOps.h"
@@ -27,32 +28,40 @@ struct NetBuildState {
     std::vector<std::string> drawings; // the network's drawing paths, by drawing index
     // Symbol address -> its key (null for a text that is no address): each
     // address is split and pooled once, however many pins and nets name it.
-    std::unordered_map<std::string, SymKey> symbolKeys;
+    SymbolAddressKeys symbolKeys;
+    // Texts read again for every item, kept so that reading takes no
+    // allocation once they are long enough.
+    std::string address, firstAddress, path, handle;
 };
 
 // The key of the symbol of a connection or node; false when the item has no
 // symbol address.
 bool SymbolKeyOf(CCadHelper& store, NetBuildState& state, const WireNetItem& item, SymKey& key) {
-    std::string address;
-    if (!KARVONT_AttachedSymbolAddress(item, address)) return false;
-    auto found = state.symbolKeys.find(address);
-    if (found == state.symbolKeys.end()) {
-        std::string path, handle;
-        SymKey parsed;
-        if (KARVONT_SplitSymbolAddress(address, path, handle)) parsed = store.MakeSymKey(path, handle);
-        found = state.symbolKeys.emplace(std::move(address), parsed).first;
+    if (!KARVONT_AttachedSymbolAddress(item, state.address)) return false;
+    const SymKey* found = state.symbolKeys.find(state.address);
+    SymKey parsed;
+    if (!found) {
+        if (KARVONT_SplitSymbolAddress(state.address, state.path, state.handle))
+            parsed = store.MakeSymKey(state.path, state.handle);
+        state.symbolKeys.insert(state.address, parsed);
+        found = &parsed;
     }
-    if (found->second.isNull()) return false;
-    key = found->second;
+    if (found->isNull()) return false;
+    key = *found;
     return true;
 }
 
 // A member whose connection points all lie on one symbol: a wire whose every
 // end is on the same symbol.
-bool AllOnOneSymbol(const WireNetItem& member) {
+// connectionCount gets the member's number of connection points.
+bool AllOnOneSymbol(NetBuildState& state, const WireNetItem& member, std::size_t& connectionCount) {
     WireNetList connections;
-    if (!KARVONT_ConnectionPoints(member, connections) || KARVONT_ListCount(connections) <= 1) return false;
-    std::string first, address;
+    connectionCount = 0;
+    if (!KARVONT_ConnectionPoints(member, connections)) return false;
+    connectionCount = KARVONT_ListCount(connections);
+    if (connectionCount <= 1) return false;
+    std::string& first = state.firstAddress;
+    std::string& address = state.address;
     bool any = false;
     for (const WireNetItem& c : connections) {
         if (!KARVONT_AttachedSymbolAddress(c, address)) continue;
@@ -369,21 +378,29 @@ void BuildNetConnectivity(CCadHelper& store) {
     state.drawings = KARVONT_NetworkDrawings(store.wireNetwork);
     MergeLinkedConnectionSets(store.drawingTables, state.partners);
 
-    // Pass 1: members that would give no net.
+    // Pass 1: members that would give no net; the counts of the walk, so
+    // that its sets are sized once.
+    std::size_t memberCount = 0, connectionCount = 0;
     for (const WireNetItem& group : groups) {
         WireNetList members;
         if (!KARVONT_GroupMembers(group, members)) continue;
-        for (const WireNetItem& member : members)
-            if (AllOnOneSymbol(member)) state.visitedMembers.insert(member);
+        memberCount += members.count();
+        for (const WireNetItem& member : members) {
+            std::size_t count = 0;
+            if (AllOnOneSymbol(state, member, count)) state.visitedMembers.insert(member);
+            connectionCount += count;
+        }
     }
+    state.visitedMembers.reserve(memberCount);
+    state.visitedConnections.reserve(connectionCount);
+    state.visitedNodes.reserve(connectionCount);
+    state.visitedWires.reserve(connectionCount);
     // Pass 2: the nets.
     for (const WireNetItem& group : groups) {
         WireNetList members;
         if (!KARVONT_GroupMembers(group, members)) continue;
-        for (const WireNetItem& member : members) {
-            if (!state.visitedMembers.insert(member)) continue;
-            ReadMember(store, state, member);
-        }
+        for (const WireNetItem& member : members)
+            if (state.visitedMembers.insert(member)) ReadMember(store, state, member);
     }
 
     store.ReleaseWireNetwork();

@@ -40,6 +40,11 @@ public:
     void set(const Anchor& anchor, int index);
     // The index filed under the anchor; -1 when there is none.
     int find(const Anchor& anchor) const;
+    // Whether the index is filed under some anchor (find gives it back for
+    // that anchor): an index a later filing replaced is not.
+    bool files(int index) const {
+        return index >= 0 && static_cast<std::size_t>(index) < m_filed.size() && m_filed[index];
+    }
     void reserve(std::size_t count);
     std::size_t size() const { return m_size; }
 
@@ -53,6 +58,7 @@ private:
 
     std::vector<Slot> m_slots;
     std::size_t m_size = 0;
+    std::vector<char> m_filed; // by index: filed under an anchor
 };
 
 // A grid of square cells; each cell lists the elements registered in it, in
