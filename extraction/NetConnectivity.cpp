@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
-#include <unordered_map>
 #include <utility>
 
 double g_pointTolerance = 0.0001;
@@ -23,7 +22,9 @@ struct NetBuildState {
     WireNetItemSet visitedNodes;
     WireNetItemSet visitedConnections;
     WireNetItemSet visitedWires;
-    std::map<SymKey, const char*> nodeNets; // symbol -> the net it is a node of
+    // (symbol, the net it is a node of) in the order met; a later entry of a
+    // symbol replaces an earlier one.
+    std::vector<std::pair<SymKey, const char*>> nodeNets;
     JumpPartnerMap partners;
     std::vector<std::string> drawings; // the network's drawing paths, by drawing index
     // Symbol address -> its key (null for a text that is no address): each
@@ -122,7 +123,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
             SymKey key;
             if (!SymbolKeyOf(store, state, node, key)) continue;
             noteDrawing(key);
-            state.nodeNets[key] = net;
+            state.nodeNets.emplace_back(key, net);
         }
     }
 
@@ -197,6 +198,15 @@ private:
 };
 
 bool NetNameLess(const char* a, const char* b) { return std::strcmp(a, b) < 0; }
+
+// The net last filed for the symbol in a list sorted stably by symbol; null
+// when the symbol has none.
+const char* LastNetOf(const std::vector<std::pair<SymKey, const char*>>& nodeNets, const SymKey& key) {
+    auto end = std::upper_bound(nodeNets.begin(), nodeNets.end(), key,
+                                [](const SymKey& k, const auto& entry) { return k < entry.first; });
+    if (end == nodeNets.begin() || (end - 1)->first != key) return nullptr;
+    return (end - 1)->second;
+}
 
 } // namespace
 
@@ -338,13 +348,29 @@ void SortPinListsNaturally(const std::vector<std::vector<_SymPin*>*>& lists) {
     std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
         return WELKONUM_NaturalCompare(a.second, b.second) < 0;
     });
-    std::unordered_map<const char*, std::size_t> rank;
+    // Path -> place, by path pointer (the order of paths), for a binary
+    // search; a list's pins mostly share a path, so the last answer is kept.
+    std::vector<std::pair<const char*, std::size_t>> rank;
     rank.reserve(texts.size());
     std::size_t place = 0;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i > 0 && WELKONUM_NaturalCompare(texts[i - 1].second, texts[i].second) != 0) ++place;
-        rank.emplace(texts[i].first, place);
+        rank.emplace_back(texts[i].first, place);
     }
+    std::sort(rank.begin(), rank.end(),
+              [](const auto& a, const auto& b) { return std::less<const char*>()(a.first, b.first); });
+    const char* lastPath = nullptr;
+    std::size_t lastPlace = 0;
+    auto placeOf = [&](const char* path) {
+        if (path != lastPath) {
+            auto it = std::lower_bound(rank.begin(), rank.end(), path, [](const auto& entry, const char* p) {
+                return std::less<const char*>()(entry.first, p);
+            });
+            lastPath = path;
+            lastPlace = it->second; // every path of the lists is ranked
+        }
+        return lastPlace;
+    };
 
     struct Ranked {
         std::size_t path;
@@ -353,7 +379,7 @@ void SortPinListsNaturally(const std::vector<std::vector<_SymPin*>*>& lists) {
     std::vector<Ranked> ranked;
     for (std::vector<_SymPin*>* list : lists) {
         ranked.clear();
-        for (_SymPin* p : *list) ranked.push_back({rank.at(p->key.drawingPath), p});
+        for (_SymPin* p : *list) ranked.push_back({placeOf(p->key.drawingPath), p});
         std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
             if (a.path != b.path) return a.path < b.path;
             return strcasecmp(a.pin->key.handle, b.pin->key.handle) < 0;
@@ -416,11 +442,12 @@ void BuildNetConnectivity(CCadHelper& store) {
         MergeNetGeometry(store.drawingTables, store.netRepresentative);
     }
 
+    std::stable_sort(state.nodeNets.begin(), state.nodeNets.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto* sources : {&store.twoTerminalSources, &store.threeTerminalSources}) {
         for (PowerSourceDefinition& source : *sources) {
             for (PowerSourceTerminal& pole : source.poles) {
-                auto found = state.nodeNets.find(store.MakeSymKey(pole.drawingPath, pole.handle));
-                const char* net = found == state.nodeNets.end() ? nullptr : found->second;
+                const char* net = LastNetOf(state.nodeNets, store.MakeSymKey(pole.drawingPath, pole.handle));
                 for (auto rep = net ? store.netRepresentative.find(net) : store.netRepresentative.end();
                      rep != store.netRepresentative.end() && rep->second != net;
                      rep = store.netRepresentative.find(net))
