@@ -33,6 +33,9 @@ struct NetBuildState {
     // Texts read again for every item, kept so that reading takes no
     // allocation once they are long enough.
     std::string address, firstAddress, path, handle;
+    // Lists read again for every member (the network's calls refill them
+    // in place).
+    WireNetList connections, wires, nodes;
 };
 
 // The key of the symbol of a connection or node; false when the item has no
@@ -56,7 +59,7 @@ bool SymbolKeyOf(CCadHelper& store, NetBuildState& state, const WireNetItem& ite
 // end is on the same symbol.
 // connectionCount gets the member's number of connection points.
 bool AllOnOneSymbol(NetBuildState& state, const WireNetItem& member, std::size_t& connectionCount) {
-    WireNetList connections;
+    WireNetList& connections = state.connections;
     connectionCount = 0;
     if (!KARVONT_ConnectionPoints(member, connections)) return false;
     connectionCount = KARVONT_ListCount(connections);
@@ -102,7 +105,8 @@ void FileNetPin(CCadHelper& store, _SymPin* node) {
 
 void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& member) {
     std::string name;
-    WireNetList connections, wires;
+    WireNetList& connections = state.connections;
+    WireNetList& wires = state.wires;
     if (!KARVONT_ItemNameText(member, name, 255) || !KARVONT_ConnectionPoints(member, connections) ||
         !KARVONT_ItemWires(member, wires))
         return;
@@ -116,7 +120,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         lastPath = key.drawingPath;
     };
 
-    WireNetList nodes;
+    WireNetList& nodes = state.nodes;
     if (KARVONT_MemberNodes(member, nodes)) {
         for (const WireNetItem& node : nodes) {
             if (!state.visitedNodes.insert(node)) continue;
@@ -407,8 +411,8 @@ void BuildNetConnectivity(CCadHelper& store) {
     // Pass 1: members that would give no net; the counts of the walk, so
     // that its sets are sized once.
     std::size_t memberCount = 0, connectionCount = 0;
+    WireNetList members;
     for (const WireNetItem& group : groups) {
-        WireNetList members;
         if (!KARVONT_GroupMembers(group, members)) continue;
         memberCount += members.count();
         for (const WireNetItem& member : members) {
@@ -423,7 +427,6 @@ void BuildNetConnectivity(CCadHelper& store) {
     state.visitedWires.reserve(connectionCount);
     // Pass 2: the nets.
     for (const WireNetItem& group : groups) {
-        WireNetList members;
         if (!KARVONT_GroupMembers(group, members)) continue;
         for (const WireNetItem& member : members)
             if (state.visitedMembers.insert(member)) ReadMember(store, state, member);

@@ -300,6 +300,7 @@ bool KARVONT_RebuildFromWires(const std::string& layerPattern, const std::string
 bool KARVONT_WireGroups(const WireNetwork* network, WireNetList& groups) {
     groups.clear();
     if (!network || !LiveNetworks().count(network->serial)) return false;
+    groups.reserve(network->model.groups.size());
     for (std::size_t g = 0; g < network->model.groups.size(); ++g) groups.append(GroupItem(network, static_cast<int>(g)));
     return true;
 }
@@ -317,6 +318,7 @@ bool KARVONT_GroupMembers(const WireNetItem& group, WireNetList& nets) {
     const WireNetwork* n;
     int g = IndexOf(group, WireNetItemKind::Group, n);
     if (g < 0) return false;
+    nets.reserve(n->model.groups[g].nets.size());
     for (int net : n->model.groups[g].nets) nets.append(NetItem(n, net));
     return true;
 }
@@ -324,6 +326,7 @@ bool KARVONT_GroupMembers(const WireNetItem& group, WireNetList& nets) {
 bool KARVONT_Nets(const WireNetwork* network, WireNetList& nets) {
     nets.clear();
     if (!network || !LiveNetworks().count(network->serial)) return false;
+    nets.reserve(network->model.nets.size());
     for (std::size_t i = 0; i < network->model.nets.size(); ++i) nets.append(NetItem(network, static_cast<int>(i)));
     return true;
 }
@@ -341,6 +344,7 @@ bool KARVONT_ConnectionPoints(const WireNetItem& net, WireNetList& connections) 
     const WireNetwork* n;
     int i = IndexOf(net, WireNetItemKind::Net, n);
     if (i < 0) return false;
+    connections.reserve(n->model.nets[i].pins.size());
     for (int p : n->model.nets[i].pins) connections.append(ConnectionItem(n, p));
     return true;
 }
@@ -350,6 +354,7 @@ int KARVONT_ItemWires(const WireNetItem& net, WireNetList& wires) {
     const WireNetwork* n;
     int i = IndexOf(net, WireNetItemKind::Net, n);
     if (i < 0) return 0;
+    wires.reserve(n->model.nets[i].wires.size());
     for (int w : n->model.nets[i].wires) wires.append(WireItem(n, w));
     return 1;
 }
@@ -365,6 +370,7 @@ bool KARVONT_MemberNodes(const WireNetItem& net, WireNetList& nodes, std::size_t
     const WireNetwork* n;
     int i = IndexOf(net, WireNetItemKind::Net, n);
     if (i < 0) return false;
+    nodes.reserve(n->model.nets[i].nodes.size());
     for (int node : n->model.nets[i].nodes) nodes.append(NodeItem(n, node));
     count = nodes.count();
     return true;
@@ -415,6 +421,7 @@ bool KARVONT_NodeSymbolConnections(const WireNetItem& node, WireNetList& connect
     const WireNetwork* n;
     int i = IndexOf(node, WireNetItemKind::Node, n);
     if (i < 0) return false;
+    connections.reserve(n->model.nodes[i].connections.size());
     for (int p : n->model.nodes[i].connections) connections.append(ConnectionItem(n, p));
     return true;
 }

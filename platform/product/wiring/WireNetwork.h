@@ -111,7 +111,9 @@ public:
     const_iterator begin() const { return m_items.begin(); }
     const_iterator end() const { return m_items.end(); }
     const std::vector<WireNetItem>& items() const { return m_items; }
+    // Empties the list; the room it had stays for the next filling.
     void clear() { m_items.clear(); }
+    void reserve(std::size_t count) { m_items.reserve(count); }
     void append(const WireNetItem& item) { m_items.push_back(item); }
 private:
     std::vector<WireNetItem> m_items;

@@ -429,6 +429,46 @@ TEST_F(WiringTest, ItemsKeepTheirElementsWhenARebuildMovesThem) {
     EXPECT_TRUE(KARVONT_ItemForEntry(nets[0]).isNone());
 }
 
+// A list handed to the calls again is filled anew: a longer earlier
+// filling leaves nothing behind, and a failing call leaves it empty.
+TEST_F(WiringTest, AListFilledAgainHoldsOnlyTheNewItems) {
+    WireNetwork* network = Keep(KARVONT_OpenPathNetwork(ExampleSheet(1), -1));
+    ASSERT_NE(network, nullptr);
+    WireNetList nets;
+    ASSERT_TRUE(KARVONT_Nets(network, nets));
+    ASSERT_GE(nets.count(), 2u);
+    // The net with the most connection points, then every other one.
+    std::size_t most = 0, mostCount = 0;
+    for (std::size_t i = 0; i < nets.count(); ++i) {
+        WireNetList fresh;
+        ASSERT_TRUE(KARVONT_ConnectionPoints(nets[i], fresh));
+        if (fresh.count() > mostCount) {
+            most = i;
+            mostCount = fresh.count();
+        }
+    }
+    WireNetList reused, nodes, wires;
+    for (std::size_t i = 0; i < nets.count(); ++i) {
+        ASSERT_TRUE(KARVONT_ConnectionPoints(nets[most], reused));
+        ASSERT_TRUE(KARVONT_ConnectionPoints(nets[i], reused));
+        WireNetList fresh;
+        ASSERT_TRUE(KARVONT_ConnectionPoints(nets[i], fresh));
+        EXPECT_EQ(reused.items(), fresh.items());
+        ASSERT_TRUE(KARVONT_MemberNodes(nets[most], nodes));
+        ASSERT_TRUE(KARVONT_MemberNodes(nets[i], nodes));
+        ASSERT_TRUE(KARVONT_MemberNodes(nets[i], fresh));
+        EXPECT_EQ(nodes.items(), fresh.items());
+        ASSERT_EQ(KARVONT_ItemWires(nets[most], wires), 1);
+        ASSERT_EQ(KARVONT_ItemWires(nets[i], wires), 1);
+        ASSERT_EQ(KARVONT_ItemWires(nets[i], fresh), 1);
+        EXPECT_EQ(wires.items(), fresh.items());
+    }
+    EXPECT_FALSE(KARVONT_ConnectionPoints(WireNetItem(), reused));
+    EXPECT_TRUE(reused.empty());
+    EXPECT_EQ(KARVONT_ItemWires(WireNetItem(), wires), 0);
+    EXPECT_TRUE(wires.empty());
+}
+
 // An item is the same key however it was reached.
 TEST(WireNetItemTest, ThePlaceHintIsNoPartOfTheIdentity) {
     const WireNetItem a(1, WireNetItemKind::Wire, 0, 5, 1, 7);
