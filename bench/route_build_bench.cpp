@@ -16,6 +16,15 @@
 //                          drawings (the store's release untimed)
 //   BM_StoreRelease        ReleaseExtractionStore of a whole store (its
 //                          build untimed)
+//   BM_WireNetworkOpen     the project's wiring network opened (nets,
+//                          nodes, pins and names built from the loaded
+//                          drawings) and released again
+//   BM_NetConnectivity     BuildNetConnectivity over a network opened for a
+//                          store whose symbols and power sources are read
+//                          (both untimed): the pin nodes, every net's pin
+//                          list and its sort, the connection points, the
+//                          wire geometry, the terminals' bridges and the
+//                          network's release; the store's release untimed
 //   BM_RouteSearch         TraceAllPowerRoutes without highlight lists (the
 //                          search alone, as the route-list export runs it)
 //   BM_RouteSearchHighlights
@@ -56,6 +65,7 @@
 #include "engine/routes/PowerRouteTracing.h"
 #include "engine/routes/RouteSearch.h"
 #include "extraction/ExtractionStore.h"
+#include "extraction/NetConnectivity.h"
 #include "extraction/PowerSourceDialogs.h"
 #include "extraction/SymbolClassification.h"
 #include "extraction/every_source_answers.h"
@@ -65,6 +75,7 @@
 #include "platform/product/project/WelkoProject.h"
 #include "platform/product/symbols/SymbolDrawings.h"
 #include "platform/product/symbols/SymbolLibrary.h"
+#include "platform/product/wiring/WireNetwork.h"
 #include "ui/drawingdisplay/RouteHighlightData.h"
 
 #include <benchmark/benchmark.h>
@@ -326,6 +337,54 @@ void BM_StoreRelease(benchmark::State& state) {
     SetCounters(state, counts, 0);
 }
 
+void BM_WireNetworkOpen(benchmark::State& state) {
+    const LadderCounts& counts = BenchEnvironment::Instance().Open(ShapeOf(state), true);
+    ReleaseExtractionStore();
+    std::size_t nets = 0;
+    for (auto _ : state) {
+        WireNetwork* network = KARVONT_OpenNetworkVariant(KARVOPJT_CurrentProject(), -1);
+        if (!network) {
+            Fail(state, "the network was refused: " + KARVONT_LastError());
+            break;
+        }
+        state.PauseTiming();
+        WireNetList all;
+        KARVONT_Nets(network, all);
+        nets = all.count();
+        state.ResumeTiming();
+        KARVONT_ReleaseNetwork(network);
+    }
+    state.counters["nets"] = static_cast<double>(nets);
+    SetCounters(state, counts, 0);
+}
+
+void BM_NetConnectivity(benchmark::State& state) {
+    const LadderCounts& counts = BenchEnvironment::Instance().Open(ShapeOf(state), true);
+    ReleaseExtractionStore();
+    std::size_t nets = 0, pinNodes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The store as the net building finds it: symbols and chosen
+        // sources read, the network open.
+        auto store = std::make_unique<CCadHelper>(true);
+        store->CollectProjectSymbols();
+        if (SelectPowerSources(*store) != 0 || !store->wireNetwork) {
+            Fail(state, "the extraction store was refused");
+            break;
+        }
+        state.ResumeTiming();
+        BuildNetConnectivity(*store);
+        state.PauseTiming();
+        nets = store->netPins.Count();
+        pinNodes = store->pinNodes.Count();
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.counters["nets"] = static_cast<double>(nets);
+    state.counters["pin_nodes"] = static_cast<double>(pinNodes);
+    SetCounters(state, counts, 0);
+}
+
 void RunRouteSearch(benchmark::State& state, bool withHighlights) {
     const LadderCounts& counts = BenchEnvironment::Instance().Open(ShapeOf(state), true);
     if (!StoreReady(state, counts)) return;
@@ -436,6 +495,8 @@ void RegisterAll() {
         {"BM_ExtractionFromFiles", BM_ExtractionFromFiles},
         {"BM_SymbolCollection", BM_SymbolCollection},
         {"BM_StoreRelease", BM_StoreRelease},
+        {"BM_WireNetworkOpen", BM_WireNetworkOpen},
+        {"BM_NetConnectivity", BM_NetConnectivity},
         {"BM_RouteSearch", BM_RouteSearch},
         {"BM_RouteSearchHighlights", BM_RouteSearchHighlights},
         {"BM_ModelBuild", BM_ModelBuild},

@@ -1,5 +1,6 @@
 #include "extraction/NetConnectivity.h"
 
+#include "extraction/SymbolAddressKeys.h"
 #include "extraction/WireNetItemSet.h"
 
 #include "platform/cad/core/XqGeometryOps.h"
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
-#include <unordered_map>
 #include <utility>
 
 double g_pointTolerance = 0.0001;
@@ -22,37 +22,50 @@ struct NetBuildState {
     WireNetItemSet visitedNodes;
     WireNetItemSet visitedConnections;
     WireNetItemSet visitedWires;
-    std::map<SymKey, const char*> nodeNets; // symbol -> the net it is a node of
+    // (symbol, the net it is a node of) in the order met; a later entry of a
+    // symbol replaces an earlier one.
+    std::vector<std::pair<SymKey, const char*>> nodeNets;
     JumpPartnerMap partners;
     std::vector<std::string> drawings; // the network's drawing paths, by drawing index
     // Symbol address -> its key (null for a text that is no address): each
     // address is split and pooled once, however many pins and nets name it.
-    std::unordered_map<std::string, SymKey> symbolKeys;
+    SymbolAddressKeys symbolKeys;
+    // Texts read again for every item, kept so that reading takes no
+    // allocation once they are long enough.
+    std::string address, firstAddress, path, handle;
+    // Lists read again for every member (the network's calls refill them
+    // in place).
+    WireNetList connections, wires, nodes;
 };
 
 // The key of the symbol of a connection or node; false when the item has no
 // symbol address.
 bool SymbolKeyOf(CCadHelper& store, NetBuildState& state, const WireNetItem& item, SymKey& key) {
-    std::string address;
-    if (!KARVONT_AttachedSymbolAddress(item, address)) return false;
-    auto found = state.symbolKeys.find(address);
-    if (found == state.symbolKeys.end()) {
-        std::string path, handle;
-        SymKey parsed;
-        if (KARVONT_SplitSymbolAddress(address, path, handle)) parsed = store.MakeSymKey(path, handle);
-        found = state.symbolKeys.emplace(std::move(address), parsed).first;
+    if (!KARVONT_AttachedSymbolAddress(item, state.address)) return false;
+    const SymKey* found = state.symbolKeys.find(state.address);
+    SymKey parsed;
+    if (!found) {
+        if (KARVONT_SplitSymbolAddress(state.address, state.path, state.handle))
+            parsed = store.MakeSymKey(state.path, state.handle);
+        state.symbolKeys.insert(state.address, parsed);
+        found = &parsed;
     }
-    if (found->second.isNull()) return false;
-    key = found->second;
+    if (found->isNull()) return false;
+    key = *found;
     return true;
 }
 
 // A member whose connection points all lie on one symbol: a wire whose every
 // end is on the same symbol.
-bool AllOnOneSymbol(const WireNetItem& member) {
-    WireNetList connections;
-    if (!KARVONT_ConnectionPoints(member, connections) || KARVONT_ListCount(connections) <= 1) return false;
-    std::string first, address;
+// connectionCount gets the member's number of connection points.
+bool AllOnOneSymbol(NetBuildState& state, const WireNetItem& member, std::size_t& connectionCount) {
+    WireNetList& connections = state.connections;
+    connectionCount = 0;
+    if (!KARVONT_ConnectionPoints(member, connections)) return false;
+    connectionCount = KARVONT_ListCount(connections);
+    if (connectionCount <= 1) return false;
+    std::string& first = state.firstAddress;
+    std::string& address = state.address;
     bool any = false;
     for (const WireNetItem& c : connections) {
         if (!KARVONT_AttachedSymbolAddress(c, address)) continue;
@@ -92,7 +105,8 @@ void FileNetPin(CCadHelper& store, _SymPin* node) {
 
 void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& member) {
     std::string name;
-    WireNetList connections, wires;
+    WireNetList& connections = state.connections;
+    WireNetList& wires = state.wires;
     if (!KARVONT_ItemNameText(member, name, 255) || !KARVONT_ConnectionPoints(member, connections) ||
         !KARVONT_ItemWires(member, wires))
         return;
@@ -106,14 +120,14 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         lastPath = key.drawingPath;
     };
 
-    WireNetList nodes;
+    WireNetList& nodes = state.nodes;
     if (KARVONT_MemberNodes(member, nodes)) {
         for (const WireNetItem& node : nodes) {
             if (!state.visitedNodes.insert(node)) continue;
             SymKey key;
             if (!SymbolKeyOf(store, state, node, key)) continue;
             noteDrawing(key);
-            state.nodeNets[key] = net;
+            state.nodeNets.emplace_back(key, net);
         }
     }
 
@@ -188,6 +202,15 @@ private:
 };
 
 bool NetNameLess(const char* a, const char* b) { return std::strcmp(a, b) < 0; }
+
+// The net last filed for the symbol in a list sorted stably by symbol; null
+// when the symbol has none.
+const char* LastNetOf(const std::vector<std::pair<SymKey, const char*>>& nodeNets, const SymKey& key) {
+    auto end = std::upper_bound(nodeNets.begin(), nodeNets.end(), key,
+                                [](const SymKey& k, const auto& entry) { return k < entry.first; });
+    if (end == nodeNets.begin() || (end - 1)->first != key) return nullptr;
+    return (end - 1)->second;
+}
 
 } // namespace
 
@@ -329,13 +352,29 @@ void SortPinListsNaturally(const std::vector<std::vector<_SymPin*>*>& lists) {
     std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
         return WELKONUM_NaturalCompare(a.second, b.second) < 0;
     });
-    std::unordered_map<const char*, std::size_t> rank;
+    // Path -> place, by path pointer (the order of paths), for a binary
+    // search; a list's pins mostly share a path, so the last answer is kept.
+    std::vector<std::pair<const char*, std::size_t>> rank;
     rank.reserve(texts.size());
     std::size_t place = 0;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i > 0 && WELKONUM_NaturalCompare(texts[i - 1].second, texts[i].second) != 0) ++place;
-        rank.emplace(texts[i].first, place);
+        rank.emplace_back(texts[i].first, place);
     }
+    std::sort(rank.begin(), rank.end(),
+              [](const auto& a, const auto& b) { return std::less<const char*>()(a.first, b.first); });
+    const char* lastPath = nullptr;
+    std::size_t lastPlace = 0;
+    auto placeOf = [&](const char* path) {
+        if (path != lastPath) {
+            auto it = std::lower_bound(rank.begin(), rank.end(), path, [](const auto& entry, const char* p) {
+                return std::less<const char*>()(entry.first, p);
+            });
+            lastPath = path;
+            lastPlace = it->second; // every path of the lists is ranked
+        }
+        return lastPlace;
+    };
 
     struct Ranked {
         std::size_t path;
@@ -344,7 +383,7 @@ void SortPinListsNaturally(const std::vector<std::vector<_SymPin*>*>& lists) {
     std::vector<Ranked> ranked;
     for (std::vector<_SymPin*>* list : lists) {
         ranked.clear();
-        for (_SymPin* p : *list) ranked.push_back({rank.at(p->key.drawingPath), p});
+        for (_SymPin* p : *list) ranked.push_back({placeOf(p->key.drawingPath), p});
         std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
             if (a.path != b.path) return a.path < b.path;
             return strcasecmp(a.pin->key.handle, b.pin->key.handle) < 0;
@@ -369,21 +408,28 @@ void BuildNetConnectivity(CCadHelper& store) {
     state.drawings = KARVONT_NetworkDrawings(store.wireNetwork);
     MergeLinkedConnectionSets(store.drawingTables, state.partners);
 
-    // Pass 1: members that would give no net.
+    // Pass 1: members that would give no net; the counts of the walk, so
+    // that its sets are sized once.
+    std::size_t memberCount = 0, connectionCount = 0;
+    WireNetList members;
     for (const WireNetItem& group : groups) {
-        WireNetList members;
         if (!KARVONT_GroupMembers(group, members)) continue;
-        for (const WireNetItem& member : members)
-            if (AllOnOneSymbol(member)) state.visitedMembers.insert(member);
+        memberCount += members.count();
+        for (const WireNetItem& member : members) {
+            std::size_t count = 0;
+            if (AllOnOneSymbol(state, member, count)) state.visitedMembers.insert(member);
+            connectionCount += count;
+        }
     }
+    state.visitedMembers.reserve(memberCount);
+    state.visitedConnections.reserve(connectionCount);
+    state.visitedNodes.reserve(connectionCount);
+    state.visitedWires.reserve(connectionCount);
     // Pass 2: the nets.
     for (const WireNetItem& group : groups) {
-        WireNetList members;
         if (!KARVONT_GroupMembers(group, members)) continue;
-        for (const WireNetItem& member : members) {
-            if (!state.visitedMembers.insert(member)) continue;
-            ReadMember(store, state, member);
-        }
+        for (const WireNetItem& member : members)
+            if (state.visitedMembers.insert(member)) ReadMember(store, state, member);
     }
 
     store.ReleaseWireNetwork();
@@ -399,11 +445,12 @@ void BuildNetConnectivity(CCadHelper& store) {
         MergeNetGeometry(store.drawingTables, store.netRepresentative);
     }
 
+    std::stable_sort(state.nodeNets.begin(), state.nodeNets.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto* sources : {&store.twoTerminalSources, &store.threeTerminalSources}) {
         for (PowerSourceDefinition& source : *sources) {
             for (PowerSourceTerminal& pole : source.poles) {
-                auto found = state.nodeNets.find(store.MakeSymKey(pole.drawingPath, pole.handle));
-                const char* net = found == state.nodeNets.end() ? nullptr : found->second;
+                const char* net = LastNetOf(state.nodeNets, store.MakeSymKey(pole.drawingPath, pole.handle));
                 for (auto rep = net ? store.netRepresentative.find(net) : store.netRepresentative.end();
                      rep != store.netRepresentative.end() && rep->second != net;
                      rep = store.netRepresentative.find(net))

@@ -7,13 +7,23 @@ std::size_t WireNetItemSet::SlotOf(const WireNetItem& item) const {
     return slot;
 }
 
-void WireNetItemSet::Grow() {
+void WireNetItemSet::Rehash(std::size_t slots) {
     std::vector<WireNetItem> old;
     old.swap(m_slots);
-    m_slots.assign(old.empty() ? 64 : old.size() * 2, WireNetItem());
+    m_slots.assign(slots, WireNetItem());
     for (const WireNetItem& item : old)
         if (!item.isNone()) m_slots[SlotOf(item)] = item;
 }
+
+void WireNetItemSet::Grow() { Rehash(m_slots.empty() ? 64 : m_slots.size() * 2); }
+
+void WireNetItemSet::reserve(std::size_t count) {
+    // At most half full, as insert keeps it.
+    std::size_t slots = m_slots.empty() ? 64 : m_slots.size();
+    while (2 * count > slots) slots *= 2;
+    if (slots > m_slots.size()) Rehash(slots);
+}
+
 
 bool WireNetItemSet::insert(const WireNetItem& item) {
     if (item.isNone()) {

@@ -14,10 +14,13 @@ public:
     bool insert(const WireNetItem& item);
     bool contains(const WireNetItem& item) const;
     std::size_t size() const { return m_size; }
+    // Room for count items in all, so that adding them moves nothing.
+    void reserve(std::size_t count);
 
 private:
     std::size_t SlotOf(const WireNetItem& item) const;
     void Grow();
+    void Rehash(std::size_t slots);
 
     std::vector<WireNetItem> m_slots; // a none item marks a free slot
     std::size_t m_size = 0;

@@ -45,4 +45,20 @@ TEST(WireNetItemSetTest, TheNoneItemIsAnItemLikeAnyOther) {
     EXPECT_EQ(set.size(), 2u);
 }
 
+TEST(WireNetItemSetTest, ReserveKeepsWhatIsInAndRoomForMore) {
+    WireNetItemSet set;
+    for (std::uint64_t h = 0; h < 100; ++h) ASSERT_TRUE(set.insert(WireNetItem(1, WireNetItemKind::Wire, 0, h, 0)));
+    set.reserve(5000);
+    set.reserve(10); // a smaller reserve keeps what is in
+    for (std::uint64_t h = 0; h < 100; ++h) EXPECT_TRUE(set.contains(WireNetItem(1, WireNetItemKind::Wire, 0, h, 0)));
+    for (std::uint64_t h = 100; h < 6000; ++h) ASSERT_TRUE(set.insert(WireNetItem(1, WireNetItemKind::Wire, 0, h, 0)));
+    for (std::uint64_t h = 0; h < 6000; ++h) ASSERT_FALSE(set.insert(WireNetItem(1, WireNetItemKind::Wire, 0, h, 0)));
+    EXPECT_EQ(set.size(), 6000u);
+    EXPECT_FALSE(set.contains(WireNetItem(1, WireNetItemKind::Wire, 0, 6000, 0)));
+    WireNetItemSet empty;
+    empty.reserve(0);
+    EXPECT_FALSE(empty.contains(WireNetItem(1, WireNetItemKind::Wire, 0, 0, 0)));
+    EXPECT_TRUE(empty.insert(WireNetItem(1, WireNetItemKind::Wire, 0, 0, 0)));
+}
+
 } // namespace

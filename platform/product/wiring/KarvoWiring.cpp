@@ -65,6 +65,27 @@ const WireNetwork* NetworkOf(const WireNetItem& item) {
 
 Anchor AnchorOf(const WireNetItem& item) { return {item.drawingIndex(), item.anchorHandle(), item.anchorSub()}; }
 
+// The anchor of the model's element of the kind at the index (the index
+// lies in the model).
+Anchor AnchorAt(const Model& m, WireNetItemKind kind, int index) {
+    switch (kind) {
+    case WireNetItemKind::Group: return m.nets[m.groups[index].nets.front()].anchor;
+    case WireNetItemKind::Net: return m.nets[index].anchor;
+    case WireNetItemKind::Node: return {m.nodes[index].drawing, m.nodes[index].handle.value(), 0};
+    case WireNetItemKind::Wire: {
+        const Wire& w = m.wires[index];
+        return {w.drawing, w.handle.value(), w.segment};
+    }
+    case WireNetItemKind::Connection: {
+        const Pin& p = m.pins[index];
+        const wirenet::Node& s = m.nodes[p.node];
+        return {s.drawing, s.handle.value(), p.number};
+    }
+    case WireNetItemKind::None: break;
+    }
+    return {};
+}
+
 // The model index of an item of the kind; -1 when it names nothing.
 int IndexOf(const WireNetItem& item, WireNetItemKind kind, const WireNetwork*& network) {
     network = nullptr;
@@ -81,31 +102,37 @@ int IndexOf(const WireNetItem& item, WireNetItemKind kind, const WireNetwork*& n
     case WireNetItemKind::Connection: map = &m.pinByAnchor; break;
     case WireNetItemKind::None: return -1;
     }
-    const int index = map->find(AnchorOf(item));
+    const Anchor anchor = AnchorOf(item);
+    // The place the item had when it was handed out, when it still holds the
+    // element filed under the anchor (a rebuild may have moved it).
+    const int hint = item.placeHint();
+    if (map->files(hint) && AnchorAt(m, kind, hint) == anchor) {
+        network = n;
+        return hint;
+    }
+    const int index = map->find(anchor);
     if (index < 0) return -1;
     network = n;
     return index;
 }
 
-WireNetItem Item(const WireNetwork* n, WireNetItemKind kind, const Anchor& a) {
-    return WireNetItem(n->serial, kind, std::get<0>(a), std::get<1>(a), std::get<2>(a));
+WireNetItem Item(const WireNetwork* n, WireNetItemKind kind, const Anchor& a, int index) {
+    return WireNetItem(n->serial, kind, std::get<0>(a), std::get<1>(a), std::get<2>(a), index);
 }
-WireNetItem NetItem(const WireNetwork* n, int net) { return Item(n, WireNetItemKind::Net, n->model.nets[net].anchor); }
+WireNetItem NetItem(const WireNetwork* n, int net) {
+    return Item(n, WireNetItemKind::Net, AnchorAt(n->model, WireNetItemKind::Net, net), net);
+}
 WireNetItem GroupItem(const WireNetwork* n, int group) {
-    return Item(n, WireNetItemKind::Group, n->model.nets[n->model.groups[group].nets.front()].anchor);
+    return Item(n, WireNetItemKind::Group, AnchorAt(n->model, WireNetItemKind::Group, group), group);
 }
 WireNetItem NodeItem(const WireNetwork* n, int node) {
-    const wirenet::Node& s = n->model.nodes[node];
-    return Item(n, WireNetItemKind::Node, {s.drawing, s.handle.value(), 0});
+    return Item(n, WireNetItemKind::Node, AnchorAt(n->model, WireNetItemKind::Node, node), node);
 }
 WireNetItem WireItem(const WireNetwork* n, int wire) {
-    const wirenet::Wire& w = n->model.wires[wire];
-    return Item(n, WireNetItemKind::Wire, {w.drawing, w.handle.value(), w.segment});
+    return Item(n, WireNetItemKind::Wire, AnchorAt(n->model, WireNetItemKind::Wire, wire), wire);
 }
 WireNetItem ConnectionItem(const WireNetwork* n, int pin) {
-    const wirenet::Pin& p = n->model.pins[pin];
-    const wirenet::Node& s = n->model.nodes[p.node];
-    return Item(n, WireNetItemKind::Connection, {s.drawing, s.handle.value(), p.number});
+    return Item(n, WireNetItemKind::Connection, AnchorAt(n->model, WireNetItemKind::Connection, pin), pin);
 }
 
 // At most max code points of a UTF-8 text.
@@ -273,6 +300,7 @@ bool KARVONT_RebuildFromWires(const std::string& layerPattern, const std::string
 bool KARVONT_WireGroups(const WireNetwork* network, WireNetList& groups) {
     groups.clear();
     if (!network || !LiveNetworks().count(network->serial)) return false;
+    groups.reserve(network->model.groups.size());
     for (std::size_t g = 0; g < network->model.groups.size(); ++g) groups.append(GroupItem(network, static_cast<int>(g)));
     return true;
 }
@@ -290,6 +318,7 @@ bool KARVONT_GroupMembers(const WireNetItem& group, WireNetList& nets) {
     const WireNetwork* n;
     int g = IndexOf(group, WireNetItemKind::Group, n);
     if (g < 0) return false;
+    nets.reserve(n->model.groups[g].nets.size());
     for (int net : n->model.groups[g].nets) nets.append(NetItem(n, net));
     return true;
 }
@@ -297,6 +326,7 @@ bool KARVONT_GroupMembers(const WireNetItem& group, WireNetList& nets) {
 bool KARVONT_Nets(const WireNetwork* network, WireNetList& nets) {
     nets.clear();
     if (!network || !LiveNetworks().count(network->serial)) return false;
+    nets.reserve(network->model.nets.size());
     for (std::size_t i = 0; i < network->model.nets.size(); ++i) nets.append(NetItem(network, static_cast<int>(i)));
     return true;
 }
@@ -314,6 +344,7 @@ bool KARVONT_ConnectionPoints(const WireNetItem& net, WireNetList& connections) 
     const WireNetwork* n;
     int i = IndexOf(net, WireNetItemKind::Net, n);
     if (i < 0) return false;
+    connections.reserve(n->model.nets[i].pins.size());
     for (int p : n->model.nets[i].pins) connections.append(ConnectionItem(n, p));
     return true;
 }
@@ -323,6 +354,7 @@ int KARVONT_ItemWires(const WireNetItem& net, WireNetList& wires) {
     const WireNetwork* n;
     int i = IndexOf(net, WireNetItemKind::Net, n);
     if (i < 0) return 0;
+    wires.reserve(n->model.nets[i].wires.size());
     for (int w : n->model.nets[i].wires) wires.append(WireItem(n, w));
     return 1;
 }
@@ -338,6 +370,7 @@ bool KARVONT_MemberNodes(const WireNetItem& net, WireNetList& nodes, std::size_t
     const WireNetwork* n;
     int i = IndexOf(net, WireNetItemKind::Net, n);
     if (i < 0) return false;
+    nodes.reserve(n->model.nets[i].nodes.size());
     for (int node : n->model.nets[i].nodes) nodes.append(NodeItem(n, node));
     count = nodes.count();
     return true;
@@ -388,6 +421,7 @@ bool KARVONT_NodeSymbolConnections(const WireNetItem& node, WireNetList& connect
     const WireNetwork* n;
     int i = IndexOf(node, WireNetItemKind::Node, n);
     if (i < 0) return false;
+    connections.reserve(n->model.nodes[i].connections.size());
     for (int p : n->model.nodes[i].connections) connections.append(ConnectionItem(n, p));
     return true;
 }
@@ -421,7 +455,11 @@ bool KARVONT_AttachedSymbolAddress(const WireNetItem& item, std::string& address
     int node = SymbolOf(item, n);
     if (node < 0) return false;
     const wirenet::Node& s = n->model.nodes[node];
-    address = n->drawings[s.drawing].path + "|" + KARVOACS_HandleToText(s.handle);
+    // Into the caller's text, so that a text kept from an earlier call is
+    // filled without allocating.
+    address.assign(n->drawings[s.drawing].path);
+    address += '|';
+    address += KARVOACS_HandleToText(s.handle);
     return true;
 }
 

@@ -42,8 +42,12 @@ void AnchorIndex::set(const Anchor& anchor, int index) {
     if (slot.index < 0) {
         slot.anchor = anchor;
         ++m_size;
+    } else {
+        m_filed[static_cast<std::size_t>(slot.index)] = 0; // replaced
     }
     slot.index = index;
+    if (static_cast<std::size_t>(index) >= m_filed.size()) m_filed.resize(static_cast<std::size_t>(index) + 1, 0);
+    m_filed[static_cast<std::size_t>(index)] = 1;
 }
 
 int AnchorIndex::find(const Anchor& anchor) const {

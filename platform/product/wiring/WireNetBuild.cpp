@@ -184,6 +184,8 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         const XqGePoint2d& q = m.pins[p].point;
         pinGrid.addBox(p, q.x - tol, q.y - tol, q.x + tol, q.y + tol);
     }
+    wireGrid.finish();
+    pinGrid.finish();
 
     // Elements: wires 0..W-1, pins W..W+P-1. Wires of different drawings
     // never meet (each drawing has its own coordinates).

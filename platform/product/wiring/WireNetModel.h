@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -39,6 +40,11 @@ public:
     void set(const Anchor& anchor, int index);
     // The index filed under the anchor; -1 when there is none.
     int find(const Anchor& anchor) const;
+    // Whether the index is filed under some anchor (find gives it back for
+    // that anchor): an index a later filing replaced is not.
+    bool files(int index) const {
+        return index >= 0 && static_cast<std::size_t>(index) < m_filed.size() && m_filed[index];
+    }
     void reserve(std::size_t count);
     std::size_t size() const { return m_size; }
 
@@ -52,75 +58,55 @@ private:
 
     std::vector<Slot> m_slots;
     std::size_t m_size = 0;
+    std::vector<char> m_filed; // by index: filed under an anchor
 };
 
-struct CellKey {
-    long long x, y;
-    bool operator==(const CellKey&) const = default;
-};
-struct CellKeyHash {
-    std::size_t operator()(const CellKey& k) const {
-        return std::hash<long long>()(k.x * 73856093LL ^ k.y * 19349663LL);
-    }
-};
-
-// A grid of square cells; each cell lists the elements registered in it.
-// A segment is registered in every cell that holds a point within the
-// tolerance of it, so a point finds every segment it lies on in its own cell.
+// A grid of square cells; each cell lists the elements registered in it, in
+// the order they were registered (an element once however often its boxes
+// touch the cell in a row). A segment is registered in every cell that holds
+// a point within the tolerance of it, so a point finds every segment it lies
+// on in its own cell. Built in two steps: every element added, then
+// finish(); the lookups answer from then on (before, they find nothing). The
+// cells lie in one array, found through an open-addressed table of the
+// cells that hold anything.
 class Grid {
 public:
     explicit Grid(double cell) : m_cell(cell) {}
     long long index(double v) const { return static_cast<long long>(std::floor(v / m_cell)); }
     // Registers the element in every cell the box touches.
-    void addBox(int element, double x0, double y0, double x1, double y1) {
-        for (long long ix = index(x0); ix <= index(x1); ++ix)
-            for (long long iy = index(y0); iy <= index(y1); ++iy) {
-                std::vector<int>& list = m_cells[{ix, iy}];
-                if (list.empty() || list.back() != element) list.push_back(element);
-            }
-    }
+    void addBox(int element, double x0, double y0, double x1, double y1);
     // Registers a segment in every cell that holds a point within tol of it.
-    void addSegment(int element, const XqGeLineSeg2d& s, double tol) {
-        double x0 = std::min(s.start.x, s.end.x) - tol, x1 = std::max(s.start.x, s.end.x) + tol;
-        double y0 = std::min(s.start.y, s.end.y) - tol, y1 = std::max(s.start.y, s.end.y) + tol;
-        long long nx = index(x1) - index(x0) + 1, ny = index(y1) - index(y0) + 1;
-        if (nx * ny <= 64) {
-            addBox(element, x0, y0, x1, y1);
-            return;
-        }
-        // A long slanted segment: the cells along it. Samples lie a quarter
-        // cell apart at most from every point of the segment.
-        double length = s.length();
-        double step = m_cell * 0.5;
-        long long n = static_cast<long long>(std::ceil(length / step));
-        double reach = m_cell * 0.25 + tol;
-        for (long long i = 0; i <= n; ++i) {
-            double t = n == 0 ? 0.0 : static_cast<double>(i) / static_cast<double>(n);
-            double x = s.start.x + (s.end.x - s.start.x) * t, y = s.start.y + (s.end.y - s.start.y) * t;
-            addBox(element, x - reach, y - reach, x + reach, y + reach);
-        }
-    }
-    const std::vector<int>& at(const XqGePoint2d& p) const {
-        auto it = m_cells.find({index(p.x), index(p.y)});
-        return it == m_cells.end() ? m_empty : it->second;
-    }
+    void addSegment(int element, const XqGeLineSeg2d& s, double tol);
+    // Ends the adding: the lists of the cells are laid out for the lookups.
+    void finish();
+    // The elements of the cell holding the point.
+    std::span<const int> at(const XqGePoint2d& p) const;
     // The elements of every cell the box touches (may hold repeats); false
     // when the box covers too many cells to be worth walking.
-    bool inBox(double x0, double y0, double x1, double y1, std::vector<int>& out) const {
-        long long nx = index(x1) - index(x0) + 1, ny = index(y1) - index(y0) + 1;
-        if (nx * ny > 4096) return false;
-        for (long long ix = index(x0); ix <= index(x1); ++ix)
-            for (long long iy = index(y0); iy <= index(y1); ++iy) {
-                auto it = m_cells.find({ix, iy});
-                if (it != m_cells.end()) out.insert(out.end(), it->second.begin(), it->second.end());
-            }
-        return true;
-    }
+    bool inBox(double x0, double y0, double x1, double y1, std::vector<int>& out) const;
 
 private:
+    struct Slot {
+        long long x = 0, y = 0;
+        int cell = -1; // -1: a free slot
+    };
+    // The slot of the cell at (x, y), or the free slot where it would go.
+    std::size_t SlotOf(long long x, long long y) const;
+    // The number of the cell at (x, y), made when it is new.
+    int CellAt(long long x, long long y);
+    std::span<const int> Elements(int cell) const;
+
     double m_cell;
-    std::unordered_map<CellKey, std::vector<int>, CellKeyHash> m_cells;
-    std::vector<int> m_empty;
+    std::vector<Slot> m_slots;
+    std::size_t m_cellCount = 0;
+    // While adding: the registrations (cell, element) in order, and the
+    // element last registered in each cell.
+    std::vector<std::pair<int, int>> m_added;
+    std::vector<int> m_lastOfCell;
+    // After finish(): the elements of cell c are m_elements[m_start[c] ..
+    // m_start[c + 1]).
+    std::vector<int> m_start;
+    std::vector<int> m_elements;
 };
 
 // One drawing of a network.

@@ -53,26 +53,40 @@ public:
     bool isNone() const { return m_kind == WireNetItemKind::None; }
     explicit operator bool() const { return !isNone(); }
     WireNetItemKind kind() const { return m_kind; }
-    bool operator==(const WireNetItem&) const = default;
-    auto operator<=>(const WireNetItem&) const = default;
+    // By network, handle, drawing, sub and kind; the place hint is no part
+    // of the identity.
+    bool operator==(const WireNetItem& o) const {
+        return m_network == o.m_network && m_handle == o.m_handle && m_drawing == o.m_drawing && m_sub == o.m_sub &&
+               m_kind == o.m_kind;
+    }
+    std::strong_ordering operator<=>(const WireNetItem& o) const {
+        if (auto c = m_network <=> o.m_network; c != 0) return c;
+        if (auto c = m_handle <=> o.m_handle; c != 0) return c;
+        if (auto c = m_drawing <=> o.m_drawing; c != 0) return c;
+        if (auto c = m_sub <=> o.m_sub; c != 0) return c;
+        return m_kind <=> o.m_kind;
+    }
 
     // ---- for the wiring library ----
     // network: the serial of the network; drawing: its drawing index; handle
-    // and sub: the anchor (entity handle and segment, symbol handle and pin).
+    // and sub: the anchor (entity handle and segment, symbol handle and pin);
+    // hint: where the item stood in the network when it was handed out (the
+    // library checks it against the anchor before it trusts it).
     WireNetItem(std::uint64_t network, WireNetItemKind kind, std::uint32_t drawing, std::uint64_t handle,
-                std::int32_t sub)
-        : m_network(network), m_handle(handle), m_drawing(drawing), m_sub(sub), m_kind(kind) {}
+                std::int32_t sub, std::int32_t hint = -1)
+        : m_network(network), m_handle(handle), m_drawing(drawing), m_sub(sub), m_hint(hint), m_kind(kind) {}
     std::uint64_t networkSerial() const { return m_network; }
     std::uint32_t drawingIndex() const { return m_drawing; }
     std::uint64_t anchorHandle() const { return m_handle; }
     std::int32_t anchorSub() const { return m_sub; }
+    std::int32_t placeHint() const { return m_hint; }
 
 private:
-    // Member order is the order of comparison.
     std::uint64_t m_network = 0;
     std::uint64_t m_handle = 0;
     std::uint32_t m_drawing = 0;
     std::int32_t m_sub = 0;
+    std::int32_t m_hint = -1;
     WireNetItemKind m_kind = WireNetItemKind::None;
 };
 
@@ -97,7 +111,9 @@ public:
     const_iterator begin() const { return m_items.begin(); }
     const_iterator end() const { return m_items.end(); }
     const std::vector<WireNetItem>& items() const { return m_items; }
+    // Empties the list; the room it had stays for the next filling.
     void clear() { m_items.clear(); }
+    void reserve(std::size_t count) { m_items.reserve(count); }
     void append(const WireNetItem& item) { m_items.push_back(item); }
 private:
     std::vector<WireNetItem> m_items;

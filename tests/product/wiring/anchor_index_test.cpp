@@ -45,4 +45,25 @@ TEST(AnchorIndexTest, ReserveBeforeFilingKeepsEveryAnchor) {
     EXPECT_EQ(index.size(), 1000u);
 }
 
+TEST(AnchorIndexTest, AnIndexIsFiledUntilALaterFilingReplacesIt) {
+    AnchorIndex index;
+    EXPECT_FALSE(index.files(0)) << "an empty index";
+    EXPECT_FALSE(index.files(-1));
+    index.set({0, 1, 0}, 0);
+    index.set({0, 2, 0}, 1);
+    index.set({0, 3, 0}, 5);
+    EXPECT_TRUE(index.files(0));
+    EXPECT_TRUE(index.files(1));
+    EXPECT_FALSE(index.files(2)) << "never filed";
+    EXPECT_TRUE(index.files(5));
+    EXPECT_FALSE(index.files(6));
+    index.set({0, 1, 0}, 3); // replaces 0
+    EXPECT_FALSE(index.files(0));
+    EXPECT_TRUE(index.files(3));
+    EXPECT_EQ(index.find({0, 1, 0}), 3);
+    index.set({0, 9, 0}, -1); // nothing filed
+    EXPECT_FALSE(index.files(-1));
+    EXPECT_EQ(index.find({0, 9, 0}), -1);
+}
+
 } // namespace

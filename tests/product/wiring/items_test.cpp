@@ -372,6 +372,117 @@ TEST_F(WiringTest, RebuildFollowsTheWiresAndKeepsIdentity) {
     EXPECT_FALSE(KARVONT_RebuildFromWires("WIRE*", TempPath("rebuild.dxf"), nullptr));
 }
 
+// Items handed out before a rebuild that moves every element of the
+// network (a symbol, its wire and net before them gone) still name their
+// own elements; where an old item's place now holds another element, the
+// item does not take that element's answers.
+TEST_F(WiringTest, ItemsKeepTheirElementsWhenARebuildMovesThem) {
+    SymbolDrawingBuilder b;
+    DefineBlocks(b);
+    XqDbObjectId first = Two(b, "A", {0, 40});
+    XqDbObjectId firstWire = b.wire({20, 40}, {60, 40});
+    One(b, "X", {60, 40});
+    Two(b, "B", {0, 0});
+    b.wire({20, 0}, {60, 0});
+    One(b, "C", {60, 0});
+    WireNetwork* network = OpenBuilt(b, "moves.dxf");
+    ASSERT_NE(network, nullptr);
+    WireNetList nets;
+    ASSERT_TRUE(KARVONT_Nets(network, nets));
+    ASSERT_EQ(nets.count(), 2u);
+    const WireNetItem lower = nets[1];
+    WireNetList connections, wires;
+    ASSERT_TRUE(KARVONT_ConnectionPoints(lower, connections));
+    ASSERT_EQ(connections.count(), 2u);
+    ASSERT_EQ(KARVONT_ItemWires(lower, wires), 1);
+    const std::string name = [&] {
+        std::string n;
+        KARVONT_ItemNameText(lower, n);
+        return n;
+    }();
+
+    EraseEntity(first);
+    EraseEntity(firstWire);
+    ASSERT_TRUE(KARVONT_RebuildFromWires("WIRE*", TempPath("moves.dxf"), network));
+    WireNetList after;
+    ASSERT_TRUE(KARVONT_Nets(network, after));
+    ASSERT_EQ(after.count(), 1u);
+    EXPECT_EQ(after[0], lower) << "the net keeps its identity at its first wire";
+    EXPECT_EQ(ViewOf(lower).pins, (std::set<std::string>{"TWO/B:2", "ONE/C:1"}));
+    std::string nameAfter;
+    ASSERT_TRUE(KARVONT_ItemNameText(lower, nameAfter));
+    for (const WireNetItem& c : connections) {
+        XqGePoint2d at;
+        ASSERT_TRUE(KARVONT_ConnectionPoint(c, at));
+        EXPECT_DOUBLE_EQ(at.y, 0.0) << ConnectionLabel(c);
+        EXPECT_EQ(KARVONT_OtherNode(c), lower);
+    }
+    XqGeLineSeg2d segment;
+    ASSERT_TRUE(KARVONT_WireSegment(wires[0], segment));
+    EXPECT_DOUBLE_EQ(segment.start.y, 0.0);
+    // The old items of the gone net name nothing, though their places are
+    // held by the moved elements.
+    std::string gone;
+    EXPECT_FALSE(KARVONT_ItemNameText(nets[0], gone));
+    WireNetList oldConnections;
+    EXPECT_FALSE(KARVONT_ConnectionPoints(nets[0], oldConnections));
+    EXPECT_TRUE(KARVONT_ItemForEntry(nets[0]).isNone());
+}
+
+// A list handed to the calls again is filled anew: a longer earlier
+// filling leaves nothing behind, and a failing call leaves it empty.
+TEST_F(WiringTest, AListFilledAgainHoldsOnlyTheNewItems) {
+    WireNetwork* network = Keep(KARVONT_OpenPathNetwork(ExampleSheet(1), -1));
+    ASSERT_NE(network, nullptr);
+    WireNetList nets;
+    ASSERT_TRUE(KARVONT_Nets(network, nets));
+    ASSERT_GE(nets.count(), 2u);
+    // The net with the most connection points, then every other one.
+    std::size_t most = 0, mostCount = 0;
+    for (std::size_t i = 0; i < nets.count(); ++i) {
+        WireNetList fresh;
+        ASSERT_TRUE(KARVONT_ConnectionPoints(nets[i], fresh));
+        if (fresh.count() > mostCount) {
+            most = i;
+            mostCount = fresh.count();
+        }
+    }
+    WireNetList reused, nodes, wires;
+    for (std::size_t i = 0; i < nets.count(); ++i) {
+        ASSERT_TRUE(KARVONT_ConnectionPoints(nets[most], reused));
+        ASSERT_TRUE(KARVONT_ConnectionPoints(nets[i], reused));
+        WireNetList fresh;
+        ASSERT_TRUE(KARVONT_ConnectionPoints(nets[i], fresh));
+        EXPECT_EQ(reused.items(), fresh.items());
+        ASSERT_TRUE(KARVONT_MemberNodes(nets[most], nodes));
+        ASSERT_TRUE(KARVONT_MemberNodes(nets[i], nodes));
+        ASSERT_TRUE(KARVONT_MemberNodes(nets[i], fresh));
+        EXPECT_EQ(nodes.items(), fresh.items());
+        ASSERT_EQ(KARVONT_ItemWires(nets[most], wires), 1);
+        ASSERT_EQ(KARVONT_ItemWires(nets[i], wires), 1);
+        ASSERT_EQ(KARVONT_ItemWires(nets[i], fresh), 1);
+        EXPECT_EQ(wires.items(), fresh.items());
+    }
+    EXPECT_FALSE(KARVONT_ConnectionPoints(WireNetItem(), reused));
+    EXPECT_TRUE(reused.empty());
+    EXPECT_EQ(KARVONT_ItemWires(WireNetItem(), wires), 0);
+    EXPECT_TRUE(wires.empty());
+}
+
+// An item is the same key however it was reached.
+TEST(WireNetItemTest, ThePlaceHintIsNoPartOfTheIdentity) {
+    const WireNetItem a(1, WireNetItemKind::Wire, 0, 5, 1, 7);
+    const WireNetItem b(1, WireNetItemKind::Wire, 0, 5, 1, 9);
+    const WireNetItem c(1, WireNetItemKind::Wire, 0, 5, 2, 7);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a <=> b, std::strong_ordering::equal);
+    EXPECT_EQ(std::hash<WireNetItem>()(a), std::hash<WireNetItem>()(b));
+    EXPECT_NE(a, c);
+    EXPECT_LT(a, c);
+    std::set<WireNetItem> set{a, b, c};
+    EXPECT_EQ(set.size(), 2u);
+}
+
 TEST_F(WiringTest, RebuildOfADrawingFileReadsItAgain) {
     SymbolDrawingBuilder b;
     DefineBlocks(b);
