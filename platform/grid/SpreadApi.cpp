@@ -255,6 +255,11 @@ BOOL SSGetCellType(HWND grid, int col, int row, SpreadCellType* type) {
     return TRUE;
 }
 
+int SSGetCellTypeCode(HWND grid, int col, int row) {
+    GRID_OR(-1);
+    return g->IsCell(col, row) ? g->TypeAt(col, row).Type : -1;
+}
+
 int SSGetButtonText(HWND grid, int col, int row, char* buffer, int bufferSize) {
     GRID_OR(CopyOut({}, buffer, bufferSize));
     if (!g->IsCell(col, row)) return CopyOut({}, buffer, bufferSize);

@@ -65,16 +65,13 @@ private:
     bool active_ = true;
 };
 
-int CellType(CSpreadSheet& grid, int col, int row) {
-    SpreadCellType type;
-    if (!SSGetCellType(grid.GetSafeHwnd(), col, row, &type)) return -1;
-    return type.Type;
-}
+int CellType(CSpreadSheet& grid, int col, int row) { return SSGetCellTypeCode(grid.GetSafeHwnd(), col, row); }
 
 std::string ButtonCaption(CSpreadSheet& grid, int col, int row) {
-    SpreadCellType type;
-    if (!SSGetCellType(grid.GetSafeHwnd(), col, row, &type)) return std::string();
-    return type.Type == kSpreadTypeButton ? std::string(type.Caption) : std::string();
+    const SpreadGrid* g = SpreadGridFromWindow(grid.GetSafeHwnd());
+    if (!g || !g->IsCell(col, row)) return std::string();
+    const SpreadCellType& type = g->TypeAt(col, row);
+    return type.Type == kSpreadTypeButton ? type.Caption : std::string();
 }
 
 } // namespace
@@ -191,11 +188,16 @@ void CDlg1::BuildGrid() {
     }
     GreyRepeatedCells();
     m_grid.SetOption25(false);
-    for (int r = 1; r <= SSGetMaxRows(hwnd); ++r)
-        for (int c = 1; c <= cols; ++c) {
-            const int type = CellType(m_grid, c, r);
-            SSSetLock(hwnd, c, r, (type == kSpreadTypeButton || type == kSpreadTypeComboBox) ? FALSE : TRUE);
-        }
+    // Every data cell locked but the buttons and combo boxes (set on the
+    // grid's model: the same calls SSGetCellType and SSSetLock make).
+    if (SpreadGrid* g = SpreadGridFromWindow(hwnd)) {
+        const int rows = g->MaxRows();
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= cols; ++c) {
+                const int type = g->IsCell(c, r) ? g->TypeAt(c, r).Type : -1;
+                g->SetLock(c, r, !(type == kSpreadTypeButton || type == kSpreadTypeComboBox));
+            }
+    }
     for (CSymbolState* e : m_shownElements) {
         if (e->kind != kKindLoad) continue;
         const int value = LookupSymbolFilterValue(e->key);
@@ -345,13 +347,22 @@ void CDlg1::CaptureRowTexts() {
     const int rows = SSGetMaxRows(hwnd);
     const int cols = SSGetMaxCols(hwnd);
     if (cols <= 2 || rows <= 1) return;
+    // Read from the grid's model (what GetBackColor, GetCellText and the
+    // button caption read), without copying each cell's type.
+    const SpreadGrid* g = SpreadGridFromWindow(hwnd);
+    if (!g) return;
+    m_rowTexts.reserve(static_cast<std::size_t>(rows));
     for (int r = 1; r <= rows; ++r) {
         std::vector<std::string> texts;
         for (int c = 3; c <= cols; ++c) {
-            if (m_grid.GetBackColor(c, r) == kGrey) break;
-            std::string text = m_grid.GetCellText(c, r);
-            if (text.empty()) text = ButtonCaption(m_grid, c, r);
-            texts.push_back(text);
+            if (g->Colors(c, r).first == kGrey) break;
+            const std::string& stored = g->Text(c, r);
+            std::string text = stored.substr(0, stored.find('\0'));
+            if (text.empty()) {
+                const SpreadCellType& type = g->TypeAt(c, r);
+                if (type.Type == kSpreadTypeButton) text = type.Caption;
+            }
+            texts.push_back(std::move(text));
         }
         m_rowTexts.push_back(std::move(texts));
     }
