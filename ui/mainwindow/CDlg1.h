@@ -159,6 +159,10 @@ public:
     void SyncButtonCells() override;
     void ClearYellowHighlight() override;
     void ClearMagentaHighlight() override;
+    void NoteChangeMarks() override { m_changeMarksPainted = true; }
+    // Magenta marks may stand in the grid (painted since they were last
+    // cleared).
+    bool m_changeMarksPainted = false;
     void ShowAllRowsAndColumns();
     void CaptureRowTexts();
     void UpdateTabStatusColumn() override;

@@ -322,6 +322,9 @@ void CDlg1::ClearYellowHighlight() {
 }
 
 void CDlg1::ClearMagentaHighlight() {
+    // Only the marks of the changes to the next stop are magenta.
+    if (!m_changeMarksPainted) return;
+    m_changeMarksPainted = false;
     for (std::size_t a = 0; a < m_rows.size(); ++a)
         for (std::size_t j = 0; j < m_rows[a].size(); ++j) {
             const int col = 3 * static_cast<int>(j) + 3;
