@@ -235,15 +235,21 @@ void CDlg1::BuildGridHeader() {
 void CDlg1::NumberRows() {
     HWND hwnd = m_grid.GetSafeHwnd();
     int n = 0;
-    std::string previousDrawing;
+    // The display name is looked up once per run of rows of one drawing
+    // (the paths are pooled: one drawing, one pointer).
+    std::string drawing;
+    const char* previousPath = nullptr;
     bool first = true;
     for (std::size_t a = 0; a < m_rows.size(); ++a) {
         const int row = static_cast<int>(a) + 2;
-        const std::string drawing =
-            m_rows[a].empty() || !m_rows[a][0]->key.drawingPath ? std::string()
-                                                                 : DrawingDisplayName(m_rows[a][0]->key.drawingPath);
-        const bool differs = a == 0 || !EqualNoCase(drawing, previousDrawing);
-        previousDrawing = drawing;
+        const char* path = m_rows[a].empty() ? nullptr : m_rows[a][0]->key.drawingPath;
+        bool differs = false;
+        if (a == 0 || path != previousPath) {
+            std::string name = path ? DrawingDisplayName(path) : std::string();
+            differs = a == 0 || !EqualNoCase(name, drawing);
+            drawing = std::move(name);
+            previousPath = path;
+        }
         if (SSIsRowHidden(hwnd, row)) continue;
         ++n;
         char text[600];
@@ -407,9 +413,16 @@ void CDlg1::ShowCurrentDrawingRows() {
     XqApDocument* document = XQRX10_CurrentDocument(XQRX10_DocumentManager());
     const std::string current = document ? document->fileName() : std::string();
     std::size_t widest = 0;
+    // Compared once per run of rows of one drawing (pooled paths).
+    const char* previousPath = nullptr;
+    bool previousOther = true;
     for (std::size_t a = 0; a < m_rows.size(); ++a) {
-        const bool other = m_rows[a].empty() || !m_rows[a][0]->key.drawingPath ||
-                           !EqualNoCase(m_rows[a][0]->key.drawingPath, current);
+        const char* path = m_rows[a].empty() ? nullptr : m_rows[a][0]->key.drawingPath;
+        if (a == 0 || path != previousPath) {
+            previousOther = !path || !EqualNoCase(path, current);
+            previousPath = path;
+        }
+        const bool other = previousOther;
         if (other) SSShowRow(hwnd, static_cast<int>(a) + 2, FALSE);
         else widest = std::max(widest, m_rows[a].size());
     }
