@@ -98,6 +98,11 @@ public:
     RunState m_run;
     std::vector<int>& m_stopPoints = m_run.stopPoints;
     std::vector<std::vector<SymKey>> m_rowKeys;
+    // Per route row the drawing of its first element (null for none), taken
+    // at the grid build so that the row numbers and the view filter need
+    // not visit the elements.
+    std::vector<const char*> m_rowDrawings;
+    const char* RowDrawingPath(std::size_t route) const;
     RouteRows& m_rows = m_run.rows;
     std::vector<CSymbolState*>& m_shownElements = m_run.elements;
     std::vector<CSymbolState*>& m_linkedElements = m_run.linkedElements;

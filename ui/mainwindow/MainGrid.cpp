@@ -147,7 +147,9 @@ void CDlg1::BuildGrid() {
     std::vector<CSymbolState*> collected;
     std::set<CSymbolState*> seen;
     m_rowKeys.assign(m_rows.size(), {});
+    m_rowDrawings.assign(m_rows.size(), nullptr);
     for (std::size_t a = 0; a < m_rows.size(); ++a) {
+        if (!m_rows[a].empty()) m_rowDrawings[a] = m_rows[a][0]->key.drawingPath;
         for (std::size_t j = 0; j < m_rows[a].size(); ++j) {
             CSymbolState* e = m_rows[a][j];
             m_rowKeys[a].push_back(e->key);
@@ -212,6 +214,11 @@ void CDlg1::BuildGrid() {
     }
 }
 
+const char* CDlg1::RowDrawingPath(std::size_t route) const {
+    if (m_rowDrawings.size() == m_rows.size()) return m_rowDrawings[route];
+    return m_rows[route].empty() ? nullptr : m_rows[route][0]->key.drawingPath;
+}
+
 void CDlg1::BuildGridHeader() {
     HWND hwnd = m_grid.GetSafeHwnd();
     SSSetMaxRows(hwnd, static_cast<int>(m_rows.size()) + 1);
@@ -242,7 +249,7 @@ void CDlg1::NumberRows() {
     bool first = true;
     for (std::size_t a = 0; a < m_rows.size(); ++a) {
         const int row = static_cast<int>(a) + 2;
-        const char* path = m_rows[a].empty() ? nullptr : m_rows[a][0]->key.drawingPath;
+        const char* path = RowDrawingPath(a);
         bool differs = false;
         if (a == 0 || path != previousPath) {
             std::string name = path ? DrawingDisplayName(path) : std::string();
@@ -417,7 +424,7 @@ void CDlg1::ShowCurrentDrawingRows() {
     const char* previousPath = nullptr;
     bool previousOther = true;
     for (std::size_t a = 0; a < m_rows.size(); ++a) {
-        const char* path = m_rows[a].empty() ? nullptr : m_rows[a][0]->key.drawingPath;
+        const char* path = RowDrawingPath(a);
         if (a == 0 || path != previousPath) {
             previousOther = !path || !EqualNoCase(path, current);
             previousPath = path;
