@@ -75,8 +75,8 @@ bool CSpreadSheet::GetRangeOption() const { return SSGetBool(m_hWnd, kOptionRang
 bool CSpreadSheet::GetOption25() const { return SSGetBool(m_hWnd, kOptionAutoClipboard) != FALSE; }
 
 COLORREF CSpreadSheet::GetBackColor(int col, int row) const {
-    COLORREF back = 0, fore = 0;
-    if (!SSGetColor(m_hWnd, col, row, &back, &fore)) return kUnknownColor;
+    COLORREF back = 0;
+    if (!SSGetColor(m_hWnd, col, row, &back, nullptr)) return kUnknownColor;
     return back;
 }
 

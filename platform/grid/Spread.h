@@ -67,6 +67,7 @@ LRESULT SSComboBoxSendMessage(HWND grid, int col, int row, UINT msg, WPARAM wPar
 // Colours: kSpreadColorKeep leaves a colour as it is.
 BOOL SSSetColor(HWND grid, int col, int row, COLORREF back, COLORREF fore);
 BOOL SSSetColorRange(HWND grid, int col, int row, int col2, int row2, COLORREF back, COLORREF fore);
+// Either pointer may be null (that colour is not read).
 BOOL SSGetColor(HWND grid, int col, int row, COLORREF* back, COLORREF* fore);
 BOOL SSSetLockColor(HWND grid, COLORREF back, COLORREF fore);
 BOOL SSGetLockColor(HWND grid, COLORREF* back, COLORREF* fore);

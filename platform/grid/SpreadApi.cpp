@@ -350,9 +350,13 @@ BOOL SSSetColorRange(HWND grid, int col, int row, int col2, int row2, COLORREF b
 BOOL SSGetColor(HWND grid, int col, int row, COLORREF* back, COLORREF* fore) {
     GRID_OR(FALSE);
     if (!g->IsCell(col, row)) return FALSE;
+    if (!fore) {
+        if (back) *back = g->BackColor(col, row);
+        return TRUE;
+    }
     const auto [b, f] = g->Colors(col, row);
     if (back) *back = b;
-    if (fore) *fore = f;
+    *fore = f;
     return TRUE;
 }
 

@@ -371,7 +371,7 @@ void CDlg1::CaptureRowTexts() {
     for (int r = 1; r <= rows; ++r) {
         std::vector<std::string> texts;
         for (int c = 3; c <= cols; ++c) {
-            if (g->Colors(c, r).first == kGrey) break;
+            if (g->BackColor(c, r) == kGrey) break;
             const std::string& stored = g->Text(c, r);
             std::string text = stored.substr(0, stored.find('\0'));
             if (text.empty()) {
