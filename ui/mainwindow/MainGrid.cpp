@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <unordered_set>
 
 using namespace mainwnd;
 
@@ -145,7 +146,10 @@ void CDlg1::BuildGrid() {
     }
     // Positions and the distinct elements, in the order met.
     std::vector<CSymbolState*> collected;
-    std::set<CSymbolState*> seen;
+    std::unordered_set<CSymbolState*> seen;
+    std::size_t positions = 0;
+    for (const auto& r : m_rows) positions += r.size();
+    seen.reserve(positions);
     m_rowKeys.assign(m_rows.size(), {});
     m_rowDrawings.assign(m_rows.size(), nullptr);
     for (std::size_t a = 0; a < m_rows.size(); ++a) {
@@ -158,7 +162,7 @@ void CDlg1::BuildGrid() {
         }
     }
     // Elements linked to shown ones that stand in no row.
-    std::set<CSymbolState*> linked;
+    std::unordered_set<CSymbolState*> linked;
     for (CSymbolState* e : collected) {
         if (e->kind == kKindCoil || e->kind == kKindCamSwitch || e->kind == kKindKeepCoil) {
             for (CCont* c : static_cast<CCoil*>(e)->contacts)
