@@ -171,6 +171,13 @@ public:
     void ShowAllRowsAndColumns();
     void CaptureRowTexts();
     void UpdateTabStatusColumn() override;
+    // The page status of each route row as last written (1: every element
+    // on), for the source and step it was worked out at; the next update
+    // works out again only the routes of the elements touched between the
+    // two steps (the others kept their states).
+    std::vector<std::uint8_t> m_tabStatus;
+    const CDengen* m_tabStatusSource = nullptr;
+    std::uint32_t m_tabStatusStep = 0;
     bool FindPageRowRange(int& first, int& last, const std::string& name);
     void ApplyViewFilter(bool redraw);
     void ShowCurrentDrawingRows();

@@ -391,11 +391,34 @@ void CDlg1::CaptureRowTexts() {
 void CDlg1::UpdateTabStatusColumn() {
     const CDengen* source = CurrentSource();
     if (!source) return;
+    const std::uint32_t step = g_currentStep;
+    // The routes to work out: all of them, or those of the elements touched
+    // between the step last worked out and this one.
+    std::vector<std::uint32_t> touched;
+    const bool some = m_tabStatusSource == source && m_tabStatus.size() == m_rows.size() &&
+                      m_run.active.Tracks(m_shownElements) &&
+                      m_run.active.TouchedBetween(std::min(step, m_tabStatusStep), std::max(step, m_tabStatusStep), touched);
+    std::vector<std::uint8_t> again(some ? m_rows.size() : 0, 0);
+    for (std::uint32_t place : touched)
+        if (const CSymbolState* e = m_shownElements[place])
+            for (const CellKey& k : e->cells)
+                if (k.route < again.size()) again[k.route] = 1;
+    m_tabStatus.resize(m_rows.size(), 0);
+    m_tabStatusSource = source;
+    m_tabStatusStep = step;
+    const SpreadGrid* g = SpreadGridFromWindow(m_grid.GetSafeHwnd());
     for (int a = std::max(0, source->firstRoute); a <= source->lastRoute && a < static_cast<int>(m_rows.size()); ++a) {
-        bool all = true;
-        for (CSymbolState* e : m_rows[static_cast<std::size_t>(a)])
-            if (!e->GetStateAt(g_currentStep)) all = false;
-        SSSetValue(m_grid.GetSafeHwnd(), 2, a + 2, all ? "1" : "0");
+        const auto route = static_cast<std::size_t>(a);
+        if (!some || again[route]) {
+            bool all = true;
+            for (CSymbolState* e : m_rows[route])
+                if (!e->GetStateAt(step)) all = false;
+            m_tabStatus[route] = all ? 1 : 0;
+        }
+        const char* value = m_tabStatus[route] ? "1" : "0";
+        // A cell that already holds the value is left as it is.
+        if (g && g->IsCell(2, a + 2) && g->Text(2, a + 2) == value) continue;
+        SSSetValue(m_grid.GetSafeHwnd(), 2, a + 2, value);
     }
 }
 
