@@ -75,8 +75,8 @@ bool CSpreadSheet::GetRangeOption() const { return SSGetBool(m_hWnd, kOptionRang
 bool CSpreadSheet::GetOption25() const { return SSGetBool(m_hWnd, kOptionAutoClipboard) != FALSE; }
 
 COLORREF CSpreadSheet::GetBackColor(int col, int row) const {
-    COLORREF back = 0, fore = 0;
-    if (!SSGetColor(m_hWnd, col, row, &back, &fore)) return kUnknownColor;
+    COLORREF back = 0;
+    if (!SSGetColor(m_hWnd, col, row, &back, nullptr)) return kUnknownColor;
     return back;
 }
 
@@ -227,10 +227,10 @@ void CSpreadSheet::SetCursorText(const std::string& text) {
         SSSetData(m_hWnd, Col, Row, text.c_str());
 }
 
-bool CSpreadSheet::ReadCursorCellType(SpreadCellType& type) const {
+bool CSpreadSheet::CursorCellsExist() const {
     // A -1 cursor addresses a whole column, row or the grid; its header cell
-    // stands for it, so that the read only checks that the cells exist.
-    return SSGetCellType(m_hWnd, Col < 0 ? 0 : Col, Row < 0 ? 0 : Row, &type) != FALSE;
+    // stands for it.
+    return SSGetCellTypeCode(m_hWnd, Col < 0 ? 0 : Col, Row < 0 ? 0 : Row) != -1;
 }
 
 bool CSpreadSheet::AssignCellType(const SpreadCellType& type, bool block) {
@@ -240,14 +240,14 @@ bool CSpreadSheet::AssignCellType(const SpreadCellType& type, bool block) {
 
 bool CSpreadSheet::SetButtonCell(const std::string& caption) {
     SpreadCellType type;
-    if (!ReadCursorCellType(type)) return false;
+    if (!CursorCellsExist()) return false;
     if (!SSSetTypeButton(&type, 0, caption.c_str(), nullptr, nullptr, 0, 1, nullptr)) return false;
     return AssignCellType(type, UsesRangeBlock());
 }
 
 bool CSpreadSheet::SetColorButtonCell(const std::string& caption, COLORREF color) {
     SpreadCellType type;
-    if (!ReadCursorCellType(type)) return false;
+    if (!CursorCellsExist()) return false;
     SpreadButtonColors colors;
     colors.Face = color;
     colors.FacePressed = color;
@@ -260,7 +260,7 @@ bool CSpreadSheet::SetColorButtonCell(const std::string& caption, COLORREF color
 
 bool CSpreadSheet::SetCheckBoxCell(const HBITMAP pictures[6], long style, const char* value, const char* caption) {
     SpreadCellType type;
-    if (!ReadCursorCellType(type)) return false;
+    if (!CursorCellsExist()) return false;
     HBITMAP p[6] = {};
     if (pictures) std::copy(pictures, pictures + 6, p);
     if (!SSSetTypeCheckBox(&type, style, caption, p[0], kPictureBitmap, p[1], kPictureBitmap, p[2], kPictureBitmap,
@@ -278,7 +278,7 @@ bool CSpreadSheet::SetCheckBoxCell(const HBITMAP pictures[6], long style, const 
 
 bool CSpreadSheet::SetComboBoxCell(const std::string& items, long style, int visibleRows) {
     SpreadCellType type;
-    if (!ReadCursorCellType(type)) return false;
+    if (!CursorCellsExist()) return false;
     if (!SSSetTypeComboBoxEx(&type, style & ~2L, items.c_str(), visibleRows, 0, 0, nullptr, FALSE)) return false;
     return AssignCellType(type, UsesRangeBlock());
 }
@@ -289,7 +289,7 @@ void CSpreadSheet::SetComboSelection(int index) {
 
 bool CSpreadSheet::SetEditCell(int maxLength, long style, int charSet, int charCase) {
     SpreadCellType type;
-    if (!ReadCursorCellType(type)) return false;
+    if (!CursorCellsExist()) return false;
     if (!SSSetTypeEdit(&type, style, maxLength, charSet, charCase)) return false;
     return AssignCellType(type, UsesRangeBlock());
 }

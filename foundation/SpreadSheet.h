@@ -93,9 +93,9 @@ public:
 protected:
     DECLARE_MESSAGE_MAP()
 
-    // The cursor cell's current type as the record to build into; false when
-    // the addressed cells do not exist.
-    bool ReadCursorCellType(SpreadCellType& type) const;
+    // Whether the cells the cursor addresses exist (the type builders start
+    // every record afresh, so the current type is not copied).
+    bool CursorCellsExist() const;
     // Assigns a type to the block or to the cursor cell.
     bool AssignCellType(const SpreadCellType& type, bool block);
     // Whether the range-aware setters act on the block.

@@ -13,9 +13,7 @@ bool HasGridWindow(const CSpreadSheet* grid) {
 
 int GridCellType(CSpreadSheet* grid, int col, int row) {
     if (!HasGridWindow(grid)) return -1;
-    SpreadCellType type;
-    if (!SSGetCellType(grid->GetSafeHwnd(), col, row, &type)) return -1;
-    return type.Type;
+    return SSGetCellTypeCode(grid->GetSafeHwnd(), col, row);
 }
 
 std::string ComboItemText(CSpreadSheet* grid, int col, int row, int index) {

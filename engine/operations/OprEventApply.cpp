@@ -140,11 +140,13 @@ bool ApplyOprEvent(RunState& state, RunWindow& window, const OprEvent& event, Er
         const bool pageIsPath = XQCORE10_WildcardMatch(event.pageName, "*.dwg", true);
         key = KnownSymKey(pageIsPath ? event.pageName : path, event.handle);
     }
-    for (CSymbolState* element : state.elements) {
-        if (!element) continue;
-        const bool keyMatches = !key.isNull() && element->key == key;
-        const bool nameMatches = key.isNull() && os::EqualsNoCase(element->name, event.deviceName);
-        if (!keyMatches && !nameMatches) continue;
+    // The elements of the symbol, else those of the device name, in element
+    // order.
+    const bool keyMatches = !key.isNull();
+    const std::vector<std::uint32_t>& candidates = keyMatches ? state.elementIndex.WithKey(state.elements, key)
+                                                              : state.elementIndex.Named(state.elements, event.deviceName);
+    for (std::uint32_t place : candidates) {
+        CSymbolState* element = state.elements[place];
         const bool accepted = keyMatches || element->kind == kKindLoad ||
                               os::EqualsNoCase(FirstKindCellText(*element, grid), event.kind);
         if (!accepted) continue;

@@ -1,6 +1,7 @@
 #include "engine/run/ActiveElementSet.h"
 
 #include "engine/elements/SymbolState.h"
+#include "engine/run/RunSteps.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -42,6 +43,9 @@ void ActiveElementSet::StartOver(const std::vector<CSymbolState*>* elements) {
     inStep_.assign(size_, 0);
     touchedFlag_.assign(size_, 0);
     touched_.clear();
+    journal_.clear();
+    journaled_.assign(size_, 0);
+    journalFrom_ = g_currentStep;
     next_.clear();
     step_.clear();
     late_ = {};
@@ -156,6 +160,26 @@ void ActiveElementSet::Mark(std::uint32_t index) {
 void ActiveElementSet::NoteStateChanged(std::uint32_t index) {
     if (index >= size_ || !Tracks(*list_) || (*list_)[index] == nullptr) return;
     Touch(index);
+}
+
+void ActiveElementSet::Journal(std::uint32_t index) {
+    // Step 0 lies between no two steps.
+    const std::uint32_t step = g_currentStep;
+    if (step == 0 || journaled_[index] == step) return;
+    journaled_[index] = step;
+    if (journal_.size() <= step) journal_.resize(static_cast<std::size_t>(step) + 1);
+    journal_[step].push_back(index);
+}
+
+bool ActiveElementSet::TouchedBetween(std::uint32_t lo, std::uint32_t hi, std::vector<std::uint32_t>& out) const {
+    out.clear();
+    if (list_ == nullptr || !Tracks(*list_) || duplicates_ || lo < journalFrom_) return false;
+    const std::size_t last = std::min<std::size_t>(hi, journal_.empty() ? 0 : journal_.size() - 1);
+    for (std::size_t step = static_cast<std::size_t>(lo) + 1; step <= last; ++step)
+        out.insert(out.end(), journal_[step].begin(), journal_[step].end());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return true;
 }
 
 void ActiveElementSet::MarkAll() {

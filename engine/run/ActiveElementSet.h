@@ -91,6 +91,15 @@ public:
         touched_.clear();
     }
 
+    // Writes into `out`, ascending and once each, the places touched
+    // (evaluated, marked or noted) while the step shown (g_currentStep) was
+    // a step s with lo < s <= hi. An element's history gets a record of step
+    // s > 0 only while it is touched at step s, so an element left out has
+    // the same values at lo and at hi. False, with `out` empty, when the set
+    // cannot tell: it tracks no list or one that changed since, the list
+    // holds an element twice, or it was tracked at a step after lo.
+    bool TouchedBetween(std::uint32_t lo, std::uint32_t hi, std::vector<std::uint32_t>& out) const;
+
     // The elements marked for the next step.
     std::size_t MarkedCount() const { return next_.size(); }
     // The elements the last EvaluateStep evaluated.
@@ -115,10 +124,13 @@ private:
     void StartOver(const std::vector<CSymbolState*>* elements);
     void MarkForNextStep(std::uint32_t index);
     void Touch(std::uint32_t index) {
+        Journal(index);
         if (touchedFlag_[index]) return;
         touchedFlag_[index] = 1;
         touched_.push_back(index);
     }
+    // Files the place under the step shown (TouchedBetween).
+    void Journal(std::uint32_t index);
     void CheckUnmarkedAtRest() const;
     // The kept times: all dropped (a step moves every time), one dropped
     // (the element was marked), brought up to date before a query.
@@ -139,6 +151,13 @@ private:
     std::vector<std::uint32_t> step_;  // this step's places, ascending
     std::vector<std::uint8_t> touchedFlag_; // 1 while the place is in touched_
     std::vector<std::uint32_t> touched_;    // places evaluated or marked
+    // Per step s > 0 the places touched at it (a place at most once per
+    // filing, possibly again after the steps went back and forth); per
+    // place the last step it was filed under; the step shown when the list
+    // was tracked (steps up to it may hold records the set never saw).
+    std::vector<std::vector<std::uint32_t>> journal_;
+    std::vector<std::uint32_t> journaled_;
+    std::uint32_t journalFrom_ = 0;
     // Places marked during the evaluation after the one being evaluated.
     std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<std::uint32_t>> late_;
     bool begun_ = false;

@@ -58,6 +58,7 @@ CSymbolState* RunState::ElementAt(std::int64_t route, std::int64_t position) con
 
 void RunState::DeleteSimulation() {
     active.Forget();
+    elementIndex.Forget();
     if (rowStateTable) {
         if (g_rowStateTable == rowStateTable) g_rowStateTable = nullptr;
         delete rowStateTable;

@@ -11,6 +11,7 @@
 #include "engine/conduction/RowStateTable.h"
 #include "engine/operations/OperationLogEntry.h"
 #include "engine/run/ActiveElementSet.h"
+#include "engine/run/ElementIndex.h"
 #include "ui/operationfile/OprEvent.h"
 
 #include <cstdint>
@@ -75,6 +76,9 @@ struct RunState {
 
     // The elements that can change at the next step; see ActiveElements.
     ActiveElementSet active;
+
+    // The elements by symbol and by name (for the operation-file events).
+    ElementIndex elementIndex;
 
     // The set of elements that can change, tracking `elements` (a list
     // changed since it was last tracked is tracked afresh, every element

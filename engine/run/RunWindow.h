@@ -46,6 +46,9 @@ public:
     // Grid marks (magenta: changes before the next stop; yellow: pending
     // operations), the button cells and the page status column.
     virtual void ClearMagentaHighlight() {}
+    // The magenta marks are about to be painted (until then there are none
+    // for ClearMagentaHighlight to clear).
+    virtual void NoteChangeMarks() {}
     virtual void ClearYellowHighlight() {}
     virtual void SyncButtonCells() {}
     virtual void UpdateTabStatusColumn() {}

@@ -13,13 +13,36 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
+
+namespace {
+
+// Calls f for each element whose values at steps a and b may differ, in
+// element order: the elements touched at a step between them when the
+// active set can tell (the others show the same at both), else every
+// element.
+template <class F>
+void ForEachElementChangedBetween(RunState& state, std::uint32_t a, std::uint32_t b, F&& f) {
+    std::vector<std::uint32_t> places;
+    if (state.active.Tracks(state.elements) && state.active.TouchedBetween(std::min(a, b), std::max(a, b), places)) {
+        for (std::uint32_t index : places)
+            if (CSymbolState* element = state.elements[index]) f(*element);
+        return;
+    }
+    for (CSymbolState* element : state.elements)
+        if (element) f(*element);
+}
+
+} // namespace
 
 void ShowStep(RunState& state, RunWindow& window, std::uint32_t step) {
     if (step == g_previousStep) return;
     CSpreadSheet* grid = window.MainGrid();
     GridRedrawScope redraw(grid);
-    for (CSymbolState* element : state.elements)
-        if (element) element->ShowStateAt(grid, g_currentStep);
+    // An element redraws only what differs between the step shown before and
+    // the step shown now.
+    ForEachElementChangedBetween(state, g_previousStep, g_currentStep,
+                                 [&](CSymbolState& element) { element.ShowStateAt(grid, g_currentStep); });
     if (!state.sources.empty() && state.sources.front()) state.sources.front()->ShowStateAt(grid, g_currentStep);
 }
 
@@ -36,8 +59,11 @@ void MarkChangesToNextStop(RunState& state, RunWindow& window) {
     if (state.AtLatestStep()) return;
     const std::uint32_t target = state.stepMode ? g_currentStep + 1 : state.NextStopPointAfter(g_currentStep);
     CSpreadSheet* grid = window.MainGrid();
-    for (CSymbolState* element : state.elements)
-        if (element) element->RefreshIfChanged(grid, g_currentStep, target);
+    window.NoteChangeMarks();
+    // Only an element whose values differ between the two steps is marked.
+    ForEachElementChangedBetween(state, g_currentStep, target, [&](CSymbolState& element) {
+        element.RefreshIfChanged(grid, g_currentStep, target);
+    });
 }
 
 std::string FormatNextInterval(double value) {

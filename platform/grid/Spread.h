@@ -55,6 +55,9 @@ SpreadCellType* SSSetTypeComboBoxEx(SpreadCellType* type, long style, const char
 BOOL SSSetCellType(HWND grid, int col, int row, const SpreadCellType* type);
 BOOL SSSetCellTypeRange(HWND grid, int col, int row, int col2, int row2, const SpreadCellType* type);
 BOOL SSGetCellType(HWND grid, int col, int row, SpreadCellType* type);
+// The code of the cell's type (kSpreadType*) without copying the type; -1
+// when there is no such grid or cell.
+int SSGetCellTypeCode(HWND grid, int col, int row);
 // The caption of a button cell (NUL-terminated); returns its length.
 int SSGetButtonText(HWND grid, int col, int row, char* buffer, int bufferSize = 256);
 
@@ -64,6 +67,7 @@ LRESULT SSComboBoxSendMessage(HWND grid, int col, int row, UINT msg, WPARAM wPar
 // Colours: kSpreadColorKeep leaves a colour as it is.
 BOOL SSSetColor(HWND grid, int col, int row, COLORREF back, COLORREF fore);
 BOOL SSSetColorRange(HWND grid, int col, int row, int col2, int row2, COLORREF back, COLORREF fore);
+// Either pointer may be null (that colour is not read).
 BOOL SSGetColor(HWND grid, int col, int row, COLORREF* back, COLORREF* fore);
 BOOL SSSetLockColor(HWND grid, COLORREF back, COLORREF fore);
 BOOL SSGetLockColor(HWND grid, COLORREF* back, COLORREF* fore);

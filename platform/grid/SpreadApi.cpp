@@ -255,6 +255,11 @@ BOOL SSGetCellType(HWND grid, int col, int row, SpreadCellType* type) {
     return TRUE;
 }
 
+int SSGetCellTypeCode(HWND grid, int col, int row) {
+    GRID_OR(-1);
+    return g->IsCell(col, row) ? g->TypeAt(col, row).Type : -1;
+}
+
 int SSGetButtonText(HWND grid, int col, int row, char* buffer, int bufferSize) {
     GRID_OR(CopyOut({}, buffer, bufferSize));
     if (!g->IsCell(col, row)) return CopyOut({}, buffer, bufferSize);
@@ -345,9 +350,13 @@ BOOL SSSetColorRange(HWND grid, int col, int row, int col2, int row2, COLORREF b
 BOOL SSGetColor(HWND grid, int col, int row, COLORREF* back, COLORREF* fore) {
     GRID_OR(FALSE);
     if (!g->IsCell(col, row)) return FALSE;
+    if (!fore) {
+        if (back) *back = g->BackColor(col, row);
+        return TRUE;
+    }
     const auto [b, f] = g->Colors(col, row);
     if (back) *back = b;
-    if (fore) *fore = f;
+    *fore = f;
     return TRUE;
 }
 

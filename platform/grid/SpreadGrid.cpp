@@ -307,6 +307,12 @@ std::pair<COLORREF, COLORREF> SpreadGrid::Colors(int col, int row) const {
     return colors;
 }
 
+COLORREF SpreadGrid::BackColor(int col, int row) const {
+    const SpreadCell* c = FindCell(col, row);
+    const auto v = Resolve(Sheet().back, c ? &c->back : nullptr, col, row);
+    return v && v->value != kSpreadColorKeep ? v->value : kSpreadDefaultBack;
+}
+
 bool SpreadGrid::Locked(int col, int row) const {
     const SpreadCell* c = FindCell(col, row);
     const SpreadStamped<bool>* v = Resolve(Sheet().lock, c ? &c->lock : nullptr, col, row);

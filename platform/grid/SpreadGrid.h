@@ -248,6 +248,7 @@ public:
     const SpreadCellType& TypeAt(int col, int row) const;
     // Parts of Format: the cell's own colours (back, fore) and its lock.
     std::pair<COLORREF, COLORREF> Colors(int col, int row) const;
+    COLORREF BackColor(int col, int row) const;   // Colors().first
     bool Locked(int col, int row) const;
     bool SetColor(int col, int row, COLORREF back, COLORREF fore);     // -1 allowed
     bool SetLock(int col, int row, bool lock);                         // -1 allowed

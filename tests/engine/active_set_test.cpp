@@ -419,3 +419,117 @@ TEST(ActiveElementSet, StepsEvaluateWhatChangesWhateverTheLaddersSize) {
 }
 
 } // namespace
+
+// The places touched between two steps: filed under the step shown when they
+// were evaluated, marked or noted, read back ascending and once each; step 0
+// is filed nowhere; a set that cannot tell says so.
+TEST(ActiveElementSet, TouchedBetweenTwoStepsAscendingOnceEach) {
+    Probes p(6);
+    using Places = std::vector<std::uint32_t>;
+    Places out{99};
+    EXPECT_FALSE(p.set.TouchedBetween(0, 3, out)) << "no list tracked";
+    EXPECT_TRUE(out.empty());
+
+    g_currentStep = 0;
+    p.set.Track(p.list);
+    p.Step(); // at step 0: filed nowhere
+    EXPECT_TRUE(p.set.TouchedBetween(0, 0, out));
+    EXPECT_EQ(out, Places{});
+
+    g_currentStep = 1;
+    p[4].MarkActive();
+    p[1].MarkActive();
+    p[4].MarkActive();
+    p.Step();
+    g_currentStep = 2;
+    p[3].busy = 1;
+    p[3].MarkActive();
+    p[3].marksWhenEvaluated = {&p[0]};
+    p.Step(); // 3 marks 0 while evaluated; 3 stays busy
+    g_currentStep = 3;
+    p[3].marksWhenEvaluated.clear();
+    p.Step(); // 0 (marked by 3); 3 came to rest at step 2
+    p.set.NoteStateChanged(5); // noted between the steps, at step 3
+    g_currentStep = 4;
+    p.Step(); // nothing marked
+
+    ASSERT_TRUE(p.set.TouchedBetween(0, 4, out));
+    EXPECT_EQ(out, (Places{0, 1, 3, 4, 5}));
+    ASSERT_TRUE(p.set.TouchedBetween(1, 2, out));
+    EXPECT_EQ(out, (Places{0, 3})) << "step 1 lies outside (1, 2]";
+    ASSERT_TRUE(p.set.TouchedBetween(2, 3, out));
+    EXPECT_EQ(out, (Places{0, 5}));
+    ASSERT_TRUE(p.set.TouchedBetween(3, 4, out));
+    EXPECT_EQ(out, Places{});
+    ASSERT_TRUE(p.set.TouchedBetween(0, 1, out));
+    EXPECT_EQ(out, (Places{1, 4}));
+    ASSERT_TRUE(p.set.TouchedBetween(2, 2, out));
+    EXPECT_EQ(out, Places{});
+    ASSERT_TRUE(p.set.TouchedBetween(0, 100, out)) << "steps beyond the last filed one hold nothing";
+    EXPECT_EQ(out, (Places{0, 1, 3, 4, 5}));
+
+    // Back at step 1 and forwards again: what is filed anew joins what was.
+    g_currentStep = 1;
+    p[2].MarkActive();
+    ASSERT_TRUE(p.set.TouchedBetween(0, 1, out));
+    EXPECT_EQ(out, (Places{1, 2, 4}));
+
+    // Tracked afresh at step 3: the set cannot tell about steps up to it.
+    g_currentStep = 3;
+    p.set.Track(p.list);
+    EXPECT_FALSE(p.set.TouchedBetween(2, 4, out));
+    EXPECT_TRUE(out.empty());
+    ASSERT_TRUE(p.set.TouchedBetween(3, 4, out));
+    EXPECT_EQ(out, Places{}) << "the marks of the tracking are filed under step 3";
+    g_currentStep = 4;
+    p.Step();
+    ASSERT_TRUE(p.set.TouchedBetween(3, 4, out));
+    EXPECT_EQ(out, (Places{0, 1, 2, 3, 4, 5}));
+
+    // A list that grew, and a list with repeats, cannot be told about.
+    std::vector<CSymbolState*> list = p.list;
+    p.set.Track(list);
+    list.push_back(&p[0]);
+    EXPECT_FALSE(p.set.TouchedBetween(3, 4, out));
+    p.set.Track(list);
+    EXPECT_FALSE(p.set.TouchedBetween(4, 5, out)) << "a list with repeats";
+    g_currentStep = 0;
+}
+
+// Between any two steps of a run, an element the set does not name shows the
+// same at both (so that the display redraws only the ones it names), and the
+// set names few of the ladder's elements.
+TEST(ActiveElementSet, ElementsLeftOutBetweenTwoStepsShowTheSameAtBoth) {
+    RelayLadder ladder(60);
+    ladder.Start();
+    ladder.PowerOn();
+    for (std::size_t unit = 0; unit < ladder.UnitCount(); unit += 7) ladder.Press(unit);
+    std::uint32_t steps = 0;
+    while (steps < 400 && ladder.StepToNext()) {
+        ++steps;
+        if (steps < 200 && steps % 13 == 5) ladder.Press(steps * 7 % ladder.UnitCount());
+    }
+    ASSERT_GT(steps, 50u);
+    const std::uint32_t last = g_currentStep;
+    const std::vector<double> zero(static_cast<std::size_t>(last) + 1, 0.0);
+    auto word = [&](const CSymbolState& e, std::uint32_t step) { return e.FormatHistory(zero, {step}, false); };
+    std::vector<std::uint32_t> named;
+    std::size_t most = 0;
+    for (std::uint32_t lo = 0; lo <= last; lo += 5)
+        for (std::uint32_t hi = lo; hi <= last; hi += 1 + (hi - lo) / 4) {
+            ASSERT_TRUE(ladder.active.TouchedBetween(lo, hi, named));
+            ASSERT_TRUE(std::is_sorted(named.begin(), named.end()));
+            if (lo >= 20 && hi - lo < 20) most = std::max(most, named.size()); // after the power-on
+            std::size_t k = 0;
+            for (std::uint32_t i = 0; i < ladder.elements.size(); ++i) {
+                if (k < named.size() && named[k] == i) {
+                    ++k;
+                    continue;
+                }
+                const CSymbolState& e = *ladder.elements[i];
+                ASSERT_EQ(e.GetStateAt(lo), e.GetStateAt(hi)) << e.name << " between " << lo << " and " << hi;
+                ASSERT_EQ(word(e, lo), word(e, hi)) << e.name << " between " << lo << " and " << hi;
+            }
+        }
+    EXPECT_LT(most, ladder.elements.size() / 4);
+}

@@ -62,6 +62,67 @@ TEST_F(MainWindowTest, SessionSwitchesTheSourceRunsUntilStableAndStepsBack) {
     EXPECT_EQ(Shown(5, 2), "OFF");
 }
 
+// The page status column (1: every element of the route on at the step
+// shown) after each move of the shown step, back and forth, on both pages;
+// and the magenta marks: in step mode the name cells of the elements whose
+// state differs at the next step, none at the latest step.
+TEST_F(MainWindowTest, PageStatusAndChangeMarksFollowTheShownStep) {
+    CDlg1* w = Open();
+    auto* tabs = static_cast<CTabCtrl*>(w->GetDlgItem(mainwnd::kTabs));
+    std::uint32_t latest = 0;
+    auto check = [&](const char* when) {
+        const CDengen* page = w->CurrentSource();
+        ASSERT_NE(page, nullptr);
+        for (int a = std::max(0, page->firstRoute); a <= page->lastRoute; ++a) {
+            bool all = true;
+            for (CSymbolState* e : w->m_rows[static_cast<std::size_t>(a)])
+                if (!e->GetStateAt(g_currentStep)) all = false;
+            EXPECT_EQ(w->m_grid.GetCellText(2, a + 2), all ? "1" : "0") << when << ", route " << a;
+        }
+        std::set<std::pair<int, int>> marked;
+        if (w->m_stepMode && g_currentStep < latest)
+            for (CSymbolState* e : w->m_shownElements)
+                if (e->GetStateAt(g_currentStep) != e->GetStateAt(g_currentStep + 1))
+                    for (const CellKey& k : e->cells) marked.insert({k.NameColumn(), k.Row()});
+        for (std::size_t a = 0; a < w->m_rows.size(); ++a)
+            for (std::size_t j = 0; j < w->m_rows[a].size(); ++j) {
+                const int col = 3 * static_cast<int>(j) + 3, row = static_cast<int>(a) + 2;
+                const bool magenta = w->m_grid.GetBackColor(col, row) == 0xFF00FFu;
+                EXPECT_EQ(magenta, marked.count({col, row}) != 0) << when << ", cell " << col << "," << row;
+            }
+    };
+    Grid()->Click(5, 1);
+    ClickButton(w, mainwnd::kRunForward);
+    latest = g_currentStep;
+    ASSERT_GT(latest, 1u);
+    check("run until stable");
+    w->CheckDlgButton(mainwnd::kStepMode, BST_CHECKED);
+    w->OnStepMode();
+    ClickButton(w, mainwnd::kReset);
+    check("reset");
+    LRESULT result = 0;
+    tabs->SetCurSel(1);
+    w->OnTabSelChange(nullptr, &result);
+    check("other page at step 0");
+    tabs->SetCurSel(0);
+    w->OnTabSelChange(nullptr, &result);
+    int marks = 0;
+    while (g_currentStep < latest) {
+        const std::uint32_t before = g_currentStep;
+        ClickButton(w, mainwnd::kRun);
+        ASSERT_GT(g_currentStep, before);
+        check("a step forwards");
+        for (CSymbolState* e : w->m_shownElements)
+            if (g_currentStep < latest && e->GetStateAt(g_currentStep) != e->GetStateAt(g_currentStep + 1)) ++marks;
+    }
+    EXPECT_GT(marks, 0) << "some step was followed by a change";
+    ClickButton(w, mainwnd::kStepBack);
+    check("a step back");
+    tabs->SetCurSel(1);
+    w->OnTabSelChange(nullptr, &result);
+    check("other page a step back");
+}
+
 TEST_F(MainWindowTest, PageRowsHideAndShowAndTheTabSwitchesPages) {
     CDlg1* w = Open();
     w->HidePageRows();

@@ -98,6 +98,11 @@ public:
     RunState m_run;
     std::vector<int>& m_stopPoints = m_run.stopPoints;
     std::vector<std::vector<SymKey>> m_rowKeys;
+    // Per route row the drawing of its first element (null for none), taken
+    // at the grid build so that the row numbers and the view filter need
+    // not visit the elements.
+    std::vector<const char*> m_rowDrawings;
+    const char* RowDrawingPath(std::size_t route) const;
     RouteRows& m_rows = m_run.rows;
     std::vector<CSymbolState*>& m_shownElements = m_run.elements;
     std::vector<CSymbolState*>& m_linkedElements = m_run.linkedElements;
@@ -159,9 +164,20 @@ public:
     void SyncButtonCells() override;
     void ClearYellowHighlight() override;
     void ClearMagentaHighlight() override;
+    void NoteChangeMarks() override { m_changeMarksPainted = true; }
+    // Magenta marks may stand in the grid (painted since they were last
+    // cleared).
+    bool m_changeMarksPainted = false;
     void ShowAllRowsAndColumns();
     void CaptureRowTexts();
     void UpdateTabStatusColumn() override;
+    // The page status of each route row as last written (1: every element
+    // on), for the source and step it was worked out at; the next update
+    // works out again only the routes of the elements touched between the
+    // two steps (the others kept their states).
+    std::vector<std::uint8_t> m_tabStatus;
+    const CDengen* m_tabStatusSource = nullptr;
+    std::uint32_t m_tabStatusStep = 0;
     bool FindPageRowRange(int& first, int& last, const std::string& name);
     void ApplyViewFilter(bool redraw);
     void ShowCurrentDrawingRows();

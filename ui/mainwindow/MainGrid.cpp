@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <unordered_set>
 
 using namespace mainwnd;
 
@@ -65,16 +66,13 @@ private:
     bool active_ = true;
 };
 
-int CellType(CSpreadSheet& grid, int col, int row) {
-    SpreadCellType type;
-    if (!SSGetCellType(grid.GetSafeHwnd(), col, row, &type)) return -1;
-    return type.Type;
-}
+int CellType(CSpreadSheet& grid, int col, int row) { return SSGetCellTypeCode(grid.GetSafeHwnd(), col, row); }
 
 std::string ButtonCaption(CSpreadSheet& grid, int col, int row) {
-    SpreadCellType type;
-    if (!SSGetCellType(grid.GetSafeHwnd(), col, row, &type)) return std::string();
-    return type.Type == kSpreadTypeButton ? std::string(type.Caption) : std::string();
+    const SpreadGrid* g = SpreadGridFromWindow(grid.GetSafeHwnd());
+    if (!g || !g->IsCell(col, row)) return std::string();
+    const SpreadCellType& type = g->TypeAt(col, row);
+    return type.Type == kSpreadTypeButton ? type.Caption : std::string();
 }
 
 } // namespace
@@ -148,9 +146,14 @@ void CDlg1::BuildGrid() {
     }
     // Positions and the distinct elements, in the order met.
     std::vector<CSymbolState*> collected;
-    std::set<CSymbolState*> seen;
+    std::unordered_set<CSymbolState*> seen;
+    std::size_t positions = 0;
+    for (const auto& r : m_rows) positions += r.size();
+    seen.reserve(positions);
     m_rowKeys.assign(m_rows.size(), {});
+    m_rowDrawings.assign(m_rows.size(), nullptr);
     for (std::size_t a = 0; a < m_rows.size(); ++a) {
+        if (!m_rows[a].empty()) m_rowDrawings[a] = m_rows[a][0]->key.drawingPath;
         for (std::size_t j = 0; j < m_rows[a].size(); ++j) {
             CSymbolState* e = m_rows[a][j];
             m_rowKeys[a].push_back(e->key);
@@ -159,7 +162,7 @@ void CDlg1::BuildGrid() {
         }
     }
     // Elements linked to shown ones that stand in no row.
-    std::set<CSymbolState*> linked;
+    std::unordered_set<CSymbolState*> linked;
     for (CSymbolState* e : collected) {
         if (e->kind == kKindCoil || e->kind == kKindCamSwitch || e->kind == kKindKeepCoil) {
             for (CCont* c : static_cast<CCoil*>(e)->contacts)
@@ -191,11 +194,16 @@ void CDlg1::BuildGrid() {
     }
     GreyRepeatedCells();
     m_grid.SetOption25(false);
-    for (int r = 1; r <= SSGetMaxRows(hwnd); ++r)
-        for (int c = 1; c <= cols; ++c) {
-            const int type = CellType(m_grid, c, r);
-            SSSetLock(hwnd, c, r, (type == kSpreadTypeButton || type == kSpreadTypeComboBox) ? FALSE : TRUE);
-        }
+    // Every data cell locked but the buttons and combo boxes (set on the
+    // grid's model: the same calls SSGetCellType and SSSetLock make).
+    if (SpreadGrid* g = SpreadGridFromWindow(hwnd)) {
+        const int rows = g->MaxRows();
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= cols; ++c) {
+                const int type = g->IsCell(c, r) ? g->TypeAt(c, r).Type : -1;
+                g->SetLock(c, r, !(type == kSpreadTypeButton || type == kSpreadTypeComboBox));
+            }
+    }
     for (CSymbolState* e : m_shownElements) {
         if (e->kind != kKindLoad) continue;
         const int value = LookupSymbolFilterValue(e->key);
@@ -208,6 +216,11 @@ void CDlg1::BuildGrid() {
         load->history = {LoadStepRecord{0, 0, 3, 0}};
         WriteTextToCells(e->cells, m_grid, LoadResourceText(kTextLampMode));
     }
+}
+
+const char* CDlg1::RowDrawingPath(std::size_t route) const {
+    if (m_rowDrawings.size() == m_rows.size()) return m_rowDrawings[route];
+    return m_rows[route].empty() ? nullptr : m_rows[route][0]->key.drawingPath;
 }
 
 void CDlg1::BuildGridHeader() {
@@ -233,15 +246,21 @@ void CDlg1::BuildGridHeader() {
 void CDlg1::NumberRows() {
     HWND hwnd = m_grid.GetSafeHwnd();
     int n = 0;
-    std::string previousDrawing;
+    // The display name is looked up once per run of rows of one drawing
+    // (the paths are pooled: one drawing, one pointer).
+    std::string drawing;
+    const char* previousPath = nullptr;
     bool first = true;
     for (std::size_t a = 0; a < m_rows.size(); ++a) {
         const int row = static_cast<int>(a) + 2;
-        const std::string drawing =
-            m_rows[a].empty() || !m_rows[a][0]->key.drawingPath ? std::string()
-                                                                 : DrawingDisplayName(m_rows[a][0]->key.drawingPath);
-        const bool differs = a == 0 || !EqualNoCase(drawing, previousDrawing);
-        previousDrawing = drawing;
+        const char* path = RowDrawingPath(a);
+        bool differs = false;
+        if (a == 0 || path != previousPath) {
+            std::string name = path ? DrawingDisplayName(path) : std::string();
+            differs = a == 0 || !EqualNoCase(name, drawing);
+            drawing = std::move(name);
+            previousPath = path;
+        }
         if (SSIsRowHidden(hwnd, row)) continue;
         ++n;
         char text[600];
@@ -320,6 +339,9 @@ void CDlg1::ClearYellowHighlight() {
 }
 
 void CDlg1::ClearMagentaHighlight() {
+    // Only the marks of the changes to the next stop are magenta.
+    if (!m_changeMarksPainted) return;
+    m_changeMarksPainted = false;
     for (std::size_t a = 0; a < m_rows.size(); ++a)
         for (std::size_t j = 0; j < m_rows[a].size(); ++j) {
             const int col = 3 * static_cast<int>(j) + 3;
@@ -345,13 +367,22 @@ void CDlg1::CaptureRowTexts() {
     const int rows = SSGetMaxRows(hwnd);
     const int cols = SSGetMaxCols(hwnd);
     if (cols <= 2 || rows <= 1) return;
+    // Read from the grid's model (what GetBackColor, GetCellText and the
+    // button caption read), without copying each cell's type.
+    const SpreadGrid* g = SpreadGridFromWindow(hwnd);
+    if (!g) return;
+    m_rowTexts.reserve(static_cast<std::size_t>(rows));
     for (int r = 1; r <= rows; ++r) {
         std::vector<std::string> texts;
         for (int c = 3; c <= cols; ++c) {
-            if (m_grid.GetBackColor(c, r) == kGrey) break;
-            std::string text = m_grid.GetCellText(c, r);
-            if (text.empty()) text = ButtonCaption(m_grid, c, r);
-            texts.push_back(text);
+            if (g->BackColor(c, r) == kGrey) break;
+            const std::string& stored = g->Text(c, r);
+            std::string text = stored.substr(0, stored.find('\0'));
+            if (text.empty()) {
+                const SpreadCellType& type = g->TypeAt(c, r);
+                if (type.Type == kSpreadTypeButton) text = type.Caption;
+            }
+            texts.push_back(std::move(text));
         }
         m_rowTexts.push_back(std::move(texts));
     }
@@ -360,11 +391,34 @@ void CDlg1::CaptureRowTexts() {
 void CDlg1::UpdateTabStatusColumn() {
     const CDengen* source = CurrentSource();
     if (!source) return;
+    const std::uint32_t step = g_currentStep;
+    // The routes to work out: all of them, or those of the elements touched
+    // between the step last worked out and this one.
+    std::vector<std::uint32_t> touched;
+    const bool some = m_tabStatusSource == source && m_tabStatus.size() == m_rows.size() &&
+                      m_run.active.Tracks(m_shownElements) &&
+                      m_run.active.TouchedBetween(std::min(step, m_tabStatusStep), std::max(step, m_tabStatusStep), touched);
+    std::vector<std::uint8_t> again(some ? m_rows.size() : 0, 0);
+    for (std::uint32_t place : touched)
+        if (const CSymbolState* e = m_shownElements[place])
+            for (const CellKey& k : e->cells)
+                if (k.route < again.size()) again[k.route] = 1;
+    m_tabStatus.resize(m_rows.size(), 0);
+    m_tabStatusSource = source;
+    m_tabStatusStep = step;
+    const SpreadGrid* g = SpreadGridFromWindow(m_grid.GetSafeHwnd());
     for (int a = std::max(0, source->firstRoute); a <= source->lastRoute && a < static_cast<int>(m_rows.size()); ++a) {
-        bool all = true;
-        for (CSymbolState* e : m_rows[static_cast<std::size_t>(a)])
-            if (!e->GetStateAt(g_currentStep)) all = false;
-        SSSetValue(m_grid.GetSafeHwnd(), 2, a + 2, all ? "1" : "0");
+        const auto route = static_cast<std::size_t>(a);
+        if (!some || again[route]) {
+            bool all = true;
+            for (CSymbolState* e : m_rows[route])
+                if (!e->GetStateAt(step)) all = false;
+            m_tabStatus[route] = all ? 1 : 0;
+        }
+        const char* value = m_tabStatus[route] ? "1" : "0";
+        // A cell that already holds the value is left as it is.
+        if (g && g->IsCell(2, a + 2) && g->Text(2, a + 2) == value) continue;
+        SSSetValue(m_grid.GetSafeHwnd(), 2, a + 2, value);
     }
 }
 
@@ -393,9 +447,16 @@ void CDlg1::ShowCurrentDrawingRows() {
     XqApDocument* document = XQRX10_CurrentDocument(XQRX10_DocumentManager());
     const std::string current = document ? document->fileName() : std::string();
     std::size_t widest = 0;
+    // Compared once per run of rows of one drawing (pooled paths).
+    const char* previousPath = nullptr;
+    bool previousOther = true;
     for (std::size_t a = 0; a < m_rows.size(); ++a) {
-        const bool other = m_rows[a].empty() || !m_rows[a][0]->key.drawingPath ||
-                           !EqualNoCase(m_rows[a][0]->key.drawingPath, current);
+        const char* path = RowDrawingPath(a);
+        if (a == 0 || path != previousPath) {
+            previousOther = !path || !EqualNoCase(path, current);
+            previousPath = path;
+        }
+        const bool other = previousOther;
         if (other) SSShowRow(hwnd, static_cast<int>(a) + 2, FALSE);
         else widest = std::max(widest, m_rows[a].size());
     }

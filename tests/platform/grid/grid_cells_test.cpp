@@ -165,6 +165,24 @@ TEST_F(GridTest, ColoursLatestSettingWinsAtEveryLevel) {
     SSGetColor(hwnd, 4, 3, &back, nullptr);
     EXPECT_EQ(back, 0xFFFFFFu);
     EXPECT_FALSE(SSGetColor(hwnd, 11, 1, &back, &fore));
+    EXPECT_FALSE(SSGetColor(hwnd, 11, 1, &back, nullptr));
+
+    // The background read alone is the one read with the text colour, at
+    // every level and for the kept colour.
+    SSSetColor(hwnd, -1, 5, 0x112233, kSpreadColorKeep);
+    SSSetColor(hwnd, 6, 5, kSpreadColorKeep, 0x445566);
+    SSSetColor(hwnd, 7, -1, kSpreadColorKeep, kSpreadColorKeep);
+    SSSetColor(hwnd, 8, 6, 0x778899, 0x0);
+    for (int r = 0; r <= 10; ++r)
+        for (int c = 0; c <= 10; ++c) {
+            COLORREF both = 1, alone = 2, f = 3;
+            ASSERT_TRUE(SSGetColor(hwnd, c, r, &both, &f));
+            ASSERT_TRUE(SSGetColor(hwnd, c, r, &alone, nullptr));
+            EXPECT_EQ(alone, both) << c << "," << r;
+            COLORREF foreOnly = 4;
+            ASSERT_TRUE(SSGetColor(hwnd, c, r, nullptr, &foreOnly));
+            EXPECT_EQ(foreOnly, f) << c << "," << r;
+        }
 }
 
 TEST_F(GridTest, LocksAndLockColours) {
