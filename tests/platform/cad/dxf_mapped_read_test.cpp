@@ -188,6 +188,49 @@ TEST(DxfObjectArena, ObjectsGoWithTheirDatabase) {
     EXPECT_EQ(db.objectCount(), 0u);
 }
 
+// An object keeps the place of its tags in few bytes: offsets and sizes past
+// 32 bits come back whole, and its flags do not touch one another.
+TEST(DxfObjectArena, ObjectsKeepTheirPlaceAndFlagsWhole) {
+    XqDbDatabase db(false);
+    ASSERT_EQ(XqDbReadDxfText(db, std::string("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  5\nA1\n  8\nW\n"
+                                              "  0\nENDSEC\n  0\nEOF\n"), "a.dxf"), eOk);
+    XqDbObject* line = db.objectFromHandle(XqDbHandle(0xA1));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->raw().text(), "  0\nLINE\n  5\nA1\n  8\nW\n");
+    const std::size_t places[][2] = {{0, 0}, {3, 3}, {5, 4}, {7, (std::size_t(1) << 32) + 7},
+                                     {(std::size_t(1) << 35) + 1, (std::size_t(1) << 35) + (std::size_t(1) << 32) - 1},
+                                     {9, 9 + XqDbObject::kMaxRawSize - 1}};
+    for (const auto& place : places) {
+        line->setRaw({line->raw().source, place[0], place[1]});
+        if (place[1] <= place[0]) {
+            EXPECT_TRUE(line->raw().empty()) << place[0];
+            continue;
+        }
+        EXPECT_EQ(line->raw().begin, place[0]);
+        EXPECT_EQ(line->raw().end, place[1]);
+    }
+    EXPECT_TRUE(line->inArena());
+    line->clearModified();
+    line->beginWrite();
+    line->beginRead();
+    EXPECT_TRUE(line->isWriteEnabled());
+    EXPECT_FALSE(line->isErased());
+    EXPECT_FALSE(line->isModified());
+    line->setErased(true);
+    EXPECT_TRUE(line->isErased() && line->isModified() && line->isWriteEnabled() && line->inArena());
+    line->endWrite();
+    EXPECT_FALSE(line->isWriteEnabled());
+    EXPECT_TRUE(line->isErased() && line->isModified() && line->inArena());
+    EXPECT_EQ(line->readCount(), 1);
+    auto* entity = static_cast<XqDbEntity*>(line);
+    entity->setInPaperSpace(true);
+    entity->setColorIndex(-70000);
+    EXPECT_TRUE(entity->inPaperSpace());
+    EXPECT_EQ(entity->colorIndex(), -70000);
+    EXPECT_EQ(entity->layer(), "W");
+    EXPECT_TRUE(line->isErased() && line->inArena());
+}
+
 TEST(DxfObjectArena, HandsOutAlignedRoomOfItsOwnToEach) {
     XqDbObjectArena arena;
     std::vector<std::pair<unsigned char*, std::size_t>> got;
