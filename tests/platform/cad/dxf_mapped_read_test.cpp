@@ -3,6 +3,7 @@
 // under an open drawing is not taken for the one that was read.
 #include "dxf_test_support.h"
 
+#include "platform/cad/db/XqDbDictionary.h"
 #include "platform/cad/db/XqDbDxfCommon.h"
 #include "platform/cad/db/XqDbHandleTable.h"
 #include "platform/cad/db/XqDbObjectArena.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -229,6 +231,80 @@ TEST(DxfObjectArena, ObjectsKeepTheirPlaceAndFlagsWhole) {
     EXPECT_EQ(entity->colorIndex(), -70000);
     EXPECT_EQ(entity->layer(), "W");
     EXPECT_TRUE(line->isErased() && line->inArena());
+}
+
+// Objects made in the arena are not zero-filled first: each starts with
+// the same values as one made on its own, also where the arena's room held
+// other bytes before (room freed with those bytes just before is what its
+// first block is likely to get).
+// A const object of a class without a constructor of its own compiles only
+// where every member has its initial value: each class a read makes without
+// arguments must be so.
+template <class T>
+void MembersHaveInitialValues() {
+    [[maybe_unused]] const T plain;
+}
+template <class... T>
+void EveryMemberHasAnInitialValue() {
+    (MembersHaveInitialValues<T>(), ...);
+}
+
+TEST(DxfObjectArena, NewObjectsStartWithTheirInitialValues) {
+    EveryMemberHasAnInitialValue<XqDbLine, XqDbPoint, XqDbAttribute, XqDbAttributeDefinition, XqDbBlockReference,
+                                 XqDbSequenceEnd, XqDbLayerTableRecord, XqDbLinetypeTableRecord,
+                                 XqDbRegAppTableRecord, XqDbBlockTableRecord, XqDbDictionary, XqDbGroup,
+                                 XqDbLayerTable, XqDbLinetypeTable, XqDbRegAppTable, XqDbBlockTable>();
+    auto same = [](const XqGePoint3d& a, const XqGePoint3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    for (int round = 0; round < 2; ++round) {
+        // A guard after the dirty room keeps it from going back to the system.
+        void* dirty = std::malloc(120 * 1024);
+        void* guard = std::malloc(64);
+        ASSERT_TRUE(dirty && guard);
+        std::memset(dirty, 0xA5, 120 * 1024);
+        std::free(dirty);
+        std::unique_ptr<void, void (*)(void*)> keep(guard, std::free);
+        XqDbDatabase db(false);
+        auto line = db.newObject<XqDbLine>();
+        const XqDbLine plainLine;
+        EXPECT_TRUE(same(line->startPoint(), plainLine.startPoint()));
+        EXPECT_TRUE(same(line->endPoint(), plainLine.endPoint()));
+        EXPECT_EQ(line->colorIndex(), kColorByLayer);
+        EXPECT_EQ(line->layer(), "0");
+        EXPECT_FALSE(line->inPaperSpace() || line->isErased() || line->isWriteEnabled());
+        EXPECT_TRUE(line->isModified());
+        EXPECT_EQ(line->readCount(), 0);
+        EXPECT_TRUE(line->xdata().empty());
+        EXPECT_TRUE(line->handle().isNull() && line->ownerId().isNull() && line->database() == nullptr);
+        auto attribute = db.newObject<XqDbAttribute>();
+        const XqDbAttribute plainAttribute;
+        EXPECT_TRUE(same(attribute->position(), plainAttribute.position()));
+        EXPECT_TRUE(same(attribute->alignmentPoint(), plainAttribute.alignmentPoint()));
+        EXPECT_EQ(attribute->normal().z, 1.0);
+        EXPECT_EQ(attribute->height(), plainAttribute.height());
+        EXPECT_EQ(attribute->rotation(), 0.0);
+        EXPECT_EQ(attribute->widthFactor(), plainAttribute.widthFactor());
+        EXPECT_EQ(attribute->horizontalMode(), 0);
+        EXPECT_EQ(attribute->verticalMode(), 0);
+        EXPECT_EQ(attribute->flags(), 0);
+        EXPECT_EQ(attribute->textStyle(), "Standard");
+        EXPECT_TRUE(attribute->textString().empty() && attribute->tag().empty());
+        auto ref = db.newObject<XqDbBlockReference>();
+        EXPECT_EQ(ref->scaleFactors().x, 1.0);
+        EXPECT_EQ(ref->normal().z, 1.0);
+        EXPECT_EQ(ref->rotation(), 0.0);
+        EXPECT_TRUE(ref->blockTableRecord().isNull() && ref->sequenceEnd().isNull() && ref->attributeIds().empty());
+        auto layer = db.newObject<XqDbLayerTableRecord>();
+        EXPECT_EQ(layer->colorIndex(), 7);
+        EXPECT_FALSE(layer->isOff());
+        EXPECT_TRUE(layer->isPlottable());
+        EXPECT_EQ(layer->flags(), 0);
+        auto text = db.newObject<XqDbMText>();
+        EXPECT_EQ(text->textHeight(), 2.5);
+        EXPECT_EQ(text->attachment(), 1);
+        EXPECT_FALSE(text->backgroundFillOn());
+        EXPECT_EQ(text->backgroundScaleFactor(), 1.5);
+        EXPECT_TRUE(line->inArena() && attribute->inArena() && layer->inArena());
+    }
 }
 
 TEST(DxfObjectArena, HandsOutAlignedRoomOfItsOwnToEach) {
