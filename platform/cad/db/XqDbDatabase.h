@@ -121,9 +121,15 @@ public:
     XqDbObjectId addObjectFromFile(XqDbObjectPtr<XqDbObject> object, XqDbObjectId owner, std::uint64_t handle);
     // A new object in the database's arena, not yet added: a read makes its
     // objects here, and they go back all at once when the database is closed.
+    // Every member of the database's classes has its initial value, so an
+    // object without arguments is default-initialised: its bytes are not
+    // zero-filled before its constructor sets them.
     template <class T, class... Args>
     XqDbObjectPtr<T> newObject(Args&&... args) {
-        T* object = new (m_arena.allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
+        void* room = m_arena.allocate(sizeof(T), alignof(T));
+        T* object;
+        if constexpr (sizeof...(Args) == 0) object = new (room) T;
+        else object = new (room) T(std::forward<Args>(args)...);
         object->setInArena();
         return XqDbObjectPtr<T>(object);
     }

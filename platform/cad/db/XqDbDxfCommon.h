@@ -36,18 +36,31 @@ inline std::string Lower(std::string_view v) {
     return out;
 }
 
+// The value of each hex digit, 16 for any other byte: a handle's digits mix
+// numbers and letters at random, which a table takes without a branch.
+struct HexDigits {
+    unsigned char value[256];
+    constexpr HexDigits() : value() {
+        for (int c = 0; c < 256; ++c)
+            value[c] = c >= '0' && c <= '9' ? static_cast<unsigned char>(c - '0')
+                     : c >= 'A' && c <= 'F' ? static_cast<unsigned char>(c - 'A' + 10)
+                     : c >= 'a' && c <= 'f' ? static_cast<unsigned char>(c - 'a' + 10)
+                     : 16;
+    }
+};
+inline constexpr HexDigits kHexDigits{};
+
 inline bool ParseHandle(std::string_view v, std::uint64_t& h) {
     v = Trim(v);
     if (v.empty() || v.size() > 16) return false;
     std::uint64_t x = 0;
+    unsigned bad = 0;
     for (char c : v) {
-        int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else return false;
-        x = (x << 4) | static_cast<std::uint64_t>(d);
+        const unsigned d = kHexDigits.value[static_cast<unsigned char>(c)];
+        bad |= d;
+        x = (x << 4) | (d & 15);
     }
+    if (bad & 16) return false;
     h = x;
     return true;
 }

@@ -137,9 +137,10 @@ void XqDbObject::setXDataOf(const std::string& application, const std::vector<Xq
 }
 
 XqDbRawRecord XqDbObject::raw() const {
-    const XqDbFileState* state = m_rawEnd > m_rawBegin && m_database ? m_database->fileState() : nullptr;
+    const std::size_t size = (std::size_t(m_rawSizeHigh) << 32) | m_rawSize;
+    const XqDbFileState* state = size != 0 && m_database ? m_database->fileState() : nullptr;
     if (!state || !state->text) return {};
-    return {state->text->data(), m_rawBegin, m_rawEnd};
+    return {state->text->data(), m_rawBegin, m_rawBegin + size};
 }
 
 // ---- entities -----------------------------------------------------------

@@ -96,8 +96,15 @@ public:
 
     // ---- for the database and the file adapter ----
     void attachToDatabase(XqDbDatabase* database, XqDbHandle handle) { m_database = database; m_handle = handle; }
-    // raw must lie in the text of the file state the database gets.
-    void setRaw(const XqDbRawRecord& raw) { m_rawBegin = raw.begin; m_rawEnd = raw.end; }
+    // raw must lie in the text of the file state the database gets, and be
+    // shorter than kMaxRawSize.
+    static constexpr std::size_t kMaxRawSize = std::size_t(1) << 40;
+    void setRaw(const XqDbRawRecord& raw) {
+        const std::size_t size = raw.end > raw.begin ? raw.end - raw.begin : 0;
+        m_rawBegin = raw.begin;
+        m_rawSize = static_cast<std::uint32_t>(size);
+        m_rawSizeHigh = static_cast<std::uint8_t>(size >> 32);
+    }
     void clearModified() { m_modified = false; }
     void setXDataFromFile(std::vector<XqXDataItem> items);
     void setOwnerFromFile(XqDbObjectId owner) { m_ownerId = owner; }
@@ -109,18 +116,24 @@ public:
     void setInArena() { m_inArena = true; }
 
 private:
+    // A drawing holds hundreds of thousands of objects: the members are laid
+    // out so that the small ones end the object without padding, and an
+    // entity's own small members fill the rest of its last word.
     XqDbDatabase* m_database = nullptr;
     XqDbHandle m_handle;
     XqDbObjectId m_ownerId;
-    bool m_erased = false;
-    bool m_modified = true; // new objects are written from their fields
-    bool m_writeOpen = false;
-    bool m_inArena = false; // made in its database's arena
-    int m_readCount = 0;
     // Most objects have none: the list is made when the first item comes.
     std::unique_ptr<std::vector<XqXDataItem>> m_xdata;
-    // Where raw() stands in the file text (its first byte is the database's).
-    std::size_t m_rawBegin = 0, m_rawEnd = 0;
+    // Where raw() stands in the file text (its first byte is the database's):
+    // the offset and the size, of 40 bits.
+    std::size_t m_rawBegin = 0;
+    int m_readCount = 0;
+    std::uint32_t m_rawSize = 0;
+    std::uint8_t m_rawSizeHigh = 0;
+    bool m_erased : 1 = false;
+    bool m_modified : 1 = true; // new objects are written from their fields
+    bool m_writeOpen : 1 = false;
+    bool m_inArena : 1 = false; // made in its database's arena
 };
 
 inline void XqDbObjectDelete::operator()(XqDbObject* object) const {
@@ -154,9 +167,10 @@ public:
     virtual bool getGeomExtents(XqDbExtents& extents) const { (void)extents; return false; }
 
 private:
+    // The small members first: they fill the end of the object's last word.
+    bool m_paperSpace = false;
+    int m_colorIndex = kColorByLayer;
     // Shared with every entity of the same layer and linetype.
     XqDbName m_layer;
     XqDbName m_linetype;
-    int m_colorIndex = kColorByLayer;
-    bool m_paperSpace = false;
 };

@@ -54,7 +54,10 @@ bool ShortDecimal(std::string_view s, double& v) {
         }
     }
     if (p != e || digits == 0 || digits > 15) return false;
-    double d = static_cast<double>(mantissa) / kPowers[fraction];
+    // Zero (a third of a flat drawing's coordinates) and whole numbers need
+    // no division: 0 / 10^n and m / 1 are exact.
+    double d = static_cast<double>(mantissa);
+    if (mantissa != 0 && fraction != 0) d /= kPowers[fraction];
     v = negative ? -d : d;
     return true;
 }

@@ -8,6 +8,12 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
 using namespace dxftest;
 
 namespace {
@@ -145,6 +151,43 @@ TEST(DxfRead, ErrorsQuoteLongValuesInPart) {
         XqDbDatabase db(false);
         EXPECT_EQ(XqDbReadDxfText(db, text, "big.dxf"), eBadDxfFile);
         EXPECT_EQ(db.lastError(), "big.dxf" + message);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A handle is one to sixteen hex digits, either case, blanks around it:
+// every byte alone, and every byte beside digits, against the rule.
+TEST(DxfRead, HandleTextsReadByTheRule) {
+    auto rule = [](std::string_view v, std::uint64_t& h) {
+        v = xqdxf::Trim(v);
+        if (v.empty() || v.size() > 16) return false;
+        std::uint64_t x = 0;
+        for (char c : v) {
+            const auto* digits = "0123456789abcdef";
+            const char lower = c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c;
+            const char* at = lower ? std::strchr(digits, lower) : nullptr;
+            if (!at) return false;
+            x = x * 16 + static_cast<std::uint64_t>(at - digits);
+        }
+        h = x;
+        return true;
+    };
+    std::vector<std::string> texts = {"", " ", "1CBA9", " 1f ", "\t0\t", "FFFFFFFFFFFFFFFF", "10000000000000000",
+                                      "0000000000000001", "1 2", "-1", "+1", "0x1"};
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        texts.push_back(std::string(1, c));
+        texts.push_back("A" + std::string(1, c) + "9");
+        texts.push_back(std::string(15, 'f') + c);
+    }
+    for (const std::string& t : texts) {
+        std::uint64_t expected = 7, got = 7;
+        const bool ok = rule(t, expected);
+        EXPECT_EQ(xqdxf::ParseHandle(t, got), ok) << "'" << t << "'";
+        EXPECT_EQ(got, expected) << "'" << t << "'";
     }
 }
 

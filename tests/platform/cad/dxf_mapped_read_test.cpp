@@ -3,6 +3,7 @@
 // under an open drawing is not taken for the one that was read.
 #include "dxf_test_support.h"
 
+#include "platform/cad/db/XqDbDictionary.h"
 #include "platform/cad/db/XqDbDxfCommon.h"
 #include "platform/cad/db/XqDbHandleTable.h"
 #include "platform/cad/db/XqDbObjectArena.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -186,6 +188,123 @@ TEST(DxfObjectArena, ObjectsGoWithTheirDatabase) {
     EXPECT_EQ(XqDbReadDxfText(db, std::string("  0\nSECTION\n"), "bad.dxf"), eBadDxfFile);
     EXPECT_EQ(g_destroyed, 1);
     EXPECT_EQ(db.objectCount(), 0u);
+}
+
+// An object keeps the place of its tags in few bytes: offsets and sizes past
+// 32 bits come back whole, and its flags do not touch one another.
+TEST(DxfObjectArena, ObjectsKeepTheirPlaceAndFlagsWhole) {
+    XqDbDatabase db(false);
+    ASSERT_EQ(XqDbReadDxfText(db, std::string("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  5\nA1\n  8\nW\n"
+                                              "  0\nENDSEC\n  0\nEOF\n"), "a.dxf"), eOk);
+    XqDbObject* line = db.objectFromHandle(XqDbHandle(0xA1));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->raw().text(), "  0\nLINE\n  5\nA1\n  8\nW\n");
+    const std::size_t places[][2] = {{0, 0}, {3, 3}, {5, 4}, {7, (std::size_t(1) << 32) + 7},
+                                     {(std::size_t(1) << 35) + 1, (std::size_t(1) << 35) + (std::size_t(1) << 32) - 1},
+                                     {9, 9 + XqDbObject::kMaxRawSize - 1}};
+    for (const auto& place : places) {
+        line->setRaw({line->raw().source, place[0], place[1]});
+        if (place[1] <= place[0]) {
+            EXPECT_TRUE(line->raw().empty()) << place[0];
+            continue;
+        }
+        EXPECT_EQ(line->raw().begin, place[0]);
+        EXPECT_EQ(line->raw().end, place[1]);
+    }
+    EXPECT_TRUE(line->inArena());
+    line->clearModified();
+    line->beginWrite();
+    line->beginRead();
+    EXPECT_TRUE(line->isWriteEnabled());
+    EXPECT_FALSE(line->isErased());
+    EXPECT_FALSE(line->isModified());
+    line->setErased(true);
+    EXPECT_TRUE(line->isErased() && line->isModified() && line->isWriteEnabled() && line->inArena());
+    line->endWrite();
+    EXPECT_FALSE(line->isWriteEnabled());
+    EXPECT_TRUE(line->isErased() && line->isModified() && line->inArena());
+    EXPECT_EQ(line->readCount(), 1);
+    auto* entity = static_cast<XqDbEntity*>(line);
+    entity->setInPaperSpace(true);
+    entity->setColorIndex(-70000);
+    EXPECT_TRUE(entity->inPaperSpace());
+    EXPECT_EQ(entity->colorIndex(), -70000);
+    EXPECT_EQ(entity->layer(), "W");
+    EXPECT_TRUE(line->isErased() && line->inArena());
+}
+
+// Objects made in the arena are not zero-filled first: each starts with
+// the same values as one made on its own, also where the arena's room held
+// other bytes before (room freed with those bytes just before is what its
+// first block is likely to get).
+// A const object of a class without a constructor of its own compiles only
+// where every member has its initial value: each class a read makes without
+// arguments must be so.
+template <class T>
+void MembersHaveInitialValues() {
+    [[maybe_unused]] const T plain;
+}
+template <class... T>
+void EveryMemberHasAnInitialValue() {
+    (MembersHaveInitialValues<T>(), ...);
+}
+
+TEST(DxfObjectArena, NewObjectsStartWithTheirInitialValues) {
+    EveryMemberHasAnInitialValue<XqDbLine, XqDbPoint, XqDbAttribute, XqDbAttributeDefinition, XqDbBlockReference,
+                                 XqDbSequenceEnd, XqDbLayerTableRecord, XqDbLinetypeTableRecord,
+                                 XqDbRegAppTableRecord, XqDbBlockTableRecord, XqDbDictionary, XqDbGroup,
+                                 XqDbLayerTable, XqDbLinetypeTable, XqDbRegAppTable, XqDbBlockTable>();
+    auto same = [](const XqGePoint3d& a, const XqGePoint3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    for (int round = 0; round < 2; ++round) {
+        // A guard after the dirty room keeps it from going back to the system.
+        void* dirty = std::malloc(120 * 1024);
+        void* guard = std::malloc(64);
+        ASSERT_TRUE(dirty && guard);
+        std::memset(dirty, 0xA5, 120 * 1024);
+        std::free(dirty);
+        std::unique_ptr<void, void (*)(void*)> keep(guard, std::free);
+        XqDbDatabase db(false);
+        auto line = db.newObject<XqDbLine>();
+        const XqDbLine plainLine;
+        EXPECT_TRUE(same(line->startPoint(), plainLine.startPoint()));
+        EXPECT_TRUE(same(line->endPoint(), plainLine.endPoint()));
+        EXPECT_EQ(line->colorIndex(), kColorByLayer);
+        EXPECT_EQ(line->layer(), "0");
+        EXPECT_FALSE(line->inPaperSpace() || line->isErased() || line->isWriteEnabled());
+        EXPECT_TRUE(line->isModified());
+        EXPECT_EQ(line->readCount(), 0);
+        EXPECT_TRUE(line->xdata().empty());
+        EXPECT_TRUE(line->handle().isNull() && line->ownerId().isNull() && line->database() == nullptr);
+        auto attribute = db.newObject<XqDbAttribute>();
+        const XqDbAttribute plainAttribute;
+        EXPECT_TRUE(same(attribute->position(), plainAttribute.position()));
+        EXPECT_TRUE(same(attribute->alignmentPoint(), plainAttribute.alignmentPoint()));
+        EXPECT_EQ(attribute->normal().z, 1.0);
+        EXPECT_EQ(attribute->height(), plainAttribute.height());
+        EXPECT_EQ(attribute->rotation(), 0.0);
+        EXPECT_EQ(attribute->widthFactor(), plainAttribute.widthFactor());
+        EXPECT_EQ(attribute->horizontalMode(), 0);
+        EXPECT_EQ(attribute->verticalMode(), 0);
+        EXPECT_EQ(attribute->flags(), 0);
+        EXPECT_EQ(attribute->textStyle(), "Standard");
+        EXPECT_TRUE(attribute->textString().empty() && attribute->tag().empty());
+        auto ref = db.newObject<XqDbBlockReference>();
+        EXPECT_EQ(ref->scaleFactors().x, 1.0);
+        EXPECT_EQ(ref->normal().z, 1.0);
+        EXPECT_EQ(ref->rotation(), 0.0);
+        EXPECT_TRUE(ref->blockTableRecord().isNull() && ref->sequenceEnd().isNull() && ref->attributeIds().empty());
+        auto layer = db.newObject<XqDbLayerTableRecord>();
+        EXPECT_EQ(layer->colorIndex(), 7);
+        EXPECT_FALSE(layer->isOff());
+        EXPECT_TRUE(layer->isPlottable());
+        EXPECT_EQ(layer->flags(), 0);
+        auto text = db.newObject<XqDbMText>();
+        EXPECT_EQ(text->textHeight(), 2.5);
+        EXPECT_EQ(text->attachment(), 1);
+        EXPECT_FALSE(text->backgroundFillOn());
+        EXPECT_EQ(text->backgroundScaleFactor(), 1.5);
+        EXPECT_TRUE(line->inArena() && attribute->inArena() && layer->inArena());
+    }
 }
 
 TEST(DxfObjectArena, HandsOutAlignedRoomOfItsOwnToEach) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,61 @@ INSTANTIATE_TEST_SUITE_P(
         // A lost line shifts the pairing: a value is then read as a code.
         ErrorCase{"ShiftedPairs", "  0\nLINE\n  8\n 10\n1.0\n 20\n2.0\n", 5, "bad group code '1.0'"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The group code a code line (up to its '\n') holds by the rule (one '\r'
+// before the '\n' dropped, blanks around it, a '+' before it, an integer in
+// between), or false where the line is bad.
+bool CodeByTheRule(std::string line, int& code) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::size_t b = line.find_first_not_of(" \t"), e = line.find_last_not_of(" \t");
+    if (b == std::string::npos) return false;
+    std::string s = line.substr(b, e + 1 - b);
+    if (s.size() > 1 && s[0] == '+' && s[1] != '-') s.erase(0, 1);
+    auto r = std::from_chars(s.data(), s.data() + s.size(), code);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// Every code line of up to five bytes over blanks, signs, digits, a letter
+// and a carriage return, with LF and CRLF line ends, and a few longer ones:
+// the code read is the rule's, and a bad line is an error naming it.
+TEST(TagReader, EveryShortCodeLineReadsByTheRule) {
+    const std::string alphabet = " \t-+0179a\r";
+    std::vector<std::string> lines = {""};
+    for (std::size_t length = 1, from = 0; length <= 5; ++length) {
+        std::size_t to = lines.size();
+        for (std::size_t i = from; i < to; ++i)
+            for (char c : alphabet) lines.push_back(lines[i] + c);
+        from = to;
+    }
+    lines.insert(lines.end(), {"1234567", "12345678", "   1001", "  1000 ", "0000007", "9999999", "-999999999",
+                               "999999999", "1000000000", "2147483647", "2147483648", "      5", "\t\t\t\t\t\t10"});
+    std::size_t good = 0;
+    for (const std::string& line : lines) {
+        for (const char* le : {"\n", "\r\n"}) {
+            const std::string text = line + le + "V" + le + "  0" + le + "EOF" + le;
+            int expected = 0;
+            const bool ok = CodeByTheRule(line + std::string(le).substr(0, std::string(le).size() - 1), expected);
+            TagReader reader(text, "t.dxf");
+            Tag tag;
+            try {
+                ASSERT_TRUE(reader.next(tag));
+                ASSERT_TRUE(ok) << "'" << line << "' read as " << tag.code;
+                ++good;
+                EXPECT_EQ(tag.code, expected) << "'" << line << "'";
+                EXPECT_EQ(tag.value, "V") << "'" << line << "'";
+                EXPECT_EQ(tag.end, line.size() + 2 * std::string(le).size() + 1) << "'" << line << "'";
+                ASSERT_TRUE(reader.next(tag));
+                EXPECT_EQ(tag.code, 0);
+                EXPECT_EQ(tag.line, 3u);
+            } catch (const DxfError& e) {
+                EXPECT_FALSE(ok) << "'" << line << "': " << e.what();
+                EXPECT_EQ(e.line(), 1u);
+                EXPECT_EQ(e.message().rfind("bad group code '", 0), 0u) << e.message();
+            }
+        }
+    }
+    EXPECT_GT(good, 1000u);
+}
 
 TEST(TagReader, ErrorAfterSeekCountsFromTheGivenLine) {
     std::string text = "  0\nA\n  0\nB\nbad\nC\n";
