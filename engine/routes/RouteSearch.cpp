@@ -7,6 +7,8 @@
 #include <cassert>
 #include <cstdio>
 #include <deque>
+#include <string_view>
+#include <unordered_map>
 
 // ---------------------------------------------------------------------------
 // Route lists
@@ -232,32 +234,42 @@ public:
     // The wire's path from pin a to pin b along their net; empty when there
     // is no highlight geometry or a pin's point is not known.
     RouteHighlightItemRef WireItem(const _SymPin* a, const _SymPin* b) {
-        const auto slot = std::make_pair(a, b);
-        if (auto it = m_wires.find(slot); it != m_wires.end()) return it->second;
+        auto [slot, fresh] = m_wires.try_emplace(std::make_pair(a, b));
+        if (!fresh) return slot->second;
         auto item = std::make_shared<RouteHighlightItem>();
         XqGePoint2d pa, pb;
-        if (m_context.routeHighlight && a->net && PinPoint(a, pa) && PinPoint(b, pb)) {
-            const RouteHighlightPin from{a->key.drawingPath ? a->key.drawingPath : "", pa};
-            const RouteHighlightPin to{b->key.drawingPath ? b->key.drawingPath : "", pb};
-            AddRouteHighlightElement(*m_context.routeHighlight, a->net, from, to, *item);
-        }
-        RouteHighlightItemRef shared = std::move(item);
-        m_wires.emplace(slot, shared);
-        return shared;
+        if (m_context.routeHighlight && a->net && PinPoint(a, pa) && PinPoint(b, pb))
+            CollectRouteElementGeometry(m_context.routeHighlight->Geometry(a->net), pa, pb, DrawingOf(a),
+                                        DrawingOf(b), *item);
+        slot->second = std::move(item);
+        return slot->second;
     }
 
 private:
+    static std::string_view DrawingOf(const _SymPin* pin) {
+        return pin->key.drawingPath ? std::string_view(pin->key.drawingPath) : std::string_view();
+    }
+
     bool PinPoint(const _SymPin* pin, XqGePoint2d& point) const {
-        auto symbol = m_context.pinPoints.find(pin->key);
-        if (symbol == m_context.pinPoints.end()) return false;
+        const PinPointMap& points = PinPointsOf(m_context);
+        auto symbol = points.find(pin->key);
+        if (symbol == points.end()) return false;
         auto it = symbol->second.find(pin->pin);
         if (it == symbol->second.end()) return false;
         point = it->second;
         return true;
     }
 
+    struct PinPairHash {
+        std::size_t operator()(const std::pair<const _SymPin*, const _SymPin*>& pair) const {
+            const auto a = reinterpret_cast<std::uintptr_t>(pair.first);
+            const auto b = reinterpret_cast<std::uintptr_t>(pair.second);
+            return std::hash<std::uintptr_t>()(a * 0x9E3779B97F4A7C15ull ^ b);
+        }
+    };
+
     const BuildContext& m_context;
-    std::map<std::pair<const _SymPin*, const _SymPin*>, RouteHighlightItemRef> m_wires;
+    std::unordered_map<std::pair<const _SymPin*, const _SymPin*>, RouteHighlightItemRef, PinPairHash> m_wires;
 };
 
 void ShowRouteProgress() {

@@ -15,11 +15,19 @@ using tvkext::EqualsNoCase;
 namespace {
 
 // The entry of a map keyed by drawing path: the exact path, else the first
-// path equal to it ignoring case.
+// path equal to it ignoring case. A net lies on few drawings: a short map is
+// read in order rather than given a key made for the look-up.
 template <class Map>
-auto FindDrawing(Map& map, const std::string& path) -> decltype(map.begin()) {
-    auto it = map.find(path);
-    if (it != map.end()) return it;
+auto FindDrawing(Map& map, std::string_view path) -> decltype(map.begin()) {
+    constexpr std::size_t kReadInOrder = 8;
+    auto it = map.end();
+    if (map.size() <= kReadInOrder) {
+        for (auto i = map.begin(); i != map.end(); ++i)
+            if (i->first == path) return i;
+    } else {
+        it = map.find(std::string(path));
+        if (it != map.end()) return it;
+    }
     for (it = map.begin(); it != map.end(); ++it)
         if (EqualsNoCase(it->first, path)) return it;
     return map.end();
@@ -51,9 +59,9 @@ std::optional<int> ChainOfPoint(const std::vector<XqGeLineSeg2d>& segments, cons
     return std::nullopt;
 }
 
-std::string ChainKey(const std::string& drawingPath) { return tvkext::UpperCase(drawingPath); }
+std::string ChainKey(std::string_view drawingPath) { return tvkext::UpperCase(drawingPath); }
 
-const std::vector<XqGeLineSeg2d>* ChainSegments(const DrawingRouteGeometry& geometry, const std::string& drawing,
+const std::vector<XqGeLineSeg2d>* ChainSegments(const DrawingRouteGeometry& geometry, std::string_view drawing,
                                                 int chain) {
     auto it = FindDrawing(geometry.chains, drawing);
     if (it == geometry.chains.end() || chain < 0 || static_cast<std::size_t>(chain) >= it->second.size())
@@ -62,9 +70,9 @@ const std::vector<XqGeLineSeg2d>* ChainSegments(const DrawingRouteGeometry& geom
 }
 
 // Appends {drawing, path along the chain from p to q} when the path exists.
-void AppendPath(RouteHighlightItem& item, const std::string& drawing, const std::vector<XqGeLineSeg2d>& chain,
+void AppendPath(RouteHighlightItem& item, std::string_view drawing, const std::vector<XqGeLineSeg2d>& chain,
                 const XqGePoint2d& p, const XqGePoint2d& q) {
-    RouteHighlightEntry entry{drawing, {}};
+    RouteHighlightEntry entry{std::string(drawing), {}};
     if (BuildWirePathPoints(chain, p, q, entry.points)) item.push_back(std::move(entry));
 }
 
@@ -73,10 +81,7 @@ void AppendPath(RouteHighlightItem& item, const std::string& drawing, const std:
 // ---------------------------------------------------------------------------
 // RouteHighlightData
 // ---------------------------------------------------------------------------
-RouteHighlightData::RouteHighlightData(const HelperDrawingTables& tables)
-    : jumpLinksByNet(tables.jumpLinksByNet.begin(), tables.jumpLinksByNet.end()),
-      pinPointsByNet(tables.pinPointsByNet.begin(), tables.pinPointsByNet.end()),
-      wireSegmentsByNet(tables.wireSegmentsByNet.begin(), tables.wireSegmentsByNet.end()) {}
+RouteHighlightData::RouteHighlightData(const HelperDrawingTables& tables) : m_tables(tables) {}
 
 RouteHighlightData::~RouteHighlightData() = default;
 
@@ -86,13 +91,24 @@ DrawingRouteGeometry& RouteHighlightData::Geometry(const std::string& net) {
     static const DrawingPointMap noPoints;
     static const JumpLinkMap noLinks;
     static const DrawingSegmentMap noSegments;
-    auto points = pinPointsByNet.find(net);
-    auto links = jumpLinksByNet.find(net);
-    auto segments = wireSegmentsByNet.find(net);
-    auto geometry = BuildRouteHighlight(net, points == pinPointsByNet.end() ? noPoints : points->second,
-                                        links == jumpLinksByNet.end() ? noLinks : links->second,
-                                        segments == wireSegmentsByNet.end() ? noSegments : segments->second);
+    auto points = m_tables.pinPointsByNet.find(net);
+    auto links = m_tables.jumpLinksByNet.find(net);
+    const DrawingSegmentMap* segments = WireSegments(net);
+    auto geometry = BuildRouteHighlight(net, points == m_tables.pinPointsByNet.end() ? noPoints : points->second,
+                                        links == m_tables.jumpLinksByNet.end() ? noLinks : links->second,
+                                        segments ? *segments : noSegments);
     return *geometryByNet.emplace(net, std::move(geometry)).first->second;
+}
+
+DrawingRouteGeometry& RouteHighlightData::Geometry(const char* net) {
+    DrawingRouteGeometry*& known = m_geometryByText[net];
+    if (!known) known = &Geometry(std::string(net ? net : ""));
+    return *known;
+}
+
+const DrawingSegmentMap* RouteHighlightData::WireSegments(const std::string& net) const {
+    auto it = m_tables.wireSegmentsByNet.find(net);
+    return it == m_tables.wireSegmentsByNet.end() ? nullptr : &it->second;
 }
 
 void AddRouteHighlightElement(RouteHighlightData& data, const std::string& net, const RouteHighlightPin& a,
@@ -199,7 +215,7 @@ std::optional<int> FindGeometryIndexAtPoint(const ChainPointMap& chainPoints, co
     return std::nullopt;
 }
 
-std::vector<SymKey> ChainJumpSymbols(const DrawingRouteGeometry& geometry, const std::string& drawingPath, int chain) {
+std::vector<SymKey> ChainJumpSymbols(const DrawingRouteGeometry& geometry, std::string_view drawingPath, int chain) {
     auto drawing = FindDrawing(geometry.chainJumps, drawingPath);
     if (drawing == geometry.chainJumps.end()) return {};
     auto it = drawing->second.find(chain);
@@ -207,17 +223,33 @@ std::vector<SymKey> ChainJumpSymbols(const DrawingRouteGeometry& geometry, const
 }
 
 void CollectRouteElementGeometry(const DrawingRouteGeometry& geometry, const XqGePoint2d& a, const XqGePoint2d& b,
-                                 const std::string& da, const std::string& db, RouteHighlightItem& item) {
+                                 std::string_view da, std::string_view db, RouteHighlightItem& item) {
     bool anyChainPoints = false;
-    for (const auto& [drawing, chains] : geometry.chainPoints)
-        for (const auto& [chain, points] : chains)
-            if (!points.empty()) anyChainPoints = true;
+    for (auto drawing = geometry.chainPoints.begin(); !anyChainPoints && drawing != geometry.chainPoints.end();
+         ++drawing)
+        for (const auto& [chain, points] : drawing->second)
+            if (!points.empty()) {
+                anyChainPoints = true;
+                break;
+            }
 
     if (anyChainPoints) {
         auto targetDrawing = FindDrawing(geometry.chainPoints, db);
         if (targetDrawing == geometry.chainPoints.end()) return;
         const std::optional<int> target = FindGeometryIndexAtPoint(targetDrawing->second, b);
         if (!target) return;
+        // Both pins on one chain of one drawing: the path along it, as the
+        // walk's first step finds it, without the walk's book-keeping.
+        if (EqualsNoCase(da, db)) {
+            auto points = FindDrawing(geometry.chainPoints, da);
+            const std::optional<int> start =
+                points == geometry.chainPoints.end() ? std::nullopt : FindGeometryIndexAtPoint(points->second, a);
+            if (start && *start == *target) {
+                if (const std::vector<XqGeLineSeg2d>* segments = ChainSegments(geometry, da, *start))
+                    AppendPath(item, da, *segments, a, b);
+                return;
+            }
+        }
         EnteredChainSet entered;
         RouteHighlightItem walk;
         if (CollectRouteElementGeometryStep(geometry, a, da, std::nullopt, b, db, *target, entered, walk))
@@ -231,9 +263,9 @@ void CollectRouteElementGeometry(const DrawingRouteGeometry& geometry, const XqG
     AppendPath(item, da, geometry.chains.begin()->second.front(), a, b);
 }
 
-bool CollectRouteElementGeometryStep(const DrawingRouteGeometry& geometry, const XqGePoint2d& p, const std::string& d,
+bool CollectRouteElementGeometryStep(const DrawingRouteGeometry& geometry, const XqGePoint2d& p, std::string_view d,
                                      const std::optional<SymKey>& enteredThrough, const XqGePoint2d& b,
-                                     const std::string& db, int target, EnteredChainSet& entered,
+                                     std::string_view db, int target, EnteredChainSet& entered,
                                      RouteHighlightItem& item) {
     std::optional<int> chain;
     if (enteredThrough) {
