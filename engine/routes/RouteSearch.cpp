@@ -34,19 +34,15 @@ const char* RouteChain::DisplayName(const CHelper& store, const SymKey& key) {
 
 void RouteChain::Count(const RoutePathNode* node, int delta) {
     const _SymPin* pin = node->pin;
-    if (pin->net) {
-        int& n = m_netCounts[pin->net];
-        n += delta;
-        if (n == 0) m_netCounts.erase(pin->net);
+    if (pin->net) m_netCounts[pin->net] += delta;
+    int kind = node->contactKind;
+    const char* name = node->contactName;
+    if (kind == RoutePathNode::kContactUnread) {
+        kind = ConvContactKind(m_store, pin->key);
+        name = kind == 0 ? nullptr : DisplayName(m_store, pin->key);
     }
-    const int kind = ConvContactKind(m_store, pin->key);
-    if (kind == 0) return;
-    const char* name = DisplayName(m_store, pin->key);
-    if (!name) return;
-    const auto slot = std::make_pair(kind, name);
-    int& n = m_convCounts[slot];
-    n += delta;
-    if (n == 0) m_convCounts.erase(slot);
+    if (kind == 0 || !name) return;
+    m_convCounts[std::make_pair(kind, name)] += delta;
 }
 
 void RouteChain::Push(const RoutePathNode* node) {
@@ -72,10 +68,15 @@ void RouteChain::Enter(const RoutePathNode* node) {
     Push(node);
 }
 
-bool RouteChain::HoldsNet(const char* net) const { return net && m_netCounts.count(net) != 0; }
+bool RouteChain::HoldsNet(const char* net) const {
+    if (!net) return false;
+    auto it = m_netCounts.find(net);
+    return it != m_netCounts.end() && it->second != 0;
+}
 
 bool RouteChain::HoldsConvContact(int kind, const char* displayName) const {
-    return m_convCounts.count(std::make_pair(kind, displayName)) != 0;
+    auto it = m_convCounts.find(std::make_pair(kind, displayName));
+    return it != m_convCounts.end() && it->second != 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -137,8 +138,12 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
     if (!startPins && store->ioOutputs.empty()) return kRouteSearchDone;
 
     std::deque<RoutePathNode> nodes; // every node of this search; addresses stay put
-    auto makeNode = [&nodes](RoutePathNode* parent, const _SymPin* pin) {
-        nodes.push_back(RoutePathNode{parent, pin, parent ? parent->depth + 1 : 0});
+    // A node with its pin's contact kind and name read once, for the chain
+    // to count them and for the step check.
+    auto makeNode = [&nodes, store](RoutePathNode* parent, const _SymPin* pin) {
+        const int kind = RouteChain::ConvContactKind(*store, pin->key);
+        const char* name = kind == 0 ? nullptr : RouteChain::DisplayName(*store, pin->key);
+        nodes.push_back(RoutePathNode{parent, pin, parent ? parent->depth + 1 : 0, kind, name});
         return &nodes.back();
     };
 
@@ -183,7 +188,14 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
             chain.Push(out);
             for (const _SymPin* next : *netPins) {
                 if (next == exit) continue;
-                if (IsRouteStepAllowed(context, next, chain)) stack.push_back(makeNode(out, next));
+                // The step check (IsRouteStepAllowed) on the kind and name
+                // read for the node; a refused step leaves no node.
+                RoutePathNode* step = makeNode(out, next);
+                if (step->contactKind == 0 || !step->contactName ||
+                    !chain.HoldsConvContact(step->contactKind, step->contactName))
+                    stack.push_back(step);
+                else
+                    nodes.pop_back();
             }
             chain.Pop();
         }
@@ -230,6 +242,9 @@ public:
         }
         return std::make_shared<const RouteHighlightItem>(std::move(item));
     }
+
+    // Room for this many wire steps.
+    void Reserve(std::size_t wireSteps) { m_wires.reserve(wireSteps); }
 
     // The wire's path from pin a to pin b along their net; empty when there
     // is no highlight geometry or a pin's point is not known.
@@ -288,6 +303,11 @@ int CheckBusShortAndStoreRoutes(BuildContext& context, const std::vector<PinChai
     const CHelper* store = g_extractionStore;
     if (!store) return kRouteSearchDone;
     HighlightItemMaker maker(context);
+    if (highlights) {
+        std::size_t wireSteps = 0;
+        for (const PinChain& chain : chains) wireSteps += chain.size() / 2;
+        maker.Reserve(wireSteps);
+    }
 
     for (const PinChain& chain : chains) {
         ShowRouteProgress();

@@ -59,9 +59,16 @@ constexpr int kRouteProgressInterval = 50;
 // A node of the search: the pin it stands on and the node it came from (null
 // at a start). A node's chain, read root first, is the path so far.
 struct RoutePathNode {
+    static constexpr std::int32_t kContactUnread = -1;
+
     RoutePathNode* parent = nullptr;
     const _SymPin* pin = nullptr;
     std::uint32_t depth = 0;  // 0 at a start; the parent's depth + 1 otherwise
+    // The pin's symbol as RouteChain::ConvContactKind gives it and, for a
+    // contact, its display name, as read once when the search made the node;
+    // kContactUnread when they were not read (the chain reads them then).
+    std::int32_t contactKind = kContactUnread;
+    const char* contactName = nullptr;
 };
 
 // A path found: its pins root first.
@@ -101,6 +108,8 @@ private:
 
     const CHelper& m_store;
     std::vector<const RoutePathNode*> m_nodes;
+    // Counts that fall to 0 keep their entry, so that a chain that grows
+    // and shrinks over the same nets does not make and free entries.
     std::unordered_map<const char*, int> m_netCounts;
     std::map<std::pair<int, const char*>, int> m_convCounts;
 };

@@ -76,6 +76,11 @@ void AppendPath(RouteHighlightItem& item, std::string_view drawing, const std::v
     if (BuildWirePathPoints(chain, p, q, entry.points)) item.push_back(std::move(entry));
 }
 
+// Groups each drawing's segments into chains and files the drawing's jumps
+// and the given pin points under the chain they lie on.
+void JoinSegments(DrawingRouteGeometry& geometry, const DrawingSegmentMap& segmentsByDrawing,
+                  const DrawingPointMap& pinPoints);
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -86,8 +91,8 @@ RouteHighlightData::RouteHighlightData(const HelperDrawingTables& tables) : m_ta
 RouteHighlightData::~RouteHighlightData() = default;
 
 DrawingRouteGeometry& RouteHighlightData::Geometry(const std::string& net) {
-    auto it = geometryByNet.find(net);
-    if (it != geometryByNet.end()) return *it->second;
+    auto it = geometryByNet.lower_bound(net);
+    if (it != geometryByNet.end() && it->first == net) return *it->second;
     static const DrawingPointMap noPoints;
     static const JumpLinkMap noLinks;
     static const DrawingSegmentMap noSegments;
@@ -97,7 +102,7 @@ DrawingRouteGeometry& RouteHighlightData::Geometry(const std::string& net) {
     auto geometry = BuildRouteHighlight(net, points == m_tables.pinPointsByNet.end() ? noPoints : points->second,
                                         links == m_tables.jumpLinksByNet.end() ? noLinks : links->second,
                                         segments ? *segments : noSegments);
-    return *geometryByNet.emplace(net, std::move(geometry)).first->second;
+    return *geometryByNet.emplace_hint(it, net, std::move(geometry))->second;
 }
 
 DrawingRouteGeometry& RouteHighlightData::Geometry(const char* net) {
@@ -124,10 +129,11 @@ std::unique_ptr<DrawingRouteGeometry> BuildRouteHighlight(const std::string& net
                                                           const JumpLinkMap& jumpLinks,
                                                           const DrawingSegmentMap& wireSegments) {
     (void)net;
+    // The pin points serve only to find the chains they lie on: they are
+    // filed under those chains and not kept beside them.
     auto geometry = std::make_unique<DrawingRouteGeometry>();
-    geometry->pinPoints = pinPoints;
     geometry->jumpLinks = jumpLinks;
-    JoinHighlightSegments(*geometry, wireSegments);
+    JoinSegments(*geometry, wireSegments, pinPoints);
     return geometry;
 }
 
@@ -172,6 +178,13 @@ std::vector<int> LabelTouchingSegments(const std::vector<XqGeLineSeg2d>& segment
 }
 
 void JoinHighlightSegments(DrawingRouteGeometry& geometry, const DrawingSegmentMap& segmentsByDrawing) {
+    JoinSegments(geometry, segmentsByDrawing, geometry.pinPoints);
+}
+
+namespace {
+
+void JoinSegments(DrawingRouteGeometry& geometry, const DrawingSegmentMap& segmentsByDrawing,
+                  const DrawingPointMap& pinPoints) {
     const XqGeTol tol(g_pointTolerance, g_pointTolerance);
     for (const auto& [drawing, segments] : segmentsByDrawing) {
         std::vector<std::vector<XqGeLineSeg2d>>& chains = geometry.chains[drawing];
@@ -195,8 +208,8 @@ void JoinHighlightSegments(DrawingRouteGeometry& geometry, const DrawingSegmentM
             geometry.chainJumps[drawing][*chain].push_back(key);
         }
 
-        auto points = geometry.pinPoints.find(drawing);
-        if (points == geometry.pinPoints.end() || points->second.empty()) continue;
+        auto points = pinPoints.find(drawing);
+        if (points == pinPoints.end() || points->second.empty()) continue;
         ChainPointMap& chainPoints = geometry.chainPoints[drawing];
         for (const XqGePoint2d& point : points->second) {
             std::optional<int> chain = chains.size() == 1 ? std::optional<int>(0)
@@ -205,6 +218,8 @@ void JoinHighlightSegments(DrawingRouteGeometry& geometry, const DrawingSegmentM
         }
     }
 }
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 // The walk

@@ -44,6 +44,8 @@ struct DrawingRouteGeometry {
     // drawing -> chains; a chain is the net's segments of that drawing that
     // touch one another, numbered from 0 in the order found
     std::map<std::string, std::vector<std::vector<XqGeLineSeg2d>>> chains;
+    // drawing -> pin points, read by JoinHighlightSegments; BuildRouteHighlight
+    // files the net's pin points under their chains and leaves this empty
     DrawingPointMap pinPoints;
     // drawing -> chain number -> the pin points lying on that chain
     std::map<std::string, ChainPointMap> chainPoints;
@@ -86,8 +88,8 @@ void AddRouteHighlightElement(RouteHighlightData& data, const std::string& net, 
                               const RouteHighlightPin& b, RouteHighlightItem& item);
 
 
-// A net's geometry: its pin points and jump links copied, its segments
-// joined into chains.
+// A net's geometry: its jump links copied, its segments joined into chains
+// and its pin points filed under the chains they lie on.
 std::unique_ptr<DrawingRouteGeometry> BuildRouteHighlight(const std::string& net, const DrawingPointMap& pinPoints,
                                                           const JumpLinkMap& jumpLinks,
                                                           const DrawingSegmentMap& wireSegments);
