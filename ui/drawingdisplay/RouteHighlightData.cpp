@@ -86,34 +86,54 @@ void JoinSegments(DrawingRouteGeometry& geometry, const DrawingSegmentMap& segme
 // ---------------------------------------------------------------------------
 // RouteHighlightData
 // ---------------------------------------------------------------------------
-RouteHighlightData::RouteHighlightData(const HelperDrawingTables& tables) : m_tables(tables) {}
+RouteHighlightData::RouteHighlightData(const HelperDrawingTables& tables) {
+    m_tablesByNet.reserve(tables.wireSegmentsByNet.size());
+    for (const auto& [net, points] : tables.pinPointsByNet) m_tablesByNet[net].pinPoints = &points;
+    for (const auto& [net, links] : tables.jumpLinksByNet) m_tablesByNet[net].jumpLinks = &links;
+    for (const auto& [net, segments] : tables.wireSegmentsByNet) m_tablesByNet[net].wireSegments = &segments;
+}
 
 RouteHighlightData::~RouteHighlightData() = default;
 
+const RouteHighlightData::NetTables* RouteHighlightData::TablesOf(std::string_view net) const {
+    auto it = m_tablesByNet.find(net);
+    return it == m_tablesByNet.end() ? nullptr : &it->second;
+}
+
 DrawingRouteGeometry& RouteHighlightData::Geometry(const std::string& net) {
-    auto it = geometryByNet.lower_bound(net);
-    if (it != geometryByNet.end() && it->first == net) return *it->second;
+    auto [slot, fresh] = geometryByNet.try_emplace(net);
+    if (!fresh) return *slot->second;
     static const DrawingPointMap noPoints;
     static const JumpLinkMap noLinks;
     static const DrawingSegmentMap noSegments;
-    auto points = m_tables.pinPointsByNet.find(net);
-    auto links = m_tables.jumpLinksByNet.find(net);
-    const DrawingSegmentMap* segments = WireSegments(net);
-    auto geometry = BuildRouteHighlight(net, points == m_tables.pinPointsByNet.end() ? noPoints : points->second,
-                                        links == m_tables.jumpLinksByNet.end() ? noLinks : links->second,
-                                        segments ? *segments : noSegments);
-    return *geometryByNet.emplace_hint(it, net, std::move(geometry))->second;
+    try {
+        const NetTables* tables = TablesOf(net);
+        slot->second = BuildRouteHighlight(net, tables && tables->pinPoints ? *tables->pinPoints : noPoints,
+                                           tables && tables->jumpLinks ? *tables->jumpLinks : noLinks,
+                                           tables && tables->wireSegments ? *tables->wireSegments : noSegments);
+    } catch (...) {
+        geometryByNet.erase(slot);
+        throw;
+    }
+    return *slot->second;
 }
 
 DrawingRouteGeometry& RouteHighlightData::Geometry(const char* net) {
-    DrawingRouteGeometry*& known = m_geometryByText[net];
-    if (!known) known = &Geometry(std::string(net ? net : ""));
-    return *known;
+    auto [slot, fresh] = m_geometryByText.try_emplace(net, nullptr);
+    if (fresh) {
+        try {
+            slot->second = &Geometry(std::string(net ? net : ""));
+        } catch (...) {
+            m_geometryByText.erase(slot);
+            throw;
+        }
+    }
+    return *slot->second;
 }
 
 const DrawingSegmentMap* RouteHighlightData::WireSegments(const std::string& net) const {
-    auto it = m_tables.wireSegmentsByNet.find(net);
-    return it == m_tables.wireSegmentsByNet.end() ? nullptr : &it->second;
+    const NetTables* tables = TablesOf(net);
+    return tables ? tables->wireSegments : nullptr;
 }
 
 void AddRouteHighlightElement(RouteHighlightData& data, const std::string& net, const RouteHighlightPin& a,

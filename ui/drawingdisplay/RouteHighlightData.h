@@ -75,10 +75,20 @@ public:
     // The net's wire segments per drawing; null when the net has none.
     const DrawingSegmentMap* WireSegments(const std::string& net) const;
 
-    std::map<std::string, std::unique_ptr<DrawingRouteGeometry>> geometryByNet;
+    // net -> its geometry, for the nets built so far
+    std::unordered_map<std::string, std::unique_ptr<DrawingRouteGeometry>> geometryByNet;
 
 private:
-    const HelperDrawingTables& m_tables;
+    // One net's entries in the three tables (null where it has none).
+    struct NetTables {
+        const DrawingPointMap* pinPoints = nullptr;
+        const JumpLinkMap* jumpLinks = nullptr;
+        const DrawingSegmentMap* wireSegments = nullptr;
+    };
+    const NetTables* TablesOf(std::string_view net) const;
+
+    // the tables' nets, indexed once (the names are the tables' keys)
+    std::unordered_map<std::string_view, NetTables> m_tablesByNet;
     std::unordered_map<const char*, DrawingRouteGeometry*> m_geometryByText;
 };
 
