@@ -184,7 +184,14 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
             // entered; the symbol's other exits are still followed.
             if (net == excludedNet || chain.HoldsNet(net)) continue;
 
-            RoutePathNode* out = makeNode(node, exit);
+            // An exit of the entry's own symbol has the entry's kind and name.
+            RoutePathNode* out;
+            if (exit->key == entry.key) {
+                nodes.push_back(RoutePathNode{node, exit, node->depth + 1, node->contactKind, node->contactName});
+                out = &nodes.back();
+            } else {
+                out = makeNode(node, exit);
+            }
             chain.Push(out);
             for (const _SymPin* next : *netPins) {
                 if (next == exit) continue;
@@ -210,17 +217,21 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
 namespace {
 
 // The highlight items of the routes of one search; a wire step's item is made
-// once per pin pair and shared by every route that passes it.
+// once per pin pair and a pin's point item once per pin, each shared by every
+// route that passes it.
 class HighlightItemMaker {
 public:
     explicit HighlightItemMaker(const BuildContext& context) : m_context(context) {}
 
     // The pin's point in its drawing (no point when it is not known).
-    RouteHighlightItemRef PointItem(const _SymPin* pin) const {
+    RouteHighlightItemRef PointItem(const _SymPin* pin) {
+        auto [slot, fresh] = m_points.try_emplace(pin);
+        if (!fresh) return slot->second;
         RouteHighlightEntry entry{pin->key.drawingPath ? pin->key.drawingPath : "", {}};
         XqGePoint2d point;
         if (PinPoint(pin, point)) entry.points.push_back(point);
-        return std::make_shared<const RouteHighlightItem>(RouteHighlightItem{std::move(entry)});
+        slot->second = std::make_shared<const RouteHighlightItem>(RouteHighlightItem{std::move(entry)});
+        return slot->second;
     }
 
     // A straight line between the two pins of a unit's through link.
@@ -244,7 +255,10 @@ public:
     }
 
     // Room for this many wire steps.
-    void Reserve(std::size_t wireSteps) { m_wires.reserve(wireSteps); }
+    void Reserve(std::size_t wireSteps, std::size_t routes) {
+        m_wires.reserve(wireSteps);
+        m_points.reserve(routes * 2);
+    }
 
     // The wire's path from pin a to pin b along their net; empty when there
     // is no highlight geometry or a pin's point is not known.
@@ -285,6 +299,7 @@ private:
 
     const BuildContext& m_context;
     std::unordered_map<std::pair<const _SymPin*, const _SymPin*>, RouteHighlightItemRef, PinPairHash> m_wires;
+    std::unordered_map<const _SymPin*, RouteHighlightItemRef> m_points;
 };
 
 void ShowRouteProgress() {
@@ -306,7 +321,7 @@ int CheckBusShortAndStoreRoutes(BuildContext& context, const std::vector<PinChai
     if (highlights) {
         std::size_t wireSteps = 0;
         for (const PinChain& chain : chains) wireSteps += chain.size() / 2;
-        maker.Reserve(wireSteps);
+        maker.Reserve(wireSteps, chains.size());
     }
 
     for (const PinChain& chain : chains) {

@@ -30,7 +30,8 @@ using RouteLists = std::vector<Route*>;
 // Deletes every route of the list and empties it.
 void FreeRouteLists(RouteLists& routes);
 
-// A highlight item, shared by every route that passes the same wire step.
+// A highlight item, shared by every route that passes the same wire step
+// (or starts or ends at the same pin).
 using RouteHighlightItemRef = std::shared_ptr<const RouteHighlightItem>;
 // One route's items in order: the first pin's point (unless the route
 // starts at an IO output), one item between every two consecutive elements

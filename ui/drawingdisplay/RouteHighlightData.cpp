@@ -217,7 +217,15 @@ void JoinSegments(DrawingRouteGeometry& geometry, const DrawingSegmentMap& segme
         std::vector<std::size_t> near;
 
         chains.resize(static_cast<std::size_t>(nextLabel - 1));
-        for (std::size_t i = 0; i < segments.size(); ++i) chains[static_cast<std::size_t>(labels[i] - 1)].push_back(segments[i]);
+        if (chains.size() == 1) {
+            chains.front() = segments;
+        } else {
+            std::vector<std::size_t> sizes(chains.size(), 0);
+            for (int label : labels) ++sizes[static_cast<std::size_t>(label - 1)];
+            for (std::size_t c = 0; c < chains.size(); ++c) chains[c].reserve(sizes[c]);
+            for (std::size_t i = 0; i < segments.size(); ++i)
+                chains[static_cast<std::size_t>(labels[i] - 1)].push_back(segments[i]);
+        }
 
         for (const auto& [key, link] : geometry.jumpLinks) {
             if (!key.drawingPath || !EqualsNoCase(key.drawingPath, drawing)) continue;
@@ -231,11 +239,14 @@ void JoinSegments(DrawingRouteGeometry& geometry, const DrawingSegmentMap& segme
         auto points = pinPoints.find(drawing);
         if (points == pinPoints.end() || points->second.empty()) continue;
         ChainPointMap& chainPoints = geometry.chainPoints[drawing];
-        for (const XqGePoint2d& point : points->second) {
-            std::optional<int> chain = chains.size() == 1 ? std::optional<int>(0)
-                                                          : ChainOfPoint(segments, labels, grid, near, point, tol);
-            if (chain) chainPoints[*chain].push_back(point);
+        if (chains.size() == 1) {
+            std::vector<XqGePoint2d>& onChain = chainPoints[0];
+            onChain.insert(onChain.end(), points->second.begin(), points->second.end());
+            continue;
         }
+        for (const XqGePoint2d& point : points->second)
+            if (std::optional<int> chain = ChainOfPoint(segments, labels, grid, near, point, tol))
+                chainPoints[*chain].push_back(point);
     }
 }
 
