@@ -126,6 +126,42 @@ TEST_F(RouteHighlightTest, OneItemServesEveryRouteThroughTheSameWireStep) {
     EXPECT_TRUE(groups.empty());
 }
 
+TEST_F(RouteHighlightTest, RoutesFromOnePinShareItsPointItemAndReadTheStoresPoints) {
+    // The same circuit as above, its points handed over as the store's (the
+    // context's own left empty), as the model build traces.
+    DefaultSource();
+    const SymKey pb = Link("PB1", "P", "A");
+    const SymKey k = Changeover("K2", "A", "B", "C");
+    const SymKey h1 = Coil("H1", "B", "N");
+    const SymKey h2 = Coil("H2", "C", "N");
+    At(pb, 1, 0, 0);
+    At(pb, 2, 0, -10);
+    At(k, 2, 0, -20);
+    At(k, 1, -5, -30);
+    At(k, 3, 5, -30);
+    At(h1, 1, -5, -40);
+    At(h1, 2, -5, -50);
+    At(h2, 1, 5, -40);
+    At(h2, 2, 5, -52);
+    Wire("A", 0, -10, 0, -20);
+    Wire("B", -5, -30, -5, -40);
+    Wire("C", 5, -30, 5, -40);
+    UseHighlightData();
+    const PinPointMap storePoints = std::move(context.pinPoints);
+    context.pinPoints.clear();
+    context.storePinPoints = &storePoints;
+    RouteHighlightLists highlights;
+    PoleNetGroups groups;
+    ASSERT_EQ(Trace(highlights, groups), kRouteSearchDone);
+    ASSERT_EQ(highlights.size(), 2u);
+    EXPECT_EQ(ListText(highlights[0]),
+              (Strings{"sheet1:(0,0)", "sheet1:(0,-10)(0,-20)", "sheet1:(-5,-30)(-5,-40)", "sheet1:(-5,-50)"}));
+    EXPECT_EQ(ListText(highlights[1]),
+              (Strings{"sheet1:(0,0)", "sheet1:(0,-10)(0,-20)", "sheet1:(5,-30)(5,-40)", "sheet1:(5,-52)"}));
+    EXPECT_EQ(highlights[0].front(), highlights[1].front()) << "both routes start at PB1 pin 1";
+    EXPECT_NE(highlights[0].back(), highlights[1].back()) << "they end at two coils";
+}
+
 TEST_F(RouteHighlightTest, RoutesFromIoOutputsAndToIoInputsHaveNoPointAtThatEnd) {
     DefaultSource();
     const SymKey y = IoOutput("Y0", "A");
