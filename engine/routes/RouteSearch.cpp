@@ -227,10 +227,12 @@ public:
     RouteHighlightItemRef PointItem(const _SymPin* pin) {
         auto [slot, fresh] = m_points.try_emplace(pin);
         if (!fresh) return slot->second;
-        RouteHighlightEntry entry{pin->key.drawingPath ? pin->key.drawingPath : "", {}};
+        auto item = std::make_shared<RouteHighlightItem>();
+        RouteHighlightEntry& entry =
+            item->emplace_back(RouteHighlightEntry{pin->key.drawingPath ? pin->key.drawingPath : "", {}});
         XqGePoint2d point;
         if (PinPoint(pin, point)) entry.points.push_back(point);
-        slot->second = std::make_shared<const RouteHighlightItem>(RouteHighlightItem{std::move(entry)});
+        slot->second = std::move(item);
         return slot->second;
     }
 

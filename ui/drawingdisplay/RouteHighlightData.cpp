@@ -59,6 +59,12 @@ std::optional<int> ChainOfPoint(const std::vector<XqGeLineSeg2d>& segments, cons
     return std::nullopt;
 }
 
+// Two drawing paths naming one drawing (ignoring case); the same pooled
+// path is known without reading it.
+bool SameDrawing(std::string_view a, std::string_view b) {
+    return (a.data() == b.data() && a.size() == b.size()) || EqualsNoCase(a, b);
+}
+
 std::string ChainKey(std::string_view drawingPath) { return tvkext::UpperCase(drawingPath); }
 
 const std::vector<XqGeLineSeg2d>* ChainSegments(const DrawingRouteGeometry& geometry, std::string_view drawing,
@@ -95,45 +101,38 @@ RouteHighlightData::RouteHighlightData(const HelperDrawingTables& tables) {
 
 RouteHighlightData::~RouteHighlightData() = default;
 
-const RouteHighlightData::NetTables* RouteHighlightData::TablesOf(std::string_view net) const {
-    auto it = m_tablesByNet.find(net);
-    return it == m_tablesByNet.end() ? nullptr : &it->second;
+DrawingRouteGeometry& RouteHighlightData::Geometry(const std::string& net) { return GeometryOf(net); }
+
+DrawingRouteGeometry& RouteHighlightData::Geometry(const char* net) {
+    return GeometryOf(net ? std::string_view(net) : std::string_view());
 }
 
-DrawingRouteGeometry& RouteHighlightData::Geometry(const std::string& net) {
-    auto [slot, fresh] = geometryByNet.try_emplace(net);
+DrawingRouteGeometry& RouteHighlightData::GeometryOf(std::string_view net) {
+    auto known = m_tablesByNet.find(net);
+    NetTables* tables = known == m_tablesByNet.end() ? nullptr : &known->second;
+    if (tables && tables->geometry) return *tables->geometry;
+    // Built here for a net of the tables; a net they do not hold is found
+    // again in geometryByNet.
+    auto [slot, fresh] = geometryByNet.try_emplace(std::string(net));
     if (!fresh) return *slot->second;
     static const DrawingPointMap noPoints;
     static const JumpLinkMap noLinks;
     static const DrawingSegmentMap noSegments;
     try {
-        const NetTables* tables = TablesOf(net);
-        slot->second = BuildRouteHighlight(net, tables && tables->pinPoints ? *tables->pinPoints : noPoints,
+        slot->second = BuildRouteHighlight(slot->first, tables && tables->pinPoints ? *tables->pinPoints : noPoints,
                                            tables && tables->jumpLinks ? *tables->jumpLinks : noLinks,
                                            tables && tables->wireSegments ? *tables->wireSegments : noSegments);
     } catch (...) {
         geometryByNet.erase(slot);
         throw;
     }
-    return *slot->second;
-}
-
-DrawingRouteGeometry& RouteHighlightData::Geometry(const char* net) {
-    auto [slot, fresh] = m_geometryByText.try_emplace(net, nullptr);
-    if (fresh) {
-        try {
-            slot->second = &Geometry(std::string(net ? net : ""));
-        } catch (...) {
-            m_geometryByText.erase(slot);
-            throw;
-        }
-    }
+    if (tables) tables->geometry = slot->second.get();
     return *slot->second;
 }
 
 const DrawingSegmentMap* RouteHighlightData::WireSegments(const std::string& net) const {
-    const NetTables* tables = TablesOf(net);
-    return tables ? tables->wireSegments : nullptr;
+    auto it = m_tablesByNet.find(net);
+    return it == m_tablesByNet.end() ? nullptr : it->second.wireSegments;
 }
 
 void AddRouteHighlightElement(RouteHighlightData& data, const std::string& net, const RouteHighlightPin& a,
@@ -286,7 +285,7 @@ void CollectRouteElementGeometry(const DrawingRouteGeometry& geometry, const XqG
         if (!target) return;
         // Both pins on one chain of one drawing: the path along it, as the
         // walk's first step finds it, without the walk's book-keeping.
-        if (EqualsNoCase(da, db)) {
+        if (SameDrawing(da, db)) {
             auto points = FindDrawing(geometry.chainPoints, da);
             const std::optional<int> start =
                 points == geometry.chainPoints.end() ? std::nullopt : FindGeometryIndexAtPoint(points->second, a);
@@ -326,7 +325,7 @@ bool CollectRouteElementGeometryStep(const DrawingRouteGeometry& geometry, const
     if (!segments) return false;
     if (!entered.insert({ChainKey(d), *chain}).second) return false;
 
-    if (EqualsNoCase(d, db) && *chain == target) {
+    if (*chain == target && SameDrawing(d, db)) {
         AppendPath(item, d, *segments, p, b);
         return true;
     }

@@ -68,8 +68,8 @@ public:
 
     // The net's geometry, built on first use.
     DrawingRouteGeometry& Geometry(const std::string& net);
-    // The same for a net named by a text that stays put and unchanged while
-    // the data lives (a pooled net name): found again by its address.
+    // The same for a net named by a C text (a pooled net name); null names
+    // the net "".
     DrawingRouteGeometry& Geometry(const char* net);
     bool HasGeometry(const std::string& net) const { return geometryByNet.count(net) != 0; }
     // The net's wire segments per drawing; null when the net has none.
@@ -79,17 +79,18 @@ public:
     std::unordered_map<std::string, std::unique_ptr<DrawingRouteGeometry>> geometryByNet;
 
 private:
-    // One net's entries in the three tables (null where it has none).
+    // One net's entries in the three tables (null where it has none) and
+    // its geometry once built (owned by geometryByNet).
     struct NetTables {
         const DrawingPointMap* pinPoints = nullptr;
         const JumpLinkMap* jumpLinks = nullptr;
         const DrawingSegmentMap* wireSegments = nullptr;
+        DrawingRouteGeometry* geometry = nullptr;
     };
-    const NetTables* TablesOf(std::string_view net) const;
+    DrawingRouteGeometry& GeometryOf(std::string_view net);
 
     // the tables' nets, indexed once (the names are the tables' keys)
     std::unordered_map<std::string_view, NetTables> m_tablesByNet;
-    std::unordered_map<const char*, DrawingRouteGeometry*> m_geometryByText;
 };
 
 // The highlight of one wire step of the net from pin a to pin b; the item
