@@ -94,8 +94,8 @@ int BuildModelAndShowSimulator(BuildContext& context) {
     ProgressDialogScope progress;
     ShowProgressDialog(&progress, true, 99);
 
-    // The highlight geometry lives while the routes are traced and the main
-    // window is built; the items it made outlive it.
+    // The highlight geometry lives while the routes are traced; the items it
+    // made outlive it.
     std::unique_ptr<RouteHighlightData> highlightData;
     if (store) {
         highlightData = std::make_unique<RouteHighlightData>(store->drawingTables);
@@ -113,6 +113,9 @@ int BuildModelAndShowSimulator(BuildContext& context) {
         store ? TraceAllPowerRoutes(context, routes, names, records, &highlights, &unrouted) : kRouteNoPowerSource;
     context.routeHighlight = nullptr;
     context.storePinPoints = nullptr;
+    // The highlight data reads the store's tables: it goes before the store
+    // can, its items living on in the routes' lists.
+    highlightData.reset();
 
     if (result == kRoutePolesOnOneNet) ShowResourceMessage(kTextPolesOnOneNet);
     TellWhatWasNotFound(result, unrouted, routes.empty());
