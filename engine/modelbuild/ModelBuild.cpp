@@ -94,8 +94,9 @@ int BuildModelAndShowSimulator(BuildContext& context) {
     ProgressDialogScope progress;
     ShowProgressDialog(&progress, true, 99);
 
-    // The highlight geometry lives while the routes are traced; the items it
-    // made outlive it.
+    // The highlight geometry lives while the routes are traced and the main
+    // window is built, and never past the store whose tables it reads; the
+    // items it made outlive it.
     std::unique_ptr<RouteHighlightData> highlightData;
     if (store) {
         highlightData = std::make_unique<RouteHighlightData>(store->drawingTables);
@@ -113,14 +114,12 @@ int BuildModelAndShowSimulator(BuildContext& context) {
         store ? TraceAllPowerRoutes(context, routes, names, records, &highlights, &unrouted) : kRouteNoPowerSource;
     context.routeHighlight = nullptr;
     context.storePinPoints = nullptr;
-    // The highlight data reads the store's tables: it goes before the store
-    // can, its items living on in the routes' lists.
-    highlightData.reset();
 
     if (result == kRoutePolesOnOneNet) ShowResourceMessage(kTextPolesOnOneNet);
     TellWhatWasNotFound(result, unrouted, routes.empty());
     if (result != kRouteSearchDone || routes.empty()) {
         FreeRouteLists(routes);
+        highlightData.reset(); // it reads the store's tables
         ReleaseExtractionStore();
         CloseProgressDialog(&progress);
         return result != kRouteSearchDone ? result : kModelBuildNoRoutes;
