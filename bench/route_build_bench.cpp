@@ -186,7 +186,7 @@ struct TracedRoutes {
         context.askShort = 1;
         if (withHighlights) {
             highlightData = std::make_unique<RouteHighlightData>(g_extractionStore->drawingTables);
-            context.storePinPoints = &g_extractionStore->drawingTables.pinPositions;
+            context.pinPoints = g_extractionStore->drawingTables.pinPositions;
             context.routeHighlight = highlightData.get();
         }
         const int result = TraceAllPowerRoutes(context, routes, names, records, withHighlights ? &highlights : nullptr);

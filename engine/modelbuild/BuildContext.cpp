@@ -7,7 +7,6 @@ void InitBuildContext(BuildContext& context, int mode) {
     context.mode = mode;
     context.reserved.clear();
     context.pinPoints.clear();
-    context.storePinPoints = nullptr;
     context.routeHighlight = nullptr;
     context.askShort = 0;
     g_pointTolerance = kBuildPointTolerance;
@@ -22,6 +21,5 @@ void InitBuildContext(BuildContext& context, int mode) {
 void ReleaseBuildContext(BuildContext& context) {
     context.reserved.clear();
     context.pinPoints.clear();
-    context.storePinPoints = nullptr;
     context.routeHighlight = nullptr;
 }

@@ -25,25 +25,15 @@ struct BuildContext {
     // The highlight geometry; present only while the main window's routes
     // are traced (not owned).
     RouteHighlightData* routeHighlight = nullptr;
-    PinPointMap pinPoints;                        // pin points given by the caller
-    // The store's pinPositions, read in place of pinPoints while set (the
-    // model build points here for its tracing rather than copying them).
-    const PinPointMap* storePinPoints = nullptr;
+    PinPointMap pinPoints;                        // copy of the store's pinPositions
     // 1 while the shorted-bus question may still be asked; the model build
     // sets it before tracing, the route-list export leaves it 0.
     std::uint8_t askShort = 0;
 };
 
-// The pin points the route search reads: the store's while they are set,
-// else the context's own.
-inline const PinPointMap& PinPointsOf(const BuildContext& context) {
-    return context.storePinPoints ? *context.storePinPoints : context.pinPoints;
-}
-
-// Mode as given, both maps empty, askShort 0, no highlight data or store pin
-// points; the point
+// Mode as given, both maps empty, askShort 0, no highlight data; the point
 // tolerance becomes 0.0002; the progress counter is reset and a progress
 // window still open from before is closed.
 void InitBuildContext(BuildContext& context, int mode);
-// Frees the maps; the store's pin points and the highlight data are let go.
+// Frees the maps.
 void ReleaseBuildContext(BuildContext& context);

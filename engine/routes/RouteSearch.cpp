@@ -282,9 +282,8 @@ private:
     }
 
     bool PinPoint(const _SymPin* pin, XqGePoint2d& point) const {
-        const PinPointMap& points = PinPointsOf(m_context);
-        auto symbol = points.find(pin->key);
-        if (symbol == points.end()) return false;
+        auto symbol = m_context.pinPoints.find(pin->key);
+        if (symbol == m_context.pinPoints.end()) return false;
         auto it = symbol->second.find(pin->pin);
         if (it == symbol->second.end()) return false;
         point = it->second;

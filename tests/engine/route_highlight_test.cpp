@@ -132,14 +132,9 @@ TEST_F(RouteHighlightTest, OneItemServesEveryRouteThroughTheSameWireStep) {
     EXPECT_TRUE(groups.empty());
 }
 
-TEST_F(RouteHighlightTest, RoutesFromOnePinShareItsPointItemAndReadTheStoresPoints) {
-    // The circuit above, its points handed over as the store's (the
-    // context's own left empty), as the model build traces.
+TEST_F(RouteHighlightTest, RoutesFromOnePinShareItsPointItem) {
     BuildChangeover(*this);
     UseHighlightData();
-    const PinPointMap storePoints = std::move(context.pinPoints);
-    context.pinPoints.clear();
-    context.storePinPoints = &storePoints;
     RouteHighlightLists highlights;
     PoleNetGroups groups;
     ASSERT_EQ(Trace(highlights, groups), kRouteSearchDone);

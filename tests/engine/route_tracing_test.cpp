@@ -398,21 +398,4 @@ TEST_F(RouteTest, InitialisingAContextSetsTheToleranceAndClearsTheRest) {
     EXPECT_TRUE(c.pinPoints.empty());
 }
 
-TEST_F(RouteTest, TheStoresPinPointsStandInForTheContextsOwnWhileSet) {
-    BuildContext c;
-    InitBuildContext(c, 0);
-    c.pinPoints[Sym("K1")][1] = XqGePoint2d(1, 2);
-    PinPointMap storePoints;
-    storePoints[Sym("K2")][1] = XqGePoint2d(3, 4);
-    EXPECT_EQ(&PinPointsOf(c), &c.pinPoints);
-    c.storePinPoints = &storePoints;
-    EXPECT_EQ(&PinPointsOf(c), &storePoints);
-    InitBuildContext(c, 0);
-    EXPECT_EQ(c.storePinPoints, nullptr) << "a new build does not read an old store's points";
-    c.storePinPoints = &storePoints;
-    ReleaseBuildContext(c);
-    EXPECT_EQ(c.storePinPoints, nullptr);
-    EXPECT_EQ(&PinPointsOf(c), &c.pinPoints);
-}
-
 } // namespace
