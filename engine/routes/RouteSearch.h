@@ -109,8 +109,6 @@ private:
 
     const CHelper& m_store;
     std::vector<const RoutePathNode*> m_nodes;
-    // Counts that fall to 0 keep their entry, so that a chain that grows
-    // and shrinks over the same nets does not make and free entries.
     std::unordered_map<const char*, int> m_netCounts;
     std::map<std::pair<int, const char*>, int> m_convCounts;
 };
