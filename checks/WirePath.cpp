@@ -110,6 +110,16 @@ bool ReachedSegmentsHold(const SegmentList& segments, const std::vector<bool>& r
 
 bool BuildWirePathPoints(const SegmentList& segments, const XqGePoint2d& a, const XqGePoint2d& b,
                          PointList& points) {
+    // Both points on the first segment holding a: the path is that segment
+    // alone (as the search below finds it), from a straight to b.
+    const XqGeTol tol = PointTolerance();
+    for (const XqGeLineSeg2d& s : segments) {
+        if (!XQRX10_PointOnCurve(a, s, tol)) continue;
+        if (!XQRX10_PointOnCurve(b, s, tol)) break;
+        points.push_back(a);
+        points.push_back(b);
+        return true;
+    }
     const SegmentList path = FindWirePath(segments, a, b);
     if (path.empty()) return false;
     points.push_back(a);

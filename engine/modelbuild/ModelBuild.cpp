@@ -95,7 +95,8 @@ int BuildModelAndShowSimulator(BuildContext& context) {
     ShowProgressDialog(&progress, true, 99);
 
     // The highlight geometry lives while the routes are traced and the main
-    // window is built; the items it made outlive it.
+    // window is built, and never past the store whose tables it reads; the
+    // items it made outlive it.
     std::unique_ptr<RouteHighlightData> highlightData;
     if (store) {
         highlightData = std::make_unique<RouteHighlightData>(store->drawingTables);
@@ -117,6 +118,7 @@ int BuildModelAndShowSimulator(BuildContext& context) {
     TellWhatWasNotFound(result, unrouted, routes.empty());
     if (result != kRouteSearchDone || routes.empty()) {
         FreeRouteLists(routes);
+        highlightData.reset(); // it reads the store's tables
         ReleaseExtractionStore();
         CloseProgressDialog(&progress);
         return result != kRouteSearchDone ? result : kModelBuildNoRoutes;

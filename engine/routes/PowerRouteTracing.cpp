@@ -35,10 +35,7 @@ bool IsShortCheckInForce() { return IsProjectVersion21OrLater() || ReadFeatureFl
 
 void AppendNamedGroup(const BuildContext& context, const std::string& net, PoleNetGroups& groups) {
     if (!context.routeHighlight) return;
-    const auto& segments = context.routeHighlight->wireSegmentsByNet;
-    auto it = segments.find(net);
-    if (it == segments.end()) return;
-    groups.push_back(it->second);
+    if (const DrawingSegmentMap* segments = context.routeHighlight->WireSegments(net)) groups.push_back(*segments);
 }
 
 int TracePs2Routes(BuildContext& context, const PowerSourceTerminal& a, const PowerSourceTerminal& b,

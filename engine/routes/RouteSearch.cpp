@@ -7,6 +7,8 @@
 #include <cassert>
 #include <cstdio>
 #include <deque>
+#include <string_view>
+#include <unordered_map>
 
 // ---------------------------------------------------------------------------
 // Route lists
@@ -37,10 +39,13 @@ void RouteChain::Count(const RoutePathNode* node, int delta) {
         n += delta;
         if (n == 0) m_netCounts.erase(pin->net);
     }
-    const int kind = ConvContactKind(m_store, pin->key);
-    if (kind == 0) return;
-    const char* name = DisplayName(m_store, pin->key);
-    if (!name) return;
+    int kind = node->contactKind;
+    const char* name = node->contactName;
+    if (kind == RoutePathNode::kContactUnread) {
+        kind = ConvContactKind(m_store, pin->key);
+        name = kind == 0 ? nullptr : DisplayName(m_store, pin->key);
+    }
+    if (kind == 0 || !name) return;
     const auto slot = std::make_pair(kind, name);
     int& n = m_convCounts[slot];
     n += delta;
@@ -135,8 +140,12 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
     if (!startPins && store->ioOutputs.empty()) return kRouteSearchDone;
 
     std::deque<RoutePathNode> nodes; // every node of this search; addresses stay put
-    auto makeNode = [&nodes](RoutePathNode* parent, const _SymPin* pin) {
-        nodes.push_back(RoutePathNode{parent, pin, parent ? parent->depth + 1 : 0});
+    // A node with its pin's contact kind and name read once, for the chain
+    // to count them and for the step check.
+    auto makeNode = [&nodes, store](RoutePathNode* parent, const _SymPin* pin) {
+        const int kind = RouteChain::ConvContactKind(*store, pin->key);
+        const char* name = kind == 0 ? nullptr : RouteChain::DisplayName(*store, pin->key);
+        nodes.push_back(RoutePathNode{parent, pin, parent ? parent->depth + 1 : 0, kind, name});
         return &nodes.back();
     };
 
@@ -177,11 +186,25 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
             // entered; the symbol's other exits are still followed.
             if (net == excludedNet || chain.HoldsNet(net)) continue;
 
-            RoutePathNode* out = makeNode(node, exit);
+            // An exit of the entry's own symbol has the entry's kind and name.
+            RoutePathNode* out;
+            if (exit->key == entry.key) {
+                nodes.push_back(RoutePathNode{node, exit, node->depth + 1, node->contactKind, node->contactName});
+                out = &nodes.back();
+            } else {
+                out = makeNode(node, exit);
+            }
             chain.Push(out);
             for (const _SymPin* next : *netPins) {
                 if (next == exit) continue;
-                if (IsRouteStepAllowed(context, next, chain)) stack.push_back(makeNode(out, next));
+                // The step check (IsRouteStepAllowed) on the kind and name
+                // read for the node; a refused step leaves no node.
+                RoutePathNode* step = makeNode(out, next);
+                if (step->contactKind == 0 || !step->contactName ||
+                    !chain.HoldsConvContact(step->contactKind, step->contactName))
+                    stack.push_back(step);
+                else
+                    nodes.pop_back();
             }
             chain.Pop();
         }
@@ -196,17 +219,23 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
 namespace {
 
 // The highlight items of the routes of one search; a wire step's item is made
-// once per pin pair and shared by every route that passes it.
+// once per pin pair and a pin's point item once per pin, each shared by every
+// route that passes it.
 class HighlightItemMaker {
 public:
     explicit HighlightItemMaker(const BuildContext& context) : m_context(context) {}
 
     // The pin's point in its drawing (no point when it is not known).
-    RouteHighlightItemRef PointItem(const _SymPin* pin) const {
-        RouteHighlightEntry entry{pin->key.drawingPath ? pin->key.drawingPath : "", {}};
+    RouteHighlightItemRef PointItem(const _SymPin* pin) {
+        auto [slot, fresh] = m_points.try_emplace(pin);
+        if (!fresh) return slot->second;
+        auto item = std::make_shared<RouteHighlightItem>();
+        RouteHighlightEntry& entry =
+            item->emplace_back(RouteHighlightEntry{pin->key.drawingPath ? pin->key.drawingPath : "", {}});
         XqGePoint2d point;
         if (PinPoint(pin, point)) entry.points.push_back(point);
-        return std::make_shared<const RouteHighlightItem>(RouteHighlightItem{std::move(entry)});
+        slot->second = std::move(item);
+        return slot->second;
     }
 
     // A straight line between the two pins of a unit's through link.
@@ -229,24 +258,31 @@ public:
         return std::make_shared<const RouteHighlightItem>(std::move(item));
     }
 
+    // Room for this many wire steps.
+    void Reserve(std::size_t wireSteps, std::size_t routes) {
+        m_wires.reserve(wireSteps);
+        m_points.reserve(routes * 2);
+    }
+
     // The wire's path from pin a to pin b along their net; empty when there
     // is no highlight geometry or a pin's point is not known.
     RouteHighlightItemRef WireItem(const _SymPin* a, const _SymPin* b) {
-        const auto slot = std::make_pair(a, b);
-        if (auto it = m_wires.find(slot); it != m_wires.end()) return it->second;
+        auto [slot, fresh] = m_wires.try_emplace(std::make_pair(a, b));
+        if (!fresh) return slot->second;
         auto item = std::make_shared<RouteHighlightItem>();
         XqGePoint2d pa, pb;
-        if (m_context.routeHighlight && a->net && PinPoint(a, pa) && PinPoint(b, pb)) {
-            const RouteHighlightPin from{a->key.drawingPath ? a->key.drawingPath : "", pa};
-            const RouteHighlightPin to{b->key.drawingPath ? b->key.drawingPath : "", pb};
-            AddRouteHighlightElement(*m_context.routeHighlight, a->net, from, to, *item);
-        }
-        RouteHighlightItemRef shared = std::move(item);
-        m_wires.emplace(slot, shared);
-        return shared;
+        if (m_context.routeHighlight && a->net && PinPoint(a, pa) && PinPoint(b, pb))
+            CollectRouteElementGeometry(m_context.routeHighlight->Geometry(a->net), pa, pb, DrawingOf(a),
+                                        DrawingOf(b), *item);
+        slot->second = std::move(item);
+        return slot->second;
     }
 
 private:
+    static std::string_view DrawingOf(const _SymPin* pin) {
+        return pin->key.drawingPath ? std::string_view(pin->key.drawingPath) : std::string_view();
+    }
+
     bool PinPoint(const _SymPin* pin, XqGePoint2d& point) const {
         auto symbol = m_context.pinPoints.find(pin->key);
         if (symbol == m_context.pinPoints.end()) return false;
@@ -256,8 +292,17 @@ private:
         return true;
     }
 
+    struct PinPairHash {
+        std::size_t operator()(const std::pair<const _SymPin*, const _SymPin*>& pair) const {
+            const auto a = reinterpret_cast<std::uintptr_t>(pair.first);
+            const auto b = reinterpret_cast<std::uintptr_t>(pair.second);
+            return std::hash<std::uintptr_t>()(a * 0x9E3779B97F4A7C15ull ^ b);
+        }
+    };
+
     const BuildContext& m_context;
-    std::map<std::pair<const _SymPin*, const _SymPin*>, RouteHighlightItemRef> m_wires;
+    std::unordered_map<std::pair<const _SymPin*, const _SymPin*>, RouteHighlightItemRef, PinPairHash> m_wires;
+    std::unordered_map<const _SymPin*, RouteHighlightItemRef> m_points;
 };
 
 void ShowRouteProgress() {
@@ -276,6 +321,11 @@ int CheckBusShortAndStoreRoutes(BuildContext& context, const std::vector<PinChai
     const CHelper* store = g_extractionStore;
     if (!store) return kRouteSearchDone;
     HighlightItemMaker maker(context);
+    if (highlights) {
+        std::size_t wireSteps = 0;
+        for (const PinChain& chain : chains) wireSteps += chain.size() / 2;
+        maker.Reserve(wireSteps, chains.size());
+    }
 
     for (const PinChain& chain : chains) {
         ShowRouteProgress();

@@ -30,7 +30,8 @@ using RouteLists = std::vector<Route*>;
 // Deletes every route of the list and empties it.
 void FreeRouteLists(RouteLists& routes);
 
-// A highlight item, shared by every route that passes the same wire step.
+// A highlight item, shared by every route that passes the same wire step
+// (or starts or ends at the same pin).
 using RouteHighlightItemRef = std::shared_ptr<const RouteHighlightItem>;
 // One route's items in order: the first pin's point (unless the route
 // starts at an IO output), one item between every two consecutive elements
@@ -59,9 +60,16 @@ constexpr int kRouteProgressInterval = 50;
 // A node of the search: the pin it stands on and the node it came from (null
 // at a start). A node's chain, read root first, is the path so far.
 struct RoutePathNode {
+    static constexpr std::int32_t kContactUnread = -1;
+
     RoutePathNode* parent = nullptr;
     const _SymPin* pin = nullptr;
     std::uint32_t depth = 0;  // 0 at a start; the parent's depth + 1 otherwise
+    // The pin's symbol as RouteChain::ConvContactKind gives it and, for a
+    // contact, its display name, as read once when the search made the node;
+    // kContactUnread when they were not read (the chain reads them then).
+    std::int32_t contactKind = kContactUnread;
+    const char* contactName = nullptr;
 };
 
 // A path found: its pins root first.

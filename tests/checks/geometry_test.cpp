@@ -167,6 +167,8 @@ TEST_F(GeometryTest, WirePathPointsTable) {
         {"shortest of two ways",
          {Seg(0, 0, 0, 10), Seg(0, 10, 10, 10), Seg(10, 10, 10, 0), Seg(0, 0, 10, 0)}, {0, 5}, {5, 0},
          {{0, 5}, {0, 0}, {5, 0}}},
+        {"b on a later segment through a, not the first", {Seg(0, 0, 10, 0), Seg(0, 0, 0, 10)}, {0, 0}, {0, 10},
+         {{0, 0}, {0, 0}, {0, 10}}},
         {"a on no segment", l, {50, 50}, {10, 10}, {}},
         {"b unreachable", {Seg(0, 0, 10, 0), Seg(20, 0, 30, 0)}, {0, 0}, {30, 0}, {}},
         {"no segments", {}, {0, 0}, {1, 0}, {}},

@@ -73,6 +73,28 @@ void BuildSeries(RouteHighlightTest& t) {
     t.Wire("N", 0, -30, -10, -30);
 }
 
+// PB1 from P to A, the changeover K2 from A to B (make) and C (break), the
+// coils H1 on B and H2 on C, drawn downwards with wires between.
+void BuildChangeover(RouteHighlightTest& t) {
+    t.DefaultSource();
+    const SymKey pb = t.Link("PB1", "P", "A");
+    const SymKey k = t.Changeover("K2", "A", "B", "C");
+    const SymKey h1 = t.Coil("H1", "B", "N");
+    const SymKey h2 = t.Coil("H2", "C", "N");
+    t.At(pb, 1, 0, 0);
+    t.At(pb, 2, 0, -10);
+    t.At(k, 2, 0, -20);
+    t.At(k, 1, -5, -30);
+    t.At(k, 3, 5, -30);
+    t.At(h1, 1, -5, -40);
+    t.At(h1, 2, -5, -50);
+    t.At(h2, 1, 5, -40);
+    t.At(h2, 2, 5, -50);
+    t.Wire("A", 0, -10, 0, -20);
+    t.Wire("B", -5, -30, -5, -40);
+    t.Wire("C", 5, -30, 5, -40);
+}
+
 TEST_F(RouteHighlightTest, ItemsStandBetweenTheElementsOfTheRoute) {
     BuildSeries(*this);
     UseHighlightData();
@@ -93,23 +115,7 @@ TEST_F(RouteHighlightTest, ItemsStandBetweenTheElementsOfTheRoute) {
 }
 
 TEST_F(RouteHighlightTest, OneItemServesEveryRouteThroughTheSameWireStep) {
-    DefaultSource();
-    const SymKey pb = Link("PB1", "P", "A");
-    const SymKey k = Changeover("K2", "A", "B", "C");
-    const SymKey h1 = Coil("H1", "B", "N");
-    const SymKey h2 = Coil("H2", "C", "N");
-    At(pb, 1, 0, 0);
-    At(pb, 2, 0, -10);
-    At(k, 2, 0, -20);
-    At(k, 1, -5, -30);
-    At(k, 3, 5, -30);
-    At(h1, 1, -5, -40);
-    At(h1, 2, -5, -50);
-    At(h2, 1, 5, -40);
-    At(h2, 2, 5, -50);
-    Wire("A", 0, -10, 0, -20);
-    Wire("B", -5, -30, -5, -40);
-    Wire("C", 5, -30, 5, -40);
+    BuildChangeover(*this);
     UseHighlightData();
     RouteHighlightLists highlights;
     PoleNetGroups groups;
@@ -124,6 +130,21 @@ TEST_F(RouteHighlightTest, OneItemServesEveryRouteThroughTheSameWireStep) {
     EXPECT_EQ(ItemText(*highlights[1][2]), "sheet1:(5,-30)(5,-40)");
     // No wire drawn on the pole nets: no pole geometry.
     EXPECT_TRUE(groups.empty());
+}
+
+TEST_F(RouteHighlightTest, RoutesFromOnePinShareItsPointItem) {
+    BuildChangeover(*this);
+    UseHighlightData();
+    RouteHighlightLists highlights;
+    PoleNetGroups groups;
+    ASSERT_EQ(Trace(highlights, groups), kRouteSearchDone);
+    ASSERT_EQ(highlights.size(), 2u);
+    EXPECT_EQ(ListText(highlights[0]),
+              (Strings{"sheet1:(0,0)", "sheet1:(0,-10)(0,-20)", "sheet1:(-5,-30)(-5,-40)", "sheet1:(-5,-50)"}));
+    EXPECT_EQ(ListText(highlights[1]),
+              (Strings{"sheet1:(0,0)", "sheet1:(0,-10)(0,-20)", "sheet1:(5,-30)(5,-40)", "sheet1:(5,-50)"}));
+    EXPECT_EQ(highlights[0].front(), highlights[1].front()) << "both routes start at PB1 pin 1";
+    EXPECT_NE(highlights[0].back(), highlights[1].back()) << "they end at two coils";
 }
 
 TEST_F(RouteHighlightTest, RoutesFromIoOutputsAndToIoInputsHaveNoPointAtThatEnd) {

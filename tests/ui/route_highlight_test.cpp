@@ -212,6 +212,62 @@ TEST_F(RouteHighlightTest, GeometryIsBuiltOncePerNetFromItsOwnCopy) {
     EXPECT_EQ(data.geometryByNet.size(), 1u);
 }
 
+TEST_F(RouteHighlightTest, ANetIsOneGeometryWhateverItsNameIsHeldIn) {
+    tables.pinPointsByNet["P"][s1] = {{0, 0}};   // a net with pin points only
+    Link("J", j1, {10, 10}, {});                  // and one with a jump only
+    RouteHighlightData data(tables);
+    const char* literal = "N";
+    const std::string text = "N";
+    const std::vector<char> buffer{'N', '\0'};
+    DrawingRouteGeometry* byLiteral = &data.Geometry(literal);
+    EXPECT_EQ(&data.Geometry(text), byLiteral);
+    EXPECT_EQ(&data.Geometry(buffer.data()), byLiteral) << "another address, the same name";
+    EXPECT_EQ(&data.Geometry(literal), byLiteral);
+    EXPECT_EQ(data.geometryByNet.size(), 1u);
+    EXPECT_EQ(byLiteral->chains.at(s1).size(), 2u);
+
+    EXPECT_TRUE(data.Geometry("P").chains.empty());
+    EXPECT_TRUE(data.Geometry("P").chainPoints.empty()) << "no segment to file the pin under";
+    EXPECT_EQ(data.Geometry("J").jumpLinks.size(), 1u);
+    EXPECT_TRUE(data.Geometry("unknown").jumpLinks.empty());
+    EXPECT_EQ(data.geometryByNet.size(), 4u);
+
+    ASSERT_NE(data.WireSegments("N"), nullptr);
+    EXPECT_EQ(data.WireSegments("N"), &tables.wireSegmentsByNet.at("N")) << "read in place";
+    EXPECT_EQ(data.WireSegments("P"), nullptr);
+    EXPECT_EQ(data.WireSegments("unknown"), nullptr);
+}
+
+TEST_F(RouteHighlightTest, ADrawingIsFoundByItsExactPathBeforeOneDifferingInCase) {
+    // Two drawings whose paths differ only in case, drawn differently, on a
+    // net over few drawings and on one over many (filler sheets beside).
+    for (int fillers : {0, 12}) {
+        SCOPED_TRACE(fillers);
+        HelperDrawingTables t;
+        const std::string upper = "/proj/Q.dxf", lower = "/proj/q.dxf";
+        t.wireSegmentsByNet["M"][upper] = {Seg(0, 0, 10, 0)};
+        t.pinPointsByNet["M"][upper] = {{0, 0}, {10, 0}};
+        t.wireSegmentsByNet["M"][lower] = {Seg(0, 0, 0, 10)};
+        t.pinPointsByNet["M"][lower] = {{0, 0}, {0, 10}};
+        for (int f = 0; f < fillers; ++f) {
+            const std::string filler = "/proj/F" + std::to_string(f) + ".dxf";
+            t.wireSegmentsByNet["M"][filler] = {Seg(0, 0, 5, 5)};
+            t.pinPointsByNet["M"][filler] = {{0, 0}, {5, 5}};
+        }
+        RouteHighlightData data(t);
+        ExpectItem(Step(data, "M", lower, {0, 0}, lower, {0, 10}), {{lower, {{0, 0}, {0, 10}}}});
+        ExpectItem(Step(data, "M", upper, {0, 0}, upper, {10, 0}), {{upper, {{0, 0}, {10, 0}}}});
+        // No exact path: the first drawing equal ignoring case, in path order.
+        const std::string shouted = "/PROJ/Q.DXF";
+        ExpectItem(Step(data, "M", shouted, {0, 0}, shouted, {10, 0}), {{shouted, {{0, 0}, {10, 0}}}});
+        EXPECT_TRUE(Step(data, "M", shouted, {0, 0}, shouted, {0, 10}).empty());
+        if (fillers > 0) {
+            const std::string filler = "/PROJ/f3.DXF";
+            ExpectItem(Step(data, "M", filler, {0, 0}, filler, {5, 5}), {{filler, {{0, 0}, {5, 5}}}});
+        }
+    }
+}
+
 TEST_F(RouteHighlightTest, LongRunAcrossManySheets) {
     // 200 sheets in a row, each with a run of 50 segments from its entry jump
     // to its exit jump: the walk goes once through every sheet.

@@ -15,11 +15,19 @@ using tvkext::EqualsNoCase;
 namespace {
 
 // The entry of a map keyed by drawing path: the exact path, else the first
-// path equal to it ignoring case.
+// path equal to it ignoring case. A net lies on few drawings: a short map is
+// read in order rather than given a key made for the look-up.
 template <class Map>
-auto FindDrawing(Map& map, const std::string& path) -> decltype(map.begin()) {
-    auto it = map.find(path);
-    if (it != map.end()) return it;
+auto FindDrawing(Map& map, std::string_view path) -> decltype(map.begin()) {
+    constexpr std::size_t kReadInOrder = 8;
+    auto it = map.end();
+    if (map.size() <= kReadInOrder) {
+        for (auto i = map.begin(); i != map.end(); ++i)
+            if (i->first == path) return i;
+    } else {
+        it = map.find(std::string(path));
+        if (it != map.end()) return it;
+    }
     for (it = map.begin(); it != map.end(); ++it)
         if (EqualsNoCase(it->first, path)) return it;
     return map.end();
@@ -51,9 +59,15 @@ std::optional<int> ChainOfPoint(const std::vector<XqGeLineSeg2d>& segments, cons
     return std::nullopt;
 }
 
-std::string ChainKey(const std::string& drawingPath) { return tvkext::UpperCase(drawingPath); }
+// Two drawing paths naming one drawing (ignoring case); the same pooled
+// path is known without reading it.
+bool SameDrawing(std::string_view a, std::string_view b) {
+    return (a.data() == b.data() && a.size() == b.size()) || EqualsNoCase(a, b);
+}
 
-const std::vector<XqGeLineSeg2d>* ChainSegments(const DrawingRouteGeometry& geometry, const std::string& drawing,
+std::string ChainKey(std::string_view drawingPath) { return tvkext::UpperCase(drawingPath); }
+
+const std::vector<XqGeLineSeg2d>* ChainSegments(const DrawingRouteGeometry& geometry, std::string_view drawing,
                                                 int chain) {
     auto it = FindDrawing(geometry.chains, drawing);
     if (it == geometry.chains.end() || chain < 0 || static_cast<std::size_t>(chain) >= it->second.size())
@@ -62,37 +76,63 @@ const std::vector<XqGeLineSeg2d>* ChainSegments(const DrawingRouteGeometry& geom
 }
 
 // Appends {drawing, path along the chain from p to q} when the path exists.
-void AppendPath(RouteHighlightItem& item, const std::string& drawing, const std::vector<XqGeLineSeg2d>& chain,
+void AppendPath(RouteHighlightItem& item, std::string_view drawing, const std::vector<XqGeLineSeg2d>& chain,
                 const XqGePoint2d& p, const XqGePoint2d& q) {
-    RouteHighlightEntry entry{drawing, {}};
+    RouteHighlightEntry entry{std::string(drawing), {}};
     if (BuildWirePathPoints(chain, p, q, entry.points)) item.push_back(std::move(entry));
 }
+
+// Groups each drawing's segments into chains and files the drawing's jumps
+// and the given pin points under the chain they lie on.
+void JoinSegments(DrawingRouteGeometry& geometry, const DrawingSegmentMap& segmentsByDrawing,
+                  const DrawingPointMap& pinPoints);
 
 } // namespace
 
 // ---------------------------------------------------------------------------
 // RouteHighlightData
 // ---------------------------------------------------------------------------
-RouteHighlightData::RouteHighlightData(const HelperDrawingTables& tables)
-    : jumpLinksByNet(tables.jumpLinksByNet.begin(), tables.jumpLinksByNet.end()),
-      pinPointsByNet(tables.pinPointsByNet.begin(), tables.pinPointsByNet.end()),
-      wireSegmentsByNet(tables.wireSegmentsByNet.begin(), tables.wireSegmentsByNet.end()) {}
+RouteHighlightData::RouteHighlightData(const HelperDrawingTables& tables) {
+    m_tablesByNet.reserve(tables.wireSegmentsByNet.size());
+    for (const auto& [net, points] : tables.pinPointsByNet) m_tablesByNet[net].pinPoints = &points;
+    for (const auto& [net, links] : tables.jumpLinksByNet) m_tablesByNet[net].jumpLinks = &links;
+    for (const auto& [net, segments] : tables.wireSegmentsByNet) m_tablesByNet[net].wireSegments = &segments;
+}
 
 RouteHighlightData::~RouteHighlightData() = default;
 
-DrawingRouteGeometry& RouteHighlightData::Geometry(const std::string& net) {
-    auto it = geometryByNet.find(net);
-    if (it != geometryByNet.end()) return *it->second;
+DrawingRouteGeometry& RouteHighlightData::Geometry(const std::string& net) { return GeometryOf(net); }
+
+DrawingRouteGeometry& RouteHighlightData::Geometry(const char* net) {
+    return GeometryOf(net ? std::string_view(net) : std::string_view());
+}
+
+DrawingRouteGeometry& RouteHighlightData::GeometryOf(std::string_view net) {
+    auto known = m_tablesByNet.find(net);
+    NetTables* tables = known == m_tablesByNet.end() ? nullptr : &known->second;
+    if (tables && tables->geometry) return *tables->geometry;
+    // Built here for a net of the tables; a net they do not hold is found
+    // again in geometryByNet.
+    auto [slot, fresh] = geometryByNet.try_emplace(std::string(net));
+    if (!fresh) return *slot->second;
     static const DrawingPointMap noPoints;
     static const JumpLinkMap noLinks;
     static const DrawingSegmentMap noSegments;
-    auto points = pinPointsByNet.find(net);
-    auto links = jumpLinksByNet.find(net);
-    auto segments = wireSegmentsByNet.find(net);
-    auto geometry = BuildRouteHighlight(net, points == pinPointsByNet.end() ? noPoints : points->second,
-                                        links == jumpLinksByNet.end() ? noLinks : links->second,
-                                        segments == wireSegmentsByNet.end() ? noSegments : segments->second);
-    return *geometryByNet.emplace(net, std::move(geometry)).first->second;
+    try {
+        slot->second = BuildRouteHighlight(slot->first, tables && tables->pinPoints ? *tables->pinPoints : noPoints,
+                                           tables && tables->jumpLinks ? *tables->jumpLinks : noLinks,
+                                           tables && tables->wireSegments ? *tables->wireSegments : noSegments);
+    } catch (...) {
+        geometryByNet.erase(slot);
+        throw;
+    }
+    if (tables) tables->geometry = slot->second.get();
+    return *slot->second;
+}
+
+const DrawingSegmentMap* RouteHighlightData::WireSegments(const std::string& net) const {
+    auto it = m_tablesByNet.find(net);
+    return it == m_tablesByNet.end() ? nullptr : it->second.wireSegments;
 }
 
 void AddRouteHighlightElement(RouteHighlightData& data, const std::string& net, const RouteHighlightPin& a,
@@ -108,10 +148,11 @@ std::unique_ptr<DrawingRouteGeometry> BuildRouteHighlight(const std::string& net
                                                           const JumpLinkMap& jumpLinks,
                                                           const DrawingSegmentMap& wireSegments) {
     (void)net;
+    // The pin points serve only to find the chains they lie on: they are
+    // filed under those chains and not kept beside them.
     auto geometry = std::make_unique<DrawingRouteGeometry>();
-    geometry->pinPoints = pinPoints;
     geometry->jumpLinks = jumpLinks;
-    JoinHighlightSegments(*geometry, wireSegments);
+    JoinSegments(*geometry, wireSegments, pinPoints);
     return geometry;
 }
 
@@ -156,6 +197,13 @@ std::vector<int> LabelTouchingSegments(const std::vector<XqGeLineSeg2d>& segment
 }
 
 void JoinHighlightSegments(DrawingRouteGeometry& geometry, const DrawingSegmentMap& segmentsByDrawing) {
+    JoinSegments(geometry, segmentsByDrawing, geometry.pinPoints);
+}
+
+namespace {
+
+void JoinSegments(DrawingRouteGeometry& geometry, const DrawingSegmentMap& segmentsByDrawing,
+                  const DrawingPointMap& pinPoints) {
     const XqGeTol tol(g_pointTolerance, g_pointTolerance);
     for (const auto& [drawing, segments] : segmentsByDrawing) {
         std::vector<std::vector<XqGeLineSeg2d>>& chains = geometry.chains[drawing];
@@ -168,7 +216,15 @@ void JoinHighlightSegments(DrawingRouteGeometry& geometry, const DrawingSegmentM
         std::vector<std::size_t> near;
 
         chains.resize(static_cast<std::size_t>(nextLabel - 1));
-        for (std::size_t i = 0; i < segments.size(); ++i) chains[static_cast<std::size_t>(labels[i] - 1)].push_back(segments[i]);
+        if (chains.size() == 1) {
+            chains.front() = segments;
+        } else {
+            std::vector<std::size_t> sizes(chains.size(), 0);
+            for (int label : labels) ++sizes[static_cast<std::size_t>(label - 1)];
+            for (std::size_t c = 0; c < chains.size(); ++c) chains[c].reserve(sizes[c]);
+            for (std::size_t i = 0; i < segments.size(); ++i)
+                chains[static_cast<std::size_t>(labels[i] - 1)].push_back(segments[i]);
+        }
 
         for (const auto& [key, link] : geometry.jumpLinks) {
             if (!key.drawingPath || !EqualsNoCase(key.drawingPath, drawing)) continue;
@@ -179,16 +235,21 @@ void JoinHighlightSegments(DrawingRouteGeometry& geometry, const DrawingSegmentM
             geometry.chainJumps[drawing][*chain].push_back(key);
         }
 
-        auto points = geometry.pinPoints.find(drawing);
-        if (points == geometry.pinPoints.end() || points->second.empty()) continue;
+        auto points = pinPoints.find(drawing);
+        if (points == pinPoints.end() || points->second.empty()) continue;
         ChainPointMap& chainPoints = geometry.chainPoints[drawing];
-        for (const XqGePoint2d& point : points->second) {
-            std::optional<int> chain = chains.size() == 1 ? std::optional<int>(0)
-                                                          : ChainOfPoint(segments, labels, grid, near, point, tol);
-            if (chain) chainPoints[*chain].push_back(point);
+        if (chains.size() == 1) {
+            std::vector<XqGePoint2d>& onChain = chainPoints[0];
+            onChain.insert(onChain.end(), points->second.begin(), points->second.end());
+            continue;
         }
+        for (const XqGePoint2d& point : points->second)
+            if (std::optional<int> chain = ChainOfPoint(segments, labels, grid, near, point, tol))
+                chainPoints[*chain].push_back(point);
     }
 }
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 // The walk
@@ -199,7 +260,7 @@ std::optional<int> FindGeometryIndexAtPoint(const ChainPointMap& chainPoints, co
     return std::nullopt;
 }
 
-std::vector<SymKey> ChainJumpSymbols(const DrawingRouteGeometry& geometry, const std::string& drawingPath, int chain) {
+std::vector<SymKey> ChainJumpSymbols(const DrawingRouteGeometry& geometry, std::string_view drawingPath, int chain) {
     auto drawing = FindDrawing(geometry.chainJumps, drawingPath);
     if (drawing == geometry.chainJumps.end()) return {};
     auto it = drawing->second.find(chain);
@@ -207,17 +268,33 @@ std::vector<SymKey> ChainJumpSymbols(const DrawingRouteGeometry& geometry, const
 }
 
 void CollectRouteElementGeometry(const DrawingRouteGeometry& geometry, const XqGePoint2d& a, const XqGePoint2d& b,
-                                 const std::string& da, const std::string& db, RouteHighlightItem& item) {
+                                 std::string_view da, std::string_view db, RouteHighlightItem& item) {
     bool anyChainPoints = false;
-    for (const auto& [drawing, chains] : geometry.chainPoints)
-        for (const auto& [chain, points] : chains)
-            if (!points.empty()) anyChainPoints = true;
+    for (auto drawing = geometry.chainPoints.begin(); !anyChainPoints && drawing != geometry.chainPoints.end();
+         ++drawing)
+        for (const auto& [chain, points] : drawing->second)
+            if (!points.empty()) {
+                anyChainPoints = true;
+                break;
+            }
 
     if (anyChainPoints) {
         auto targetDrawing = FindDrawing(geometry.chainPoints, db);
         if (targetDrawing == geometry.chainPoints.end()) return;
         const std::optional<int> target = FindGeometryIndexAtPoint(targetDrawing->second, b);
         if (!target) return;
+        // Both pins on one chain of one drawing: the path along it, as the
+        // walk's first step finds it, without the walk's book-keeping.
+        if (SameDrawing(da, db)) {
+            auto points = FindDrawing(geometry.chainPoints, da);
+            const std::optional<int> start =
+                points == geometry.chainPoints.end() ? std::nullopt : FindGeometryIndexAtPoint(points->second, a);
+            if (start && *start == *target) {
+                if (const std::vector<XqGeLineSeg2d>* segments = ChainSegments(geometry, da, *start))
+                    AppendPath(item, da, *segments, a, b);
+                return;
+            }
+        }
         EnteredChainSet entered;
         RouteHighlightItem walk;
         if (CollectRouteElementGeometryStep(geometry, a, da, std::nullopt, b, db, *target, entered, walk))
@@ -231,9 +308,9 @@ void CollectRouteElementGeometry(const DrawingRouteGeometry& geometry, const XqG
     AppendPath(item, da, geometry.chains.begin()->second.front(), a, b);
 }
 
-bool CollectRouteElementGeometryStep(const DrawingRouteGeometry& geometry, const XqGePoint2d& p, const std::string& d,
+bool CollectRouteElementGeometryStep(const DrawingRouteGeometry& geometry, const XqGePoint2d& p, std::string_view d,
                                      const std::optional<SymKey>& enteredThrough, const XqGePoint2d& b,
-                                     const std::string& db, int target, EnteredChainSet& entered,
+                                     std::string_view db, int target, EnteredChainSet& entered,
                                      RouteHighlightItem& item) {
     std::optional<int> chain;
     if (enteredThrough) {
@@ -248,7 +325,7 @@ bool CollectRouteElementGeometryStep(const DrawingRouteGeometry& geometry, const
     if (!segments) return false;
     if (!entered.insert({ChainKey(d), *chain}).second) return false;
 
-    if (EqualsNoCase(d, db) && *chain == target) {
+    if (*chain == target && SameDrawing(d, db)) {
         AppendPath(item, d, *segments, p, b);
         return true;
     }

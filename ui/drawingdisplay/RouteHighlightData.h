@@ -1,6 +1,6 @@
 #pragma once
-// The geometry of route highlights: a copy of the net geometry of the
-// extraction store, each net's wire segments grouped per drawing into chains
+// The geometry of route highlights: the net geometry of the extraction
+// store, each net's wire segments grouped per drawing into chains
 // of touching segments, and for every wire step of a route the walk from
 // one pin to the other, chain by chain and across sheet jumps, giving the
 // point lists that the drawing display draws.
@@ -16,6 +16,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 using JumpLinkMap = std::map<SymKey, JumpLink>;
@@ -42,6 +44,8 @@ struct DrawingRouteGeometry {
     // drawing -> chains; a chain is the net's segments of that drawing that
     // touch one another, numbered from 0 in the order found
     std::map<std::string, std::vector<std::vector<XqGeLineSeg2d>>> chains;
+    // drawing -> pin points, read by JoinHighlightSegments; BuildRouteHighlight
+    // files the net's pin points under their chains and leaves this empty
     DrawingPointMap pinPoints;
     // drawing -> chain number -> the pin points lying on that chain
     std::map<std::string, ChainPointMap> chainPoints;
@@ -54,7 +58,9 @@ struct DrawingRouteGeometry {
 
 class RouteHighlightData {
 public:
-    // Copies the jump links, pin points and wire segments of every net.
+    // Reads the jump links, pin points and wire segments of every net from
+    // the tables (the store's), which must outlive the data and stay as they
+    // are while it is used; a net's geometry, once built, is its own copy.
     explicit RouteHighlightData(const HelperDrawingTables& tables);
     ~RouteHighlightData();
     RouteHighlightData(const RouteHighlightData&) = delete;
@@ -62,12 +68,29 @@ public:
 
     // The net's geometry, built on first use.
     DrawingRouteGeometry& Geometry(const std::string& net);
+    // The same for a net named by a C text (a pooled net name); null names
+    // the net "".
+    DrawingRouteGeometry& Geometry(const char* net);
     bool HasGeometry(const std::string& net) const { return geometryByNet.count(net) != 0; }
+    // The net's wire segments per drawing; null when the net has none.
+    const DrawingSegmentMap* WireSegments(const std::string& net) const;
 
-    std::map<std::string, std::unique_ptr<DrawingRouteGeometry>> geometryByNet;
-    std::map<std::string, JumpLinkMap> jumpLinksByNet;
-    std::map<std::string, DrawingPointMap> pinPointsByNet;
-    std::map<std::string, DrawingSegmentMap> wireSegmentsByNet;
+    // net -> its geometry, for the nets built so far
+    std::unordered_map<std::string, std::unique_ptr<DrawingRouteGeometry>> geometryByNet;
+
+private:
+    // One net's entries in the three tables (null where it has none) and
+    // its geometry once built (owned by geometryByNet).
+    struct NetTables {
+        const DrawingPointMap* pinPoints = nullptr;
+        const JumpLinkMap* jumpLinks = nullptr;
+        const DrawingSegmentMap* wireSegments = nullptr;
+        DrawingRouteGeometry* geometry = nullptr;
+    };
+    DrawingRouteGeometry& GeometryOf(std::string_view net);
+
+    // the tables' nets, indexed once (the names are the tables' keys)
+    std::unordered_map<std::string_view, NetTables> m_tablesByNet;
 };
 
 // The highlight of one wire step of the net from pin a to pin b; the item
@@ -75,8 +98,9 @@ public:
 void AddRouteHighlightElement(RouteHighlightData& data, const std::string& net, const RouteHighlightPin& a,
                               const RouteHighlightPin& b, RouteHighlightItem& item);
 
-// A net's geometry: its pin points and jump links copied, its segments
-// joined into chains.
+
+// A net's geometry: its jump links copied, its segments joined into chains
+// and its pin points filed under the chains they lie on.
 std::unique_ptr<DrawingRouteGeometry> BuildRouteHighlight(const std::string& net, const DrawingPointMap& pinPoints,
                                                           const JumpLinkMap& jumpLinks,
                                                           const DrawingSegmentMap& wireSegments);
@@ -90,7 +114,7 @@ std::vector<int> LabelTouchingSegments(const std::vector<XqGeLineSeg2d>& segment
 
 // The walk of one wire step from a in drawing da to b in drawing db.
 void CollectRouteElementGeometry(const DrawingRouteGeometry& geometry, const XqGePoint2d& a, const XqGePoint2d& b,
-                                 const std::string& da, const std::string& db, RouteHighlightItem& item);
+                                 std::string_view da, std::string_view db, RouteHighlightItem& item);
 
 // The chains of the walk entered so far (drawing in upper case, chain).
 using EnteredChainSet = std::set<std::pair<std::string, int>>;
@@ -100,13 +124,13 @@ using EnteredChainSet = std::set<std::pair<std::string, int>>;
 // success the step's entries are appended to item; on failure nothing is.
 // A chain already entered during this wire step is not entered again, so
 // jump links that form a loop end the branch.
-bool CollectRouteElementGeometryStep(const DrawingRouteGeometry& geometry, const XqGePoint2d& p, const std::string& d,
+bool CollectRouteElementGeometryStep(const DrawingRouteGeometry& geometry, const XqGePoint2d& p, std::string_view d,
                                      const std::optional<SymKey>& enteredThrough, const XqGePoint2d& b,
-                                     const std::string& db, int target, EnteredChainSet& entered,
+                                     std::string_view db, int target, EnteredChainSet& entered,
                                      RouteHighlightItem& item);
 
 // The first chain (in number order) whose point list holds the point
 // (host's own point comparison); none when no chain does.
 std::optional<int> FindGeometryIndexAtPoint(const ChainPointMap& chainPoints, const XqGePoint2d& point);
 // The jumps on the chain; empty when none.
-std::vector<SymKey> ChainJumpSymbols(const DrawingRouteGeometry& geometry, const std::string& drawingPath, int chain);
+std::vector<SymKey> ChainJumpSymbols(const DrawingRouteGeometry& geometry, std::string_view drawingPath, int chain);
