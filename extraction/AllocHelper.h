@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -98,7 +99,10 @@ public:
     char* Lookup(const CString& text) const { return Find(text.str()); }
     // Pools the text (once): its pooled copy.
     const char* Intern(std::string_view text) {
-        auto it = m_items.lower_bound(text);
+        // Texts pooled in ascending order (handles in file order) go at the
+        // end without a search.
+        auto it = !m_items.empty() && std::prev(m_items.end())->first.view() < text ? m_items.end()
+                                                                                    : m_items.lower_bound(text);
         if (it != m_items.end() && it->first.view() == text) return it->second;
         char* copy = Copy(text);
         return m_items.emplace_hint(it, PooledText(std::string_view(copy, text.size())), copy)->second;
