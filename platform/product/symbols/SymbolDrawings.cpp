@@ -187,16 +187,15 @@ SymAttributeIndex::SymAttributeIndex(const XqDbBlockReference* ref) {
     if (!ref) return;
     const std::vector<XqDbObjectId>& ids = ref->attributeIds();
     m_entries.reserve(ids.size());
-    std::size_t total = 0;
-    for (const XqDbObjectId& id : ids)
-        if (const XqDbAttribute* attribute = XqDbAttribute::cast(id.object())) total += attribute->tag().size();
-    m_tags.reserve(total);
+    // Room for tags of a usual length; a longer one makes the text grow.
+    m_tags.reserve(ids.size() * 8);
     for (const XqDbObjectId& id : ids) {
         const XqDbAttribute* attribute = XqDbAttribute::cast(id.object());
         if (!attribute || attribute->isErased()) continue;
         const Entry entry{static_cast<std::uint32_t>(m_tags.size()), static_cast<std::uint32_t>(attribute->tag().size()),
                           attribute};
-        for (char c : attribute->tag()) m_tags += UpperAscii(c);
+        m_tags += attribute->tag();
+        for (std::size_t i = entry.at; i < m_tags.size(); ++i) m_tags[i] = UpperAscii(m_tags[i]);
         // Of equal tags the first in file order stays.
         if (findUpper(tagOf(entry))) {
             m_tags.resize(entry.at);
