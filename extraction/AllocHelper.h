@@ -108,6 +108,18 @@ public:
         return m_items.emplace_hint(it, PooledText(std::string_view(copy, text.size())), copy)->second;
     }
 
+    // Room for count texts of length bytes each in one block: texts pooled
+    // one after another then lie in ascending order of their addresses, so
+    // keys made of them are ordered as they were made.
+    void Reserve(std::size_t count, std::size_t length) {
+        const std::size_t need = count * (length + 1);
+        if (need <= m_left) return;
+        const std::size_t size = need > kBlockSize ? need : kBlockSize;
+        m_blocks.push_back(std::unique_ptr<char[]>(new char[size]));
+        m_free = m_blocks.back().get();
+        m_left = size;
+    }
+
 private:
     static constexpr std::size_t kBlockSize = 16 * 1024;
     char* Copy(std::string_view text) {

@@ -17,6 +17,7 @@
 #include "platform/product/symbols/SymbolReader.h"
 #include "platform/product/wiring/WireNetwork.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using tvkext::EqualsNoCase;
@@ -46,9 +47,10 @@ void ReplaceChar(std::string& text, char from, char to) {
         if (c == from) c = to;
 }
 
-// Keys of one walk come mostly in ascending order (the handles of a drawing
-// are pooled one after another), so a new key usually goes at the end of a
-// table: a hint there spares the search, and a wrong one costs a comparison.
+// Keys of one walk ascend as they are made (the drawings' paths and each
+// drawing's handles are pooled one after another), so a new key goes at the
+// end of a table: a hint there spares the search, and where it is wrong (a
+// key made before) the search is made as without it.
 template <class Map>
 typename Map::mapped_type& SlotOf(Map& table, const SymKey& key) {
     return table.try_emplace(table.end(), key)->second;
@@ -87,8 +89,7 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
     const char* deviceKey = InternString(store.namePool, FormatDeviceName(device, panel, unit));
     const char* display = deviceKey;
 
-    KarvoPinPositionList pins;
-    const int pinCount = KARVOCMG_SymbolPinPositions(item, pins) ? KARVOCMG_PinListCount(pins) : 0;
+    const int pinCount = std::max(KARVOCMG_SymbolPinCount(item), 0);
 
     SymbolSetting s;
     s.option1 = GetAttributeTextParts(item, "OPTION1");
@@ -202,6 +203,9 @@ void CCadHelper::CollectProjectSymbols() {
             KarvoQueryResultList result;
             if (!KARVOCMG_QuerySymbols(project, kKarvoQueryDrawingSymbols, path, "*", "*", result)) continue;
             RegisterDrawingNames(path);
+            // The drawing's handles in one block: its keys ascend as they are
+            // made, and each goes at the end of the tables it is filed in.
+            handlePool.Reserve(result.size(), 16);
             for (int k = 0; k < static_cast<int>(result.size()); ++k) {
                 const KarvoQueryItem* resultItem = KARVOCMG_QueryListItem(result, k);
                 KarvoQueryItem item;

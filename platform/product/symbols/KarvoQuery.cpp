@@ -152,4 +152,6 @@ bool KARVOCMG_SymbolPinPositions(const KarvoQueryItem& item, KarvoPinPositionLis
     return SymbolPinPositions(SymbolOf(item), pins);
 }
 
+int KARVOCMG_SymbolPinCount(const KarvoQueryItem& item) { return SymbolPinCount(SymbolOf(item)); }
+
 int KARVOCMG_PinListCount(const KarvoPinPositionList& pins) { return static_cast<int>(pins.size()); }

@@ -86,3 +86,6 @@ bool KARVOCMG_ItemInsertionPoint(const KarvoQueryItem& item, XqGePoint3d& point)
 // The pins in pin-number order (docs/drawing-conventions.md, section 4).
 bool KARVOCMG_SymbolPinPositions(const KarvoQueryItem& item, KarvoPinPositionList& pins);
 int KARVOCMG_PinListCount(const KarvoPinPositionList& pins);
+// The number of those pins without their positions; -1 where
+// KARVOCMG_SymbolPinPositions gives false.
+int KARVOCMG_SymbolPinCount(const KarvoQueryItem& item);
