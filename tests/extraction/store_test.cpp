@@ -65,6 +65,39 @@ TEST(ExtractionPools, AscendingTextsAndTheirRepeatsPoolOnce) {
     }
 }
 
+TEST(ExtractionPools, RoomReservedKeepsEarlierTextsAndLaysTheNextOnesInOrder) {
+    // Room for a drawing's handles: texts pooled before stay where they
+    // were, the reserved ones follow one another in memory (so keys made of
+    // them ascend as made), and texts beyond the room still pool.
+    CStringHelper pool;
+    std::vector<std::pair<std::string, const char*>> earlier;
+    for (int i = 0; i < 50; ++i) {
+        const std::string text = "early-" + std::to_string(i);
+        earlier.emplace_back(text, InternString(pool, text));
+    }
+    pool.Reserve(0, 16); // nothing to reserve
+    const std::size_t count = 3000; // more than one ordinary block holds
+    pool.Reserve(count, 16);
+    char digits[17];
+    const char* previous = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::snprintf(digits, sizeof digits, "%016zX", (count - i) * 7); // descending texts
+        const char* pooled = InternString(pool, digits);
+        // One after the other in one block: each 16 digits and a NUL on.
+        if (previous) {
+            EXPECT_EQ(pooled - previous, 17) << i;
+        }
+        previous = pooled;
+    }
+    const char* beyond = InternString(pool, "beyond-the-room-and-longer-than-sixteen");
+    EXPECT_STREQ(beyond, "beyond-the-room-and-longer-than-sixteen");
+    for (const auto& [text, pooled] : earlier) {
+        EXPECT_STREQ(pooled, text.c_str());
+        EXPECT_EQ(InternString(pool, text), pooled);
+    }
+    EXPECT_EQ(pool.Count(), earlier.size() + count + 1);
+}
+
 TEST(ExtractionPools, PooledTextsStayPutWhileThePoolGrows) {
     // Short texts (kept inside the entry) and long ones, filed out of order:
     // every pointer handed out stays valid and the same as the pool grows,
