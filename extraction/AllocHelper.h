@@ -112,12 +112,13 @@ public:
     // one after another then lie in ascending order of their addresses, so
     // keys made of them are ordered as they were made.
     void Reserve(std::size_t count, std::size_t length) {
+        // A block of just that room: the texts of many small drawings do not
+        // leave a block each mostly empty.
         const std::size_t need = count * (length + 1);
         if (need <= m_left) return;
-        const std::size_t size = need > kBlockSize ? need : kBlockSize;
-        m_blocks.push_back(std::unique_ptr<char[]>(new char[size]));
+        m_blocks.push_back(std::unique_ptr<char[]>(new char[need]));
         m_free = m_blocks.back().get();
-        m_left = size;
+        m_left = need;
     }
 
 private:
