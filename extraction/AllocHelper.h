@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <memory_resource>
@@ -107,10 +108,26 @@ public:
     char* Lookup(const CString& text) const { return Find(text.str()); }
     // Pools the text (once): its pooled copy.
     const char* Intern(std::string_view text) {
-        auto it = m_items.lower_bound(text);
+        // Texts pooled in ascending order (handles in file order) go at the
+        // end without a search.
+        auto it = !m_items.empty() && std::prev(m_items.end())->first.view() < text ? m_items.end()
+                                                                                    : m_items.lower_bound(text);
         if (it != m_items.end() && it->first.view() == text) return it->second;
         char* copy = Copy(text);
         return m_items.emplace_hint(it, PooledText(std::string_view(copy, text.size())), copy)->second;
+    }
+
+    // Room for count texts of length bytes each in one block: texts pooled
+    // one after another then lie in ascending order of their addresses, so
+    // keys made of them are ordered as they were made.
+    void Reserve(std::size_t count, std::size_t length) {
+        // A block of just that room: the texts of many small drawings do not
+        // leave a block each mostly empty.
+        const std::size_t need = count * (length + 1);
+        if (need <= m_left) return;
+        m_blocks.push_back(std::unique_ptr<char[]>(new char[need]));
+        m_free = m_blocks.back().get();
+        m_left = need;
     }
 
 private:

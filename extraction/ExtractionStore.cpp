@@ -53,12 +53,14 @@ CHelper::~CHelper() {
     KARVOACS_EntityRefRelease(currentSymbol);
 }
 
-SymKey CHelper::MakeSymKey(const std::string& drawingPath, const std::string& handleText) {
+SymKey CHelper::MakeSymKey(std::string_view drawingPath, std::string_view handleText) {
     return SymKey{InternString(pathPool, drawingPath), InternString(handlePool, handleText)};
 }
 
 SymKey CHelper::SymKeyOfEntity(const EntityRef& ref) {
-    return MakeSymKey(KARVOACS_EntityRefDrawingPath(ref), KARVOACS_HandleToText(KARVOACS_EntityRefHandle(ref)));
+    char handle[16];
+    KARVOACS_HandleDigits(KARVOACS_EntityRefHandle(ref), handle);
+    return MakeSymKey(ref.drawingPath(), std::string_view(handle, sizeof handle));
 }
 
 void CHelper::RegisterDrawingNames(const std::string& drawingPath) {

@@ -20,6 +20,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class KarvoQueryItem;
@@ -137,7 +138,7 @@ public:
 
     // ---- keys and names ----
     // {pooled path, pooled handle} in this store.
-    SymKey MakeSymKey(const std::string& drawingPath, const std::string& handleText);
+    SymKey MakeSymKey(std::string_view drawingPath, std::string_view handleText);
     // The key of a reference: its drawing path and its handle as text.
     SymKey SymKeyOfEntity(const EntityRef& ref);
     // Files the display name, bookmark and title of one drawing that is read.

@@ -17,6 +17,7 @@
 #include "platform/product/symbols/SymbolReader.h"
 #include "platform/product/wiring/WireNetwork.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using tvkext::EqualsNoCase;
@@ -46,11 +47,22 @@ void ReplaceChar(std::string& text, char from, char to) {
         if (c == from) c = to;
 }
 
+// Keys of one walk ascend as they are made (the drawings' paths and each
+// drawing's handles are pooled one after another), so a new key goes at the
+// end of a table: a hint there spares the search, and where it is wrong (a
+// key made before) the search is made as without it.
+template <class Map>
+typename Map::mapped_type& SlotOf(Map& table, const SymKey& key) {
+    return table.try_emplace(table.end(), key)->second;
+}
+
+void FileKey(std::set<SymKey>& keys, const SymKey& key) { keys.emplace_hint(keys.end(), key); }
+
 // Through-pin pairs of a symbol with K pins.
 void FileThroughPinPairs(CHelper& store, const KarvoQueryItem& item, const SymKey& key, int pinCount,
                          const std::string& relay, const SymbolSetting& setting) {
     if (pinCount == 2) {
-        store.throughPinPairs[key] = {ThroughPinPair{1, 2}};
+        SlotOf(store.throughPinPairs, key) = {ThroughPinPair{1, 2}};
         return;
     }
     if (pinCount < 2) return;
@@ -65,9 +77,9 @@ void FileThroughPinPairs(CHelper& store, const KarvoQueryItem& item, const SymKe
         pairs.push_back(ThroughPinPair{2, 1});
     }
     if (pairs.empty()) {
-        if (!ParseKeepCoilPins(store, key, setting.option1, setting.option2, relay)) store.unpairedSymbols.insert(key);
+        if (!ParseKeepCoilPins(store, key, setting.option1, setting.option2, relay)) FileKey(store.unpairedSymbols, key);
     } else {
-        store.throughPinPairs[key] = pairs;
+        SlotOf(store.throughPinPairs, key) = std::move(pairs);
     }
 }
 
@@ -77,8 +89,7 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
     const char* deviceKey = InternString(store.namePool, FormatDeviceName(device, panel, unit));
     const char* display = deviceKey;
 
-    KarvoPinPositionList pins;
-    const int pinCount = KARVOCMG_SymbolPinPositions(item, pins) ? KARVOCMG_PinListCount(pins) : 0;
+    const int pinCount = std::max(KARVOCMG_SymbolPinCount(item), 0);
 
     SymbolSetting s;
     s.option1 = GetAttributeTextParts(item, "OPTION1");
@@ -104,18 +115,18 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
         s.setting1 = GetAttributeTextParts(item, "SETTING1");
         s.kindLabel = kCoilLabel;
         store.coilSettings[deviceKey] = s;
-        store.sequenceSymbols.insert(key);
+        FileKey(store.sequenceSymbols, key);
         pairs = true;
     } else {
         std::string blockName;
         KARVOCMG_ItemBlockName(item, blockName);
         pairs = true;
         if (store.patterns.termSymbols.matchesAny(blockName)) {
-            store.terminals.insert(key);
-            store.deviceNameParts[key].deviceName = TerminalDeviceText(item);
+            FileKey(store.terminals, key);
+            SlotOf(store.deviceNameParts, key).deviceName = TerminalDeviceText(item);
             display = TerminalDisplayKey(store, item);
         } else if (store.patterns.indexSymbols.matchesAny(blockName)) {
-            store.bypassSymbols.insert(key);
+            FileKey(store.bypassSymbols, key);
         } else if (!store.unitPatterns.empty() && store.patterns.units.matches(blockName, true)) {
             const std::string_view pinThru = AttributeView(item, "PIN_THRU");
             if (!pinThru.empty()) store.drawingTables.unitPinThru[Format3("%s/%s/%s/", panel, unit, device)] = pinThru;
@@ -131,23 +142,24 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
             if (EqualsNoCase(kind, "SEQ")) {
                 const int colour = MatchSymbolFilter(item, store.patterns.lampSymbols, store.lampColourCodes,
                                                      store.patterns.sequenceSymbols);
-                if (colour >= 0) store.lampColours[key] = colour;
+                if (colour >= 0) SlotOf(store.lampColours, key) = colour;
                 if (!store.patterns.shortCheckSymbols.matchesAny(blockName) &&
                     !store.patterns.shortCheckNames.matchesAny(device))
-                    store.sequenceSymbols.insert(key);
+                    FileKey(store.sequenceSymbols, key);
             } else if (EqualsNoCase(kind, "CONV")) {
                 s.setting1 = GetAttributeTextParts(item, "SETTING1");
-                store.convSymbols.insert(key);
+                FileKey(store.convSymbols, key);
                 if (pinCount == 2) {
-                    if (IsAContactSuffix(relay)) store.convMakeContacts.insert(key);
-                    else store.convOtherContacts.insert(key);
+                    if (IsAContactSuffix(relay)) FileKey(store.convMakeContacts, key);
+                    else FileKey(store.convOtherContacts, key);
                 }
             }
         }
     }
     if (pairs) FileThroughPinPairs(store, item, key, pinCount, relay, s);
-    store.symbolTexts[key] = SymbolTexts{s.option1, s.option2, s.setting1, s.kindLabel};
-    store.displayNames[key] = display;
+    SlotOf(store.symbolTexts, key) =
+        SymbolTexts{std::move(s.option1), std::move(s.option2), std::move(s.setting1), std::move(s.kindLabel)};
+    SlotOf(store.displayNames, key) = display;
 }
 
 } // namespace
@@ -191,12 +203,14 @@ void CCadHelper::CollectProjectSymbols() {
             KarvoQueryResultList result;
             if (!KARVOCMG_QuerySymbols(project, kKarvoQueryDrawingSymbols, path, "*", "*", result)) continue;
             RegisterDrawingNames(path);
+            // The drawing's handles in one block: its keys ascend as they are
+            // made, and each goes at the end of the tables it is filed in.
+            handlePool.Reserve(result.size(), 16);
             for (int k = 0; k < static_cast<int>(result.size()); ++k) {
                 const KarvoQueryItem* resultItem = KARVOCMG_QueryListItem(result, k);
                 KarvoQueryItem item;
-                if (!resultItem || !KARVOCMG_QueryItemWrapBlockRef(resultItem, item)) continue;
                 // Nothing changes the symbol while it is read.
-                item.indexAttributes();
+                if (!KARVOCMG_QueryItemWrapIndexed(resultItem, item)) continue;
                 if (KARVOCMG_ItemEntityRef(item, currentSymbol) && !currentSymbol.isNull())
                     ExtractSymbol(*this, item);
                 KARVOACS_EntityRefRelease(currentSymbol);
@@ -269,25 +283,25 @@ void ExtractSymbol(CHelper& store, const KarvoQueryItem& item) {
         return;
     }
 
-    store.identValues[key] = ident;
+    SlotOf(store.identValues, key) = ident;
     // The stored copy is the one the steps below read.
-    std::string& relay = store.relayValues[key];
+    std::string& relay = SlotOf(store.relayValues, key);
     relay = AttributeView(item, "RELAY");
     const std::string device = GetDeviceNoText(item);
     const std::string panel = GetPanelNoText(item);
     const std::string unit = GetUnitNoText(item);
-    store.deviceNameParts[key] = DeviceNameParts{panel, unit, device, std::string()};
+    SlotOf(store.deviceNameParts, key) = DeviceNameParts{panel, unit, device, std::string()};
 
     if (EqualsNoCase(ident, "IO")) {
         ClassifyIoTerminal(store, item);
-        store.displayNames[key] = InternString(
+        SlotOf(store.displayNames, key) = InternString(
             store.namePool,
             Format3("%s/%s/%s", GetDeviceNoText(item), GetAttributeText(item, "PIN1"), GetAttributeText(item, "IOADRS")));
     } else if (static const XqWildcardPattern terminalIdent("TB*"); terminalIdent.matches(ident, true)) {
-        store.displayNames[key] = TerminalDisplayKey(store, item);
-        store.terminals.insert(key);
+        SlotOf(store.displayNames, key) = TerminalDisplayKey(store, item);
+        FileKey(store.terminals, key);
         AddTerminalKey(store.drawingTables, item, panel, unit, device, key);
-        store.deviceNameParts[key].deviceName = TerminalDeviceText(item);
+        SlotOf(store.deviceNameParts, key).deviceName = TerminalDeviceText(item);
     } else if (EqualsNoCase(ident, "SQ")) {
         ExtractSequenceSymbol(store, item, key, relay, device, panel, unit);
     }

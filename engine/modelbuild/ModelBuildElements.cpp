@@ -50,8 +50,9 @@ public:
 
     MadeElement Make(const RouteElement& step) {
         const SymKey& key = step.key;
+        static const std::string kNoText;
         auto relayIt = m_store.relayValues.find(key);
-        const std::string relay = relayIt == m_store.relayValues.end() ? std::string() : relayIt->second;
+        const std::string& relay = relayIt == m_store.relayValues.end() ? kNoText : relayIt->second;
         auto nameIt = m_store.displayNames.find(key);
         const char* pooledName = nameIt == m_store.displayNames.end() ? nullptr : nameIt->second;
         const std::string name = pooledName ? pooledName : "";

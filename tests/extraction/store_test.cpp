@@ -7,6 +7,8 @@
 #include "extraction/SymbolAttributes.h"
 #include "platform/product/wiring/WireNetwork.h"
 
+#include <cstdio>
+#include <set>
 #include <type_traits>
 
 using namespace exttest;
@@ -28,6 +30,72 @@ TEST(ExtractionPools, InterningGivesOnePointerPerText) {
     const char* empty = InternString(pool, "");
     EXPECT_STREQ(empty, "");
     EXPECT_EQ(InternString(pool, ""), empty);
+}
+
+TEST(ExtractionPools, AscendingTextsAndTheirRepeatsPoolOnce) {
+    // Handles come in ascending order for the most part: a run filed at the
+    // end, broken by repeats of the last and of earlier texts, by a prefix of
+    // the last (which sorts before it) and by a longer text that starts with
+    // the last (which sorts after it).
+    CStringHelper pool;
+    std::vector<std::pair<std::string, const char*>> handedOut;
+    auto intern = [&](const std::string& text) { handedOut.emplace_back(text, InternString(pool, text)); };
+    char digits[17];
+    for (int i = 1; i <= 1500; ++i) {
+        std::snprintf(digits, sizeof digits, "%016X", i * 3);
+        intern(digits);
+        if (i % 7 == 0) intern(digits);                           // the last again
+        if (i % 11 == 0) intern(handedOut.front().first);         // the first again
+        if (i % 13 == 0) intern(std::string(digits, 15));         // a prefix of the last
+        if (i % 17 == 0) intern(std::string(digits) + "0");       // the last and more
+        if (i % 19 == 0) intern(handedOut[handedOut.size() / 2].first);
+    }
+    std::set<std::string> distinct;
+    for (const auto& [text, pooled] : handedOut) {
+        distinct.insert(text);
+        EXPECT_STREQ(pooled, text.c_str());
+        EXPECT_EQ(InternString(pool, text), pooled) << text;
+    }
+    EXPECT_EQ(pool.Count(), distinct.size());
+    auto expected = distinct.begin();
+    for (const auto& [key, pooled] : pool.Items()) {
+        ASSERT_NE(expected, distinct.end());
+        EXPECT_EQ(key.str(), *expected++);
+        EXPECT_EQ(pooled, key.GetString());
+    }
+}
+
+TEST(ExtractionPools, RoomReservedKeepsEarlierTextsAndLaysTheNextOnesInOrder) {
+    // Room for a drawing's handles: texts pooled before stay where they
+    // were, the reserved ones follow one another in memory (so keys made of
+    // them ascend as made), and texts beyond the room still pool.
+    CStringHelper pool;
+    std::vector<std::pair<std::string, const char*>> earlier;
+    for (int i = 0; i < 50; ++i) {
+        const std::string text = "early-" + std::to_string(i);
+        earlier.emplace_back(text, InternString(pool, text));
+    }
+    pool.Reserve(0, 16); // nothing to reserve
+    const std::size_t count = 3000; // more than one ordinary block holds
+    pool.Reserve(count, 16);
+    char digits[17];
+    const char* previous = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::snprintf(digits, sizeof digits, "%016zX", (count - i) * 7); // descending texts
+        const char* pooled = InternString(pool, digits);
+        // One after the other in one block: each 16 digits and a NUL on.
+        if (previous) {
+            EXPECT_EQ(pooled - previous, 17) << i;
+        }
+        previous = pooled;
+    }
+    const char* beyond = InternString(pool, "beyond-the-room-and-longer-than-sixteen");
+    EXPECT_STREQ(beyond, "beyond-the-room-and-longer-than-sixteen");
+    for (const auto& [text, pooled] : earlier) {
+        EXPECT_STREQ(pooled, text.c_str());
+        EXPECT_EQ(InternString(pool, text), pooled);
+    }
+    EXPECT_EQ(pool.Count(), earlier.size() + count + 1);
 }
 
 TEST(ExtractionPools, PooledTextsStayPutWhileThePoolGrows) {

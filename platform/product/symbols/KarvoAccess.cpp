@@ -51,12 +51,16 @@ XqDbHandle KARVOACS_EntityRefHandle(const EntityRef& ref) { return ref.handle();
 
 bool KARVOACS_EntityRefLess(const EntityRef& a, const EntityRef& b) { return a < b; }
 
-std::string KARVOACS_HandleToText(XqDbHandle handle) {
+void KARVOACS_HandleDigits(XqDbHandle handle, char (&text)[16]) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text(16, '0');
     std::uint64_t value = handle.value();
-    for (int i = 15; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
-    return text;
+    for (int i = 15; i >= 0; --i, value >>= 4) text[i] = kDigits[value & 0xF];
+}
+
+std::string KARVOACS_HandleToText(XqDbHandle handle) {
+    char digits[16];
+    KARVOACS_HandleDigits(handle, digits);
+    return std::string(digits, sizeof digits);
 }
 
 XqDbHandle KARVOACS_HandleFromText(const std::string& text) {

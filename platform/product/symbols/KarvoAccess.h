@@ -38,6 +38,8 @@ bool KARVOACS_EntityRefLess(const EntityRef& a, const EntityRef& b);
 // ---- handles as text ----
 // 16 upper-case hexadecimal digits with leading zeros ("000000000000014A").
 std::string KARVOACS_HandleToText(XqDbHandle handle);
+// The same 16 digits written into text (no NUL), without a string of their own.
+void KARVOACS_HandleDigits(XqDbHandle handle, char (&text)[16]);
 // 1 to 16 hexadecimal digits of either case ("14a", "014A" and
 // "000000000000014A" are the same handle); anything else gives the null handle.
 XqDbHandle KARVOACS_HandleFromText(const std::string& text);

@@ -32,9 +32,20 @@ const std::string* KarvoQueryItem::attributeText(std::string_view tag) const {
 }
 
 void KarvoQueryItem::indexAttributes() {
-    const XqDbBlockReference* symbol = SymbolOf(*this);
-    // An item that is no symbol has no attributes to read.
-    m_index = std::make_shared<const Index>(Index{symbol, SymAttributeIndex(symbol)});
+    if (m_index) {
+        m_index = std::make_shared<const Index>(Index{m_index->symbol, SymAttributeIndex(m_index->symbol)});
+        return;
+    }
+    // The index answers the look for IDENT that makes the reference a
+    // symbol; an item that is no symbol has no attributes to read.
+    auto index = std::make_shared<Index>();
+    const XqDbBlockReference* ref = blockRef();
+    if (SymIsNamedModelSpaceInsert(ref)) {
+        index->attributes = SymAttributeIndex(ref);
+        if (index->attributes.find("IDENT")) index->symbol = ref;
+        else index->attributes = SymAttributeIndex();
+    }
+    m_index = std::move(index);
 }
 
 bool KARVOCMG_QuerySymbols(WelkoProject* project, int mode, const std::string& drawingPath,
@@ -60,6 +71,13 @@ bool KARVOCMG_QuerySymbols(WelkoProject* project, int mode, const std::string& d
         result.emplace_back(drawing, id);
     }
     return true;
+}
+
+bool KARVOCMG_QueryItemWrapIndexed(const KarvoQueryItem* resultItem, KarvoQueryItem& item) {
+    if (!resultItem) return false;
+    item = *resultItem;
+    item.indexAttributes();
+    return SymbolOf(item) != nullptr;
 }
 
 const KarvoQueryItem* KARVOCMG_QueryListItem(const KarvoQueryResultList& list, int index) {
@@ -133,5 +151,7 @@ bool KARVOCMG_SymbolPinPositions(const KarvoQueryItem& item, KarvoPinPositionLis
     pins.clear();
     return SymbolPinPositions(SymbolOf(item), pins);
 }
+
+int KARVOCMG_SymbolPinCount(const KarvoQueryItem& item) { return SymbolPinCount(SymbolOf(item)); }
 
 int KARVOCMG_PinListCount(const KarvoPinPositionList& pins) { return static_cast<int>(pins.size()); }

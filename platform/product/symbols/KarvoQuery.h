@@ -63,6 +63,10 @@ bool KARVOCMG_QuerySymbols(WelkoProject* project, int mode, const std::string& d
 const KarvoQueryItem* KARVOCMG_QueryListItem(const KarvoQueryResultList& list, int index);
 // The item used for further queries; false for a null or dead item.
 bool KARVOCMG_QueryItemWrapBlockRef(const KarvoQueryItem* resultItem, KarvoQueryItem& item);
+// The same item with its attributes indexed now (indexAttributes), for a
+// symbol read many times while it does not change; false for a null or dead
+// item (the item is then no symbol and reads nothing).
+bool KARVOCMG_QueryItemWrapIndexed(const KarvoQueryItem* resultItem, KarvoQueryItem& item);
 // Opens the symbols behind references: one item per reference, in order.
 // False (result empty) when the array is empty or any reference is null or
 // does not name a symbol of its drawing.
@@ -82,3 +86,6 @@ bool KARVOCMG_ItemInsertionPoint(const KarvoQueryItem& item, XqGePoint3d& point)
 // The pins in pin-number order (docs/drawing-conventions.md, section 4).
 bool KARVOCMG_SymbolPinPositions(const KarvoQueryItem& item, KarvoPinPositionList& pins);
 int KARVOCMG_PinListCount(const KarvoPinPositionList& pins);
+// The number of those pins without their positions; -1 where
+// KARVOCMG_SymbolPinPositions gives false.
+int KARVOCMG_SymbolPinCount(const KarvoQueryItem& item);

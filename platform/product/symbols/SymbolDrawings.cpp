@@ -125,13 +125,16 @@ const XqDbBlockReference* SymBlockRef(XqDbObjectId id) {
     return ref;
 }
 
-bool SymIsSymbol(const XqDbBlockReference* ref) {
+bool SymIsNamedModelSpaceInsert(const XqDbBlockReference* ref) {
     if (!ref || ref->isErased() || ref->inPaperSpace()) return false;
     const XqDbDatabase* db = ref->database();
     if (!db || ref->ownerId() != db->modelSpaceId()) return false;
     const std::string& name = ref->blockName();
-    if (name.empty() || name[0] == '*') return false;
-    return SymFindAttribute(ref, "IDENT") != nullptr;
+    return !name.empty() && name[0] != '*';
+}
+
+bool SymIsSymbol(const XqDbBlockReference* ref) {
+    return SymIsNamedModelSpaceInsert(ref) && SymFindAttribute(ref, "IDENT") != nullptr;
 }
 
 const XqDbAttribute* SymFindAttribute(const XqDbBlockReference* ref, std::string_view tag) {
@@ -176,8 +179,7 @@ char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 bool SymEqualIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
+        if (a[i] != b[i] && UpperAscii(a[i]) != UpperAscii(b[i])) return false;
     return true;
 }
 
@@ -185,10 +187,8 @@ SymAttributeIndex::SymAttributeIndex(const XqDbBlockReference* ref) {
     if (!ref) return;
     const std::vector<XqDbObjectId>& ids = ref->attributeIds();
     m_entries.reserve(ids.size());
-    std::size_t total = 0;
-    for (const XqDbObjectId& id : ids)
-        if (const XqDbAttribute* attribute = XqDbAttribute::cast(id.object())) total += attribute->tag().size();
-    m_tags.reserve(total);
+    // Room for tags of a usual length; a longer one makes the text grow.
+    m_tags.reserve(ids.size() * 8);
     for (const XqDbObjectId& id : ids) {
         const XqDbAttribute* attribute = XqDbAttribute::cast(id.object());
         if (!attribute || attribute->isErased()) continue;
@@ -196,17 +196,21 @@ SymAttributeIndex::SymAttributeIndex(const XqDbBlockReference* ref) {
                           attribute};
         m_tags += attribute->tag();
         for (std::size_t i = entry.at; i < m_tags.size(); ++i) m_tags[i] = UpperAscii(m_tags[i]);
-        const std::string_view tag = tagOf(entry);
-        // Sorted as it is filled (a symbol has a few attributes); of equal
-        // tags the first in file order stays.
-        auto at = std::lower_bound(m_entries.begin(), m_entries.end(), tag,
-                                   [this](const Entry& e, std::string_view t) { return tagOf(e) < t; });
-        if (at != m_entries.end() && tagOf(*at) == tag) {
+        // Of equal tags the first in file order stays.
+        if (findUpper(tagOf(entry))) {
             m_tags.resize(entry.at);
             continue;
         }
-        m_entries.insert(at, entry);
+        m_entries.push_back(entry);
     }
+}
+
+const XqDbAttribute* SymAttributeIndex::findUpper(std::string_view upper) const {
+    // A symbol has a few attributes: a look at each length is cheaper than
+    // keeping them sorted.
+    for (const Entry& e : m_entries)
+        if (e.length == upper.size() && tagOf(e) == upper) return e.attribute;
+    return nullptr;
 }
 
 const XqDbAttribute* SymAttributeIndex::find(std::string_view tag) const {
@@ -222,7 +226,5 @@ const XqDbAttribute* SymAttributeIndex::find(std::string_view tag) const {
         for (char& c : longer) c = UpperAscii(c);
         upper = longer;
     }
-    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), upper,
-                               [this](const Entry& e, std::string_view t) { return tagOf(e) < t; });
-    return it != m_entries.end() && tagOf(*it) == upper ? it->attribute : nullptr;
+    return findUpper(upper);
 }

@@ -42,6 +42,9 @@ const XqDbBlockReference* SymBlockRef(XqDbObjectId id);
 // A symbol: a model-space INSERT of a named (not anonymous) block that
 // carries an IDENT attribute.
 bool SymIsSymbol(const XqDbBlockReference* ref);
+// The same without the look for IDENT: a live model-space INSERT of a named
+// block.
+bool SymIsNamedModelSpaceInsert(const XqDbBlockReference* ref);
 // The first live ATTRIB whose tag equals the tag ignoring case.
 const XqDbAttribute* SymFindAttribute(const XqDbBlockReference* ref, std::string_view tag);
 bool SymAttributeText(const XqDbBlockReference* ref, const std::string& tag, std::string& text);
@@ -51,8 +54,9 @@ std::vector<const XqDbAttribute*> SymAttributes(const XqDbBlockReference* ref);
 // ("CP1/K1", "CP1/U2/K1", "/U2/K1", "K1").
 std::string SymFormatDeviceKey(const std::string& device, const std::string& panel, const std::string& unit);
 
-// Equal ignoring case byte by byte (std::tolower: the ASCII letters in the C
-// and UTF-8 locales the host runs in; every other byte as it is).
+// Equal ignoring case byte by byte: the ASCII letters (as std::tolower folds
+// them in the C and UTF-8 locales the host runs in), every other byte as it
+// is.
 bool SymEqualIgnoringCase(std::string_view a, std::string_view b);
 
 // The live ATTRIBs of a reference, indexed once by their tags with the ASCII
@@ -75,6 +79,7 @@ private:
         const XqDbAttribute* attribute;
     };
     std::string_view tagOf(const Entry& e) const { return std::string_view(m_tags).substr(e.at, e.length); }
+    const XqDbAttribute* findUpper(std::string_view upper) const;
     std::string m_tags;           // every upper-cased tag, one after the other
-    std::vector<Entry> m_entries; // by tag; one per tag, the first in file order
+    std::vector<Entry> m_entries; // in file order; one per tag, the first in file order
 };

@@ -52,30 +52,61 @@ XqGePoint3d SymbolBlockToWorld(const XqDbBlockReference* ref, const XqGePoint3d&
     return {ax.x * ox + ay.x * oy + n.x * oz, ax.y * ox + ay.y * oy + n.y * oz, ax.z * ox + ay.z * oy + n.z * oz};
 }
 
-bool SymbolPinPositions(const XqDbBlockReference* ref, std::vector<SymbolPin>& pins) {
-    pins.clear();
-    if (!ref) return false;
+namespace {
+
+// The block definition of a reference (by its record, else by its name);
+// null when it cannot be found or is erased.
+const XqDbBlockTableRecord* PinBlockOf(const XqDbBlockReference* ref) {
     const XqDbBlockTableRecord* block = XqDbBlockTableRecord::cast(ref->blockTableRecord().object());
     if (!block && ref->database()) {
         XqDbBlockTable* table = ref->database()->blockTable();
         XqDbObjectId id;
         if (table && table->getIdAt(ref->blockName(), id)) block = XqDbBlockTableRecord::cast(id.object());
     }
-    if (!block || block->isErased()) return false;
+    return block && !block->isErased() ? block : nullptr;
+}
+
+// Calls visit(number, definition) for every live constant pin ATTDEF of the
+// block, in the block's order.
+template <class Visit>
+void ForEachPinDefinition(const XqDbBlockTableRecord* block, Visit visit) {
     for (const XqDbObjectId& id : block->entityIds()) {
         const XqDbAttributeDefinition* def = XqDbAttributeDefinition::cast(id.object());
         if (!def || def->isErased() || !def->isConstant()) continue;
         const int n = PinNumberOfTag(def->tag());
-        if (n <= 0) continue;
+        if (n > 0) visit(n, def);
+    }
+}
+
+} // namespace
+
+bool SymbolPinPositions(const XqDbBlockReference* ref, std::vector<SymbolPin>& pins) {
+    pins.clear();
+    if (!ref) return false;
+    const XqDbBlockTableRecord* block = PinBlockOf(ref);
+    if (!block) return false;
+    ForEachPinDefinition(block, [&](int n, const XqDbAttributeDefinition* def) {
         // In number order as they come; the first ATTDEF of a number counts.
         auto at = std::lower_bound(pins.begin(), pins.end(), n,
                                    [](const SymbolPin& pin, int number) { return pin.number < number; });
-        if (at != pins.end() && at->number == n) continue;
+        if (at != pins.end() && at->number == n) return;
         SymbolPin pin;
         pin.number = n;
         pin.name = "P" + std::to_string(n);
         pin.point = SymbolBlockToWorld(ref, def->position(), block->origin());
         pins.insert(at, std::move(pin));
-    }
+    });
     return true;
+}
+
+int SymbolPinCount(const XqDbBlockReference* ref) {
+    if (!ref) return -1;
+    const XqDbBlockTableRecord* block = PinBlockOf(ref);
+    if (!block) return -1;
+    std::vector<int> numbers;
+    ForEachPinDefinition(block, [&](int n, const XqDbAttributeDefinition*) {
+        auto at = std::lower_bound(numbers.begin(), numbers.end(), n);
+        if (at == numbers.end() || *at != n) numbers.insert(at, n);
+    });
+    return static_cast<int>(numbers.size());
 }

@@ -19,6 +19,9 @@ struct SymbolPin {
 // block definition cannot be found; a block without pin ATTDEFs gives true
 // and an empty list.
 bool SymbolPinPositions(const XqDbBlockReference* ref, std::vector<SymbolPin>& pins);
+// The number of those pins without placing them; -1 where SymbolPinPositions
+// gives false.
+int SymbolPinCount(const XqDbBlockReference* ref);
 
 // A point of the block's coordinates placed in the world by the reference.
 XqGePoint3d SymbolBlockToWorld(const XqDbBlockReference* ref, const XqGePoint3d& blockPoint,

@@ -100,6 +100,57 @@ TEST_F(SymbolServicesTest, IndexedItemReadsAsTheItemDid) {
     EXPECT_EQ(noSymbol.attributeText("NAME"), nullptr);
 }
 
+TEST_F(SymbolServicesTest, WrappedIndexedItemIsASymbolExactlyWhenTheWrapIsOne) {
+    // References that are symbols and ones that are not: no IDENT, an erased
+    // IDENT (with or without a live one after it), IDENT in another case, an
+    // erased reference, an anonymous block.
+    SymbolDrawingBuilder b;
+    b.block("BLK", {{0, 5}, {0, -5}});
+    b.block("*U7", {{0, 5}});
+    struct Case {
+        const char* what;
+        XqDbObjectId id;
+        bool symbol;
+    };
+    std::vector<Case> cases = {
+        {"plain", b.symbol("BLK", {0, 0}, {{"IDENT", "SQ"}, {"NAME", "K1"}}), true},
+        {"no IDENT", b.symbol("BLK", {10, 0}, {{"NAME", "K2"}}), false},
+        {"IDENT erased", b.symbol("BLK", {20, 0}, {{"IDENT", "SQ"}, {"NAME", "K3"}}), false},
+        {"IDENT erased, one after", b.symbol("BLK", {30, 0}, {{"IDENT", "SQ"}, {"ident", "TB"}, {"NAME", "K4"}}),
+         true},
+        {"ident lower case", b.symbol("BLK", {40, 0}, {{"Ident", "SQ"}, {"NAME", "K5"}}), true},
+        {"reference erased", b.symbol("BLK", {50, 0}, {{"IDENT", "SQ"}, {"NAME", "K6"}}), false},
+        {"anonymous block", b.symbol("*U7", {60, 0}, {{"IDENT", "SQ"}, {"NAME", "K7"}}), false},
+    };
+    auto firstAttribute = [](XqDbObjectId id) {
+        return XqDbBlockReference::cast(id.object())->attributeIds().front().object();
+    };
+    firstAttribute(cases[2].id)->setErased(true);
+    firstAttribute(cases[3].id)->setErased(true);
+    cases[5].id.object()->setErased(true);
+
+    const SymDrawing drawing = SymDrawingOfDatabase(b.database());
+    for (const Case& c : cases) {
+        const KarvoQueryItem result(drawing, c.id);
+        KarvoQueryItem twoSteps, oneStep;
+        const bool wrapped = KARVOCMG_QueryItemWrapBlockRef(&result, twoSteps);
+        if (wrapped) twoSteps.indexAttributes();
+        EXPECT_EQ(wrapped, c.symbol) << c.what;
+        EXPECT_EQ(KARVOCMG_QueryItemWrapIndexed(&result, oneStep), c.symbol) << c.what;
+        std::string a = "unset", d = "unset";
+        EXPECT_EQ(KARVOCMG_ItemDeviceName(oneStep, d), c.symbol) << c.what;
+        if (wrapped) {
+            KARVOCMG_ItemDeviceName(twoSteps, a);
+            EXPECT_EQ(d, a) << c.what;
+        }
+        // An indexed item indexed again keeps its symbol.
+        oneStep.indexAttributes();
+        EXPECT_EQ(KARVOCMG_ItemDeviceName(oneStep, d), c.symbol) << c.what;
+    }
+    KarvoQueryItem none;
+    EXPECT_FALSE(KARVOCMG_QueryItemWrapIndexed(nullptr, none));
+}
+
 TEST_F(SymbolServicesTest, ReaderListsAttributesAsTheyAreAtTheFirstAsk) {
     SymbolDrawingBuilder b;
     const XqDbObjectId id = MixedTagSymbol(b);

@@ -312,25 +312,45 @@ TEST_F(SymbolServicesTest, PinsComeInNumberOrderTheFirstOfANumberCounting) {
     XqDbObject* opened = nullptr;
     ASSERT_EQ(XQRX10_OpenObject(blockId, kForWrite, opened), eOk);
     auto* record = static_cast<XqDbBlockTableRecord*>(opened);
-    const std::pair<const char*, double> defs[] = {{"P3", 3}, {"p1", 1}, {"P10", 10}, {"P3", 33},
-                                                   {"PX", 99}, {"P0", 98}, {"P2", 2}};
-    for (const auto& [tag, x] : defs) {
+    // Also a pin ATTDEF that is not constant and an erased one: neither is a pin.
+    struct Def {
+        const char* tag;
+        double x;
+        int flags;
+        bool erased;
+    };
+    const Def defs[] = {{"P3", 3, 2, false},   {"p1", 1, 2, false}, {"P10", 10, 2, false}, {"P3", 33, 2, false},
+                        {"PX", 99, 2, false},  {"P0", 98, 2, false}, {"P2", 2, 2, false},  {"P4", 4, 0, false},
+                        {"P5", 5, 2, true}};
+    for (const Def& d : defs) {
         XqDbAttributeDefinition* def = XQRX10_AttributeDefinitionConstruct();
         XQRX10_EntitySetDatabaseDefaults(def, b.database());
-        def->setTag(tag);
-        def->setPosition({x, 0, 0});
+        def->setTag(d.tag);
+        def->setPosition({d.x, 0, 0});
         def->setHeight(1.0);
-        def->setFlags(2);
+        def->setFlags(d.flags);
         XqDbObjectId defId;
         ASSERT_EQ(XQRX10_AppendEntityToBlock(record, def, defId), eOk);
+        if (d.erased) def->setErased(true);
         XQRX10_CloseObject(def);
     }
     XQRX10_CloseObject(record);
     const XqDbObjectId id = b.symbol("ODD", {100, 0}, {{"IDENT", "SQ"}});
+    const KarvoQueryItem item(SymDrawingOfDatabase(b.database()), id);
     KarvoPinPositionList pins;
-    ASSERT_TRUE(KARVOCMG_SymbolPinPositions(KarvoQueryItem(SymDrawingOfDatabase(b.database()), id), pins));
+    ASSERT_TRUE(KARVOCMG_SymbolPinPositions(item, pins));
     std::vector<std::string> seen;
     for (const SymbolPin& pin : pins)
         seen.push_back(pin.name + "@" + std::to_string(static_cast<int>(pin.point.x)));
     EXPECT_EQ(seen, (std::vector<std::string>{"P1@101", "P2@102", "P3@103", "P10@110"}));
+    // The count without the positions counts the same pins.
+    EXPECT_EQ(KARVOCMG_SymbolPinCount(item), 4);
+
+    // A block without pins has none; an item that is no symbol has no block.
+    b.block("BARE", {});
+    EXPECT_EQ(KARVOCMG_SymbolPinCount(KarvoQueryItem(SymDrawingOfDatabase(b.database()),
+                                                     b.symbol("BARE", {200, 0}, {{"IDENT", "SQ"}}))),
+              0);
+    EXPECT_EQ(KARVOCMG_SymbolPinCount(KarvoQueryItem()), -1);
+    EXPECT_FALSE(KARVOCMG_SymbolPinPositions(KarvoQueryItem(), pins));
 }
