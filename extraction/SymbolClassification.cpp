@@ -56,7 +56,10 @@ typename Map::mapped_type& SlotOf(Map& table, const SymKey& key) {
     return table.try_emplace(table.end(), key)->second;
 }
 
-void FileKey(std::set<SymKey>& keys, const SymKey& key) { keys.emplace_hint(keys.end(), key); }
+template <class Set>
+void FileKey(Set& keys, const SymKey& key) {
+    keys.emplace_hint(keys.end(), key);
+}
 
 // Through-pin pairs of a symbol with K pins.
 void FileThroughPinPairs(CHelper& store, const KarvoQueryItem& item, const SymKey& key, int pinCount,
