@@ -5,54 +5,70 @@
 namespace wirenet {
 namespace {
 
-std::size_t SlotHash(const Anchor& a) {
-    return static_cast<std::size_t>(
-        SpreadBits(std::get<1>(a) ^ (static_cast<std::uint64_t>(std::get<0>(a)) << 40) ^
-                   static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::get<2>(a))) * 0x9e3779b97f4a7c15ULL));
+std::uint64_t AnchorHash(const Anchor& a) {
+    return SpreadBits(std::get<1>(a) ^ (static_cast<std::uint64_t>(std::get<0>(a)) << 40) ^
+                      static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::get<2>(a))) * 0x9e3779b97f4a7c15ULL);
 }
+
+std::uint32_t TagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
 } // namespace
 
-std::size_t AnchorIndex::SlotOf(const Anchor& anchor) const {
+std::size_t AnchorIndex::SlotOf(const Anchor& anchor, std::uint64_t hash) const {
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t slot = SlotHash(anchor) & mask;
-    while (m_slots[slot].index >= 0 && m_slots[slot].anchor != anchor) slot = (slot + 1) & mask;
-    return slot;
+    const std::uint32_t tag = TagOf(hash);
+    std::size_t slot = static_cast<std::size_t>(hash) & mask;
+    for (;;) {
+        const Slot& s = m_slots[slot];
+        if (s.entry < 0) return slot;
+        if (s.tag == tag && m_entries[static_cast<std::size_t>(s.entry)].anchor == anchor) return slot;
+        slot = (slot + 1) & mask;
+    }
 }
 
 void AnchorIndex::Rehash(std::size_t slots) {
-    std::vector<Slot> old;
-    old.swap(m_slots);
     m_slots.assign(slots, Slot{});
-    for (const Slot& s : old)
-        if (s.index >= 0) m_slots[SlotOf(s.anchor)] = s;
+    const std::size_t mask = slots - 1;
+    // Every entry's anchor is apart from the others': each takes the first
+    // free slot from its hash.
+    for (std::size_t e = 0; e < m_entries.size(); ++e) {
+        const std::uint64_t hash = AnchorHash(m_entries[e].anchor);
+        std::size_t slot = static_cast<std::size_t>(hash) & mask;
+        while (m_slots[slot].entry >= 0) slot = (slot + 1) & mask;
+        m_slots[slot] = Slot{TagOf(hash), static_cast<int>(e)};
+    }
 }
 
 void AnchorIndex::reserve(std::size_t count) {
     std::size_t slots = 16;
     while (slots < 2 * count) slots *= 2;
     if (slots > m_slots.size()) Rehash(slots);
+    m_entries.reserve(count);
 }
 
 void AnchorIndex::set(const Anchor& anchor, int index) {
     if (index < 0) return; // no index to file
     // At most half full, so that every probe ends soon at a free slot.
-    if (2 * (m_size + 1) > m_slots.size()) Rehash(m_slots.empty() ? 16 : m_slots.size() * 2);
-    Slot& slot = m_slots[SlotOf(anchor)];
-    if (slot.index < 0) {
-        slot.anchor = anchor;
-        ++m_size;
+    if (2 * (m_entries.size() + 1) > m_slots.size()) Rehash(m_slots.empty() ? 16 : m_slots.size() * 2);
+    const std::uint64_t hash = AnchorHash(anchor);
+    Slot& slot = m_slots[SlotOf(anchor, hash)];
+    if (slot.entry < 0) {
+        slot = Slot{TagOf(hash), static_cast<int>(m_entries.size())};
+        m_entries.push_back(Entry{anchor, index});
     } else {
-        m_filed[static_cast<std::size_t>(slot.index)] = 0; // replaced
+        int& filed = m_entries[static_cast<std::size_t>(slot.entry)].index;
+        m_filed[static_cast<std::size_t>(filed)] = 0; // replaced
+        filed = index;
     }
-    slot.index = index;
-    if (static_cast<std::size_t>(index) >= m_filed.size()) m_filed.resize(static_cast<std::size_t>(index) + 1, 0);
-    m_filed[static_cast<std::size_t>(index)] = 1;
+    const auto at = static_cast<std::size_t>(index);
+    if (at >= m_filed.size()) m_filed.resize(at + 1, 0);
+    m_filed[at] = 1;
 }
 
 int AnchorIndex::find(const Anchor& anchor) const {
     if (m_slots.empty()) return -1;
-    return m_slots[SlotOf(anchor)].index;
+    const int entry = m_slots[SlotOf(anchor, AnchorHash(anchor))].entry;
+    return entry < 0 ? -1 : m_entries[static_cast<std::size_t>(entry)].index;
 }
 
 } // namespace wirenet

@@ -33,7 +33,9 @@ inline std::uint64_t SpreadBits(std::uint64_t h) {
 
 // Anchor -> model index (0 or more), filed once by a build and then only
 // looked up: open addressing in one array, so that a lookup touches one or
-// two slots.
+// two slots. A slot holds a part of the anchor's hash and the number of its
+// entry only (eight bytes, so that the table stays small); the entries
+// (anchor and index) lie in the order first filed.
 class AnchorIndex {
 public:
     // Files the index under the anchor, replacing an earlier one.
@@ -45,20 +47,26 @@ public:
     bool files(int index) const {
         return index >= 0 && static_cast<std::size_t>(index) < m_filed.size() && m_filed[index];
     }
+    // Room for count anchors without a regrowth.
     void reserve(std::size_t count);
-    std::size_t size() const { return m_size; }
+    std::size_t size() const { return m_entries.size(); }
 
 private:
     struct Slot {
-        Anchor anchor;
-        int index = -1; // -1: a free slot
+        std::uint32_t tag = 0; // the high half of the anchor's hash
+        int entry = -1;        // into m_entries; -1: a free slot
     };
-    std::size_t SlotOf(const Anchor& anchor) const;
+    struct Entry {
+        Anchor anchor;
+        int index = -1;
+    };
+    // The slot of the anchor of the hash, or the free slot where it would go.
+    std::size_t SlotOf(const Anchor& anchor, std::uint64_t hash) const;
     void Rehash(std::size_t slots);
 
     std::vector<Slot> m_slots;
-    std::size_t m_size = 0;
-    std::vector<char> m_filed; // by index: filed under an anchor
+    std::vector<Entry> m_entries; // one per anchor filed, in the order first filed
+    std::vector<char> m_filed;    // by index: filed under an anchor
 };
 
 // A grid of square cells; each cell lists the elements registered in it, in

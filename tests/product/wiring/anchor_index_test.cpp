@@ -66,4 +66,22 @@ TEST(AnchorIndexTest, AnIndexIsFiledUntilALaterFilingReplacesIt) {
     EXPECT_EQ(index.find({0, 9, 0}), -1);
 }
 
+// One index under two anchors: both find it until each is filed again, and
+// the table's growths (which place the anchors anew) keep both.
+TEST(AnchorIndexTest, OneIndexUnderTwoAnchorsIsFoundByBothOverGrowth) {
+    AnchorIndex index;
+    index.set({1, 7, 2}, 4);
+    index.set({2, 7, 2}, 4);
+    for (int i = 0; i < 5000; ++i) index.set({0, static_cast<std::uint64_t>(i), 0}, 10 + i);
+    EXPECT_EQ(index.find({1, 7, 2}), 4);
+    EXPECT_EQ(index.find({2, 7, 2}), 4);
+    EXPECT_TRUE(index.files(4));
+    EXPECT_EQ(index.size(), 5002u);
+    index.set({1, 7, 2}, 5); // the other anchor keeps 4
+    EXPECT_EQ(index.find({1, 7, 2}), 5);
+    EXPECT_EQ(index.find({2, 7, 2}), 4);
+    EXPECT_EQ(index.size(), 5002u) << "a filing again adds no anchor";
+    for (int i = 0; i < 5000; ++i) ASSERT_EQ(index.find({0, static_cast<std::uint64_t>(i), 0}), 10 + i);
+}
+
 } // namespace
