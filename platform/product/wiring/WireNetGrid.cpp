@@ -30,22 +30,22 @@ int Grid::CellAt(long long x, long long y) {
             if (s.cell >= 0) m_slots[SlotOf(s.x, s.y)] = s;
     }
     Slot& slot = m_slots[SlotOf(x, y)];
-    if (slot.cell < 0) {
-        slot = Slot{x, y, static_cast<int>(m_cellCount++)};
-        m_lastOfCell.push_back(-1);
-    }
+    if (slot.cell < 0) slot = Slot{x, y, static_cast<int>(m_cellCount++)};
     return slot.cell;
+}
+
+int Grid::CellNumber(long long x, long long y) const {
+    if (m_dense) {
+        if (x < m_x0 || y < m_y0 || x - m_x0 >= m_columns || y - m_y0 >= m_rows) return -1;
+        return static_cast<int>((y - m_y0) * m_columns + (x - m_x0));
+    }
+    if (m_slots.empty()) return -1;
+    return m_slots[SlotOf(x, y)].cell;
 }
 
 void Grid::addBox(int element, double x0, double y0, double x1, double y1) {
     for (long long ix = index(x0); ix <= index(x1); ++ix)
-        for (long long iy = index(y0); iy <= index(y1); ++iy) {
-            const int cell = CellAt(ix, iy);
-            int& last = m_lastOfCell[static_cast<std::size_t>(cell)];
-            if (last == element) continue;
-            last = element;
-            m_added.emplace_back(cell, element);
-        }
+        for (long long iy = index(y0); iy <= index(y1); ++iy) m_added.push_back({ix, iy, element});
 }
 
 void Grid::addSegment(int element, const XqGeLineSeg2d& s, double tol) {
@@ -70,15 +70,51 @@ void Grid::addSegment(int element, const XqGeLineSeg2d& s, double tol) {
 }
 
 void Grid::finish() {
-    // A counting sort by cell keeps each cell's elements in the order added.
+    if (m_added.empty()) return;
+    long long x0 = m_added.front().x, x1 = x0, y0 = m_added.front().y, y1 = y0;
+    for (const Registration& r : m_added) {
+        x0 = std::min(x0, r.x);
+        x1 = std::max(x1, r.x);
+        y0 = std::min(y0, r.y);
+        y1 = std::max(y1, r.y);
+    }
+    // Dense when the extent holds no more than a few cells per registration
+    // (and its numbers fit an int); far-flung cells go through the table.
+    const auto limit = static_cast<long long>(4 * m_added.size() + 4096);
+    const auto columns = static_cast<unsigned long long>(x1) - static_cast<unsigned long long>(x0) + 1;
+    const auto rows = static_cast<unsigned long long>(y1) - static_cast<unsigned long long>(y0) + 1;
+    std::vector<int> cellOf(m_added.size());
+    if (columns <= static_cast<unsigned long long>(limit) && rows <= static_cast<unsigned long long>(limit) &&
+        columns * rows <= static_cast<unsigned long long>(limit)) {
+        m_dense = true;
+        m_x0 = x0;
+        m_y0 = y0;
+        m_columns = static_cast<long long>(columns);
+        m_rows = static_cast<long long>(rows);
+        m_cellCount = static_cast<std::size_t>(columns * rows);
+        for (std::size_t i = 0; i < m_added.size(); ++i) cellOf[i] = CellNumber(m_added[i].x, m_added[i].y);
+    } else {
+        for (std::size_t i = 0; i < m_added.size(); ++i) cellOf[i] = CellAt(m_added[i].x, m_added[i].y);
+    }
+    // A counting sort by cell keeps each cell's elements in the order added;
+    // an element registered again in a cell right after itself is listed once.
+    std::vector<int> last(m_cellCount, -1);
     m_start.assign(m_cellCount + 1, 0);
-    for (const auto& [cell, element] : m_added) ++m_start[static_cast<std::size_t>(cell) + 1];
+    for (std::size_t i = 0; i < m_added.size(); ++i) {
+        int& previous = last[static_cast<std::size_t>(cellOf[i])];
+        if (previous == m_added[i].element) {
+            cellOf[i] = -1;
+            continue;
+        }
+        previous = m_added[i].element;
+        ++m_start[static_cast<std::size_t>(cellOf[i]) + 1];
+    }
     for (std::size_t c = 0; c < m_cellCount; ++c) m_start[c + 1] += m_start[c];
-    m_elements.resize(m_added.size());
+    m_elements.resize(static_cast<std::size_t>(m_start[m_cellCount]));
     std::vector<int> next(m_start.begin(), m_start.end() - 1);
-    for (const auto& [cell, element] : m_added) m_elements[static_cast<std::size_t>(next[cell]++)] = element;
-    std::vector<std::pair<int, int>>().swap(m_added);
-    std::vector<int>().swap(m_lastOfCell);
+    for (std::size_t i = 0; i < m_added.size(); ++i)
+        if (cellOf[i] >= 0) m_elements[static_cast<std::size_t>(next[static_cast<std::size_t>(cellOf[i])]++)] = m_added[i].element;
+    std::vector<Registration>().swap(m_added);
 }
 
 std::span<const int> Grid::Elements(int cell) const {
@@ -89,17 +125,16 @@ std::span<const int> Grid::Elements(int cell) const {
 }
 
 std::span<const int> Grid::at(const XqGePoint2d& p) const {
-    if (m_slots.empty()) return {};
-    return Elements(m_slots[SlotOf(index(p.x), index(p.y))].cell);
+    return Elements(CellNumber(index(p.x), index(p.y)));
 }
 
 bool Grid::inBox(double x0, double y0, double x1, double y1, std::vector<int>& out) const {
     long long nx = index(x1) - index(x0) + 1, ny = index(y1) - index(y0) + 1;
     if (nx * ny > 4096) return false;
-    if (m_slots.empty()) return true;
+    if (m_start.empty()) return true;
     for (long long ix = index(x0); ix <= index(x1); ++ix)
         for (long long iy = index(y0); iy <= index(y1); ++iy) {
-            const std::span<const int> elements = Elements(m_slots[SlotOf(ix, iy)].cell);
+            const std::span<const int> elements = Elements(CellNumber(ix, iy));
             out.insert(out.end(), elements.begin(), elements.end());
         }
     return true;

@@ -75,8 +75,9 @@ private:
 // a point within the tolerance of it, so a point finds every segment it lies
 // on in its own cell. Built in two steps: every element added, then
 // finish(); the lookups answer from then on (before, they find nothing). The
-// cells lie in one array, found through an open-addressed table of the
-// cells that hold anything.
+// cells lie in one array: addressed by column and row over the extent of
+// what was added when that is compact (the usual drawing), else found
+// through an open-addressed table of the cells that hold anything.
 class Grid {
 public:
     explicit Grid(double cell) : m_cell(cell) {}
@@ -92,25 +93,35 @@ public:
     // The elements of every cell the box touches (may hold repeats); false
     // when the box covers too many cells to be worth walking.
     bool inBox(double x0, double y0, double x1, double y1, std::vector<int>& out) const;
+    // Whether the cells are addressed by column and row (else by the table).
+    bool dense() const { return m_dense; }
 
 private:
     struct Slot {
         long long x = 0, y = 0;
         int cell = -1; // -1: a free slot
     };
+    struct Registration {
+        long long x, y;
+        int element;
+    };
     // The slot of the cell at (x, y), or the free slot where it would go.
     std::size_t SlotOf(long long x, long long y) const;
-    // The number of the cell at (x, y), made when it is new.
+    // The number of the cell at (x, y) in the table, made when it is new.
     int CellAt(long long x, long long y);
+    // The number of the cell at (x, y); -1 when it holds nothing.
+    int CellNumber(long long x, long long y) const;
     std::span<const int> Elements(int cell) const;
 
     double m_cell;
+    // While adding: the registrations in order.
+    std::vector<Registration> m_added;
+    // After finish(): dense, the cell at (x, y) is number (y - m_y0) *
+    // m_columns + (x - m_x0); else the table numbers the cells.
+    bool m_dense = false;
+    long long m_x0 = 0, m_y0 = 0, m_columns = 0, m_rows = 0;
     std::vector<Slot> m_slots;
     std::size_t m_cellCount = 0;
-    // While adding: the registrations (cell, element) in order, and the
-    // element last registered in each cell.
-    std::vector<std::pair<int, int>> m_added;
-    std::vector<int> m_lastOfCell;
     // After finish(): the elements of cell c are m_elements[m_start[c] ..
     // m_start[c + 1]).
     std::vector<int> m_start;
