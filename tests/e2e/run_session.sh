@@ -33,6 +33,10 @@ want_exit=$(sed -n 's/^# exit: *\([0-9]*\).*/\1/p' "$session" | head -n1)
 want_exit=${want_exit:-0}
 args=$(sed -n 's/^# args: *//p' "$session" | head -n1)
 envs=$(sed -n 's/^# env: *//p' "$session" | head -n1)
+# A session's shared-memory namespace gets the work folder's own suffix, so
+# that the same session run at once from two build trees cannot meet the
+# other's blocks.
+envs=$(printf '%s' "$envs" | sed "s|TORVIK_SHM_NAMESPACE=\([^ ]*\)|TORVIK_SHM_NAMESPACE=\1${work##*.}-|")
 
 cd "$work"
 for fifo in $(sed -n 's/^# fifo: *//p' "$session"); do mkfifo "$fifo"; done
