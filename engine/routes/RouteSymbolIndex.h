@@ -9,6 +9,7 @@
 // must not outlive them nor be kept across a change of the store.
 
 #include "engine/modelbuild/BuildContext.h"
+#include "engine/modelbuild/SymKeyHashTable.h"
 #include "extraction/ExtractionStore.h"
 
 #include <cstddef>
@@ -42,19 +43,9 @@ public:
     const RouteSymbolFacts& Facts(const SymKey& key) const;
     // The pin node as store.PinNode gives it.
     _SymPin* PinNode(const SymKey& key, int pin) const;
-    std::size_t Size() const { return m_size; }
+    std::size_t Size() const { return m_facts.Size(); }
 
 private:
-    struct Slot {
-        SymKey key;
-        RouteSymbolFacts facts;
-        bool used = false;
-    };
-    RouteSymbolFacts& Filed(const SymKey& key);
-    std::size_t Probe(const SymKey& key) const;
-    void Grow();
-
     const CHelper& m_store;
-    std::vector<Slot> m_slots; // open addressing, a power of two long
-    std::size_t m_size = 0;
+    SymKeyHashTable<RouteSymbolFacts> m_facts;
 };
