@@ -30,7 +30,7 @@
 //   BM_RouteSearchHighlights
 //                          TraceAllPowerRoutes as the model build runs it:
 //                          highlight data made from the store, pin points
-//                          copied, every route's highlight list built
+//                          read from the store, every route's highlight list built
 //   BM_RouteSearchByLength the search alone over routes of 2.5 to 66.5
 //                          elements (series contacts added to the rungs)
 //                          on 100 and 1,000 rungs: the store grows with
@@ -197,11 +197,12 @@ struct TracedRoutes {
         context.askShort = 1;
         if (withHighlights) {
             highlightData = std::make_unique<RouteHighlightData>(g_extractionStore->drawingTables);
-            context.pinPoints = g_extractionStore->drawingTables.pinPositions;
+            context.pinPointSource = &g_extractionStore->drawingTables.pinPositions;
             context.routeHighlight = highlightData.get();
         }
         const int result = TraceAllPowerRoutes(context, routes, names, records, withHighlights ? &highlights : nullptr);
         context.routeHighlight = nullptr;
+        context.pinPointSource = nullptr;
         return result;
     }
 };

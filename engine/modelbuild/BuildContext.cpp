@@ -7,6 +7,7 @@ void InitBuildContext(BuildContext& context, int mode) {
     context.mode = mode;
     context.reserved.clear();
     context.pinPoints.clear();
+    context.pinPointSource = nullptr;
     context.routeHighlight = nullptr;
     context.askShort = 0;
     g_pointTolerance = kBuildPointTolerance;
@@ -21,5 +22,6 @@ void InitBuildContext(BuildContext& context, int mode) {
 void ReleaseBuildContext(BuildContext& context) {
     context.reserved.clear();
     context.pinPoints.clear();
+    context.pinPointSource = nullptr;
     context.routeHighlight = nullptr;
 }

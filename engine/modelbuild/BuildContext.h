@@ -28,14 +28,18 @@ struct BuildContext {
     // are traced (not owned).
     RouteHighlightData* routeHighlight = nullptr;
     PinPointMap pinPoints;                        // copy of the store's pinPositions
+    // The pin points read in place of pinPoints when set: the store's own
+    // pinPositions while its routes are traced, not copied (not owned).
+    const PinPointMap* pinPointSource = nullptr;
     // 1 while the shorted-bus question may still be asked; the model build
     // sets it before tracing, the route-list export leaves it 0.
     std::uint8_t askShort = 0;
 };
 
-// Mode as given, both maps empty, askShort 0, no highlight data; the point
+// Mode as given, both maps empty, askShort 0, no highlight data or pin
+// point source; the point
 // tolerance becomes 0.0002; the progress counter is reset and a progress
 // window still open from before is closed.
 void InitBuildContext(BuildContext& context, int mode);
-// Frees the maps.
+// Frees the maps; no pin point source is left.
 void ReleaseBuildContext(BuildContext& context);

@@ -100,7 +100,7 @@ int BuildModelAndShowSimulator(BuildContext& context) {
     std::unique_ptr<RouteHighlightData> highlightData;
     if (store) {
         highlightData = std::make_unique<RouteHighlightData>(store->drawingTables);
-        context.pinPoints = store->drawingTables.pinPositions;
+        context.pinPointSource = &store->drawingTables.pinPositions;
     }
     context.routeHighlight = highlightData.get();
     context.askShort = 1;
@@ -113,6 +113,7 @@ int BuildModelAndShowSimulator(BuildContext& context) {
     int result =
         store ? TraceAllPowerRoutes(context, routes, names, records, &highlights, &unrouted) : kRouteNoPowerSource;
     context.routeHighlight = nullptr;
+    context.pinPointSource = nullptr;
 
     if (result == kRoutePolesOnOneNet) ShowResourceMessage(kTextPolesOnOneNet);
     TellWhatWasNotFound(result, unrouted, routes.empty());

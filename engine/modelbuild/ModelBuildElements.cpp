@@ -14,6 +14,7 @@
 #include "engine/elements/KeepCoil.h"
 #include "engine/elements/Load.h"
 #include "engine/elements/Terminal.h"
+#include "engine/modelbuild/SymKeyHashTable.h"
 #include "extraction/ExtractionStore.h"
 #include "extraction/SymbolAttributes.h"
 #include "extraction/SymbolKinds.h"
@@ -44,21 +45,57 @@ struct MadeElement {
     bool actuator = false;
 };
 
+// What the element making asks of the store's tables about one symbol,
+// gathered once per build.
+struct ElementSymbolFacts {
+    const std::string* relay = nullptr; // relayValues
+    const char* displayName = nullptr;  // displayNames
+    const SymbolTexts* texts = nullptr; // symbolTexts
+    bool io = false;                    // ioInputs or ioOutputs
+    bool conv = false;                  // convSymbols
+    bool terminal = false;              // terminals
+    bool keepSet = false;               // keepSetPins
+    bool unitThroughLinks = false;      // unitThroughLinks
+    bool bypass = false;                // bypassSymbols
+};
+
+class ElementSymbolIndex {
+public:
+    explicit ElementSymbolIndex(const CHelper& store) {
+        for (const auto& [key, relay] : store.relayValues) m_facts.Filed(key).relay = &relay;
+        for (const auto& [key, name] : store.displayNames) m_facts.Filed(key).displayName = name;
+        for (const auto& [key, texts] : store.symbolTexts) m_facts.Filed(key).texts = &texts;
+        for (const SymKey& key : store.ioInputs) m_facts.Filed(key).io = true;
+        for (const SymKey& key : store.ioOutputs) m_facts.Filed(key).io = true;
+        for (const SymKey& key : store.convSymbols) m_facts.Filed(key).conv = true;
+        for (const SymKey& key : store.terminals) m_facts.Filed(key).terminal = true;
+        for (const auto& [key, pins] : store.keepSetPins) m_facts.Filed(key).keepSet = true;
+        for (const auto& [key, links] : store.unitThroughLinks) m_facts.Filed(key).unitThroughLinks = true;
+        for (const SymKey& key : store.bypassSymbols) m_facts.Filed(key).bypass = true;
+    }
+    const ElementSymbolFacts& Facts(const SymKey& key) const {
+        static const ElementSymbolFacts kNone;
+        const ElementSymbolFacts* facts = m_facts.Find(key);
+        return facts ? *facts : kNone;
+    }
+
+private:
+    SymKeyHashTable<ElementSymbolFacts> m_facts;
+};
+
 class ElementMaker {
 public:
-    ElementMaker(CHelper& store, ModelBuildMaps& maps) : m_store(store), m_maps(maps) {}
+    ElementMaker(CHelper& store, ModelBuildMaps& maps) : m_store(store), m_maps(maps), m_index(store) {}
 
     MadeElement Make(const RouteElement& step) {
         const SymKey& key = step.key;
+        const ElementSymbolFacts& facts = m_index.Facts(key);
         static const std::string kNoText;
-        auto relayIt = m_store.relayValues.find(key);
-        const std::string& relay = relayIt == m_store.relayValues.end() ? kNoText : relayIt->second;
-        auto nameIt = m_store.displayNames.find(key);
-        const char* pooledName = nameIt == m_store.displayNames.end() ? nullptr : nameIt->second;
+        const std::string& relay = facts.relay ? *facts.relay : kNoText;
+        const char* pooledName = facts.displayName;
         const std::string name = pooledName ? pooledName : "";
         static const SymbolTexts kNoTexts;
-        auto textsIt = m_store.symbolTexts.find(key);
-        const SymbolTexts& texts = textsIt == m_store.symbolTexts.end() ? kNoTexts : textsIt->second;
+        const SymbolTexts& texts = facts.texts ? *facts.texts : kNoTexts;
         const std::string& option1 = texts.option1;
         const std::string& option2 = texts.option2;
         const int entry = step.entryPin, exit = step.exitPin;
@@ -94,17 +131,17 @@ public:
                 return {new CCont(name, key, form, kContactOrdinary), false};
             }
         }
-        if (m_store.ioInputs.count(key) || m_store.ioOutputs.count(key)) return {new CIOTerm(name, key), false};
+        if (facts.io) return {new CIOTerm(name, key), false};
 
         std::uint16_t form = 1;
         bool liquidLevel = false, coil = false, conv = false, terminal = false;
         if (EqualsNoCase(relay, "COIL") || EqualsNoCase(relay, "SW")) {
             if (EqualsNoCase(option1, "LIQUID-LEVEL")) liquidLevel = true;
             else coil = true;
-        } else if (m_store.convSymbols.count(key)) {
+        } else if (facts.conv) {
             form = IsAContactSuffix(relay) ? 1 : 0;
             conv = true;
-        } else if (m_store.terminals.count(key)) {
+        } else if (facts.terminal) {
             terminal = true;
         }
         // The keep half of a latching relay.
@@ -114,7 +151,7 @@ public:
             bool coilPair = false;
             IsCoilPinPair(coilPair, entry, exit);
             form = coilPair ? 1 : 0;
-        } else if (m_store.keepSetPins.count(key) && EqualsNoCase(option1, "KEEP")) {
+        } else if (facts.keepSet && EqualsNoCase(option1, "KEEP")) {
             keepHalf = GetKeepPinRole(isSet, entry, exit, option2);
         }
 
@@ -123,7 +160,7 @@ public:
             if (keepHalf) return {new CKeepCoil(name, key, isSet == kKeepRoleSet), false};
             return {new CCoil(name, key), false};
         }
-        if (m_store.unitThroughLinks.count(key)) return {new CFuka(name, key), false};
+        if (facts.unitThroughLinks) return {new CFuka(name, key), false};
         if (terminal) return {new CTerm(name, key), false};
         if (!option1.empty() && (Contains(option1, "PSW") || Contains(option1, "LSW"))) {
             if (EndsWith(option1, 'B')) form = 0;
@@ -142,13 +179,14 @@ public:
             }
             return {new CCont(name, key, form, kContactOrdinary), false};
         }
-        if (m_store.bypassSymbols.count(key)) return {new CByPassSymbol(name, key), false};
+        if (facts.bypass) return {new CByPassSymbol(name, key), false};
         return {new CFuka(name, key), false};
     }
 
 private:
     CHelper& m_store;
     ModelBuildMaps& m_maps;
+    const ElementSymbolIndex m_index;
 };
 
 } // namespace
@@ -167,12 +205,16 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
         for (std::size_t i = 0; i < route.size(); ++i) {
             const RouteElement& step = route[i];
             const ElementPinKey pinKey(step.key, step.entryPin, step.exitPin);
-            if (auto found = maps.elements.find(pinKey); found != maps.elements.end()) {
-                row[i] = found->second;
+            // One descent each: the place found is where a new element goes
+            // (making one files nothing in either map).
+            const auto elementPlace = maps.elements.lower_bound(pinKey);
+            if (elementPlace != maps.elements.end() && !(pinKey < elementPlace->first)) {
+                row[i] = elementPlace->second;
                 continue;
             }
-            if (auto load = maps.loads.find(step.key); load != maps.loads.end()) {
-                row[i] = load->second;
+            const auto loadPlace = maps.loads.lower_bound(step.key);
+            if (loadPlace != maps.loads.end() && !(step.key < loadPlace->first)) {
+                row[i] = loadPlace->second;
                 continue;
             }
             const MadeElement made = maker.Make(step);
@@ -185,8 +227,8 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
                 actuator = element;
                 break;
             }
-            if (element->kind == kKindLoad) maps.loads.emplace(step.key, element);
-            else maps.elements.emplace(pinKey, element);
+            if (element->kind == kKindLoad) maps.loads.emplace_hint(loadPlace, step.key, element);
+            else maps.elements.emplace_hint(elementPlace, pinKey, element);
             if (element->kind != kKindIOTerm) maps.groups[element->name].push_back(element);
             row[i] = element;
         }

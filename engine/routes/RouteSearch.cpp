@@ -1,5 +1,7 @@
 #include "engine/routes/RouteSearch.h"
 
+#include "engine/routes/RouteSymbolIndex.h"
+
 #include "foundation/WaitDlg.h"
 #include "platform/gui/CommonDialogs.h"
 
@@ -110,25 +112,34 @@ namespace {
 // through-pin items; for a terminal its pins 1 to 4 but the entry; otherwise
 // the other pin of every through-pin pair that holds the entry. None for a
 // dead end.
-void ExitPins(const CHelper& store, const _SymPin& entry, std::vector<std::pair<SymKey, int>>& exits) {
+void ExitPins(const RouteSymbolFacts& facts, const _SymPin& entry, std::vector<std::pair<SymKey, int>>& exits) {
     exits.clear();
     const SymKey& s = entry.key;
-    if (auto links = store.unitThroughLinks.find(s); links != store.unitThroughLinks.end()) {
-        for (const SymKey& other : links->second) exits.emplace_back(other, 1);
+    if (facts.unitThroughLinks) {
+        for (const SymKey& other : *facts.unitThroughLinks) exits.emplace_back(other, 1);
         return;
     }
-    if (store.terminals.count(s)) {
+    if (facts.terminal) {
         for (int pin = 1; pin <= 4; ++pin)
             if (pin != entry.pin) exits.emplace_back(s, pin);
         return;
     }
-    if (auto pairs = store.throughPinPairs.find(s); pairs != store.throughPinPairs.end()) {
-        for (const ThroughPinPair& pair : pairs->second) {
+    if (facts.throughPinPairs) {
+        for (const ThroughPinPair& pair : *facts.throughPinPairs) {
             if (pair.fromPin == entry.pin) exits.emplace_back(s, pair.toPin);
             else if (pair.toPin == entry.pin) exits.emplace_back(s, pair.fromPin);
         }
     }
 }
+
+// The pin points the context's highlights read: the table it points at, or
+// its own copy.
+const PinPointMap* PinPointsOf(const BuildContext& context) {
+    return context.pinPointSource ? context.pinPointSource : &context.pinPoints;
+}
+
+int StoreRoutes(BuildContext& context, const RouteSymbolIndex& index, const std::vector<PinChain>& chains,
+                RouteLists& routes, RouteHighlightLists* highlights, bool checkShort);
 
 } // namespace
 
@@ -139,12 +150,14 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
     const std::vector<_SymPin*>* startPins = startNet ? store->NodePins(startNet) : nullptr;
     if (!startPins && store->ioOutputs.empty()) return kRouteSearchDone;
 
+    const RouteSymbolIndex index(*store, highlights ? PinPointsOf(context) : nullptr);
     std::deque<RoutePathNode> nodes; // every node of this search; addresses stay put
     // A node with its pin's contact kind and name read once, for the chain
     // to count them and for the step check.
-    auto makeNode = [&nodes, store](RoutePathNode* parent, const _SymPin* pin) {
-        const int kind = RouteChain::ConvContactKind(*store, pin->key);
-        const char* name = kind == 0 ? nullptr : RouteChain::DisplayName(*store, pin->key);
+    auto makeNode = [&nodes, &index](RoutePathNode* parent, const _SymPin* pin) {
+        const RouteSymbolFacts& facts = index.Facts(pin->key);
+        const int kind = facts.convContactKind;
+        const char* name = kind == 0 ? nullptr : facts.displayName;
         nodes.push_back(RoutePathNode{parent, pin, parent ? parent->depth + 1 : 0, kind, name});
         return &nodes.back();
     };
@@ -154,7 +167,7 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
     if (startPins)
         for (const _SymPin* pin : *startPins) stack.push_back(makeNode(nullptr, pin));
     for (const SymKey& output : store->ioOutputs)
-        if (const _SymPin* pin = store->PinNode(output, 1)) stack.push_back(makeNode(nullptr, pin));
+        if (const _SymPin* pin = index.PinNode(output, 1)) stack.push_back(makeNode(nullptr, pin));
 
     RouteChain chain(*store);
     std::vector<PinChain> found;
@@ -166,14 +179,15 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
         const _SymPin& entry = *node->pin;
 
         // A route ends in an unpaired symbol or an IO input.
-        if (store->unpairedSymbols.count(entry.key) || store->ioInputs.count(entry.key)) {
+        const RouteSymbolFacts& facts = index.Facts(entry.key);
+        if (facts.endsRoute) {
             CollectFoundRoute(node, nullptr, found);
             continue;
         }
 
-        ExitPins(*store, entry, exits);
+        ExitPins(facts, entry, exits);
         for (const auto& [key, pinNumber] : exits) {
-            const _SymPin* exit = store->PinNode(key, pinNumber);
+            const _SymPin* exit = index.PinNode(key, pinNumber);
             if (!exit) continue;
             const char* net = exit->net;
             const std::vector<_SymPin*>* netPins = net ? store->NodePins(net) : nullptr;
@@ -210,7 +224,7 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
         }
     }
 
-    return CheckBusShortAndStoreRoutes(context, found, routes, highlights, checkShort);
+    return StoreRoutes(context, index, found, routes, highlights, checkShort);
 }
 
 // ---------------------------------------------------------------------------
@@ -223,7 +237,8 @@ namespace {
 // route that passes it.
 class HighlightItemMaker {
 public:
-    explicit HighlightItemMaker(const BuildContext& context) : m_context(context) {}
+    HighlightItemMaker(const BuildContext& context, const RouteSymbolIndex& index)
+        : m_context(context), m_index(index) {}
 
     // The pin's point in its drawing (no point when it is not known).
     RouteHighlightItemRef PointItem(const _SymPin* pin) {
@@ -284,10 +299,10 @@ private:
     }
 
     bool PinPoint(const _SymPin* pin, XqGePoint2d& point) const {
-        auto symbol = m_context.pinPoints.find(pin->key);
-        if (symbol == m_context.pinPoints.end()) return false;
-        auto it = symbol->second.find(pin->pin);
-        if (it == symbol->second.end()) return false;
+        const std::pmr::map<int, XqGePoint2d>* points = m_index.Facts(pin->key).pinPoints;
+        if (!points) return false;
+        auto it = points->find(pin->pin);
+        if (it == points->end()) return false;
         point = it->second;
         return true;
     }
@@ -301,6 +316,7 @@ private:
     };
 
     const BuildContext& m_context;
+    const RouteSymbolIndex& m_index;
     std::unordered_map<std::pair<const _SymPin*, const _SymPin*>, RouteHighlightItemRef, PinPairHash> m_wires;
     std::unordered_map<const _SymPin*, RouteHighlightItemRef> m_points;
 };
@@ -314,13 +330,9 @@ void ShowRouteProgress() {
     g_progressDialog->SetText(text);
 }
 
-} // namespace
-
-int CheckBusShortAndStoreRoutes(BuildContext& context, const std::vector<PinChain>& chains, RouteLists& routes,
-                                RouteHighlightLists* highlights, bool checkShort) {
-    const CHelper* store = g_extractionStore;
-    if (!store) return kRouteSearchDone;
-    HighlightItemMaker maker(context);
+int StoreRoutes(BuildContext& context, const RouteSymbolIndex& index, const std::vector<PinChain>& chains,
+                RouteLists& routes, RouteHighlightLists* highlights, bool checkShort) {
+    HighlightItemMaker maker(context, index);
     if (highlights) {
         std::size_t wireSteps = 0;
         for (const PinChain& chain : chains) wireSteps += chain.size() / 2;
@@ -331,8 +343,8 @@ int CheckBusShortAndStoreRoutes(BuildContext& context, const std::vector<PinChai
         ShowRouteProgress();
         const _SymPin* first = chain.empty() ? nullptr : chain.front();
         const _SymPin* last = chain.empty() ? nullptr : chain.back();
-        const bool endsOpen = last && (store->unpairedSymbols.count(last->key) || store->ioInputs.count(last->key));
-        const bool startsAtIoOutput = first && store->ioOutputs.count(first->key) != 0;
+        const bool endsOpen = last && index.Facts(last->key).endsRoute;
+        const bool startsAtIoOutput = first && index.Facts(first->key).ioOutput;
 
         // Elements: the pins in pairs (entry, exit); a pair whose pins lie on
         // two symbols is a step through a unit's through link and gives both.
@@ -345,12 +357,11 @@ int CheckBusShortAndStoreRoutes(BuildContext& context, const std::vector<PinChai
             if (b && b->key != a->key) {
                 route->push_back(RouteElement{a->key, 1, 1});
                 route->push_back(RouteElement{b->key, 1, 1});
-                if (store->sequenceSymbols.count(a->key) || store->sequenceSymbols.count(b->key))
-                    passesSequence = true;
+                if (index.Facts(a->key).sequence || index.Facts(b->key).sequence) passesSequence = true;
             } else {
                 route->push_back(RouteElement{a->key, static_cast<std::int16_t>(a->pin),
                                               static_cast<std::int16_t>(b ? b->pin : 0)});
-                if (store->sequenceSymbols.count(a->key)) passesSequence = true;
+                if (index.Facts(a->key).sequence) passesSequence = true;
             }
         }
 
@@ -380,4 +391,14 @@ int CheckBusShortAndStoreRoutes(BuildContext& context, const std::vector<PinChai
         routes.push_back(route.release());
     }
     return kRouteSearchDone;
+}
+
+} // namespace
+
+int CheckBusShortAndStoreRoutes(BuildContext& context, const std::vector<PinChain>& chains, RouteLists& routes,
+                                RouteHighlightLists* highlights, bool checkShort) {
+    const CHelper* store = g_extractionStore;
+    if (!store) return kRouteSearchDone;
+    const RouteSymbolIndex index(*store, highlights ? PinPointsOf(context) : nullptr);
+    return StoreRoutes(context, index, chains, routes, highlights, checkShort);
 }

@@ -1,0 +1,73 @@
+#pragma once
+// A hash table from SymKey to a small record, for the side indexes that the
+// route search and the model build gather once from the extraction store's
+// ordered tables: one probe in place of a tree lookup per table. Open
+// addressing in one array; records are filed, never removed. Any key is a
+// key, a null one too (the store's tables take them as well).
+
+#include "extraction/SymKey.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+template <class T>
+class SymKeyHashTable {
+public:
+    SymKeyHashTable() : m_slots(kFirstSlots) {}
+
+    // The key's record, filed empty (T{}) when the key has none yet.
+    T& Filed(const SymKey& key) {
+        std::size_t i = Probe(key);
+        if (!m_slots[i].used) {
+            if ((m_size + 1) * 4 > m_slots.size() * 3) {
+                Grow();
+                i = Probe(key);
+            }
+            m_slots[i].key = key;
+            m_slots[i].used = true;
+            ++m_size;
+        }
+        return m_slots[i].value;
+    }
+    // The key's record; null when none is filed.
+    const T* Find(const SymKey& key) const {
+        const Slot& slot = m_slots[Probe(key)];
+        return slot.used ? &slot.value : nullptr;
+    }
+    std::size_t Size() const { return m_size; }
+
+private:
+    static constexpr std::size_t kFirstSlots = 64; // a power of two, as every size after
+
+    struct Slot {
+        SymKey key;
+        T value{};
+        bool used = false;
+    };
+
+    static std::size_t HashOf(const SymKey& key) {
+        const auto a = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key.drawingPath));
+        const auto b = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key.handle));
+        std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ b;
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 32;
+        return static_cast<std::size_t>(h);
+    }
+    std::size_t Probe(const SymKey& key) const {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t i = HashOf(key) & mask;
+        while (m_slots[i].used && m_slots[i].key != key) i = (i + 1) & mask;
+        return i;
+    }
+    void Grow() {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (Slot& slot : old)
+            if (slot.used) m_slots[Probe(slot.key)] = slot;
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_size = 0;
+};

@@ -1,0 +1,95 @@
+// The route search's symbol index against the store's own tables: every
+// symbol's answers are those of the tables, whatever sets it is in and
+// however many symbols the index has to grow for; a symbol never filed
+// gets the empty record; pins past 4 are read from the store.
+
+#include "engine/routes/RouteSymbolIndex.h"
+
+#include "route_fixture.h"
+
+using namespace routetest;
+
+namespace {
+
+class RouteSymbolIndexTest : public RouteTest {
+protected:
+    // Every answer of the index for the key, set against the store's tables
+    // and the pin points given.
+    void ExpectSameAsStore(const RouteSymbolIndex& index, const SymKey& key, const PinPointMap* points) {
+        const RouteSymbolFacts& f = index.Facts(key);
+        auto name = store->displayNames.find(key);
+        EXPECT_EQ(f.displayName, name == store->displayNames.end() ? nullptr : name->second);
+        auto links = store->unitThroughLinks.find(key);
+        EXPECT_EQ(f.unitThroughLinks, links == store->unitThroughLinks.end() ? nullptr : &links->second);
+        auto pairs = store->throughPinPairs.find(key);
+        EXPECT_EQ(f.throughPinPairs, pairs == store->throughPinPairs.end() ? nullptr : &pairs->second);
+        EXPECT_EQ(f.convContactKind, RouteChain::ConvContactKind(*store, key));
+        EXPECT_EQ(f.endsRoute, store->unpairedSymbols.count(key) + store->ioInputs.count(key) != 0);
+        EXPECT_EQ(f.ioOutput, store->ioOutputs.count(key) != 0);
+        EXPECT_EQ(f.sequence, store->sequenceSymbols.count(key) != 0);
+        EXPECT_EQ(f.terminal, store->terminals.count(key) != 0);
+        for (int pin = 0; pin <= 6; ++pin) EXPECT_EQ(index.PinNode(key, pin), store->PinNode(key, pin)) << pin;
+        const std::pmr::map<int, XqGePoint2d>* want = nullptr;
+        if (points)
+            if (auto it = points->find(key); it != points->end()) want = &it->second;
+        EXPECT_EQ(f.pinPoints, want);
+    }
+};
+
+TEST_F(RouteSymbolIndexTest, EverySymbolAnswersAsTheStoreTablesThroughGrowth) {
+    // 700 symbols (the table starts at 64 slots), each in its own mix of
+    // the tables; pins 1 to 6 on some, none on others.
+    std::vector<SymKey> keys;
+    PinPointMap points;
+    for (int i = 0; i < 700; ++i) {
+        const SymKey key = Sym("S" + std::to_string(i), i % 3 == 0 ? kSheet : "/proj/sheet2.dxf");
+        keys.push_back(key);
+        if (i % 2) Named(key, "N" + std::to_string(i % 50));
+        if (i % 5 == 0) store->convMakeContacts.insert(key);
+        if (i % 7 == 0) store->convOtherContacts.insert(key); // with i % 5 == 0 too: a make contact
+        if (i % 11 == 0) store->unpairedSymbols.insert(key);
+        if (i % 13 == 0) store->ioInputs.insert(key);
+        if (i % 17 == 0) store->ioOutputs.insert(key);
+        if (i % 4 == 1) store->sequenceSymbols.insert(key);
+        if (i % 9 == 2) store->terminals.insert(key);
+        if (i % 19 == 3) store->unitThroughLinks[key].insert(keys.front());
+        if (i % 23 == 4) store->unitThroughLinks[key]; // filed with no link
+        if (i % 6 == 5) store->throughPinPairs[key].push_back(ThroughPinPair{1, 2});
+        for (int pin = 1; pin <= i % 7; ++pin) Pin(key, pin, "W" + std::to_string(i) + "_" + std::to_string(pin));
+        if (i % 8 == 3) points[key][1] = XqGePoint2d(i, 1);
+    }
+    const RouteSymbolIndex index(*store, &points);
+    EXPECT_GE(index.Size(), keys.size() - 700 / 10); // nearly every symbol is in some table
+    for (const SymKey& key : keys) ExpectSameAsStore(index, key, &points);
+
+    // Without pin points no symbol has any.
+    const RouteSymbolIndex noPoints(*store, nullptr);
+    for (const SymKey& key : keys) EXPECT_EQ(noPoints.Facts(key).pinPoints, nullptr);
+}
+
+TEST_F(RouteSymbolIndexTest, UnfiledAndHalfNullKeys) {
+    const SymKey filed = Sym("K1");
+    store->sequenceSymbols.insert(filed);
+    // Keys with a null half are keys like any other to the store's tables.
+    const SymKey noPath{nullptr, filed.handle};
+    const SymKey noHandle{filed.drawingPath, nullptr};
+    store->ioInputs.insert(noPath);
+    store->terminals.insert(noHandle);
+    const SymKey never = Sym("K2");
+
+    const RouteSymbolIndex empty(*store, nullptr);
+    for (const SymKey& key : {filed, noPath, noHandle, never, SymKey{}}) ExpectSameAsStore(empty, key, nullptr);
+    EXPECT_FALSE(empty.Facts(never).sequence);
+    EXPECT_TRUE(empty.Facts(noPath).endsRoute);
+    EXPECT_TRUE(empty.Facts(noHandle).terminal);
+    EXPECT_FALSE(empty.Facts(SymKey{}).terminal);
+}
+
+TEST_F(RouteSymbolIndexTest, AnEmptyStoreGivesEmptyRecords) {
+    const RouteSymbolIndex index(*store, nullptr);
+    EXPECT_EQ(index.Size(), 0u);
+    const SymKey key = Sym("K1");
+    ExpectSameAsStore(index, key, nullptr);
+}
+
+} // namespace
