@@ -53,9 +53,9 @@ int LampColorOf(const CSymbolState& element) {
 
 // The insertion point of the symbol's block reference; false when it does
 // not resolve.
-bool SymbolInsertionPoint(const SymKey& key, XqGePoint3d& point) {
+bool SymbolInsertionPoint(const SymKey& key, DrawingDisplayContext& context, XqGePoint3d& point) {
     KarvoQueryItem item;
-    if (!ResolveSymbolBlockRef(SymbolRefOf(key), item)) return false;
+    if (!ResolveSymbolBlockRef(SymbolRefOf(key, context), item)) return false;
     return KARVOCMG_ItemInsertionPoint(item, point);
 }
 
@@ -66,7 +66,7 @@ void MarkSymbol(const SymKey& key, DrawingDisplayContext& context, int colour, b
     XqApDocument* open = OpenDocumentOf(context, key.drawingPath);
     if (!open || (context.target && open != context.target)) return;
     XqGePoint3d point;
-    if (!SymbolInsertionPoint(key, point)) return;
+    if (!SymbolInsertionPoint(key, context, point)) return;
     CurrentDocumentScope restore;
     XQRX10_MakeDocumentCurrent(open, false);
     XqDocLock lock(open);
@@ -121,6 +121,16 @@ int RouteColor(const std::vector<CDengen*>& sources, std::int64_t route) {
 EntityRef SymbolRefOf(const SymKey& key) {
     if (key.isNull()) return EntityRef();
     return KARVOACS_EntityRefFromPathHandle(key.drawingPath, KARVOACS_HandleFromText(key.handle));
+}
+
+EntityRef SymbolRefOf(const SymKey& key, DrawingDisplayContext& context) {
+    if (key.isNull() || !*key.drawingPath) return EntityRef();
+    const XqDbHandle handle = KARVOACS_HandleFromText(key.handle);
+    if (handle.isNull()) return EntityRef();
+    auto it = context.symbolDrawings.find(key.drawingPath);
+    if (it == context.symbolDrawings.end())
+        it = context.symbolDrawings.emplace(key.drawingPath, KARVOACS_RefDrawingOfPath(key.drawingPath)).first;
+    return KARVOACS_EntityRefInDrawing(it->second, handle);
 }
 
 XqApDocument* OpenDocumentOf(DrawingDisplayContext& context, const std::string& drawingPath) {
@@ -184,7 +194,7 @@ void DrawRouteConnections(DrawingDisplayWindow* window, std::int64_t route, cons
         const RouteHighlightItem& after = highlights[i] ? *highlights[i] : kEmpty;
         if (!before.empty() && !after.empty() && !before.back().points.empty() && !after.front().points.empty() &&
             IsDrawingOfCachedDatabase(context, before.back().drawingPath)) {
-            window->bridgedSymbols.append(SymbolRefOf(e->key));
+            window->bridgedSymbols.append(SymbolRefOf(e->key, context));
             AddWireSegmentByOrientation(window, before.back().points.back(), after.front().points.front(), colour,
                                         before.back().drawingPath);
         }
@@ -207,7 +217,8 @@ void DrawSymbolThrough(DrawingDisplayWindow* window, const CSymbolState& element
     if (element.key.isNull() || !IsDrawingOfCachedDatabase(context, element.key.drawingPath)) return;
 
     KarvoQueryItem item;
-    if (!ResolveSymbolBlockRef(SymbolRefOf(element.key), item)) return;
+    const EntityRef ref = SymbolRefOf(element.key, context);
+    if (!ResolveSymbolBlockRef(ref, item)) return;
     KarvoPinPositionList pins;
     if (!KARVOCMG_SymbolPinPositions(item, pins) || KARVOCMG_PinListCount(pins) < 2) return;
     std::size_t a = 1, b = 2; // pins counted from 1
@@ -219,7 +230,7 @@ void DrawSymbolThrough(DrawingDisplayWindow* window, const CSymbolState& element
         b = 1;
     }
     AddWireSegmentByOrientation(window, pins[a].point.to2d(), pins[b].point.to2d(), colour, element.key.drawingPath);
-    window->bridgedSymbols.append(SymbolRefOf(element.key));
+    window->bridgedSymbols.append(ref);
 }
 
 void ShowLampMarkersOfElements(DrawingDisplayWindow* window, DrawingDisplayContext& context) {

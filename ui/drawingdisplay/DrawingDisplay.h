@@ -18,9 +18,11 @@
 #include "platform/cad/core/XqCoreTypes.h"
 #include "platform/cad/core/XqGeometry.h"
 #include "platform/product/symbols/EntityRef.h"
+#include "platform/product/symbols/KarvoAccess.h"
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CDengen;
@@ -83,10 +85,12 @@ public:
     EntityRefArray bridgedSymbols;
 };
 
-// One refresh: the open documents met so far by drawing path, the document
-// the marks are drawn into and the marker block files looked up so far.
+// One refresh: the open documents met so far by drawing path, the drawings
+// of the symbols' references by pooled path, the document the marks are
+// drawn into and the marker block files looked up so far.
 struct DrawingDisplayContext {
     std::map<std::string, XqApDocument*> documents;
+    std::unordered_map<const char*, KarvoRefDrawing> symbolDrawings;
     XqApDocument* target = nullptr;
     MarkerBlockFiles blockFiles;
 };
@@ -129,8 +133,11 @@ void ShowWatchHighlight(DrawingDisplayWindow* window, XqApDocument* document);
 // The symbol's object id in its open drawing; `id` is left as it is when
 // the drawing is not open or the handle names no object.
 void ResolveSymbolEntityId(const EntityRef& symbol, XqDbObjectId& id);
-// The product's reference of an element's symbol.
+// The product's reference of an element's symbol; the second form works out
+// the drawing of each path once per refresh (no document opens or closes
+// while a refresh draws).
 EntityRef SymbolRefOf(const SymKey& key);
+EntityRef SymbolRefOf(const SymKey& key, DrawingDisplayContext& context);
 
 // Opens (or activates) the drawing of the symbol and zooms to it. Nothing
 // happens when the key is incomplete or the symbol does not resolve.

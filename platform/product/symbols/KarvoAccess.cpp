@@ -31,18 +31,34 @@ EntityRef KARVOACS_EntityRefFromId(XqDbObjectId id) {
     return KARVOACS_EntityRefFromEntity(entity);
 }
 
-EntityRef KARVOACS_EntityRefFromPathHandle(const std::string& drawingPath, XqDbHandle handle) {
-    if (drawingPath.empty() || handle.isNull()) return EntityRef();
+KarvoRefDrawing KARVOACS_RefDrawingOfPath(const std::string& drawingPath) {
+    KarvoRefDrawing drawing;
+    if (drawingPath.empty()) return drawing;
     std::string path = ProductDrawingPath(drawingPath);
     XqApDocument* doc = XqApDocManager::instance().findDocument(path);
     if (!doc && path != drawingPath) doc = XqApDocManager::instance().findDocument(drawingPath);
     if (doc) {
-        const XqDbObject* object = doc->database() ? doc->database()->objectFromHandle(handle) : nullptr;
-        if (!object || object->isErased()) return EntityRef();
-        return EntityRef(doc->fileName(), handle);
+        drawing.document = doc;
+        drawing.path = doc->fileName();
+    } else if (PathFileExistsW(path.c_str()) && !PathIsDirectoryW(path.c_str())) {
+        drawing.path = std::move(path);
     }
-    if (!PathFileExistsW(path.c_str()) || PathIsDirectoryW(path.c_str())) return EntityRef();
-    return EntityRef(path, handle);
+    return drawing;
+}
+
+EntityRef KARVOACS_EntityRefInDrawing(const KarvoRefDrawing& drawing, XqDbHandle handle) {
+    if (drawing.path.empty() || handle.isNull()) return EntityRef();
+    if (drawing.document) {
+        const XqDbDatabase* database = drawing.document->database();
+        const XqDbObject* object = database ? database->objectFromHandle(handle) : nullptr;
+        if (!object || object->isErased()) return EntityRef();
+    }
+    return EntityRef(drawing.path, handle);
+}
+
+EntityRef KARVOACS_EntityRefFromPathHandle(const std::string& drawingPath, XqDbHandle handle) {
+    if (drawingPath.empty() || handle.isNull()) return EntityRef();
+    return KARVOACS_EntityRefInDrawing(KARVOACS_RefDrawingOfPath(drawingPath), handle);
 }
 
 std::string KARVOACS_EntityRefDrawingPath(const EntityRef& ref) { return ref.drawingPath(); }
@@ -63,7 +79,7 @@ std::string KARVOACS_HandleToText(XqDbHandle handle) {
     return std::string(digits, sizeof digits);
 }
 
-XqDbHandle KARVOACS_HandleFromText(const std::string& text) {
+XqDbHandle KARVOACS_HandleFromText(std::string_view text) {
     if (text.empty() || text.size() > 16) return XqDbHandle();
     std::uint64_t value = 0;
     for (char c : text) {

@@ -6,7 +6,9 @@
 #include "platform/product/symbols/EntityRef.h"
 
 #include <string>
+#include <string_view>
 
+class XqApDocument;
 class XqDbEntity;
 
 // ---- lists ----
@@ -30,6 +32,18 @@ EntityRef KARVOACS_EntityRefFromId(XqDbObjectId id);
 // file of that path exists; when the drawing is open, also when the handle
 // names no live object of it.
 EntityRef KARVOACS_EntityRefFromPathHandle(const std::string& drawingPath, XqDbHandle handle);
+// The drawing part of such a reference, worked out once for many handles of
+// one path: the open drawing of the path and its file name, else the path as
+// a drawing file when that file exists; an empty path when it names neither.
+// It holds while no document opens or closes and no file comes or goes.
+struct KarvoRefDrawing {
+    XqApDocument* document = nullptr;
+    std::string path;
+};
+KarvoRefDrawing KARVOACS_RefDrawingOfPath(const std::string& drawingPath);
+// The reference of the handle in that drawing, the same as
+// KARVOACS_EntityRefFromPathHandle gives for the drawing's path.
+EntityRef KARVOACS_EntityRefInDrawing(const KarvoRefDrawing& drawing, XqDbHandle handle);
 std::string KARVOACS_EntityRefDrawingPath(const EntityRef& ref);
 XqDbHandle KARVOACS_EntityRefHandle(const EntityRef& ref);
 // Strict order: drawing path (ignoring case, ".dwg" = ".dxf"), then handle.
@@ -42,4 +56,4 @@ std::string KARVOACS_HandleToText(XqDbHandle handle);
 void KARVOACS_HandleDigits(XqDbHandle handle, char (&text)[16]);
 // 1 to 16 hexadecimal digits of either case ("14a", "014A" and
 // "000000000000014A" are the same handle); anything else gives the null handle.
-XqDbHandle KARVOACS_HandleFromText(const std::string& text);
+XqDbHandle KARVOACS_HandleFromText(std::string_view text);

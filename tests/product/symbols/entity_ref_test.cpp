@@ -99,3 +99,40 @@ TEST_F(SymbolServicesTest, ReferenceFromPathAndHandle) {
     KARVOACS_EntityRefRelease(released);
     EXPECT_TRUE(released.isNull());
 }
+
+// The drawing of a path worked out once gives, for every handle, the
+// reference the path and handle give together: closed and open, ".dwg" and
+// upper-case spellings, live, erased and unknown handles, missing files.
+TEST_F(SymbolServicesTest, DrawingWorkedOutOnceGivesTheSameReferences) {
+    const std::string sheet = symtest::ExampleSheet(1);
+    const std::string dwg = sheet.substr(0, sheet.size() - 4) + ".DWG";
+    const std::vector<std::string> paths = {sheet, dwg, TempPath("none.dxf"), ""};
+    const std::vector<XqDbHandle> handles = {XqDbHandle(0x139), XqDbHandle(0xFFFFFF), XqDbHandle()};
+    auto compare = [&](const char* stage) {
+        for (const std::string& path : paths) {
+            const KarvoRefDrawing drawing = KARVOACS_RefDrawingOfPath(path);
+            for (XqDbHandle handle : handles) {
+                const EntityRef once = KARVOACS_EntityRefInDrawing(drawing, handle);
+                const EntityRef each = KARVOACS_EntityRefFromPathHandle(path, handle);
+                EXPECT_EQ(once.isNull(), each.isNull()) << stage << " " << path << " " << handle.value();
+                EXPECT_EQ(once.drawingPath(), each.drawingPath()) << stage << " " << path;
+                EXPECT_EQ(once.handle().value(), each.handle().value()) << stage << " " << path;
+            }
+        }
+    };
+    compare("closed");
+    EXPECT_FALSE(KARVOACS_EntityRefInDrawing(KARVOACS_RefDrawingOfPath(dwg), XqDbHandle(0x139)).isNull());
+
+    XqApDocument* doc = nullptr;
+    ASSERT_EQ(XqApDocManager::instance().openDocument(sheet, doc), eOk);
+    EXPECT_EQ(KARVOACS_RefDrawingOfPath(dwg).document, doc);
+    compare("open");
+
+    XqDbObject* object = nullptr;
+    ASSERT_EQ(XQRX10_OpenObject(doc->database()->idFromHandle(XqDbHandle(0x139)), XQCORE10_OpenForWrite, object),
+              XQCORE10_StatusOk);
+    XQRX10_EraseObject(object);
+    XQRX10_CloseObject(object);
+    EXPECT_TRUE(KARVOACS_EntityRefInDrawing(KARVOACS_RefDrawingOfPath(sheet), XqDbHandle(0x139)).isNull());
+    compare("erased");
+}
