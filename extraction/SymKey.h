@@ -4,6 +4,7 @@
 // that equality and order are comparisons of pointers; they are valid only
 // while their store lives.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -23,6 +24,19 @@ struct SymKey {
         std::less<const char*> less;
         if (a.drawingPath != b.drawingPath) return less(a.drawingPath, b.drawingPath);
         return less(a.handle, b.handle);
+    }
+};
+
+// A hash of a key's two pointers, for the hash tables over keys of one store.
+struct SymKeyHash {
+    std::size_t operator()(const SymKey& key) const {
+        const auto a = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key.drawingPath));
+        const auto b = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key.handle));
+        std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ b;
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 32;
+        return static_cast<std::size_t>(h);
     }
 };
 

@@ -8,7 +8,6 @@
 #include "extraction/SymKey.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
 template <class T>
@@ -46,18 +45,9 @@ private:
         bool used = false;
     };
 
-    static std::size_t HashOf(const SymKey& key) {
-        const auto a = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key.drawingPath));
-        const auto b = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key.handle));
-        std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ b;
-        h ^= h >> 29;
-        h *= 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 32;
-        return static_cast<std::size_t>(h);
-    }
     std::size_t Probe(const SymKey& key) const {
         const std::size_t mask = m_slots.size() - 1;
-        std::size_t i = HashOf(key) & mask;
+        std::size_t i = SymKeyHash{}(key) & mask;
         while (m_slots[i].used && m_slots[i].key != key) i = (i + 1) & mask;
         return i;
     }

@@ -30,18 +30,11 @@ public:
 private:
     void Refresh(const std::vector<CSymbolState*>& elements);
 
-    struct KeyHash {
-        std::size_t operator()(const SymKey& key) const {
-            const std::size_t a = std::hash<const char*>{}(key.drawingPath);
-            return a ^ (std::hash<const char*>{}(key.handle) + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
-        }
-    };
-
     bool built_ = false;
     const std::vector<CSymbolState*>* list_ = nullptr;
     std::size_t size_ = 0;
     const void* data_ = nullptr;
-    std::unordered_map<SymKey, std::vector<std::uint32_t>, KeyHash> byKey_;
+    std::unordered_map<SymKey, std::vector<std::uint32_t>, SymKeyHash> byKey_;
     std::unordered_map<std::string, std::vector<std::uint32_t>> byName_; // by the folded name
     const std::vector<std::uint32_t> none_{};
 };
