@@ -70,7 +70,7 @@ void CheckHost(std::string_view bytes) {
     if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) fuzz::Broken("no connection to the host");
     // Written as the host reads it, so that neither side waits on a full socket.
     std::size_t sent = 0;
-    bool ended = false;
+    bool shut = false, ended = false;
     char answers[4096];
     for (int round = 0; !ended; ++round) {
         if (round > 100000) fuzz::Broken("the host does not end a connection its program closed");
@@ -78,7 +78,10 @@ void CheckHost(std::string_view bytes) {
             const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
             if (n > 0) sent += static_cast<std::size_t>(n);
             else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) sent = bytes.size(); // the host closed it
-            if (sent == bytes.size()) ::shutdown(fd, SHUT_WR);
+        }
+        if (sent == bytes.size() && !shut) {
+            ::shutdown(fd, SHUT_WR); // fails only when the host has closed it already
+            shut = true;
         }
         PollProgramLinks(0);
         PumpMessages();
