@@ -48,6 +48,7 @@ struct State {
     ProgramLinesHandler linesHandler;
     ProgramLinkRefusalHandler refusalHandler;
     int polling = 0;
+    int reading = 0; // PollOnce calls under way: handling a frame may wait for another program's answer
 };
 
 State& st() {
@@ -272,25 +273,30 @@ DWORD Elapsed(std::chrono::steady_clock::time_point since) {
 }
 
 // One round: waits up to timeoutMs for the sockets, then reads them all.
+// A link that closes while a frame of it (or of another link) is being
+// handled stays, closed, until the outermost round ends: the frame's
+// handling and the rounds around it still hold it.
 bool PollOnce(DWORD timeoutMs) {
     State& s = st();
+    if (s.reading == 0) RemoveClosedLinks(); // closed by a write since the last round
     std::vector<pollfd> fds;
     if (s.listenFd >= 0) fds.push_back({s.listenFd, POLLIN, 0});
     for (auto& l : s.links)
-        fds.push_back({l->fd, static_cast<short>(POLLIN | (l->out.empty() ? 0 : POLLOUT)), 0});
+        if (!l->closed) fds.push_back({l->fd, static_cast<short>(POLLIN | (l->out.empty() ? 0 : POLLOUT)), 0});
     if (fds.empty()) return false;
     int rc = ::poll(fds.data(), fds.size(), static_cast<int>(std::min<DWORD>(timeoutMs, 1000 * 60 * 60)));
     if (rc <= 0) return false;
     bool any = false;
+    ++s.reading;
     if (s.listenFd >= 0 && (fds[0].revents & POLLIN)) AcceptAll();
-    // Handling a frame may add or close links: read a copy of the list.
+    // Handling a frame may add links: read a copy of the list.
     std::vector<Link*> links;
     for (auto& l : s.links) links.push_back(l.get());
     for (Link* l : links) {
         Flush(*l);
         if (!l->closed && ReadLink(*l)) any = true;
     }
-    RemoveClosedLinks();
+    if (--s.reading == 0) RemoveClosedLinks();
     return any;
 }
 
@@ -370,7 +376,7 @@ bool RegisterWindowWithHost(HWND hwnd) {
     // The host answers with the handle its programs know the window by.
     const auto start = std::chrono::steady_clock::now();
     ++st().polling;
-    while (st().host && !st().handlesAtHost.count(id) && Elapsed(start) < kCrossProgramSendTimeoutMs)
+    while (st().host && !st().host->closed && !st().handlesAtHost.count(id) && Elapsed(start) < kCrossProgramSendTimeoutMs)
         PollOnce(kCrossProgramSendTimeoutMs - Elapsed(start));
     --st().polling;
     return st().handlesAtHost.count(id) != 0;
@@ -443,7 +449,8 @@ LRESULT SendToOtherProgram(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UI
         }
         const DWORD waited = Elapsed(start);
         const bool gone = std::none_of(st().links.begin(), st().links.end(),
-                                       [link](const std::unique_ptr<Link>& l) { return l.get() == link; });
+                                       [link](const std::unique_ptr<Link>& l) { return l.get() == link; }) ||
+                          link->closed;
         if (gone || waited >= timeoutMs) break;
         PollOnce(timeoutMs - waited);
     }

@@ -301,6 +301,56 @@ TEST_F(RawProgramTest, FrameLongerThanAnyOfOursClosesTheConnectionAndItsWindows)
     EXPECT_EQ(n, 0);
 }
 
+// A host window that, asked by one program, asks another program's window
+// in turn (and waits for it).
+HWND g_askedInTurn = nullptr;
+constexpr UINT kAskInTurn = WM_APP + 20;
+LRESULT AskInTurnProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (msg != kAskInTurn) return DefWindowProc(h, msg, w, l);
+    DWORD_PTR result = 0;
+    SendMessageTimeout(g_askedInTurn, WM_APP + 21, 0, 0, SMTO_ABORTIFHUNG, 200, &result);
+    return 77;
+}
+
+TEST_F(RawProgramTest, AProgramThatLeavesWhileItsSendIsHandledIsForgottenAfterwards) {
+    // A second program whose window the host asks in turn; it never answers.
+    const int other = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+    ASSERT_EQ(::connect(other, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const std::string reg = Register(9, "silent window");
+    ASSERT_EQ(::send(other, reg.data(), reg.size(), MSG_NOSIGNAL), static_cast<ssize_t>(reg.size()));
+    ASSERT_TRUE(PumpUntil([] { return FindTitled("silent window") != nullptr; }));
+    g_askedInTurn = FindTitled("silent window");
+    WindowClass cls;
+    cls.name = "AskInTurn";
+    cls.proc = AskInTurnProc;
+    RegisterWindowClass(cls);
+    HWND asker = CreateWindowEx(0, "AskInTurn", "asker", WS_VISIBLE, 0, 0, 10, 10, nullptr, 0);
+    // The first program sends to that window, then leaves at once: the host
+    // reads the frame and the end of the connection together, and meets the
+    // end again while it waits for the second program.
+    LinkFrame send;
+    send.kind = LinkFrameKind::Send;
+    send.sequence = 1;
+    send.window = reinterpret_cast<std::uintptr_t>(asker);
+    send.message = kAskInTurn;
+    Write(EncodeLinkFrame(send) + Lines("echo after the send"));
+    ::close(fd);
+    fd = -1;
+    EXPECT_TRUE(PumpUntil([this] { return !lines.empty(); })) << "the frames read before the end are handled";
+    for (int i = 0; i < 10; ++i) { // the host goes on reading without the first program
+        PollProgramLinks(10);
+        PumpMessages();
+    }
+    EXPECT_EQ(lines, std::vector<std::string>{"echo after the send"});
+    EXPECT_TRUE(IsWindow(g_askedInTurn)) << "the second program's window stays";
+    ::close(other);
+    EXPECT_TRUE(PumpUntil([] { return !IsWindow(g_askedInTurn); }));
+    g_askedInTurn = nullptr;
+}
+
 TEST(ProgramLink, WithoutAHostThereIsNoConnection) {
     unsetenv(kProgramLinkVariable);
     EXPECT_FALSE(ConnectToHost());
