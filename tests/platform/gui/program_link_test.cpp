@@ -69,6 +69,34 @@ LRESULT ChildProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     _exit(g_childDone ? 0 : 5);
 }
 
+// Pumps until the condition holds or five seconds have passed.
+template <class F> bool PumpUntil(F condition) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return false;
+        PollProgramLinks(20);
+        PumpMessages();
+    }
+    return true;
+}
+
+// A top-level window of that title (the first), or null.
+HWND FindTitled(const std::string& title) {
+    struct Find {
+        std::string title;
+        HWND found = nullptr;
+    } find{title};
+    EnumWindows(
+        [](HWND h, LPARAM l) {
+            auto* f = reinterpret_cast<Find*>(l);
+            if (GetWindowTextString(h) != f->title) return TRUE;
+            f->found = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
 struct Received {
     std::vector<std::pair<UINT, WPARAM>> got;
 };
@@ -109,28 +137,7 @@ protected:
         GuiTest::TearDown();
     }
 
-    // Pumps until the condition holds or five seconds have passed.
-    template <class F> bool PumpUntil(F condition) {
-        const auto start = std::chrono::steady_clock::now();
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return false;
-            PollProgramLinks(20);
-            PumpMessages();
-        }
-        return true;
-    }
-
-    static HWND FindChild() {
-        HWND found = nullptr;
-        EnumWindows(
-            [](HWND h, LPARAM l) {
-                if (GetWindowTextString(h) != "child chart") return TRUE;
-                *reinterpret_cast<HWND*>(l) = h;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&found));
-        return found;
-    }
+    static HWND FindChild() { return FindTitled("child chart"); }
 
     HWND host = nullptr;
     std::string path;
@@ -224,32 +231,6 @@ protected:
         f.text = title;
         return EncodeLinkFrame(f);
     }
-    // Pumps the host's side until the condition holds or two seconds have passed.
-    template <class F> static bool PumpUntil(F condition) {
-        const auto start = std::chrono::steady_clock::now();
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(2)) return false;
-            PollProgramLinks(20);
-            PumpMessages();
-        }
-        return true;
-    }
-    static HWND FindTitled(const std::string& title) {
-        struct Find {
-            std::string title;
-            HWND found = nullptr;
-        } find{title};
-        EnumWindows(
-            [](HWND h, LPARAM l) {
-                auto* f = reinterpret_cast<Find*>(l);
-                if (GetWindowTextString(h) != f->title) return TRUE;
-                f->found = h;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&find));
-        return find.found;
-    }
-
     std::string path;
     int fd = -1;
     std::vector<std::string> lines;
