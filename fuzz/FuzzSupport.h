@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -41,6 +43,21 @@ inline std::string WriteScratchFile(const std::string& name, const std::uint8_t*
     if (std::fclose(f) != 0) std::abort();
     return path;
 }
+
+// The input in a heap block of exactly its size: a reader that reads past
+// its end is a sanitizer report (a std::string copy has room after its
+// last byte).
+class ExactCopy {
+public:
+    ExactCopy(const std::uint8_t* data, std::size_t size) : m_bytes(new char[size ? size : 1]), m_size(size) {
+        if (size) std::memcpy(m_bytes.get(), data, size);
+    }
+    std::string_view view() const { return std::string_view(m_bytes.get(), m_size); }
+
+private:
+    std::unique_ptr<char[]> m_bytes;
+    std::size_t m_size;
+};
 
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
     return std::string_view(reinterpret_cast<const char*>(data), size);

@@ -1,11 +1,13 @@
 #include "platform/gui/ProgramLink.h"
 
+#include "platform/gui/LinkFrame.h"
 #include "platform/gui/Window.h"
 #include "platform/os/LastError.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -20,20 +22,6 @@
 namespace xq::gui {
 
 namespace {
-
-// Frames: u32 length of what follows, u8 kind, then the kind's fields
-// (little-endian integers; a text is u32 length and its bytes).
-enum Kind : std::uint8_t {
-    kRegister = 1,   // u64 window, text title
-    kUnregister = 2, // u64 window
-    kPost = 3,       // u64 window, u32 msg, u64 wParam, u64 lParam
-    kSend = 4,       // u32 sequence, u64 window, u32 msg, u64 wParam, u64 lParam
-    kReply = 5,      // u32 sequence, u64 result
-    kLines = 6,      // text
-    kRegistered = 7, // u64 window, u64 the host's stand-in for it
-};
-
-constexpr std::size_t kMaxFrame = 1 << 20;
 
 struct Link {
     int fd = -1;
@@ -58,7 +46,9 @@ struct State {
     std::map<std::uint32_t, std::uint64_t> replies; // answers that have come
     std::map<std::uint64_t, std::uint64_t> handlesAtHost; // program side: our window -> the host's stand-in
     ProgramLinesHandler linesHandler;
+    ProgramLinkRefusalHandler refusalHandler;
     int polling = 0;
+    int reading = 0; // PollOnce calls under way: handling a frame may wait for another program's answer
 };
 
 State& st() {
@@ -66,65 +56,12 @@ State& st() {
     return s;
 }
 
-class Writer {
-public:
-    explicit Writer(Kind k) { m_body.push_back(static_cast<char>(k)); }
-    Writer& u32(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) m_body.push_back(static_cast<char>(v >> (8 * i)));
-        return *this;
-    }
-    Writer& u64(std::uint64_t v) {
-        for (int i = 0; i < 8; ++i) m_body.push_back(static_cast<char>(v >> (8 * i)));
-        return *this;
-    }
-    Writer& text(const std::string& t) {
-        u32(static_cast<std::uint32_t>(t.size()));
-        m_body += t;
-        return *this;
-    }
-    std::string frame() const {
-        std::string f;
-        auto n = static_cast<std::uint32_t>(m_body.size());
-        for (int i = 0; i < 4; ++i) f.push_back(static_cast<char>(n >> (8 * i)));
-        return f + m_body;
-    }
-
-private:
-    std::string m_body;
-};
-
-class Reader {
-public:
-    explicit Reader(const std::string& body) : m_body(body) {}
-    bool u8(std::uint8_t& v) {
-        if (m_pos + 1 > m_body.size()) return false;
-        v = static_cast<std::uint8_t>(m_body[m_pos++]);
-        return true;
-    }
-    bool u32(std::uint32_t& v) {
-        if (m_pos + 4 > m_body.size()) return false;
-        v = 0;
-        for (int i = 0; i < 4; ++i) v |= std::uint32_t{static_cast<unsigned char>(m_body[m_pos++])} << (8 * i);
-        return true;
-    }
-    bool u64(std::uint64_t& v) {
-        if (m_pos + 8 > m_body.size()) return false;
-        v = 0;
-        for (int i = 0; i < 8; ++i) v |= std::uint64_t{static_cast<unsigned char>(m_body[m_pos++])} << (8 * i);
-        return true;
-    }
-    bool text(std::string& t) {
-        std::uint32_t n = 0;
-        if (!u32(n) || n > m_body.size() - m_pos) return false;
-        t = m_body.substr(m_pos, n);
-        m_pos += n;
-        return true;
-    }
-
-private:
-    const std::string& m_body;
-    std::size_t m_pos = 0;
-};
+LinkFrame Frame(LinkFrameKind kind, std::uint64_t window = 0) {
+    LinkFrame f;
+    f.kind = kind;
+    f.window = window;
+    return f;
+}
 
 void Flush(Link& link) {
     while (!link.closed && !link.out.empty()) {
@@ -140,9 +77,16 @@ void Flush(Link& link) {
     }
 }
 
-bool Write(Link& link, const Writer& w) {
+// False when the link is closed, or for a frame too long for the other side
+// to take (which is not sent: it would close the link).
+bool Write(Link& link, const LinkFrame& frame) {
     if (link.closed) return false;
-    link.out += w.frame();
+    std::string bytes = EncodeLinkFrame(frame);
+    if (bytes.size() - 4 > kMaxLinkFrame) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    link.out += bytes;
     Flush(link);
     return !link.closed;
 }
@@ -205,64 +149,56 @@ HWND LocalWindow(std::uint64_t value) {
     return h;
 }
 
-void HandleFrame(Link& link, const std::string& body) {
-    Reader r(body);
-    std::uint8_t kind = 0;
-    if (!r.u8(kind)) return;
-    switch (kind) {
-    case kRegister: {
-        std::uint64_t id = 0;
-        std::string title;
-        if (!r.u64(id) || !r.text(title) || &link == st().host) break;
-        if (HWND h = MakeStandin(&link, id, title))
-            Write(link, Writer(kRegistered).u64(id).u64(reinterpret_cast<std::uintptr_t>(h)));
+// A frame from the other side that this side does not take: said, and
+// dropped.
+void Refuse(const Link& link, const std::string& why) {
+    if (st().refusalHandler) return st().refusalHandler(why, link.pid);
+    std::fprintf(stderr, "window socket: a frame from process %u was dropped: %s\n", static_cast<unsigned>(link.pid),
+                 why.c_str());
+    std::fflush(stderr);
+}
+
+void HandleFrame(Link& link, const LinkFrame& f) {
+    const bool fromHost = &link == st().host;
+    switch (f.kind) {
+    case LinkFrameKind::Register:
+        if (fromHost) return Refuse(link, "the host registers no windows with its programs");
+        if (HWND h = MakeStandin(&link, f.window, f.text)) {
+            LinkFrame answer = Frame(LinkFrameKind::Registered, f.window);
+            answer.value = reinterpret_cast<std::uintptr_t>(h);
+            Write(link, answer);
+        }
         break;
-    }
-    case kRegistered: {
-        std::uint64_t id = 0, standin = 0;
-        if (&link == st().host && r.u64(id) && r.u64(standin)) st().handlesAtHost[id] = standin;
+    case LinkFrameKind::Registered:
+        if (!fromHost) return Refuse(link, "only the host answers a window's registration");
+        st().handlesAtHost[f.window] = f.value;
         break;
-    }
-    case kUnregister: {
-        std::uint64_t id = 0;
-        if (!r.u64(id)) break;
+    case LinkFrameKind::Unregister:
         for (auto it = st().standins.begin(); it != st().standins.end(); ++it)
-            if (it->second.link == &link && it->second.remote == id) {
+            if (it->second.link == &link && it->second.remote == f.window) {
                 DropStandin(it->first);
                 break;
             }
         break;
-    }
-    case kPost: {
-        std::uint64_t target = 0, w = 0, l = 0;
-        std::uint32_t msg = 0;
-        if (!r.u64(target) || !r.u32(msg) || !r.u64(w) || !r.u64(l)) break;
-        if (HWND h = LocalWindow(target))
-            PostMessage(h, msg, static_cast<WPARAM>(w), static_cast<LPARAM>(l));
+    case LinkFrameKind::Post:
+        if (HWND h = LocalWindow(f.window))
+            PostMessage(h, f.message, static_cast<WPARAM>(f.wParam), static_cast<LPARAM>(f.lParam));
         break;
-    }
-    case kSend: {
-        std::uint32_t seq = 0, msg = 0;
-        std::uint64_t target = 0, w = 0, l = 0;
-        if (!r.u32(seq) || !r.u64(target) || !r.u32(msg) || !r.u64(w) || !r.u64(l)) break;
+    case LinkFrameKind::Send: {
         LRESULT result = 0;
-        if (HWND h = LocalWindow(target))
-            result = SendMessage(h, msg, static_cast<WPARAM>(w), static_cast<LPARAM>(l));
-        Write(link, Writer(kReply).u32(seq).u64(static_cast<std::uint64_t>(result)));
+        if (HWND h = LocalWindow(f.window))
+            result = SendMessage(h, f.message, static_cast<WPARAM>(f.wParam), static_cast<LPARAM>(f.lParam));
+        LinkFrame reply = Frame(LinkFrameKind::Reply);
+        reply.sequence = f.sequence;
+        reply.value = static_cast<std::uint64_t>(result);
+        Write(link, reply);
         break;
     }
-    case kReply: {
-        std::uint32_t seq = 0;
-        std::uint64_t result = 0;
-        if (r.u32(seq) && r.u64(result)) st().replies[seq] = result;
+    case LinkFrameKind::Reply: st().replies[f.sequence] = f.value; break;
+    case LinkFrameKind::Lines:
+        if (fromHost) return Refuse(link, "a program runs no lines for the host");
+        if (st().linesHandler) st().linesHandler(f.text, link.pid);
         break;
-    }
-    case kLines: {
-        std::string lines;
-        if (r.text(lines) && &link != st().host && st().linesHandler) st().linesHandler(lines, link.pid);
-        break;
-    }
-    default: break; // a kind this side does not know: ignored
     }
 }
 
@@ -284,17 +220,23 @@ bool ReadLink(Link& link) {
         }
         break;
     }
-    while (link.in.size() >= 4) {
-        std::uint32_t len = 0;
-        for (int i = 0; i < 4; ++i) len |= std::uint32_t{static_cast<unsigned char>(link.in[i])} << (8 * i);
-        if (len > kMaxFrame) { // not our protocol: drop the connection
+    while (!link.in.empty()) {
+        std::string_view body;
+        std::size_t used = 0;
+        const LinkFrameSplit split = SplitLinkFrame(link.in, body, used);
+        if (split == LinkFrameSplit::Partial) break;
+        if (split == LinkFrameSplit::Oversized) { // not our protocol: drop the connection
+            Refuse(link, "its length is past " + std::to_string(kMaxLinkFrame) + " bytes; the connection is closed");
             link.closed = true;
             break;
         }
-        if (link.in.size() < 4 + std::size_t{len}) break;
-        std::string body = link.in.substr(4, len);
-        link.in.erase(0, 4 + std::size_t{len});
-        HandleFrame(link, body);
+        LinkFrame frame;
+        std::string why;
+        const bool decoded = DecodeLinkFrame(body, frame, why);
+        // Handling the frame may read this link again: take the frame off first.
+        link.in.erase(0, used);
+        if (decoded) HandleFrame(link, frame);
+        else Refuse(link, why);
     }
     return any;
 }
@@ -331,25 +273,30 @@ DWORD Elapsed(std::chrono::steady_clock::time_point since) {
 }
 
 // One round: waits up to timeoutMs for the sockets, then reads them all.
+// A link that closes while a frame of it (or of another link) is being
+// handled stays, closed, until the outermost round ends: the frame's
+// handling and the rounds around it still hold it.
 bool PollOnce(DWORD timeoutMs) {
     State& s = st();
+    if (s.reading == 0) RemoveClosedLinks(); // closed by a write since the last round
     std::vector<pollfd> fds;
     if (s.listenFd >= 0) fds.push_back({s.listenFd, POLLIN, 0});
     for (auto& l : s.links)
-        fds.push_back({l->fd, static_cast<short>(POLLIN | (l->out.empty() ? 0 : POLLOUT)), 0});
+        if (!l->closed) fds.push_back({l->fd, static_cast<short>(POLLIN | (l->out.empty() ? 0 : POLLOUT)), 0});
     if (fds.empty()) return false;
     int rc = ::poll(fds.data(), fds.size(), static_cast<int>(std::min<DWORD>(timeoutMs, 1000 * 60 * 60)));
     if (rc <= 0) return false;
     bool any = false;
+    ++s.reading;
     if (s.listenFd >= 0 && (fds[0].revents & POLLIN)) AcceptAll();
-    // Handling a frame may add or close links: read a copy of the list.
+    // Handling a frame may add links: read a copy of the list.
     std::vector<Link*> links;
     for (auto& l : s.links) links.push_back(l.get());
     for (Link* l : links) {
         Flush(*l);
         if (!l->closed && ReadLink(*l)) any = true;
     }
-    RemoveClosedLinks();
+    if (--s.reading == 0) RemoveClosedLinks();
     return any;
 }
 
@@ -423,11 +370,13 @@ bool ConnectToHost() {
 bool RegisterWindowWithHost(HWND hwnd) {
     if (!st().host || !IsWindow(hwnd)) return false;
     const auto id = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(hwnd));
-    if (!Write(*st().host, Writer(kRegister).u64(id).text(GetWindowTextString(hwnd)))) return false;
+    LinkFrame frame = Frame(LinkFrameKind::Register, id);
+    frame.text = GetWindowTextString(hwnd);
+    if (!Write(*st().host, frame)) return false;
     // The host answers with the handle its programs know the window by.
     const auto start = std::chrono::steady_clock::now();
     ++st().polling;
-    while (st().host && !st().handlesAtHost.count(id) && Elapsed(start) < kCrossProgramSendTimeoutMs)
+    while (st().host && !st().host->closed && !st().handlesAtHost.count(id) && Elapsed(start) < kCrossProgramSendTimeoutMs)
         PollOnce(kCrossProgramSendTimeoutMs - Elapsed(start));
     --st().polling;
     return st().handlesAtHost.count(id) != 0;
@@ -444,10 +393,15 @@ HWND HostWindow(std::uint64_t handleValue) {
 }
 
 bool AskHostToRun(const std::string& lines) {
-    return st().host && Write(*st().host, Writer(kLines).text(lines));
+    if (!st().host) return false;
+    LinkFrame frame = Frame(LinkFrameKind::Lines);
+    frame.text = lines;
+    return Write(*st().host, frame);
 }
 
 void SetProgramLinesHandler(ProgramLinesHandler handler) { st().linesHandler = std::move(handler); }
+
+void SetProgramLinkRefusalHandler(ProgramLinkRefusalHandler handler) { st().refusalHandler = std::move(handler); }
 
 bool IsOtherProgramWindow(HWND hwnd) { return !st().standins.empty() && st().standins.count(hwnd) != 0; }
 
@@ -473,8 +427,12 @@ LRESULT SendToOtherProgram(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UI
     if (it == st().standins.end()) return 0;
     Link* link = it->second.link;
     const std::uint32_t seq = st().nextSequence++;
-    if (!Write(*link, Writer(kSend).u32(seq).u64(it->second.remote).u32(msg).u64(static_cast<std::uint64_t>(wParam))
-                          .u64(static_cast<std::uint64_t>(lParam)))) {
+    LinkFrame frame = Frame(LinkFrameKind::Send, it->second.remote);
+    frame.sequence = seq;
+    frame.message = msg;
+    frame.wParam = static_cast<std::uint64_t>(wParam);
+    frame.lParam = static_cast<std::uint64_t>(lParam);
+    if (!Write(*link, frame)) {
         SetLastError(ERROR_BROKEN_PIPE);
         return 0;
     }
@@ -491,7 +449,8 @@ LRESULT SendToOtherProgram(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UI
         }
         const DWORD waited = Elapsed(start);
         const bool gone = std::none_of(st().links.begin(), st().links.end(),
-                                       [link](const std::unique_ptr<Link>& l) { return l.get() == link; });
+                                       [link](const std::unique_ptr<Link>& l) { return l.get() == link; }) ||
+                          link->closed;
         if (gone || waited >= timeoutMs) break;
         PollOnce(timeoutMs - waited);
     }
@@ -503,13 +462,11 @@ LRESULT SendToOtherProgram(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UI
 BOOL PostToOtherProgram(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto it = st().standins.find(hwnd);
     if (it == st().standins.end()) return FALSE;
-    return Write(*it->second.link, Writer(kPost)
-                                       .u64(it->second.remote)
-                                       .u32(msg)
-                                       .u64(static_cast<std::uint64_t>(wParam))
-                                       .u64(static_cast<std::uint64_t>(lParam)))
-               ? TRUE
-               : FALSE;
+    LinkFrame frame = Frame(LinkFrameKind::Post, it->second.remote);
+    frame.message = msg;
+    frame.wParam = static_cast<std::uint64_t>(wParam);
+    frame.lParam = static_cast<std::uint64_t>(lParam);
+    return Write(*it->second.link, frame) ? TRUE : FALSE;
 }
 
 } // namespace xq::gui

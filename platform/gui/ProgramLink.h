@@ -67,6 +67,12 @@ bool AskHostToRun(const std::string& lines);
 using ProgramLinesHandler = std::function<void(const std::string& lines, DWORD processId)>;
 void SetProgramLinesHandler(ProgramLinesHandler handler);
 
+// What a side does with a frame from the other that it drops (one that is
+// not a frame of ours, or one this side does not take); the process id is
+// the other side's. Without a handler the reason goes to standard error.
+using ProgramLinkRefusalHandler = std::function<void(const std::string& why, DWORD processId)>;
+void SetProgramLinkRefusalHandler(ProgramLinkRefusalHandler handler);
+
 // Both sides.
 bool IsOtherProgramWindow(HWND hwnd);
 // Which messages cross: WM_CLOSE and those from WM_USER on. The others

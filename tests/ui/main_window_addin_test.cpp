@@ -4,7 +4,10 @@
 #include "TestProgram.h"
 #include "MainWindowFixture.h"
 
+#include "engine/run/RunControl.h"
 #include "engine/run/RunSteps.h"
+#include "foundation/ResourceText.h"
+#include "platform/cad/core/XqCommandLine.h"
 #include "platform/cad/db/XqApDocManager.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Process.h"
@@ -18,6 +21,31 @@
 #include <unistd.h>
 
 namespace {
+
+// What the main window was doing when the tool's replay message reached it,
+// and what it left waiting once it had taken the message.
+struct ReplayDelivery {
+    int count = 0;
+    std::int32_t busy = 0;
+    std::size_t steps = 0;
+    int source = -1;
+    std::vector<UINT> waiting;
+};
+ReplayDelivery g_delivery;
+
+BOOL SeeReplayDelivered(MSG* msg) {
+    static bool delivering = false;
+    if (msg->message != 1880 || !g_mainDialog || delivering) return FALSE;
+    ++g_delivery.count;
+    g_delivery.busy = g_mainDialog->m_busy;
+    g_delivery.steps = g_mainDialog->m_stepHistory.size();
+    g_delivery.source = g_mainDialog->m_powerSources[0]->on;
+    delivering = true;
+    DispatchMessage(msg);
+    delivering = false;
+    g_delivery.waiting = g_mainDialog->m_pendingAddinRequests;
+    return TRUE;
+}
 
 class AddinToolTest : public MainWindowTest {
 protected:
@@ -99,6 +127,82 @@ TEST_F(AddinToolTest, ACloseAskedDuringARunComesAfterIt) {
     const auto queued = XqApDocManager::instance().takeQueuedCommands();
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].text, "WELKO_TORVIK_CLOSE");
+}
+
+TEST_F(AddinToolTest, AReplayAskedByTheToolReplaysTheFileAndRunsUntilStable) {
+    CDlg1* w = OpenWithTool();
+    Grid()->Click(5, 1);
+    w->OnRunForward();
+    ASSERT_EQ(w->m_powerSources[0]->on, 1);
+    w->OnSaveOpr(); // the file: the source switched on
+    // Switched off again, so that the log and the states are not the file's.
+    Grid()->Click(5, 1);
+    w->OnRunForward();
+    ASSERT_EQ(w->m_powerSources[0]->on, 0);
+    ASSERT_EQ(w->m_operationLog.size(), 2u);
+    const std::string onState = w->m_operationLog.front().operation;
+    XqCommandLineCapture commandLine;
+    ::SendMessage(w->m_hWnd, 1880, 0, 0);
+    EXPECT_NE(commandLine.text().find(LoadResourceText(runctl::kReplayDoneText)), std::string::npos)
+        << commandLine.text();
+    // The log holds what the file replayed (the source switched on), not the
+    // switch-off of this session; the run went on to where it is stable.
+    ASSERT_EQ(w->m_operationLog.size(), 1u);
+    EXPECT_EQ(w->m_operationLog.back().operation, onState);
+    EXPECT_EQ(w->m_powerSources[0]->on, 1);
+    EXPECT_EQ(coil->GetState(), 1);
+    EXPECT_EQ(g_currentStep, w->m_stepHistory.size() - 1);
+    EXPECT_TRUE(w->m_pendingAddinRequests.empty());
+}
+
+TEST_F(AddinToolTest, AReplayWithNothingToReplayKeepsTheLog) {
+    CDlg1* w = OpenWithTool();
+    Grid()->Click(5, 1);
+    w->OnRunForward();
+    ASSERT_EQ(w->m_operationLog.size(), 1u);
+    ASSERT_FALSE(std::filesystem::exists(folder / "MERIX-TORVIK.opr"));
+    XqCommandLineCapture commandLine;
+    ::SendMessage(w->m_hWnd, 1880, 0, 0);
+    EXPECT_NE(commandLine.text().find(LoadResourceText(runctl::kReplayFailedText)), std::string::npos)
+        << commandLine.text();
+    // What the person did is still there to be saved at the close.
+    EXPECT_EQ(w->m_operationLog.size(), 1u);
+    EXPECT_EQ(w->m_powerSources[0]->on, 1);
+    Close();
+    EXPECT_NE(OprText().find("\tON\t"), std::string::npos) << OprText();
+}
+
+TEST_F(AddinToolTest, AReplayThatComesDuringARunIsDoneAfterIt) {
+    CDlg1* w = OpenWithTool();
+    Grid()->Click(5, 1);
+    w->OnRunForward();
+    w->OnSaveOpr(); // the file: the source switched on
+    Grid()->Click(5, 1); // switched off again: pending for the next run
+    const std::size_t stepsBefore = w->m_stepHistory.size();
+    // The tool's message waits in the queue; the run delivers it once it
+    // has gone on long enough to keep the windows responsive.
+    ::PostMessage(w->m_hWnd, 1880, 0, 0);
+    g_delivery = {};
+    xq::gui::InstallMessageFilter(SeeReplayDelivered);
+    {
+        xq::gui::ScopedManualClock clock(0, static_cast<DWORD>(runctl::kResponsiveAfterMs));
+        XqCommandLineCapture commandLine;
+        w->OnRun();
+        EXPECT_NE(commandLine.text().find(LoadResourceText(runctl::kReplayDoneText)), std::string::npos)
+            << commandLine.text();
+    }
+    xq::gui::RemoveMessageFilter(SeeReplayDelivered);
+    ASSERT_EQ(g_delivery.count, 1);
+    EXPECT_EQ(g_delivery.busy, 1) << "delivered during the run";
+    EXPECT_GT(g_delivery.steps, stepsBefore) << "after the run had computed steps";
+    EXPECT_EQ(g_delivery.source, 0) << "the run had switched the source off";
+    EXPECT_EQ(g_delivery.waiting, std::vector<UINT>{1880}) << "kept for after the run";
+    EXPECT_TRUE(w->m_pendingAddinRequests.empty());
+    // The replay came after the run: the source is on as the file has it,
+    // and the log is the file's.
+    EXPECT_EQ(w->m_powerSources[0]->on, 1);
+    ASSERT_EQ(w->m_operationLog.size(), 1u);
+    EXPECT_EQ(coil->GetState(), 1);
 }
 
 TEST_F(AddinToolTest, OnlyAWindowIsKeptAsTheToolsWindow) {

@@ -242,7 +242,8 @@ void CDlg1::HandlePendingAddinRequests() {
             break;
         }
         case kMsgAddinReplay:
-            ClearOperationLog(m_operationLog);
+            // The replay starts the log anew when the file gives operations;
+            // a file with none leaves the person's operations to be saved.
             OnReplayOpr();
             RunUntilStable(m_run, *this, nullptr);
             break;
