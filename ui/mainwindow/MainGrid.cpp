@@ -144,33 +144,33 @@ void CDlg1::BuildGrid() {
         m_grid.SetRow(static_cast<int>(a) + 2);
         m_grid.SetCheckBoxCell(pictures, 0x200000, nullptr, nullptr);
     }
-    // Positions and the distinct elements, in the order met.
+    // Positions and the distinct elements, in the order met. The elements
+    // come to the build without cells (the grid is built once, and only
+    // here are cells given), so an element is met for the first time when
+    // it still has none.
     std::vector<CSymbolState*> collected;
-    std::unordered_set<CSymbolState*> seen;
-    std::size_t positions = 0;
-    for (const auto& r : m_rows) positions += r.size();
-    seen.reserve(positions);
     m_rowKeys.assign(m_rows.size(), {});
     m_rowDrawings.assign(m_rows.size(), nullptr);
     for (std::size_t a = 0; a < m_rows.size(); ++a) {
         if (!m_rows[a].empty()) m_rowDrawings[a] = m_rows[a][0]->key.drawingPath;
+        m_rowKeys[a].reserve(m_rows[a].size());
         for (std::size_t j = 0; j < m_rows[a].size(); ++j) {
             CSymbolState* e = m_rows[a][j];
             m_rowKeys[a].push_back(e->key);
+            if (e->cells.empty()) collected.push_back(e);
             e->cells.insert(CellKey{static_cast<std::uint32_t>(j), static_cast<std::uint32_t>(a)});
-            if (seen.insert(e).second) collected.push_back(e);
         }
     }
-    // Elements linked to shown ones that stand in no row.
+    // Elements linked to shown ones that stand in no row (no cells), each
+    // once.
     std::unordered_set<CSymbolState*> linked;
     for (CSymbolState* e : collected) {
         if (e->kind == kKindCoil || e->kind == kKindCamSwitch || e->kind == kKindKeepCoil) {
             for (CCont* c : static_cast<CCoil*>(e)->contacts)
-                if (c->cells.empty() && !seen.count(c) && linked.insert(c).second) m_linkedElements.push_back(c);
+                if (c->cells.empty() && linked.insert(c).second) m_linkedElements.push_back(c);
         } else if (e->kind == kKindContact) {
             CCoil* coil = static_cast<CCont*>(e)->coil;
-            if (coil && coil->cells.empty() && !seen.count(coil) && linked.insert(coil).second)
-                m_linkedElements.push_back(coil);
+            if (coil && coil->cells.empty() && linked.insert(coil).second) m_linkedElements.push_back(coil);
         }
     }
     for (CSymbolState* e : collected) {
