@@ -149,17 +149,20 @@ void CDlg1::BuildGrid() {
     // here are cells given), so an element is met for the first time when
     // it still has none.
     std::vector<CSymbolState*> collected;
-    m_rowKeys.assign(m_rows.size(), {});
+    std::size_t positions = 0;
+    for (const auto& r : m_rows) positions += r.size();
+    m_rowKeys.clear();
+    m_rowKeys.reserve(m_rows.size(), positions);
     m_rowDrawings.assign(m_rows.size(), nullptr);
     for (std::size_t a = 0; a < m_rows.size(); ++a) {
         if (!m_rows[a].empty()) m_rowDrawings[a] = m_rows[a][0]->key.drawingPath;
-        m_rowKeys[a].reserve(m_rows[a].size());
         for (std::size_t j = 0; j < m_rows[a].size(); ++j) {
             CSymbolState* e = m_rows[a][j];
-            m_rowKeys[a].push_back(e->key);
+            m_rowKeys.push_back(e->key);
             if (e->cells.empty()) collected.push_back(e);
             e->cells.insert(CellKey{static_cast<std::uint32_t>(j), static_cast<std::uint32_t>(a)});
         }
+        m_rowKeys.EndRow();
     }
     // Elements linked to shown ones that stand in no row (no cells), each
     // once.
@@ -371,9 +374,8 @@ void CDlg1::CaptureRowTexts() {
     // button caption read), without copying each cell's type.
     const SpreadGrid* g = SpreadGridFromWindow(hwnd);
     if (!g) return;
-    m_rowTexts.reserve(static_cast<std::size_t>(rows));
+    m_rowTexts.reserve(static_cast<std::size_t>(rows), static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols - 2));
     for (int r = 1; r <= rows; ++r) {
-        std::vector<std::string> texts;
         for (int c = 3; c <= cols; ++c) {
             if (g->BackColor(c, r) == kGrey) break;
             const std::string& stored = g->Text(c, r);
@@ -382,9 +384,9 @@ void CDlg1::CaptureRowTexts() {
                 const SpreadCellType& type = g->TypeAt(c, r);
                 if (type.Type == kSpreadTypeButton) text = type.Caption;
             }
-            texts.push_back(std::move(text));
+            m_rowTexts.push_back(std::move(text));
         }
-        m_rowTexts.push_back(std::move(texts));
+        m_rowTexts.EndRow();
     }
 }
 
