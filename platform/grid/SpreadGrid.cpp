@@ -278,51 +278,53 @@ SpreadTypeId SpreadGrid::InternType(const SpreadCellType& type) {
 }
 
 template <class T>
-const SpreadStamped<T>* SpreadGrid::Resolve(const SpreadLayered<T>& layers, const SpreadStamped<T>* cell, int col,
-                                            int row) const {
+const SpreadStamped<T>* SpreadGrid::ResolveLayers(const SpreadLayered<T>& layers, int col, int row) const {
     const SpreadStamped<T>* best = layers.all.IsSet() ? &layers.all : nullptr;
     auto consider = [&](const SpreadStamped<T>& v) {
         if (v.IsSet() && (!best || v.stamp > best->stamp)) best = &v;
     };
     if (col >= 0 && static_cast<std::size_t>(col) < layers.cols.size()) consider(layers.cols[static_cast<std::size_t>(col)]);
     if (row >= 0 && static_cast<std::size_t>(row) < layers.rows.size()) consider(layers.rows[static_cast<std::size_t>(row)]);
-    if (cell) consider(*cell);
     return best;
 }
 
+template <class T, class CellMember>
+T SpreadGrid::Resolve(const SpreadLayered<T>& layers, const SpreadCell* cell, CellMember member, SpreadCellSetting bit,
+                      int col, int row, const T& fallback) const {
+    if (cell && cell->Has(bit)) return cell->*member;
+    const SpreadStamped<T>* v = ResolveLayers(layers, col, row);
+    return v ? v->value : fallback;
+}
+
 SpreadTypeId SpreadGrid::TypeIdAt(int col, int row) const {
-    const SpreadCell* c = FindCell(col, row);
-    const SpreadStamped<SpreadTypeId>* v = Resolve(Sheet().type, c ? &c->type : nullptr, col, row);
-    return v ? v->value : 0;
+    return Resolve(Sheet().type, FindCell(col, row), &SpreadCell::type, kSpreadCellType, col, row, SpreadTypeId{0});
 }
 
 const SpreadCellType& SpreadGrid::TypeAt(int col, int row) const { return types_[TypeIdAt(col, row)]; }
 
+namespace {
+COLORREF ShownOr(COLORREF value, COLORREF fallback) { return value != kSpreadColorKeep ? value : fallback; }
+}  // namespace
+
 std::pair<COLORREF, COLORREF> SpreadGrid::Colors(int col, int row) const {
     const SpreadSheetData& s = Sheet();
     const SpreadCell* c = FindCell(col, row);
-    std::pair<COLORREF, COLORREF> colors{kSpreadDefaultBack, kSpreadDefaultFore};
-    if (auto v = Resolve(s.back, c ? &c->back : nullptr, col, row); v && v->value != kSpreadColorKeep) colors.first = v->value;
-    if (auto v = Resolve(s.fore, c ? &c->fore : nullptr, col, row); v && v->value != kSpreadColorKeep) colors.second = v->value;
-    return colors;
+    return {ShownOr(Resolve(s.back, c, &SpreadCell::back, kSpreadCellBack, col, row, kSpreadColorKeep), kSpreadDefaultBack),
+            ShownOr(Resolve(s.fore, c, &SpreadCell::fore, kSpreadCellFore, col, row, kSpreadColorKeep), kSpreadDefaultFore)};
 }
 
 COLORREF SpreadGrid::BackColor(int col, int row) const {
-    const SpreadCell* c = FindCell(col, row);
-    const auto v = Resolve(Sheet().back, c ? &c->back : nullptr, col, row);
-    return v && v->value != kSpreadColorKeep ? v->value : kSpreadDefaultBack;
+    const COLORREF v =
+        Resolve(Sheet().back, FindCell(col, row), &SpreadCell::back, kSpreadCellBack, col, row, kSpreadColorKeep);
+    return ShownOr(v, kSpreadDefaultBack);
 }
 
 bool SpreadGrid::Locked(int col, int row) const {
-    const SpreadCell* c = FindCell(col, row);
-    const SpreadStamped<bool>* v = Resolve(Sheet().lock, c ? &c->lock : nullptr, col, row);
-    return v && v->value;
+    return Resolve(Sheet().lock, FindCell(col, row), &SpreadCell::lock, kSpreadCellLock, col, row, false);
 }
 
 SpreadBorder SpreadGrid::Border(int col, int row) const {
-    const SpreadCell* c = FindCell(col, row);
-    const SpreadStamped<SpreadBorder>* v = Resolve(Sheet().border, c ? &c->border : nullptr, col, row);
-    return v ? v->value : SpreadBorder{};
+    return Resolve(Sheet().border, FindCell(col, row), &SpreadCell::border, kSpreadCellBorder, col, row, SpreadBorder{});
 }
 
 SpreadCellFormat SpreadGrid::Format(int col, int row) const {
@@ -334,35 +336,58 @@ SpreadCellFormat SpreadGrid::Format(int col, int row) const {
     return f;
 }
 
+void SpreadGrid::DisownCovered(SpreadCellSetting bit, int col, int row) {
+    const auto keep = static_cast<std::uint8_t>(~bit);
+    auto disownRow = [&](std::vector<SpreadCell>& cells) {
+        if (cells.empty()) return;
+        if (col == -1)
+            for (SpreadCell& c : cells) c.own &= keep;
+        else
+            cells[static_cast<std::size_t>(col)].own &= keep;
+    };
+    std::vector<std::vector<SpreadCell>>& rows = Sheet().cellRows;
+    if (row == -1)
+        for (std::vector<SpreadCell>& cells : rows) disownRow(cells);
+    else
+        disownRow(rows[static_cast<std::size_t>(row)]);
+}
+
 template <class T, class CellMember>
-bool SpreadGrid::SetLayered(SpreadLayered<T>& layers, CellMember member, int col, int row, const T& value) {
+bool SpreadGrid::SetLayered(SpreadLayered<T>& layers, CellMember member, SpreadCellSetting bit, int col, int row,
+                            const T& value) {
     if (col < -1 || row < -1 || col > MaxCols() || row > MaxRows()) return false;
-    SpreadStamped<T> v{value, NextStamp()};
+    if (col != -1 && row != -1) {
+        SpreadCell& cell = CellAt(col, row);
+        cell.*member = value;
+        cell.Own(bit);
+        return true;
+    }
+    const SpreadStamped<T> v{value, NextStamp()};
     if (col == -1 && row == -1) layers.all = v;
     else if (row == -1) layers.cols[static_cast<std::size_t>(col)] = v;
-    else if (col == -1) layers.rows[static_cast<std::size_t>(row)] = v;
-    else CellAt(col, row).*member = v;
+    else layers.rows[static_cast<std::size_t>(row)] = v;
+    DisownCovered(bit, col, row);
     return true;
 }
 
 bool SpreadGrid::SetColor(int col, int row, COLORREF back, COLORREF fore) {
     if (col < -1 || row < -1 || col > MaxCols() || row > MaxRows()) return false;
-    if (back != kSpreadColorKeep) SetLayered(Sheet().back, &SpreadCell::back, col, row, back);
-    if (fore != kSpreadColorKeep) SetLayered(Sheet().fore, &SpreadCell::fore, col, row, fore);
+    if (back != kSpreadColorKeep) SetLayered(Sheet().back, &SpreadCell::back, kSpreadCellBack, col, row, back);
+    if (fore != kSpreadColorKeep) SetLayered(Sheet().fore, &SpreadCell::fore, kSpreadCellFore, col, row, fore);
     return true;
 }
 
 bool SpreadGrid::SetLock(int col, int row, bool lock) {
-    return SetLayered(Sheet().lock, &SpreadCell::lock, col, row, lock);
+    return SetLayered(Sheet().lock, &SpreadCell::lock, kSpreadCellLock, col, row, lock);
 }
 
 bool SpreadGrid::SetBorder(int col, int row, const SpreadBorder& border) {
-    return SetLayered(Sheet().border, &SpreadCell::border, col, row, border);
+    return SetLayered(Sheet().border, &SpreadCell::border, kSpreadCellBorder, col, row, border);
 }
 
 bool SpreadGrid::SetCellType(int col, int row, const SpreadCellType& type) {
     if (col < -1 || row < -1 || col > MaxCols() || row > MaxRows()) return false;
-    SetLayered(Sheet().type, &SpreadCell::type, col, row, InternType(type));
+    SetLayered(Sheet().type, &SpreadCell::type, kSpreadCellType, col, row, InternType(type));
     // Combo cells follow their text; other cells drop a selection. Only the
     // cells the call reaches that hold anything are visited.
     auto follow = [&](int c, int r) {
@@ -438,12 +463,12 @@ bool SpreadGrid::SetComboIndex(int col, int row, int index) {
 
 std::string SpreadGrid::Tag(int col, int row) const {
     const SpreadCell* c = FindCell(col, row);
-    return c ? c->tag : std::string();
+    return c ? c->tag.str() : std::string();
 }
 
 bool SpreadGrid::SetTag(int col, int row, const std::string& tag) {
     if (!IsCell(col, row)) return false;
-    CellAt(col, row).tag = tag;
+    CellAt(col, row).tag.Assign(tag);
     return true;
 }
 
@@ -752,12 +777,12 @@ bool SpreadGrid::PasteFromClipboard() {
 SpreadCell SpreadGrid::Snapshot(int col, int row) const {
     SpreadCell cell;
     if (const SpreadCell* c = FindCell(col, row)) cell = *c;
-    const auto [back, fore] = Colors(col, row);
-    cell.back = SpreadStamped<COLORREF>{back, NextStamp()};
-    cell.fore = SpreadStamped<COLORREF>{fore, NextStamp()};
-    cell.type = SpreadStamped<SpreadTypeId>{TypeIdAt(col, row), NextStamp()};
-    cell.lock = SpreadStamped<bool>{Locked(col, row), NextStamp()};
-    cell.border = SpreadStamped<SpreadBorder>{Border(col, row), NextStamp()};
+    std::tie(cell.back, cell.fore) = Colors(col, row);
+    cell.type = TypeIdAt(col, row);
+    cell.lock = Locked(col, row);
+    cell.border = Border(col, row);
+    for (SpreadCellSetting s : {kSpreadCellBack, kSpreadCellFore, kSpreadCellType, kSpreadCellLock, kSpreadCellBorder})
+        cell.Own(s);
     return cell;
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -149,19 +150,63 @@ struct SpreadBorder {
 // and so is a cell's own.
 using SpreadTypeId = std::uint32_t;
 
-// One cell: its data and the settings made on the cell itself.
+// A cell's tag: most cells have none, so the text is held apart and the
+// cell keeps one pointer (null: no tag or an empty one).
+class SpreadCellTag {
+public:
+    SpreadCellTag() = default;
+    SpreadCellTag(const SpreadCellTag& other) : text_(other.text_ ? new std::string(*other.text_) : nullptr) {}
+    SpreadCellTag(SpreadCellTag&&) noexcept = default;
+    SpreadCellTag& operator=(const SpreadCellTag& other) {
+        if (this != &other) Assign(other.text_ ? *other.text_ : std::string());
+        return *this;
+    }
+    SpreadCellTag& operator=(SpreadCellTag&&) noexcept = default;
+    ~SpreadCellTag() = default;
+    bool empty() const { return !text_; }
+    std::string str() const { return text_ ? *text_ : std::string(); }
+    void Assign(const std::string& text) {
+        if (text.empty()) text_.reset();
+        else if (text_) *text_ = text;
+        else text_ = std::make_unique<std::string>(text);
+    }
+
+private:
+    std::unique_ptr<std::string> text_;
+};
+
+// Bits of SpreadCell::own and SpreadCell::made, one per setting a cell can
+// carry itself.
+enum SpreadCellSetting : std::uint8_t {
+    kSpreadCellBack = 1,
+    kSpreadCellFore = 2,
+    kSpreadCellType = 4,
+    kSpreadCellLock = 8,
+    kSpreadCellBorder = 16,
+};
+
+// One cell: its data and the settings made on the cell itself. A setting of
+// the cell's own is in force (its bit in `own`) until a later setting of
+// the whole grid, its column or its row covers the cell, which clears the
+// bit; so a cell's own setting, while in force, is always the latest that
+// covers it and needs no sequence number. `made` keeps the settings ever
+// made on the cell (until the cell is erased), in force or not.
 struct SpreadCell {
     std::string text;
-    std::string tag;
+    SpreadCellTag tag;
     int comboIndex = -1;
-    SpreadStamped<COLORREF> back, fore;
-    SpreadStamped<SpreadTypeId> type;
-    SpreadStamped<bool> lock;
-    SpreadStamped<SpreadBorder> border;
-    bool Empty() const {
-        return text.empty() && tag.empty() && comboIndex < 0 && !back.IsSet() && !fore.IsSet() && !type.IsSet() &&
-               !lock.IsSet() && !border.IsSet();
+    COLORREF back = 0, fore = 0;
+    SpreadTypeId type = 0;
+    SpreadBorder border;
+    bool lock = false;
+    std::uint8_t own = 0;
+    std::uint8_t made = 0;
+    bool Has(SpreadCellSetting s) const { return (own & s) != 0; }
+    void Own(SpreadCellSetting s) {
+        own = static_cast<std::uint8_t>(own | s);
+        made = static_cast<std::uint8_t>(made | s);
     }
+    bool Empty() const { return text.empty() && tag.empty() && comboIndex < 0 && made == 0; }
 };
 
 // The effective state of one cell, every layer resolved.
@@ -340,11 +385,20 @@ public:
     HFONT Font() const { return font_; }
 
 private:
+    // The latest of the grid's, the column's and the row's setting; null
+    // when none is set.
     template <class T>
-    const SpreadStamped<T>* Resolve(const SpreadLayered<T>& layers, const SpreadStamped<T>* cell, int col,
-                                    int row) const;
+    const SpreadStamped<T>* ResolveLayers(const SpreadLayered<T>& layers, int col, int row) const;
+    // The cell's own setting when in force, else the latest layer's, else
+    // fallback.
     template <class T, class CellMember>
-    bool SetLayered(SpreadLayered<T>& layers, CellMember member, int col, int row, const T& value);
+    T Resolve(const SpreadLayered<T>& layers, const SpreadCell* cell, CellMember member, SpreadCellSetting bit, int col,
+              int row, const T& fallback) const;
+    template <class T, class CellMember>
+    bool SetLayered(SpreadLayered<T>& layers, CellMember member, SpreadCellSetting bit, int col, int row, const T& value);
+    // Clears the bit in the cells a setting of (col, row) covers (-1: every
+    // column or row).
+    void DisownCovered(SpreadCellSetting bit, int col, int row);
     SpreadCell* FindCell(int col, int row);
     const SpreadCell* FindCell(int col, int row) const;
     SpreadCell& CellAt(int col, int row);   // a cell of the sheet (IsCell)
@@ -356,7 +410,7 @@ private:
     void Erase(int col, int row);
     void Resize(int maxCols, int maxRows);   // keeps what fits, the rest is dropped
     void DropOutside();
-    std::uint64_t NextStamp() const { return ++stamp_; }
+    std::uint64_t NextStamp() { return ++stamp_; }
     SpreadSheetData NewSheet(int number) const;
     std::string UnusedSheetName() const;
 
@@ -370,7 +424,7 @@ private:
     int active_ = 1;
     std::map<int, bool> options_;
     int repaints_ = 0;
-    mutable std::uint64_t stamp_ = 0;
+    std::uint64_t stamp_ = 0;
     COLORREF lockBack_ = kSpreadColorKeep;
     COLORREF lockFore_ = kSpreadColorKeep;
     HFONT font_ = nullptr;

@@ -19,6 +19,7 @@
 #include "platform/gui/WelkoUi.h"
 #include "platform/product/symbols/EntityRef.h"
 #include "ui/drawingdisplay/DrawingDisplay.h"
+#include "ui/mainwindow/RowTable.h"
 #include "ui/operationfile/ErrorMgr.h"
 #include "ui/operationfile/OprEvent.h"
 #include "ui/timechart/TimeChartTable.h"
@@ -97,7 +98,8 @@ public:
     // and the elements, rows and sources (owned through it).
     RunState m_run;
     std::vector<int>& m_stopPoints = m_run.stopPoints;
-    std::vector<std::vector<SymKey>> m_rowKeys;
+    // Per route row the keys of its elements, in row order.
+    RowTable<SymKey> m_rowKeys;
     // Per route row the drawing of its first element (null for none), taken
     // at the grid build so that the row numbers and the view filter need
     // not visit the elements.
@@ -114,7 +116,7 @@ public:
     std::string m_caption;
     std::string m_programFolder;
     std::string m_drawingFolder;
-    std::vector<std::vector<std::string>> m_rowTexts; // per grid row from 1, columns 3...
+    RowTable<std::string> m_rowTexts; // per grid row from 1, columns 3...
     std::int32_t& m_busy = m_run.busy;
     // The watch window (made hidden with this window when the project's data
     // version allows it); null when unavailable. Owned.

@@ -144,33 +144,36 @@ void CDlg1::BuildGrid() {
         m_grid.SetRow(static_cast<int>(a) + 2);
         m_grid.SetCheckBoxCell(pictures, 0x200000, nullptr, nullptr);
     }
-    // Positions and the distinct elements, in the order met.
+    // Positions and the distinct elements, in the order met. The elements
+    // come to the build without cells (the grid is built once, and only
+    // here are cells given), so an element is met for the first time when
+    // it still has none.
     std::vector<CSymbolState*> collected;
-    std::unordered_set<CSymbolState*> seen;
     std::size_t positions = 0;
     for (const auto& r : m_rows) positions += r.size();
-    seen.reserve(positions);
-    m_rowKeys.assign(m_rows.size(), {});
+    m_rowKeys.clear();
+    m_rowKeys.reserve(m_rows.size(), positions);
     m_rowDrawings.assign(m_rows.size(), nullptr);
     for (std::size_t a = 0; a < m_rows.size(); ++a) {
         if (!m_rows[a].empty()) m_rowDrawings[a] = m_rows[a][0]->key.drawingPath;
         for (std::size_t j = 0; j < m_rows[a].size(); ++j) {
             CSymbolState* e = m_rows[a][j];
-            m_rowKeys[a].push_back(e->key);
+            m_rowKeys.push_back(e->key);
+            if (e->cells.empty()) collected.push_back(e);
             e->cells.insert(CellKey{static_cast<std::uint32_t>(j), static_cast<std::uint32_t>(a)});
-            if (seen.insert(e).second) collected.push_back(e);
         }
+        m_rowKeys.EndRow();
     }
-    // Elements linked to shown ones that stand in no row.
+    // Elements linked to shown ones that stand in no row (no cells), each
+    // once.
     std::unordered_set<CSymbolState*> linked;
     for (CSymbolState* e : collected) {
         if (e->kind == kKindCoil || e->kind == kKindCamSwitch || e->kind == kKindKeepCoil) {
             for (CCont* c : static_cast<CCoil*>(e)->contacts)
-                if (c->cells.empty() && !seen.count(c) && linked.insert(c).second) m_linkedElements.push_back(c);
+                if (c->cells.empty() && linked.insert(c).second) m_linkedElements.push_back(c);
         } else if (e->kind == kKindContact) {
             CCoil* coil = static_cast<CCont*>(e)->coil;
-            if (coil && coil->cells.empty() && !seen.count(coil) && linked.insert(coil).second)
-                m_linkedElements.push_back(coil);
+            if (coil && coil->cells.empty() && linked.insert(coil).second) m_linkedElements.push_back(coil);
         }
     }
     for (CSymbolState* e : collected) {
@@ -371,9 +374,8 @@ void CDlg1::CaptureRowTexts() {
     // button caption read), without copying each cell's type.
     const SpreadGrid* g = SpreadGridFromWindow(hwnd);
     if (!g) return;
-    m_rowTexts.reserve(static_cast<std::size_t>(rows));
+    m_rowTexts.reserve(static_cast<std::size_t>(rows), static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols - 2));
     for (int r = 1; r <= rows; ++r) {
-        std::vector<std::string> texts;
         for (int c = 3; c <= cols; ++c) {
             if (g->BackColor(c, r) == kGrey) break;
             const std::string& stored = g->Text(c, r);
@@ -382,9 +384,9 @@ void CDlg1::CaptureRowTexts() {
                 const SpreadCellType& type = g->TypeAt(c, r);
                 if (type.Type == kSpreadTypeButton) text = type.Caption;
             }
-            texts.push_back(std::move(text));
+            m_rowTexts.push_back(std::move(text));
         }
-        m_rowTexts.push_back(std::move(texts));
+        m_rowTexts.EndRow();
     }
 }
 

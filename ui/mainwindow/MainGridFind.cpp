@@ -99,10 +99,10 @@ int CDlg1::FindInGrid(bool backward, bool countOnly) {
     };
     // Whether text k of a row may be looked at by a scan that stops at
     // incomplete element groups.
-    auto stopsAt = [](const std::vector<std::string>& texts, std::size_t k) {
+    auto stopsAt = [](std::span<const std::string> texts, std::size_t k) {
         return k % 3 == 0 && k + 1 < texts.size() && texts[k + 1].empty() && k + 1 != texts.size() - 1;
     };
-    auto matches = [&](const std::vector<std::string>& texts, std::size_t k, int row) {
+    auto matches = [&](std::span<const std::string> texts, std::size_t k, int row) {
         const int col = static_cast<int>(k) + 3;
         if (!XQCORE10_WildcardMatch(texts[k], pattern, true)) return false;
         return m_grid.GetBackColor(col, row) != kLightGrey;
@@ -111,7 +111,7 @@ int CDlg1::FindInGrid(bool backward, bool countOnly) {
     for (std::size_t i = 0; i < m_rowTexts.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
         if (SSIsRowHidden(hwnd, row)) continue;
-        const auto& texts = m_rowTexts[i];
+        const auto texts = m_rowTexts[i];
         for (std::size_t k = 0; k < texts.size(); ++k) {
             if (row == 1 && k == 0) continue;
             if (pattern.empty() && stopsAt(texts, k)) break;
@@ -137,7 +137,7 @@ int CDlg1::FindInGrid(bool backward, bool countOnly) {
             for (std::size_t i = 0; i < m_rowTexts.size() && !found; ++i) {
                 const int r = static_cast<int>(i) + 1;
                 if (r < row || SSIsRowHidden(hwnd, r)) continue;
-                const auto& texts = m_rowTexts[i];
+                const auto texts = m_rowTexts[i];
                 for (std::size_t k = 0; k < texts.size(); ++k) {
                     if (r == 1 && k == 0) continue;
                     if (stopsAt(texts, k)) break;
@@ -160,7 +160,7 @@ int CDlg1::FindInGrid(bool backward, bool countOnly) {
             for (std::size_t i = m_rowTexts.size(); i-- > 0 && !found;) {
                 const int r = static_cast<int>(i) + 1;
                 if (r > row || SSIsRowHidden(hwnd, r)) continue;
-                const auto& texts = m_rowTexts[i];
+                const auto texts = m_rowTexts[i];
                 for (std::size_t k = texts.size(); k-- > 0;) {
                     if (r == 1 && k == 0) continue;
                     const int c = static_cast<int>(k) + 3;
@@ -195,7 +195,7 @@ bool LocateSymbolInSheet(CDlg1* window, const SymKey& key, int columnOffset, boo
         window->m_grid.SetRedraw(redraw);
     };
     for (std::size_t a = 0; a < window->m_rowKeys.size(); ++a) {
-        const auto& keys = window->m_rowKeys[a];
+        const auto keys = window->m_rowKeys[a];
         auto it = std::find(keys.begin(), keys.end(), key);
         if (it == keys.end()) continue;
         const int index = static_cast<int>(it - keys.begin());
@@ -229,7 +229,7 @@ bool LocateSymbolInSheet(CDlg1* window, const SymKey& key, int columnOffset, boo
 
 void CDlg1::SelectComboEntry(const SymKey& key, const std::string& text) {
     for (std::size_t a = 0; a < m_rowKeys.size(); ++a) {
-        const auto& keys = m_rowKeys[a];
+        const auto keys = m_rowKeys[a];
         auto it = std::find(keys.begin(), keys.end(), key);
         if (it == keys.end()) continue;
         const int col = 3 * static_cast<int>(it - keys.begin()) + 5;
@@ -453,7 +453,7 @@ void SelectSymbolsForPageFilter(CDlg1* window, bool pick) {
             for (const EntityRef& ref : picked) keys.push_back(SymKeyOfEntity(ref));
             std::vector<int> lastRoute(keys.size(), -1);
             for (int a = first; a <= last && a < static_cast<int>(window->m_rowKeys.size()); ++a) {
-                const auto& row = window->m_rowKeys[static_cast<std::size_t>(a)];
+                const auto row = window->m_rowKeys[static_cast<std::size_t>(a)];
                 bool any = false;
                 for (std::size_t k = 0; k < keys.size(); ++k)
                     if (std::find(row.begin(), row.end(), keys[k]) != row.end()) {

@@ -1,0 +1,137 @@
+// A cell's own settings against the settings of the whole grid, a column
+// and a row made before and after them, and what copies and moves of cells
+// carry.
+
+#include "GridFixture.h"
+
+#include <functional>
+
+namespace {
+
+// One of the five settings a cell can carry, written and read through the
+// grid's model; values 1 and 2 stand for two distinct settings.
+struct SettingCase {
+    const char* name;
+    std::function<void(SpreadGrid&, int col, int row, int value)> set;
+    std::function<int(const SpreadGrid&, int col, int row)> get;   // 0: the default
+};
+
+SpreadCellType TypeOf(int value) {
+    SpreadCellType t;
+    t.Type = value == 1 ? kSpreadTypeInteger : kSpreadTypeStaticText;
+    return t;
+}
+
+const SettingCase kSettings[] = {
+    {"back", [](SpreadGrid& g, int c, int r, int v) { g.SetColor(c, r, 0x100u * v, kSpreadColorKeep); },
+     [](const SpreadGrid& g, int c, int r) {
+         const COLORREF b = g.Colors(c, r).first;
+         return b == kSpreadDefaultBack ? 0 : static_cast<int>(b / 0x100u);
+     }},
+    {"fore", [](SpreadGrid& g, int c, int r, int v) { g.SetColor(c, r, kSpreadColorKeep, 0x10u * v); },
+     [](const SpreadGrid& g, int c, int r) { return static_cast<int>(g.Colors(c, r).second / 0x10u); }},
+    {"type", [](SpreadGrid& g, int c, int r, int v) { g.SetCellType(c, r, TypeOf(v)); },
+     [](const SpreadGrid& g, int c, int r) {
+         const int t = g.TypeAt(c, r).Type;
+         return t == kSpreadTypeInteger ? 1 : t == kSpreadTypeStaticText ? 2 : 0;
+     }},
+    {"lock", [](SpreadGrid& g, int c, int r, int v) { g.SetLock(c, r, v == 1); },
+     [](const SpreadGrid& g, int c, int r) { return g.Locked(c, r) ? 1 : 2; }},
+    {"border", [](SpreadGrid& g, int c, int r, int v) { g.SetBorder(c, r, SpreadBorder{static_cast<WORD>(v), 0, 0}); },
+     [](const SpreadGrid& g, int c, int r) { return static_cast<int>(g.Format(c, r).border.type); }},
+};
+
+class CellSettingCases : public GridTest, public ::testing::WithParamInterface<int> {
+protected:
+    const SettingCase& S() const { return kSettings[GetParam()]; }
+};
+
+}  // namespace
+
+TEST_P(CellSettingCases, LatestOfCellRowColumnAndGridWins) {
+    const SettingCase& s = S();
+    SpreadGrid& g = *grid;
+    s.set(g, 4, 5, 1);                       // the cell
+    s.set(g, -1, 5, 2);                      // its row, later
+    EXPECT_EQ(s.get(g, 4, 5), 2) << s.name << ": the later row setting covers the cell";
+    s.set(g, 4, 5, 1);
+    EXPECT_EQ(s.get(g, 4, 5), 1) << s.name << ": the cell set again after its row";
+    EXPECT_EQ(s.get(g, 3, 5), 2) << s.name << ": its neighbour keeps the row's";
+    s.set(g, 4, -1, 2);                      // its column, later
+    EXPECT_EQ(s.get(g, 4, 5), 2) << s.name;
+    s.set(g, 4, 6, 1);                       // another cell of the column
+    s.set(g, 5, 5, 1);                       // another cell of the row
+    s.set(g, 4, -1, 2);
+    EXPECT_EQ(s.get(g, 4, 6), 2) << s.name << ": the column covers every row";
+    EXPECT_EQ(s.get(g, 5, 5), 1) << s.name << ": a column setting leaves other columns";
+    s.set(g, -1, 6, 1);
+    EXPECT_EQ(s.get(g, 5, 5), 1) << s.name << ": a row setting leaves other rows";
+    s.set(g, -1, -1, 2);                     // the whole grid, last
+    for (int r = 0; r <= g.MaxRows(); ++r)
+        for (int c = 0; c <= g.MaxCols(); ++c) ASSERT_EQ(s.get(g, c, r), 2) << s.name << " " << c << "," << r;
+    s.set(g, 5, 5, 1);
+    EXPECT_EQ(s.get(g, 5, 5), 1) << s.name << ": a cell set after the whole grid";
+}
+
+TEST_P(CellSettingCases, ALineSettingLeavesTheCellsOtherSettings) {
+    const SettingCase& s = S();
+    SpreadGrid& g = *grid;
+    for (const SettingCase& other : kSettings) other.set(g, 3, 3, 1);
+    s.set(g, -1, 3, 2);
+    s.set(g, 3, -1, 2);
+    for (const SettingCase& other : kSettings)
+        EXPECT_EQ(other.get(g, 3, 3), &other == &s ? 2 : 1) << s.name << " covered, " << other.name << " read";
+}
+
+TEST_P(CellSettingCases, CopiesCarryTheSettingInForceNotACoveredOne) {
+    const SettingCase& s = S();
+    SpreadGrid& g = *grid;
+    s.set(g, 2, 2, 1);
+    s.set(g, -1, 2, 2);       // covers the cell's own setting
+    SSSetData(hwnd, 2, 2, "x");
+    ASSERT_TRUE(SSCopyRange(hwnd, 2, 2, 2, 2, 6, 7));
+    EXPECT_EQ(Text(6, 7), "x");
+    EXPECT_EQ(s.get(g, 6, 7), 2) << s.name;
+    s.set(g, -1, 7, 1);       // the copy's own settings give way to a later row
+    EXPECT_EQ(s.get(g, 6, 7), 1) << s.name;
+    s.set(g, 8, 8, 1);
+    ASSERT_TRUE(SSMoveRange(hwnd, 8, 8, 8, 8, 9, 9));
+    EXPECT_EQ(s.get(g, 9, 9), 1) << s.name << ": moved with the cell";
+    EXPECT_EQ(s.get(g, 8, 8), s.get(g, 7, 8)) << s.name << ": the place left holds nothing of its own";
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, CellSettingCases, ::testing::Range(0, 5));
+
+TEST_F(GridTest, ACoveredSettingStillCountsAsSomethingTheCellHolds) {
+    // A cell that holds anything follows its text when it becomes a combo
+    // box, even when all it holds is a setting a later row setting covers.
+    SpreadCellType combo;
+    combo.Type = kSpreadTypeComboBox;
+    combo.Items = {"", "a"};
+    grid->SetLock(2, 3, true);
+    grid->SetLock(-1, 3, false);
+    ASSERT_TRUE(grid->SetCellType(2, 3, combo));
+    EXPECT_EQ(grid->ComboIndex(2, 3), 0) << "its empty text is the empty item";
+    EXPECT_EQ(grid->ComboIndex(2, 4), -1) << "a cell that never held anything";
+}
+
+TEST_F(GridTest, TagsAreCopiedApartAndAnEmptyTagClears) {
+    char buf[64];
+    SSSetCellTag(hwnd, 1, 1, "first");
+    ASSERT_TRUE(SSCopyRange(hwnd, 1, 1, 1, 1, 3, 3));
+    SSSetCellTag(hwnd, 1, 1, "changed");
+    SSGetCellTag(hwnd, 3, 3, buf, 64);
+    EXPECT_STREQ(buf, "first") << "the copy keeps its own text";
+    ASSERT_TRUE(SSSwapRange(hwnd, 1, 1, 1, 1, 3, 3));
+    SSGetCellTag(hwnd, 1, 1, buf, 64);
+    EXPECT_STREQ(buf, "first");
+    SSGetCellTag(hwnd, 3, 3, buf, 64);
+    EXPECT_STREQ(buf, "changed");
+    SSSetCellTag(hwnd, 3, 3, "");
+    EXPECT_EQ(SSGetCellTag(hwnd, 3, 3, buf, 64), 0);
+    EXPECT_STREQ(buf, "");
+    SSSetCellTag(hwnd, 4, 4, "late");
+    SSSetCellTag(hwnd, 4, 4, "later");
+    SSGetCellTag(hwnd, 4, 4, buf, 64);
+    EXPECT_STREQ(buf, "later");
+}
