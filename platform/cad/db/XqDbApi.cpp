@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -499,8 +500,8 @@ XqResultBuffer* XQRX10_ObjectGetExtendedData(const XqDbObject* object, const cha
 }
 
 bool XQRX10_ObjectHasExtendedData(const XqDbObject* object, const char* application) {
-    if (!object) return false;
-    const std::string wanted = application ? application : "";
+    if (!object || object->xdata().empty()) return false;
+    const std::string_view wanted = application ? application : "";
     for (const XqXDataItem& item : object->xdata())
         if (item.code == 1001 && (wanted.empty() || wanted == "*" || sameNameIgnoringCase(item.value, wanted)))
             return true;
