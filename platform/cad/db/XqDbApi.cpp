@@ -445,6 +445,9 @@ XqStatus XQRX10_ObjectSetExtendedData(XqDbObject* object, const XqResultBuffer* 
     // The runs one after another as the object keeps them, each starting
     // with its 1001 item (no record gives a 1001 item but a run's first).
     std::vector<XqXDataItem> items;
+    std::size_t records = 0;
+    for (const XqResultBuffer* record = list; record; record = record->next) ++records;
+    items.reserve(records); // a point takes three
     std::size_t runs = 0;
     for (const XqResultBuffer* record = list; record; record = record->next) {
         if (record->restype == 1001) {
