@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -183,11 +184,20 @@ void MergeLine(const MarkerSegment* line, std::size_t count, double key, bool al
 
 MarkerSegmentList MergeSegments(const MarkerSegmentList& segments, bool alongY) {
     // Each segment's line, numbered in the order the lines are first met.
-    ToleranceKeyMap<std::size_t> lines;
+    // A route's segments mostly follow one another along a line: the line of
+    // the segment before is taken again when it is the one the map would
+    // find (its key is the same key, and the key before it orders before).
+    using Lines = ToleranceKeyMap<std::size_t>;
+    Lines lines;
     std::vector<std::size_t> lineOf(segments.size());
+    Lines::iterator last = lines.end();
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const MarkerSegment& s = segments[i];
-        lineOf[i] = lines.try_emplace(alongY ? s.x1 : s.y1, lines.size()).first->second;
+        const double key = alongY ? s.x1 : s.y1;
+        if (!(last != lines.end() && Lines::SameKey(last->first, key) &&
+              (last == lines.begin() || Lines::KeyBefore(std::prev(last)->first, key))))
+            last = lines.try_emplace(key, lines.size()).first;
+        lineOf[i] = last->second;
     }
     // The segments line by line in rising key order, each line's in their
     // order: where each line starts among them.

@@ -97,14 +97,13 @@ void RowStateTable::ApplyConductionChanges(CSpreadSheet* grid) {
     // Evaluating an element may touch further counts; a route filed after
     // the one being visited is visited in this pass as well (the set is
     // walked in order while it grows).
-    for (auto it = changed.begin(); it != changed.end(); ++it) {
-        const std::uint32_t route = *it;
+    changed.WalkGrowing([&](std::uint32_t route) {
         if (IsConducting(current[route]) != IsConducting(previous[route]))
             ApplyStateToSymbolGroup(grid, route, PageSourceOn(route), current[route]);
-    }
+    });
     // Counts only differ from the previous ones on routes filed as changed,
     // so copying those is copying them all.
-    for (std::uint32_t route : changed) previous[route] = current[route];
+    for (std::uint32_t route : changed.routes()) previous[route] = current[route];
     changed.clear();
 }
 

@@ -9,6 +9,7 @@
 // release the coils, keep halves and loads on them. The elements of a route
 // are energised when it conducts and the power source of its page is on.
 
+#include "engine/conduction/ChangedRoutes.h"
 #include "engine/elements/CellKey.h"
 
 #include <cstdint>
@@ -93,7 +94,7 @@ public:
     std::vector<std::int32_t> current;  // blocking count of each route
     std::vector<std::int32_t> previous; // counts at the end of the previous step
     std::vector<std::int32_t> initial;  // counts at start
-    std::set<std::uint32_t> changed;    // routes touched since the last step
+    ChangedRoutes changed;              // routes touched since the last step
     RouteRows routes;                   // elements not owned
     std::vector<CDengen*> pages;        // sources in page order, not owned
 

@@ -49,6 +49,8 @@ void AppendStepRecord(std::vector<R>& history, const R& record) {
 template <class R>
 const R* RecordAtStep(const std::vector<R>& history, std::uint32_t step) {
     if (history.empty()) return nullptr;
+    // Mostly the step asked is the newest.
+    if (history.back().step <= step) return &history.back();
     auto it = std::upper_bound(history.begin(), history.end(), step,
                                [](std::uint32_t s, const R& r) { return s < r.step; });
     const std::size_t after = static_cast<std::size_t>(it - history.begin());

@@ -177,6 +177,17 @@ bool ActiveElementSet::TouchedBetween(std::uint32_t lo, std::uint32_t hi, std::v
     const std::size_t last = std::min<std::size_t>(hi, journal_.empty() ? 0 : journal_.size() - 1);
     for (std::size_t step = static_cast<std::size_t>(lo) + 1; step <= last; ++step)
         out.insert(out.end(), journal_[step].begin(), journal_[step].end());
+    // Many places (a long run of steps): a flag per place, read in order,
+    // costs less than sorting them.
+    if (out.size() > size_ / 16 &&
+        std::all_of(out.begin(), out.end(), [this](std::uint32_t place) { return place < size_; })) {
+        std::vector<std::uint8_t> touched(size_, 0);
+        for (std::uint32_t place : out) touched[place] = 1;
+        out.clear();
+        for (std::size_t place = 0; place < size_; ++place)
+            if (touched[place]) out.push_back(static_cast<std::uint32_t>(place));
+        return true;
+    }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return true;

@@ -59,6 +59,11 @@ const MergeCase kMergeCases[] = {
      {{0, 8, 0, 9}, {0, 0, 0, 5}}},
     {"ContainedAndTouchingInOneGroup", 0.0002, {{0, 3, 0, 4}, {0, 0, 0, 10}, {0, 10, 0, 12}, {0, 13, 0, 14}},
      {{0, 0, 0, 12}, {0, 13, 0, 14}}},
+    // Lines 0 and 0.0003 stand more than the tolerance apart; a key within
+    // it of both belongs to the lower one, though it follows a segment of
+    // the upper one.
+    {"AKeyNearTwoLinesJoinsTheLowerAfterASegmentOfTheUpper", 0.0002,
+     {{0, 0, 0, 1}, {0.0003, 5, 0.0003, 6}, {0.00015, 1, 0.00015, 2}}, {{0, 0, 0, 2}, {0.0003, 5, 0.0003, 6}}},
     // A reversed interval (never filed by the map writers) merges when
     // either of its ends lies in another segment.
     {"AReversedSegmentMergesByAnEndInside", 0.0002, {{0, 3, 0, 1}, {0, 0, 0, 2}}, {{0, 0, 0, 2}}},

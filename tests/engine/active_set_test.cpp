@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <random>
+#include <set>
 #include <vector>
 
 namespace {
@@ -532,4 +534,29 @@ TEST(ActiveElementSet, ElementsLeftOutBetweenTwoStepsShowTheSameAtBoth) {
             }
         }
     EXPECT_LT(most, ladder.elements.size() / 4);
+}
+
+// A few places or most of a large list, marked out of order and again over
+// several steps: read back ascending and once each either way.
+TEST(ActiveElementSet, TouchedBetweenFewOrManyOfALargeList) {
+    for (const std::size_t marks : {7u, 20u, 300u, 1200u}) {
+        Probes p(400);
+        g_currentStep = 0;
+        p.set.Track(p.list);
+        p.Step();
+        std::mt19937 random(static_cast<unsigned>(marks));
+        std::set<std::uint32_t> expected;
+        for (std::uint32_t step = 1; step <= 3; ++step) {
+            g_currentStep = step;
+            for (std::size_t k = 0; k < marks / 3; ++k) {
+                const auto place = static_cast<std::uint32_t>(random() % 400);
+                p[static_cast<int>(place)].MarkActive();
+                expected.insert(place);
+            }
+            p.Step();
+        }
+        std::vector<std::uint32_t> out;
+        ASSERT_TRUE(p.set.TouchedBetween(0, 3, out));
+        EXPECT_EQ(out, std::vector<std::uint32_t>(expected.begin(), expected.end())) << marks << " marks";
+    }
 }

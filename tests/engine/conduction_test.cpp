@@ -111,7 +111,7 @@ TEST(ConductionCounts, StartCountsAreTheBlockingElementsOfEachRoute) {
     // Opening the twice-standing contact's element counts on each cell.
     c.table.DecrementGroupCounters(open->cells);
     EXPECT_EQ(c.table.current[1], 0);
-    EXPECT_EQ(c.table.changed, (std::set<std::uint32_t>{1}));
+    EXPECT_EQ(c.table.changed.Sorted(), (std::set<std::uint32_t>{1}));
 }
 
 TEST(ConductionCounts, RouteWithAnIOTerminalNeverConducts) {
@@ -139,7 +139,7 @@ TEST(ConductionPass, OpenAndCloseWithinOneStepChangesNothing) {
     const std::size_t records = k->history.size();
     c.table.IncrementGroupCounters(x->cells);
     c.table.DecrementGroupCounters(x->cells);
-    EXPECT_EQ(c.table.changed, (std::set<std::uint32_t>{0})); // visited, without effect
+    EXPECT_EQ(c.table.changed.Sorted(), (std::set<std::uint32_t>{0})); // visited, without effect
     c.table.ApplyConductionChanges(nullptr);
     EXPECT_TRUE(c.table.changed.empty());
     EXPECT_EQ(k->energised, 1);
@@ -293,7 +293,7 @@ TEST(ConductionTable, EmptyRoutesAndResetToTheStartCounts) {
     c.table.ResetToInitialCounts();
     EXPECT_EQ(c.table.current, (std::vector<std::int32_t>{1}));
     EXPECT_EQ(c.table.previous, (std::vector<std::int32_t>{1}));
-    EXPECT_EQ(c.table.changed, (std::set<std::uint32_t>{0})); // the reset keeps them filed
+    EXPECT_EQ(c.table.changed.Sorted(), (std::set<std::uint32_t>{0})); // the reset keeps them filed
     c.table.DestroyRowStateTable();
     EXPECT_TRUE(c.table.current.empty());
     EXPECT_TRUE(c.table.routes.empty());

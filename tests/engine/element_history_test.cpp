@@ -95,6 +95,10 @@ TYPED_TEST(HistoryRules, ValueAtAnyStep) {
         EXPECT_EQ(ValueOf(*r), value) << "step " << step;
     }
     EXPECT_EQ(RecordAtStep(std::vector<TypeParam>{}, 3), nullptr);
+    // A step before the first record's is answered by the last record.
+    const std::vector<TypeParam> late = Make<TypeParam>({{1, 3}, {0, 5}});
+    for (std::uint32_t step : {0u, 2u, 5u, 9u}) EXPECT_EQ(ValueOf(*RecordAtStep(late, step)), 0) << "step " << step;
+    EXPECT_EQ(ValueOf(*RecordAtStep(late, 4)), 1);
 }
 
 // ------------------------------------------- elements answer for a step

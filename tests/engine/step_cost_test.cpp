@@ -180,7 +180,7 @@ TEST(StepCost, PassVisitsOnlyTheRoutesOfElementsThatMoved) {
         const std::vector<std::uint8_t> before = States(ladder);
         ladder.Advance(x);
         ladder.EvaluateElements();
-        const std::set<std::uint32_t> filed = ladder.table.changed;
+        const std::set<std::uint32_t> filed = ladder.table.changed.Sorted();
         const FiledBounds bounds = ContactRoutes(ladder, before);
         ASSERT_TRUE(std::includes(filed.begin(), filed.end(), bounds.must.begin(), bounds.must.end()))
             << "a contact that moved left a route unfiled at step " << g_currentStep;

@@ -13,6 +13,8 @@
 #include "platform/cad/db/XqApDocManager.h"
 #include "platform/cad/db/XqDbApi.h"
 #include "platform/product/project/WelkoProject.h"
+#include "platform/product/symbols/ModelSpace.h"
+#include "platform/product/symbols/SymbolReader.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +219,31 @@ TEST_F(DisplayTest, ARefreshDrawsTheMergedRouteAndReplacesTheOldMarks) {
     EXPECT_DOUBLE_EQ(lines[0]->pointAt(1).y, 90);
     EXPECT_DOUBLE_EQ(lines[1]->pointAt(0).y, 20);
     EXPECT_DOUBLE_EQ(lines[1]->pointAt(1).y, 30);
+}
+
+TEST_F(DisplayTest, ARefreshHandsOnTheIdsOfTheBridgedSymbolsThatStandInTheDrawing) {
+    BuildRoute(kRouteCases[0]);
+    // Elements 1 and 4 stand on lines of the drawing; element 2 names no
+    // object, element 3 an erased one.
+    XqDbDatabase* db = doc->database();
+    std::vector<XqDbObjectId> lines;
+    for (int i = 0; i < 3; ++i) {
+        XqDbLine* line = XQRX10_LineConstruct();
+        lines.push_back(QBSUP_AddEntityToModelSpace(db, line));
+        ASSERT_FALSE(lines.back().isNull());
+        XQRX10_CloseObject(line);
+    }
+    XqDbObject* erased = nullptr;
+    ASSERT_EQ(XQRX10_OpenObject(lines[1], XQCORE10_OpenForWrite, erased), eOk);
+    ASSERT_EQ(XQRX10_EraseObject(erased), eOk);
+    XQRX10_CloseObject(erased);
+    window.rows[0][0]->key = Key(lines[0].handle().text());
+    window.rows[0][2]->key = Key(lines[1].handle().text());
+    window.rows[0][3]->key = Key(lines[2].handle().text());
+    KARVOSYT_ApplyToReferencedIds({});
+    RefreshDrawingDisplay(&window, doc, true);
+    EXPECT_EQ(window.bridgedSymbols.size(), 4u);
+    EXPECT_EQ(KARVOSYT_ReferencedIds(), (XqObjectIdArray{lines[0], lines[2]}));
 }
 
 TEST_F(DisplayTest, TheDocumentCurrentBeforeARefreshIsCurrentAfterIt) {

@@ -123,14 +123,59 @@ EntityRef SymbolRefOf(const SymKey& key) {
     return KARVOACS_EntityRefFromPathHandle(key.drawingPath, KARVOACS_HandleFromText(key.handle));
 }
 
-EntityRef SymbolRefOf(const SymKey& key, DrawingDisplayContext& context) {
+namespace {
+
+// The reference SymbolRefOf gives, with the drawing it lies in and the
+// object of its handle when that drawing is open (null otherwise).
+EntityRef SymbolRefIn(const SymKey& key, DrawingDisplayContext& context, SymbolDrawing*& drawing,
+                      const XqDbObject*& object) {
+    drawing = nullptr;
+    object = nullptr;
     if (key.isNull() || !*key.drawingPath) return EntityRef();
     const XqDbHandle handle = KARVOACS_HandleFromText(key.handle);
     if (handle.isNull()) return EntityRef();
     auto it = context.symbolDrawings.find(key.drawingPath);
     if (it == context.symbolDrawings.end())
-        it = context.symbolDrawings.emplace(key.drawingPath, KARVOACS_RefDrawingOfPath(key.drawingPath)).first;
-    return KARVOACS_EntityRefInDrawing(it->second, handle);
+        it = context.symbolDrawings.emplace(key.drawingPath, SymbolDrawing{KARVOACS_RefDrawingOfPath(key.drawingPath)})
+                 .first;
+    drawing = &it->second;
+    return KARVOACS_EntityRefInDrawing(drawing->drawing, handle, object);
+}
+
+// A bridged symbol: the window's list takes its reference; the refresh's
+// ids take the object of its handle in the open document of its drawing
+// path, when there is one and the object is not erased. The object the
+// reference was made from stands for that lookup when it lies in that
+// document.
+void AppendBridged(DrawingDisplayWindow* window, DrawingDisplayContext& context, EntityRef ref,
+                   SymbolDrawing* drawing, const XqDbObject* object) {
+    if (!ref.isNull()) {
+        XqApDocument* open = nullptr;
+        if (drawing) {
+            if (!drawing->openKnown) {
+                drawing->open = OpenDocumentOf(context, ref.drawingPath());
+                drawing->openKnown = true;
+            }
+            open = drawing->open;
+        } else {
+            open = OpenDocumentOf(context, ref.drawingPath());
+        }
+        if (open) {
+            XqDbObjectId id;
+            if (object && open == drawing->drawing.document) id = XqDbObjectId(const_cast<XqDbObject*>(object));
+            else ResolveHandleIn(open, ref.handle(), id);
+            if (!id.isNull()) context.bridgedIds.push_back(id);
+        }
+    }
+    window->bridgedSymbols.append(std::move(ref));
+}
+
+} // namespace
+
+EntityRef SymbolRefOf(const SymKey& key, DrawingDisplayContext& context) {
+    SymbolDrawing* drawing = nullptr;
+    const XqDbObject* object = nullptr;
+    return SymbolRefIn(key, context, drawing, object);
 }
 
 XqApDocument* OpenDocumentOf(DrawingDisplayContext& context, const std::string& drawingPath) {
@@ -194,7 +239,10 @@ void DrawRouteConnections(DrawingDisplayWindow* window, std::int64_t route, cons
         const RouteHighlightItem& after = highlights[i] ? *highlights[i] : kEmpty;
         if (!before.empty() && !after.empty() && !before.back().points.empty() && !after.front().points.empty() &&
             IsDrawingOfCachedDatabase(context, before.back().drawingPath)) {
-            window->bridgedSymbols.append(SymbolRefOf(e->key, context));
+            SymbolDrawing* drawing = nullptr;
+            const XqDbObject* object = nullptr;
+            EntityRef ref = SymbolRefIn(e->key, context, drawing, object);
+            AppendBridged(window, context, std::move(ref), drawing, object);
             AddWireSegmentByOrientation(window, before.back().points.back(), after.front().points.front(), colour,
                                         before.back().drawingPath);
         }
@@ -217,7 +265,9 @@ void DrawSymbolThrough(DrawingDisplayWindow* window, const CSymbolState& element
     if (element.key.isNull() || !IsDrawingOfCachedDatabase(context, element.key.drawingPath)) return;
 
     KarvoQueryItem item;
-    const EntityRef ref = SymbolRefOf(element.key, context);
+    SymbolDrawing* drawing = nullptr;
+    const XqDbObject* object = nullptr;
+    EntityRef ref = SymbolRefIn(element.key, context, drawing, object);
     if (!ResolveSymbolBlockRef(ref, item)) return;
     KarvoPinPositionList pins;
     if (!KARVOCMG_SymbolPinPositions(item, pins) || KARVOCMG_PinListCount(pins) < 2) return;
@@ -230,7 +280,7 @@ void DrawSymbolThrough(DrawingDisplayWindow* window, const CSymbolState& element
         b = 1;
     }
     AddWireSegmentByOrientation(window, pins[a].point.to2d(), pins[b].point.to2d(), colour, element.key.drawingPath);
-    window->bridgedSymbols.append(ref);
+    AppendBridged(window, context, std::move(ref), drawing, object);
 }
 
 void ShowLampMarkersOfElements(DrawingDisplayWindow* window, DrawingDisplayContext& context) {
@@ -299,15 +349,7 @@ void RefreshDrawingDisplay(DrawingDisplayWindow* window, XqApDocument* document,
     DrawMergedVerticalMarkers(target, window->verticalMarkers);
     DrawRouteMarkers(target, window->otherMarkers);
 
-    XqObjectIdArray bridgedIds;
-    for (const EntityRef& ref : window->bridgedSymbols) {
-        XqApDocument* open = ref.isNull() ? nullptr : OpenDocumentOf(context, ref.drawingPath());
-        if (!open) continue;
-        XqDbObjectId id;
-        ResolveHandleIn(open, ref.handle(), id);
-        if (!id.isNull()) bridgedIds.push_back(id);
-    }
-    KARVOSYT_ApplyToReferencedIds(bridgedIds);
+    KARVOSYT_ApplyToReferencedIds(context.bridgedIds);
 
     ShowLampMarkersOfElements(window, context);
     ShowPanelLampMarkers(window, context);

@@ -85,14 +85,25 @@ public:
     EntityRefArray bridgedSymbols;
 };
 
+// The drawing of symbols' references, and the open document of its path
+// (OpenDocumentOf, looked up when first asked).
+struct SymbolDrawing {
+    KarvoRefDrawing drawing;
+    XqApDocument* open = nullptr;
+    bool openKnown = false;
+};
+
 // One refresh: the open documents met so far by drawing path, the drawings
 // of the symbols' references by pooled path, the document the marks are
-// drawn into and the marker block files looked up so far.
+// drawn into, the marker block files looked up so far and, beside the
+// window's bridged symbols, the ids of those that resolve in their open
+// documents.
 struct DrawingDisplayContext {
     std::map<std::string, XqApDocument*> documents;
-    std::unordered_map<const char*, KarvoRefDrawing> symbolDrawings;
+    std::unordered_map<const char*, SymbolDrawing> symbolDrawings;
     XqApDocument* target = nullptr;
     MarkerBlockFiles blockFiles;
+    std::vector<XqDbObjectId> bridgedIds;
 };
 
 // Redraws the marks of one drawing (null: the current document). With

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,7 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
     for (std::size_t i = 0; i < a.size(); ++i) {
         const unsigned char x = static_cast<unsigned char>(a[i]);
         const unsigned char y = static_cast<unsigned char>(b[i]);
-        if (std::toupper(x) != std::toupper(y)) return false;
+        if (x != y && std::toupper(x) != std::toupper(y)) return false;
     }
     return true;
 }
@@ -441,22 +442,42 @@ XqStatus XQRX10_ObjectSetExtendedData(XqDbObject* object, const XqResultBuffer* 
     if (!object) return eNullObjectPointer;
     if (!writable(object)) return eNotOpenForWrite;
     if (!list) return eInvalidInput;
-    std::vector<std::pair<std::string, std::vector<XqXDataItem>>> runs;
+    // The runs one after another as the object keeps them, each starting
+    // with its 1001 item (no record gives a 1001 item but a run's first).
+    std::vector<XqXDataItem> items;
+    std::size_t records = 0;
+    for (const XqResultBuffer* record = list; record; record = record->next) ++records;
+    items.reserve(records); // a point takes three
+    std::size_t runs = 0;
     for (const XqResultBuffer* record = list; record; record = record->next) {
         if (record->restype == 1001) {
             if (record->text.empty()) return eInvalidInput;
-            runs.push_back({record->text, {}});
+            items.push_back({1001, record->text});
+            ++runs;
             continue;
         }
-        if (runs.empty()) return eInvalidInput;
-        if (!itemsOfRecord(*record, runs.back().second)) return eInvalidInput;
+        if (runs == 0) return eInvalidInput;
+        if (!itemsOfRecord(*record, items)) return eInvalidInput;
     }
     if (const XqDbDatabase* database = object->database()) {
         const XqDbRegAppTable* applications = database->regAppTable();
-        for (const auto& run : runs)
-            if (!applications || !applications->has(run.first)) return eKeyNotFound;
+        for (const XqXDataItem& item : items)
+            if (item.code == 1001 && (!applications || !applications->has(item.value))) return eKeyNotFound;
     }
-    for (const auto& run : runs) object->setXDataOf(run.first, run.second);
+    // One run onto an object without extended data is the whole of it (a
+    // run without items leaves none).
+    if (runs == 1 && object->xdata().empty()) {
+        if (items.size() == 1) items.clear();
+        object->setAllXData(std::move(items));
+        return eOk;
+    }
+    for (std::size_t i = 0; i < items.size();) {
+        std::size_t end = i + 1;
+        while (end < items.size() && items[end].code != 1001) ++end;
+        object->setXDataOf(items[i].value, std::vector<XqXDataItem>(items.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                                                    items.begin() + static_cast<std::ptrdiff_t>(end)));
+        i = end;
+    }
     return eOk;
 }
 
@@ -482,8 +503,8 @@ XqResultBuffer* XQRX10_ObjectGetExtendedData(const XqDbObject* object, const cha
 }
 
 bool XQRX10_ObjectHasExtendedData(const XqDbObject* object, const char* application) {
-    if (!object) return false;
-    const std::string wanted = application ? application : "";
+    if (!object || object->xdata().empty()) return false;
+    const std::string_view wanted = application ? application : "";
     for (const XqXDataItem& item : object->xdata())
         if (item.code == 1001 && (wanted.empty() || wanted == "*" || sameNameIgnoringCase(item.value, wanted)))
             return true;

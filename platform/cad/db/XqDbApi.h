@@ -59,6 +59,7 @@ public:
     void setSkipErased(bool skip) { m_skipErased = skip; }
 private:
     void settle();
+    static constexpr std::size_t kReadAhead = 8;
     const std::vector<XqDbObjectId>* m_ids;
     std::size_t m_index = 0;
     bool m_skipErased;

@@ -17,7 +17,12 @@ XqDbObjectIterator::XqDbObjectIterator(const std::vector<XqDbObjectId>* ids, boo
 void XqDbObjectIterator::settle() {
     if (!m_ids || m_positioned) return;
     m_positioned = true;
-    while (m_index < m_ids->size()) {
+    const std::size_t count = m_ids->size();
+    while (m_index < count) {
+        // A walk reads each object once, far from the last in memory: the
+        // object some steps ahead is asked for early.
+        if (m_index + kReadAhead < count)
+            if (const XqDbObject* ahead = (*m_ids)[m_index + kReadAhead].object()) __builtin_prefetch(ahead);
         const XqDbObjectId& id = (*m_ids)[m_index];
         if (!id.isNull() && !(m_skipErased && id.object()->isErased())) break;
         ++m_index;

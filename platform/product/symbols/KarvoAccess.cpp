@@ -47,11 +47,18 @@ KarvoRefDrawing KARVOACS_RefDrawingOfPath(const std::string& drawingPath) {
 }
 
 EntityRef KARVOACS_EntityRefInDrawing(const KarvoRefDrawing& drawing, XqDbHandle handle) {
+    const XqDbObject* object = nullptr;
+    return KARVOACS_EntityRefInDrawing(drawing, handle, object);
+}
+
+EntityRef KARVOACS_EntityRefInDrawing(const KarvoRefDrawing& drawing, XqDbHandle handle, const XqDbObject*& object) {
+    object = nullptr;
     if (drawing.path.empty() || handle.isNull()) return EntityRef();
     if (drawing.document) {
         const XqDbDatabase* database = drawing.document->database();
-        const XqDbObject* object = database ? database->objectFromHandle(handle) : nullptr;
-        if (!object || object->isErased()) return EntityRef();
+        const XqDbObject* found = database ? database->objectFromHandle(handle) : nullptr;
+        if (!found || found->isErased()) return EntityRef();
+        object = found;
     }
     return EntityRef(drawing.path, handle);
 }

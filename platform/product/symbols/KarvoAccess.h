@@ -44,6 +44,9 @@ KarvoRefDrawing KARVOACS_RefDrawingOfPath(const std::string& drawingPath);
 // The reference of the handle in that drawing, the same as
 // KARVOACS_EntityRefFromPathHandle gives for the drawing's path.
 EntityRef KARVOACS_EntityRefInDrawing(const KarvoRefDrawing& drawing, XqDbHandle handle);
+// The same, with the object of the handle when the drawing is open (null
+// when it is not, or the reference is null).
+EntityRef KARVOACS_EntityRefInDrawing(const KarvoRefDrawing& drawing, XqDbHandle handle, const XqDbObject*& object);
 std::string KARVOACS_EntityRefDrawingPath(const EntityRef& ref);
 XqDbHandle KARVOACS_EntityRefHandle(const EntityRef& ref);
 // Strict order: drawing path (ignoring case, ".dwg" = ".dxf"), then handle.

@@ -513,6 +513,63 @@ TEST_F(ApiTest, ExtendedDataRunsReplaceAndRemoveOneApplication) {
     XQRX10_CloseObject(object);
 }
 
+// Lists set one after another on a new line, and the whole of its extended
+// data after them: a list's runs apply in order, each replacing the run of
+// its application (names ignoring case) or removing it when it has no items.
+struct XDataSequenceCase {
+    const char* name;
+    std::vector<std::vector<XqTypedValue>> lists;
+    XqStatus lastStatus;
+    std::vector<XqTypedValue> expected; // empty: no extended data
+};
+
+void PrintTo(const XDataSequenceCase& c, std::ostream* os) { *os << c.name; }
+
+class ExtendedDataSequence : public ApiTest, public ::testing::WithParamInterface<XDataSequenceCase> {};
+
+TEST_P(ExtendedDataSequence, WholeDataAfterTheLists) {
+    const XDataSequenceCase& c = GetParam();
+    XQRX10_RegisterApplication(&db, "A1");
+    XQRX10_RegisterApplication(&db, "A2");
+    XqDbObject* object = nullptr;
+    ASSERT_EQ(XQRX10_OpenObject(addLine(db), XQCORE10_OpenForWrite, object), eOk);
+    XqStatus status = eOk;
+    for (const auto& values : c.lists) {
+        XqResultListPtr list(buildList(values));
+        status = XQRX10_ObjectSetExtendedData(object, list.get());
+    }
+    EXPECT_EQ(status, c.lastStatus);
+    XqResultListPtr all(XQRX10_ObjectGetExtendedData(object, nullptr));
+    XqResultListPtr expected(c.expected.empty() ? nullptr : buildList(c.expected));
+    EXPECT_TRUE(XqResultListsEqual(all.get(), expected.get())) << XqResultListText(all.get());
+    EXPECT_EQ(XQRX10_ObjectHasExtendedData(object, "*"), !c.expected.empty());
+    XQRX10_CloseObject(object);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Api, ExtendedDataSequence,
+    ::testing::Values(
+        XDataSequenceCase{"one run without items leaves none", {{{1001, "A1"}}}, eOk, {}},
+        XDataSequenceCase{"one run on an object without data", {{{1001, "A1"}, {1000, "x"}}}, eOk,
+                          {{1001, "A1"}, {1000, "x"}}},
+        XDataSequenceCase{"a second application goes after the first",
+                          {{{1001, "A2"}, {1070, 2}}, {{1001, "A1"}, {1000, "x"}}},
+                          eOk,
+                          {{1001, "A2"}, {1070, 2}, {1001, "A1"}, {1000, "x"}}},
+        XDataSequenceCase{"the same application twice in one list: the later run in its place",
+                          {{{1001, "A1"}, {1000, "x"}, {1001, "A2"}, {1070, 2}, {1001, "a1"}, {1000, "y"}}},
+                          eOk,
+                          {{1001, "a1"}, {1000, "y"}, {1001, "A2"}, {1070, 2}}},
+        XDataSequenceCase{"a run without items removes its application of the same list",
+                          {{{1001, "A1"}, {1000, "x"}, {1001, "A1"}}}, eOk, {}},
+        XDataSequenceCase{"a run without items removes the data set before",
+                          {{{1001, "A1"}, {1000, "x"}}, {{1001, "A1"}}}, eOk, {}},
+        XDataSequenceCase{"an application not registered sets none of the list",
+                          {{{1001, "A1"}, {1000, "x"}, {1001, "A9"}, {1000, "y"}}}, eKeyNotFound, {}},
+        XDataSequenceCase{"a bad record later in the list sets none of it",
+                          {{{1001, "A2"}, {1070, 2}}, {{1001, "A1"}, {1000, "x"}, {40, 1.0}}}, eInvalidInput,
+                          {{1001, "A2"}, {1070, 2}}}));
+
 // ---- groups ---------------------------------------------------------------
 
 TEST_F(ApiTest, AnonymousGroupsInTheGroupDictionary) {
