@@ -19,7 +19,9 @@
 //                 the timers and lamps follow); the close command
 //                 (CloseSimulator: the window destroyed and deleted, which
 //                 writes the operation file and releases the model and the
-//                 store); the documents and the project closed.
+//                 store); the documents and the project closed. The
+//                 bench's own work (finding the start buttons' cells, the
+//                 checks of what the job did) is left out of the times.
 //
 // Counters of BM_WholeJob: the milliseconds of each stage per iteration
 // (read_ms, start_ms, press_ms, run_ms, close_ms), routes, elements, steps
@@ -324,13 +326,19 @@ void BM_WholeJob(benchmark::State& state) {
 
         // The window opens with its run buttons disabled, the source's
         // switch-on pending; the first click on a button cell brings the
-        // run controls up to date.
+        // run controls up to date. Finding the button cells is the bench's
+        // own work, not timed.
         SpreadGrid* grid = SpreadGridFromWindow(window->m_grid.GetSafeHwnd());
         if (!grid) {
             fail("the main window has no grid");
             break;
         }
+        const auto findStart = Clock::now();
+        state.PauseTiming();
         const auto buttons = StartButtonCells(*window);
+        state.ResumeTiming();
+        double untimedMs = MsSince(findStart);
+        t = Clock::now();
         for (const auto& [col, row] : buttons) grid->Click(col, row);
         stage("press_ms");
 
@@ -347,7 +355,7 @@ void BM_WholeJob(benchmark::State& state) {
         }
         stage("run_ms");
 
-        // The checks of what the job did are not timed.
+        // Nor are the checks of what the job did.
         const auto checksStart = Clock::now();
         state.PauseTiming();
         routes = window->m_rows.size();
@@ -356,7 +364,7 @@ void BM_WholeJob(benchmark::State& state) {
         const std::size_t units = static_cast<std::size_t>((shape.rungs + 2) / 3);
         const std::size_t relaysOn = RelaysOn(*window);
         state.ResumeTiming();
-        const double checksMs = MsSince(checksStart);
+        untimedMs += MsSince(checksStart);
         t = Clock::now();
         if (static_cast<int>(routes) != counts.expectedRoutes || buttons.size() != units || relaysOn != units) {
             fail(std::to_string(routes) + " routes (" + std::to_string(counts.expectedRoutes) + " drawn), " +
@@ -380,7 +388,7 @@ void BM_WholeJob(benchmark::State& state) {
             break;
         }
         stage("close_ms");
-        total += MsSince(start) - checksMs;
+        total += MsSince(start) - untimedMs;
         ++n;
     }
     torvik_bench::SetSizeCounters(state, shape.rungs, shape.sheets);

@@ -511,6 +511,12 @@ bool XQRX10_ObjectHasExtendedData(const XqDbObject* object, const char* applicat
     return false;
 }
 
+bool XQRX10_DatabaseMayHoldExtendedData(const XqDbDatabase* database, const char* application) {
+    if (!database) return false;
+    const std::string_view wanted = application ? application : "";
+    return database->mayHoldExtendedData(wanted.empty() || wanted == "*" ? std::string_view() : wanted);
+}
+
 // =========================================================================
 // Picked ids and the display service
 // =========================================================================

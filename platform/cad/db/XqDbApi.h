@@ -226,6 +226,10 @@ XqStatus XQRX10_ObjectSetExtendedData(XqDbObject* object, const XqResultBuffer* 
 // it with XQCORE10_FreeResultList.
 XqResultBuffer* XQRX10_ObjectGetExtendedData(const XqDbObject* object, const char* application);
 bool XQRX10_ObjectHasExtendedData(const XqDbObject* object, const char* application);
+// False when no object of the database ever held extended data of the
+// application (any application for a null, empty or "*" name), so that a walk
+// for such objects can be left out; true may still find none.
+bool XQRX10_DatabaseMayHoldExtendedData(const XqDbDatabase* database, const char* application);
 
 // =========================================================================
 // Symbol tables and records

@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <new>
 #include <utility>
 #include <vector>
@@ -98,6 +99,15 @@ public:
     void setCurrentLayer(const std::string& l) { m_currentLayer = l; m_headerModified = true; }
     bool headerModified() const { return m_headerModified; }
 
+    // False when no object of the database ever held extended data of the
+    // application (a name compared without case; empty: of any application): a walk looking for such
+    // objects can be left out. True may still find none (the data was
+    // replaced since, or its object erased).
+    bool mayHoldExtendedData(std::string_view application) const;
+    // For the objects: notes the applications of extended data an object of
+    // the database takes.
+    void noteExtendedData(const std::vector<XqXDataItem>& items);
+
     // ---- for the file adapter ----
     void setTableIds(XqDbObjectId block, XqDbObjectId layer, XqDbObjectId linetype, XqDbObjectId regApp) {
         m_blockTable = block; m_layerTable = layer; m_linetypeTable = linetype; m_regAppTable = regApp;
@@ -165,4 +175,7 @@ private:
     std::string m_lastError;
     bool m_noDocument = false;
     std::shared_ptr<XqDbFileState> m_fileState;
+    // Every application whose extended data an object of the database held,
+    // each once, in the case of its first.
+    std::vector<std::string> m_extendedDataApplications;
 };

@@ -90,6 +90,24 @@ void XqDbObject::setXDataFromFile(std::vector<XqXDataItem> items) {
     if (items.empty()) m_xdata.reset();
     else if (m_xdata) *m_xdata = std::move(items);
     else m_xdata = std::make_unique<std::vector<XqXDataItem>>(std::move(items));
+    if (m_xdata && m_database) noteExtendedData();
+}
+
+void XqDbObject::noteExtendedData() const { m_database->noteExtendedData(*m_xdata); }
+
+void XqDbDatabase::noteExtendedData(const std::vector<XqXDataItem>& items) {
+    for (const XqXDataItem& item : items) {
+        if (item.code != 1001) continue;
+        const bool known = std::any_of(m_extendedDataApplications.begin(), m_extendedDataApplications.end(),
+                                       [&](const std::string& name) { return EqualNoCase(name, item.value); });
+        if (!known) m_extendedDataApplications.push_back(item.value);
+    }
+}
+
+bool XqDbDatabase::mayHoldExtendedData(std::string_view application) const {
+    if (application.empty()) return !m_extendedDataApplications.empty();
+    return std::any_of(m_extendedDataApplications.begin(), m_extendedDataApplications.end(),
+                       [&](const std::string& name) { return EqualNoCase(name, application); });
 }
 
 std::vector<XqXDataItem> XqDbObject::xdataOf(const std::string& application) const {

@@ -95,7 +95,11 @@ public:
     XqDbRawRecord raw() const;
 
     // ---- for the database and the file adapter ----
-    void attachToDatabase(XqDbDatabase* database, XqDbHandle handle) { m_database = database; m_handle = handle; }
+    void attachToDatabase(XqDbDatabase* database, XqDbHandle handle) {
+        m_database = database;
+        m_handle = handle;
+        if (m_xdata) noteExtendedData();
+    }
     // raw must lie in the text of the file state the database gets, and be
     // shorter than kMaxRawSize.
     static constexpr std::size_t kMaxRawSize = std::size_t(1) << 40;
@@ -116,6 +120,8 @@ public:
     void setInArena() { m_inArena = true; }
 
 private:
+    void noteExtendedData() const;
+
     // A drawing holds hundreds of thousands of objects: the members are laid
     // out so that the small ones end the object without padding, and an
     // entity's own small members fill the rest of its last word.

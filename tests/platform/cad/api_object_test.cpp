@@ -570,6 +570,44 @@ INSTANTIATE_TEST_SUITE_P(
                           {{{1001, "A2"}, {1070, 2}}, {{1001, "A1"}, {1000, "x"}, {40, 1.0}}}, eInvalidInput,
                           {{1001, "A2"}, {1070, 2}}}));
 
+// A database answers whether any object of it ever held an application's
+// extended data, whichever way the data came: set on an object of it, or
+// brought by an object added with data set before.
+TEST_F(ApiTest, ADatabaseKnowsTheApplicationsItsObjectsEverHeld) {
+    XQRX10_RegisterApplication(&db, "A1");
+    XQRX10_RegisterApplication(&db, "A2");
+    const XqDbObjectId plain = addLine(db);
+    for (const char* name : {"A1", "A2", "*", ""}) EXPECT_FALSE(XQRX10_DatabaseMayHoldExtendedData(&db, name)) << name;
+    EXPECT_FALSE(XQRX10_DatabaseMayHoldExtendedData(&db, nullptr));
+    EXPECT_FALSE(XQRX10_DatabaseMayHoldExtendedData(nullptr, "A1"));
+
+    XqDbObject* object = nullptr;
+    ASSERT_EQ(XQRX10_OpenObject(plain, XQCORE10_OpenForWrite, object), eOk);
+    XqResultListPtr refused(buildList({{1001, "A1"}, {1000, "x"}, {1001, "A9"}, {1000, "y"}}));
+    EXPECT_EQ(XQRX10_ObjectSetExtendedData(object, refused.get()), eKeyNotFound);
+    EXPECT_FALSE(XQRX10_DatabaseMayHoldExtendedData(&db, "A1")) << "a list refused sets nothing";
+    XqResultListPtr list(buildList({{1001, "A1"}, {1000, "x"}}));
+    ASSERT_EQ(XQRX10_ObjectSetExtendedData(object, list.get()), eOk);
+    for (const char* name : {"A1", "a1", "*", ""}) EXPECT_TRUE(XQRX10_DatabaseMayHoldExtendedData(&db, name)) << name;
+    EXPECT_FALSE(XQRX10_DatabaseMayHoldExtendedData(&db, "A2"));
+    // Removing the data again may leave the answer true (a walk then finds
+    // nothing), never false while an object holds it.
+    XqResultListPtr removal(buildList({{1001, "A1"}}));
+    ASSERT_EQ(XQRX10_ObjectSetExtendedData(object, removal.get()), eOk);
+    EXPECT_FALSE(XQRX10_ObjectHasExtendedData(object, "A1"));
+    XQRX10_CloseObject(object);
+
+    XqDbDatabase other{true, true};
+    XqDbLine* line = XQRX10_LineConstruct();
+    XQRX10_EntitySetDatabaseDefaults(line, &other);
+    XqResultListPtr early(buildList({{1001, "A2"}, {1070, 2}}));
+    ASSERT_EQ(XQRX10_ObjectSetExtendedData(line, early.get()), eOk);
+    EXPECT_FALSE(XQRX10_DatabaseMayHoldExtendedData(&other, "A2")) << "not yet an object of it";
+    appendToModelSpace(other, line);
+    EXPECT_TRUE(XQRX10_DatabaseMayHoldExtendedData(&other, "A2"));
+    EXPECT_FALSE(XQRX10_DatabaseMayHoldExtendedData(&other, "A1"));
+}
+
 // ---- groups ---------------------------------------------------------------
 
 TEST_F(ApiTest, AnonymousGroupsInTheGroupDictionary) {

@@ -3,6 +3,7 @@
 // objects; R12, CRLF and the text encodings.
 
 #include "dxf_test_support.h"
+#include "platform/cad/db/XqDbApi.h"
 
 #include <gtest/gtest.h>
 
@@ -711,6 +712,25 @@ TEST(DxfR12, PolylineVerticesWithExtendedDataAreKeptWhole) {
     EXPECT_NE(text.find(" 20\n0.0\n1001\nAPP\n1000\nnote\n  0\nVERTEX\n  8\nWIRE\n 10\n3.0\n 20\n4.0\n  0\nSEQEND\n"),
               std::string::npos)
         << text;
+}
+
+// A database read from a file knows the applications whose extended data its
+// objects hold (a walk for them is not left out), before and after a save.
+TEST(DxfR12, ExtendedDataOfAnEntityReadIsKnownToItsDatabase) {
+    ScratchDir dir;
+    XqDbDatabase db(false), back(false);
+    SaveAndReadBack(
+        dir,
+        "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"
+        "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nAPPID\n 70\n1\n  0\nAPPID\n  2\nAPP\n 70\n0\n  0\nENDTAB\n  0\nENDSEC\n"
+        "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nWIRE\n 10\n0.0\n 20\n0.0\n 11\n1.0\n 21\n0.0\n"
+        "1001\nAPP\n1000\nnote\n  0\nENDSEC\n  0\nEOF\n",
+        db, back);
+    for (const XqDbDatabase* read : {&db, &back}) {
+        EXPECT_TRUE(XQRX10_DatabaseMayHoldExtendedData(read, "app"));
+        EXPECT_TRUE(XQRX10_DatabaseMayHoldExtendedData(read, "*"));
+        EXPECT_FALSE(XQRX10_DatabaseMayHoldExtendedData(read, "DWG_CHECK"));
+    }
 }
 
 } // namespace
