@@ -132,12 +132,6 @@ void ExitPins(const RouteSymbolFacts& facts, const _SymPin& entry, std::vector<s
     }
 }
 
-// The pin points the context's highlights read: the table it points at, or
-// its own copy.
-const PinPointMap* PinPointsOf(const BuildContext& context) {
-    return context.pinPointSource ? context.pinPointSource : &context.pinPoints;
-}
-
 int StoreRoutes(BuildContext& context, const RouteSymbolIndex& index, const std::vector<PinChain>& chains,
                 RouteLists& routes, RouteHighlightLists* highlights, bool checkShort);
 
@@ -150,7 +144,8 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
     const std::vector<_SymPin*>* startPins = startNet ? store->NodePins(startNet) : nullptr;
     if (!startPins && store->ioOutputs.empty()) return kRouteSearchDone;
 
-    const RouteSymbolIndex index(*store, highlights ? PinPointsOf(context) : nullptr);
+    const RouteSymbolIndexScope scope(context, *store, RouteSymbolIndex::SearchParts(highlights != nullptr));
+    const RouteSymbolIndex& index = scope.Index();
     std::deque<RoutePathNode> nodes; // every node of this search; addresses stay put
     // A node with its pin's contact kind and name read once, for the chain
     // to count them and for the step check.
@@ -299,12 +294,7 @@ private:
     }
 
     bool PinPoint(const _SymPin* pin, XqGePoint2d& point) const {
-        const std::pmr::map<int, XqGePoint2d>* points = m_index.Facts(pin->key).pinPoints;
-        if (!points) return false;
-        auto it = points->find(pin->pin);
-        if (it == points->end()) return false;
-        point = it->second;
-        return true;
+        return RouteSymbolIndex::PinPoint(m_index.Facts(pin->key), pin->pin, point);
     }
 
     struct PinPairHash {
@@ -399,6 +389,6 @@ int CheckBusShortAndStoreRoutes(BuildContext& context, const std::vector<PinChai
                                 RouteHighlightLists* highlights, bool checkShort) {
     const CHelper* store = g_extractionStore;
     if (!store) return kRouteSearchDone;
-    const RouteSymbolIndex index(*store, highlights ? PinPointsOf(context) : nullptr);
-    return StoreRoutes(context, index, chains, routes, highlights, checkShort);
+    const RouteSymbolIndexScope scope(context, *store, RouteSymbolIndex::SearchParts(highlights != nullptr));
+    return StoreRoutes(context, scope.Index(), chains, routes, highlights, checkShort);
 }
