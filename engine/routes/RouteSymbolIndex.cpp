@@ -43,15 +43,7 @@ RouteSymbolIndex::RouteSymbolIndex(const CHelper& store, const PinPointMap* pinP
         for (const SymKey& key : store.bypassSymbols) m_facts.Filed(key).bypass = true;
     }
     if (pinPoints)
-        for (const auto& [key, points] : *pinPoints) {
-            RouteSymbolFacts& facts = m_facts.Filed(key);
-            facts.pinPoints = &points;
-            for (const auto& [pin, point] : points)
-                if (pin >= 1 && pin <= RouteSymbolFacts::kIndexedPins) {
-                    facts.points[pin - 1] = point;
-                    facts.pointMask = static_cast<std::uint8_t>(facts.pointMask | (1u << (pin - 1)));
-                }
-        }
+        for (const auto& [key, points] : *pinPoints) m_facts.Filed(key).pinPoints = &points;
 }
 
 const RouteSymbolFacts& RouteSymbolIndex::Facts(const SymKey& key) const {
@@ -65,11 +57,6 @@ _SymPin* RouteSymbolIndex::PinNode(const SymKey& key, int pin) const {
 }
 
 bool RouteSymbolIndex::PinPoint(const RouteSymbolFacts& facts, int pin, XqGePoint2d& point) {
-    if (pin >= 1 && pin <= RouteSymbolFacts::kIndexedPins) {
-        if (!(facts.pointMask & (1u << (pin - 1)))) return false;
-        point = facts.points[pin - 1];
-        return true;
-    }
     if (!facts.pinPoints) return false;
     auto it = facts.pinPoints->find(pin);
     if (it == facts.pinPoints->end()) return false;

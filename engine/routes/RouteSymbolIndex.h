@@ -31,10 +31,8 @@ struct RouteSymbolFacts {
     const std::vector<ThroughPinPair>* throughPinPairs = nullptr; // throughPinPairs
     const std::pmr::map<int, XqGePoint2d>* pinPoints = nullptr; // the context's pin points
     _SymPin* pins[kIndexedPins] = {};                          // pin nodes 1 to 4
-    XqGePoint2d points[kIndexedPins];                          // pinPoints of pins 1 to 4, where pointMask says
     const std::string* relay = nullptr;                        // relayValues
     const SymbolTexts* texts = nullptr;                        // symbolTexts
-    std::uint8_t pointMask = 0;                                // bit p - 1: pin p has a point
     std::uint8_t convContactKind = 0;                          // 1 make, 2 other (RouteChain::ConvContactKind)
     bool endsRoute = false;                                    // unpairedSymbols or ioInputs
     bool ioInput = false;                                      // ioInputs
