@@ -282,8 +282,7 @@ public:
         auto item = std::make_shared<RouteHighlightItem>();
         XqGePoint2d pa, pb;
         if (m_context.routeHighlight && a->net && PinPoint(a, pa) && PinPoint(b, pb))
-            CollectRouteElementGeometry(m_context.routeHighlight->Geometry(a->net), pa, pb, DrawingOf(a),
-                                        DrawingOf(b), *item);
+            m_context.routeHighlight->AppendStepHighlight(a->net, pa, pb, DrawingOf(a), DrawingOf(b), *item);
         slot->second = std::move(item);
         return slot->second;
     }
