@@ -161,7 +161,8 @@ void RouteHighlightData::AppendStepHighlight(const char* net, const XqGePoint2d&
     // and to nothing when one is not; with no pin point on it, to the path
     // along the chain whatever the pins.
     const NetTables& tables = known->second;
-    const auto& [drawing, segments] = *tables.wireSegments->begin();
+    const std::string& drawing = tables.wireSegments->begin()->first;
+    const std::vector<XqGeLineSeg2d>& segments = tables.wireSegments->begin()->second;
     const std::vector<XqGePoint2d>* points = nullptr;
     if (tables.pinPoints)
         if (auto it = tables.pinPoints->find(drawing); it != tables.pinPoints->end() && !it->second.empty())
