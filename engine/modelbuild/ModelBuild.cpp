@@ -157,7 +157,7 @@ int BuildModelAndShowSimulator(BuildContext& context) {
     g_mainDialog = window;
     window->m_routeHighlights = std::move(highlights);
     window->m_powerSources = sources;
-    window->m_rows = rows;
+    window->m_rows = std::move(rows);
     // Replaced coils stand in no row; the window keeps them with the linked
     // elements so that they go with it.
     window->m_linkedElements.insert(window->m_linkedElements.end(), maps.unplaced.begin(), maps.unplaced.end());

@@ -35,15 +35,19 @@ bool GetDelayTimes(BuildContext& context, const SymKey& key, double& on, double&
 
 void LinkCoilsAndContacts(BuildContext& context, const ElementMap& /*elements*/, const ElementGroups& groups,
                           CoilReplacementMap& replacements) {
+    // The lists of one group, their room kept from group to group.
+    std::vector<CCoil*> coilLike;
+    std::vector<CButtonCoil*> buttons;
+    std::vector<CCont*> contacts;
     for (const auto& [name, members] : groups) {
         CCoil* mainCoil = nullptr;
         CCoil* secondCoil = nullptr;
         CKeepCoil* setHalf = nullptr;
         CKeepCoil* resetHalf = nullptr;
         bool lastIsPlainCoil = false;
-        std::vector<CCoil*> coilLike;
-        std::vector<CButtonCoil*> buttons;
-        std::vector<CCont*> contacts;
+        coilLike.clear();
+        buttons.clear();
+        contacts.clear();
 
         for (CSymbolState* e : members) {
             if (e->kind & kKindMaskCoilLike) {
