@@ -159,6 +159,7 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
 
     // Start nodes: the pins of the start net, then pin 1 of every IO output.
     std::vector<RoutePathNode*> stack;
+    stack.reserve((startPins ? startPins->size() : 0) + store->ioOutputs.size() + 16);
     if (startPins)
         for (const _SymPin* pin : *startPins) stack.push_back(makeNode(nullptr, pin));
     for (const SymKey& output : store->ioOutputs)

@@ -136,13 +136,19 @@ bool RouteHighlightData::IsSingleChain(NetTables& tables) const {
                       tables.wireSegments->size() == 1 && !tables.wireSegments->begin()->second.empty();
         if (single) {
             const std::vector<XqGeLineSeg2d>& segments = tables.wireSegments->begin()->second;
-            if (segments.size() > 1) {
-                const std::vector<int> labels =
-                    LabelTouchingSegments(segments, XqGeTol(g_pointTolerance, g_pointTolerance));
+            const XqGeTol tol(g_pointTolerance, g_pointTolerance);
+            if (segments.size() == 2) {
+                single = TouchEachOther(segments[0], segments[1], tol);
+            } else if (segments.size() > 2) {
+                const std::vector<int> labels = LabelTouchingSegments(segments, tol);
                 single = std::all_of(labels.begin(), labels.end(), [](int label) { return label == 1; });
             }
         }
         tables.singleChain = single ? 1 : -1;
+        if (single && tables.pinPoints)
+            if (auto it = tables.pinPoints->find(tables.wireSegments->begin()->first);
+                it != tables.pinPoints->end() && !it->second.empty())
+                tables.singleChainPoints = &it->second;
     }
     return tables.singleChain > 0;
 }
@@ -163,10 +169,7 @@ void RouteHighlightData::AppendStepHighlight(const char* net, const XqGePoint2d&
     const NetTables& tables = known->second;
     const std::string& drawing = tables.wireSegments->begin()->first;
     const std::vector<XqGeLineSeg2d>& segments = tables.wireSegments->begin()->second;
-    const std::vector<XqGePoint2d>* points = nullptr;
-    if (tables.pinPoints)
-        if (auto it = tables.pinPoints->find(drawing); it != tables.pinPoints->end() && !it->second.empty())
-            points = &it->second;
+    const std::vector<XqGePoint2d>* points = tables.singleChainPoints;
     if (!points) {
         AppendPath(item, da, segments, a, b);
         return;

@@ -95,8 +95,10 @@ private:
         const DrawingSegmentMap* wireSegments = nullptr;
         DrawingRouteGeometry* geometry = nullptr;
         // Whether the net is one chain on one drawing without jump links:
-        // 0 not asked yet, 1 it is, -1 it is not.
+        // 0 not asked yet, 1 it is, -1 it is not; when it is, the pin points
+        // of that drawing (null when it has none).
         signed char singleChain = 0;
+        const std::vector<XqGePoint2d>* singleChainPoints = nullptr;
     };
     bool IsSingleChain(NetTables& tables) const;
     DrawingRouteGeometry& GeometryOf(std::string_view net);
