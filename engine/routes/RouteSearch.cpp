@@ -36,9 +36,11 @@ const char* RouteChain::DisplayName(const CHelper& store, const SymKey& key) {
 
 void RouteChain::Count(const RoutePathNode* node, int delta) {
     const _SymPin* pin = node->pin;
-    // A count that comes back to 0 keeps its entry: the search enters the
-    // same nets and contacts again and again, and finds them filed.
-    if (pin->net) m_netCounts[pin->net] += delta;
+    if (pin->net) {
+        int& n = m_netCounts[pin->net];
+        n += delta;
+        if (n == 0) m_netCounts.erase(pin->net);
+    }
     int kind = node->contactKind;
     const char* name = node->contactName;
     if (kind == RoutePathNode::kContactUnread) {
@@ -46,7 +48,10 @@ void RouteChain::Count(const RoutePathNode* node, int delta) {
         name = kind == 0 ? nullptr : DisplayName(m_store, pin->key);
     }
     if (kind == 0 || !name) return;
-    m_convCounts[std::make_pair(kind, name)] += delta;
+    const auto slot = std::make_pair(kind, name);
+    int& n = m_convCounts[slot];
+    n += delta;
+    if (n == 0) m_convCounts.erase(slot);
 }
 
 void RouteChain::Push(const RoutePathNode* node) {
@@ -72,15 +77,10 @@ void RouteChain::Enter(const RoutePathNode* node) {
     Push(node);
 }
 
-bool RouteChain::HoldsNet(const char* net) const {
-    if (!net) return false;
-    auto it = m_netCounts.find(net);
-    return it != m_netCounts.end() && it->second > 0;
-}
+bool RouteChain::HoldsNet(const char* net) const { return net && m_netCounts.count(net) != 0; }
 
 bool RouteChain::HoldsConvContact(int kind, const char* displayName) const {
-    auto it = m_convCounts.find(std::make_pair(kind, displayName));
-    return it != m_convCounts.end() && it->second > 0;
+    return m_convCounts.count(std::make_pair(kind, displayName)) != 0;
 }
 
 // ---------------------------------------------------------------------------
