@@ -44,7 +44,9 @@
 //                          route's length nor on the rungs
 //   BM_ModelBuild          BuildSymbolStates (elements, actuator rows,
 //                          coil-contact links), the power sources and the
-//                          conduction table, from traced routes
+//                          conduction table, from traced routes (reading
+//                          the symbol index the tracing gathered, as a
+//                          start does)
 //   BM_Together            the three in a row, as a start runs them (the
 //                          main window aside)
 //
@@ -64,6 +66,7 @@
 #include "engine/modelbuild/ModelBuild.h"
 #include "engine/routes/PowerRouteTracing.h"
 #include "engine/routes/RouteSearch.h"
+#include "engine/routes/RouteSymbolIndex.h"
 #include "extraction/ExtractionStore.h"
 #include "extraction/NetConnectivity.h"
 #include "extraction/PowerSourceDialogs.h"
@@ -82,6 +85,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -186,6 +190,9 @@ struct TracedRoutes {
     std::vector<std::string> names;
     std::vector<PowerSourceRoutes> records;
     RouteHighlightLists highlights;
+    // As the start keeps it: the symbol index of the tracing, read again by
+    // the model build.
+    std::optional<RouteSymbolIndexScope> symbolIndex;
 
     TracedRoutes() { InitBuildContext(context, 0); }
     ~TracedRoutes() { FreeRouteLists(routes); }
@@ -199,6 +206,8 @@ struct TracedRoutes {
             highlightData = std::make_unique<RouteHighlightData>(g_extractionStore->drawingTables);
             context.pinPointSource = &g_extractionStore->drawingTables.pinPositions;
             context.routeHighlight = highlightData.get();
+            symbolIndex.emplace(context, *g_extractionStore,
+                                RouteSymbolIndex::SearchParts(true) | RouteSymbolIndex::kElementFacts);
         }
         const int result = TraceAllPowerRoutes(context, routes, names, records, withHighlights ? &highlights : nullptr);
         context.routeHighlight = nullptr;

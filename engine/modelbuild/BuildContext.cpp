@@ -8,6 +8,7 @@ void InitBuildContext(BuildContext& context, int mode) {
     context.reserved.clear();
     context.pinPoints.clear();
     context.pinPointSource = nullptr;
+    context.symbolIndex = nullptr;
     context.routeHighlight = nullptr;
     context.askShort = 0;
     g_pointTolerance = kBuildPointTolerance;
@@ -23,5 +24,6 @@ void ReleaseBuildContext(BuildContext& context) {
     context.reserved.clear();
     context.pinPoints.clear();
     context.pinPointSource = nullptr;
+    context.symbolIndex = nullptr;
     context.routeHighlight = nullptr;
 }

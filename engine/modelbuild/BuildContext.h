@@ -13,6 +13,7 @@
 #include <string>
 
 class RouteHighlightData;
+class RouteSymbolIndex;
 
 // The point tolerance of a simulation start (read by the net joining).
 constexpr double kBuildPointTolerance = 0.0002;
@@ -31,15 +32,19 @@ struct BuildContext {
     // The pin points read in place of pinPoints when set: the store's own
     // pinPositions while its routes are traced, not copied (not owned).
     const PinPointMap* pinPointSource = nullptr;
+    // The symbol index of the store whose routes are traced, gathered once
+    // for every search of a start and for its element making (not owned);
+    // when null, each search gathers its own.
+    const RouteSymbolIndex* symbolIndex = nullptr;
     // 1 while the shorted-bus question may still be asked; the model build
     // sets it before tracing, the route-list export leaves it 0.
     std::uint8_t askShort = 0;
 };
 
-// Mode as given, both maps empty, askShort 0, no highlight data or pin
-// point source; the point
+// Mode as given, both maps empty, askShort 0, no highlight data, pin point
+// source or symbol index; the point
 // tolerance becomes 0.0002; the progress counter is reset and a progress
 // window still open from before is closed.
 void InitBuildContext(BuildContext& context, int mode);
-// Frees the maps; no pin point source is left.
+// Frees the maps; no pin point source or symbol index is left.
 void ReleaseBuildContext(BuildContext& context);

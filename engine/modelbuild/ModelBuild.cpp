@@ -6,6 +6,7 @@
 #include "engine/elements/Dengen.h"
 #include "engine/elements/SymbolState.h"
 #include "engine/routes/PowerRouteTracing.h"
+#include "engine/routes/RouteSymbolIndex.h"
 #include "extraction/ExtractionStore.h"
 #include "foundation/CadPrintf.h"
 #include "foundation/ResourceText.h"
@@ -19,6 +20,7 @@
 #include "ui/operationfile/ErrorMgr.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 
 std::vector<CDengen*> MakePowerSources(const std::vector<PowerSourceRoutes>& records,
@@ -104,6 +106,11 @@ int BuildModelAndShowSimulator(BuildContext& context) {
     }
     context.routeHighlight = highlightData.get();
     context.askShort = 1;
+    // One gathering of the store's symbol facts for the tracing and the
+    // element making; it reads the store's tables, so it goes before them.
+    std::optional<RouteSymbolIndexScope> symbolIndex;
+    if (store) symbolIndex.emplace(context, *store,
+                            RouteSymbolIndex::SearchParts(true) | RouteSymbolIndex::kElementFacts);
 
     RouteLists routes;
     std::vector<std::string> names;
@@ -120,6 +127,7 @@ int BuildModelAndShowSimulator(BuildContext& context) {
     if (result != kRouteSearchDone || routes.empty()) {
         FreeRouteLists(routes);
         highlightData.reset(); // it reads the store's tables
+        symbolIndex.reset();
         ReleaseExtractionStore();
         CloseProgressDialog(&progress);
         return result != kRouteSearchDone ? result : kModelBuildNoRoutes;
@@ -128,6 +136,7 @@ int BuildModelAndShowSimulator(BuildContext& context) {
     RouteRows rows;
     ModelBuildMaps maps;
     BuildSymbolStates(context, routes, highlights, rows, records, maps);
+    symbolIndex.reset();
     // The route lists themselves are not needed past the build.
     FreeRouteLists(routes);
     std::vector<CDengen*> sources = MakePowerSources(records, names);
@@ -148,7 +157,7 @@ int BuildModelAndShowSimulator(BuildContext& context) {
     g_mainDialog = window;
     window->m_routeHighlights = std::move(highlights);
     window->m_powerSources = sources;
-    window->m_rows = rows;
+    window->m_rows = std::move(rows);
     // Replaced coils stand in no row; the window keeps them with the linked
     // elements so that they go with it.
     window->m_linkedElements.insert(window->m_linkedElements.end(), maps.unplaced.begin(), maps.unplaced.end());

@@ -14,7 +14,7 @@
 #include "engine/elements/KeepCoil.h"
 #include "engine/elements/Load.h"
 #include "engine/elements/Terminal.h"
-#include "engine/modelbuild/SymKeyHashTable.h"
+#include "engine/routes/RouteSymbolIndex.h"
 #include "extraction/ExtractionStore.h"
 #include "extraction/SymbolAttributes.h"
 #include "extraction/SymbolKinds.h"
@@ -45,51 +45,14 @@ struct MadeElement {
     bool actuator = false;
 };
 
-// What the element making asks of the store's tables about one symbol,
-// gathered once per build.
-struct ElementSymbolFacts {
-    const std::string* relay = nullptr; // relayValues
-    const char* displayName = nullptr;  // displayNames
-    const SymbolTexts* texts = nullptr; // symbolTexts
-    bool io = false;                    // ioInputs or ioOutputs
-    bool conv = false;                  // convSymbols
-    bool terminal = false;              // terminals
-    bool keepSet = false;               // keepSetPins
-    bool unitThroughLinks = false;      // unitThroughLinks
-    bool bypass = false;                // bypassSymbols
-};
-
-class ElementSymbolIndex {
-public:
-    explicit ElementSymbolIndex(const CHelper& store) {
-        for (const auto& [key, relay] : store.relayValues) m_facts.Filed(key).relay = &relay;
-        for (const auto& [key, name] : store.displayNames) m_facts.Filed(key).displayName = name;
-        for (const auto& [key, texts] : store.symbolTexts) m_facts.Filed(key).texts = &texts;
-        for (const SymKey& key : store.ioInputs) m_facts.Filed(key).io = true;
-        for (const SymKey& key : store.ioOutputs) m_facts.Filed(key).io = true;
-        for (const SymKey& key : store.convSymbols) m_facts.Filed(key).conv = true;
-        for (const SymKey& key : store.terminals) m_facts.Filed(key).terminal = true;
-        for (const auto& [key, pins] : store.keepSetPins) m_facts.Filed(key).keepSet = true;
-        for (const auto& [key, links] : store.unitThroughLinks) m_facts.Filed(key).unitThroughLinks = true;
-        for (const SymKey& key : store.bypassSymbols) m_facts.Filed(key).bypass = true;
-    }
-    const ElementSymbolFacts& Facts(const SymKey& key) const {
-        static const ElementSymbolFacts kNone;
-        const ElementSymbolFacts* facts = m_facts.Find(key);
-        return facts ? *facts : kNone;
-    }
-
-private:
-    SymKeyHashTable<ElementSymbolFacts> m_facts;
-};
-
 class ElementMaker {
 public:
-    ElementMaker(CHelper& store, ModelBuildMaps& maps) : m_store(store), m_maps(maps), m_index(store) {}
+    ElementMaker(CHelper& store, ModelBuildMaps& maps, const RouteSymbolIndex& index)
+        : m_store(store), m_maps(maps), m_index(index) {}
 
     MadeElement Make(const RouteElement& step) {
         const SymKey& key = step.key;
-        const ElementSymbolFacts& facts = m_index.Facts(key);
+        const RouteSymbolFacts& facts = m_index.Facts(key);
         static const std::string kNoText;
         const std::string& relay = facts.relay ? *facts.relay : kNoText;
         const char* pooledName = facts.displayName;
@@ -131,7 +94,7 @@ public:
                 return {new CCont(name, key, form, kContactOrdinary), false};
             }
         }
-        if (facts.io) return {new CIOTerm(name, key), false};
+        if (facts.ioInput || facts.ioOutput) return {new CIOTerm(name, key), false};
 
         std::uint16_t form = 1;
         bool liquidLevel = false, coil = false, conv = false, terminal = false;
@@ -186,7 +149,7 @@ public:
 private:
     CHelper& m_store;
     ModelBuildMaps& m_maps;
-    const ElementSymbolIndex m_index;
+    const RouteSymbolIndex& m_index;
 };
 
 } // namespace
@@ -195,7 +158,9 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
                        std::vector<PowerSourceRoutes>& records, ModelBuildMaps& maps) {
     CHelper* store = g_extractionStore;
     if (!store) return;
-    ElementMaker maker(*store, maps);
+    // The index the routes were traced with, when the start kept it.
+    const RouteSymbolIndexScope symbolIndex(context, *store, RouteSymbolIndex::kElementFacts);
+    ElementMaker maker(*store, maps, symbolIndex.Index());
 
     std::size_t g = 0;
     while (g < routes.size()) {

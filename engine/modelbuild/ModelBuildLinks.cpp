@@ -8,20 +8,26 @@
 #include "engine/elements/Coil.h"
 #include "engine/elements/Contact.h"
 #include "engine/elements/KeepCoil.h"
+#include "engine/routes/RouteSymbolIndex.h"
 #include "engine/time/Round2.h"
 #include "engine/time/TimeParsing.h"
 #include "extraction/ExtractionStore.h"
 
 #include <algorithm>
 
-bool GetDelayTimes(BuildContext& /*context*/, const SymKey& key, double& on, double& off) {
+bool GetDelayTimes(BuildContext& context, const SymKey& key, double& on, double& off) {
     on = 0;
     off = 0;
     const CHelper* store = g_extractionStore;
     if (!store) return false;
-    auto it = store->symbolTexts.find(key);
-    if (it == store->symbolTexts.end()) return false;
-    const std::string& text = it->second.setting1;
+    const SymbolTexts* texts = nullptr;
+    if (context.symbolIndex && context.symbolIndex->Holds(RouteSymbolIndex::kElementFacts)) {
+        texts = context.symbolIndex->Facts(key).texts;
+    } else if (auto it = store->symbolTexts.find(key); it != store->symbolTexts.end()) {
+        texts = &it->second;
+    }
+    if (!texts) return false;
+    const std::string& text = texts->setting1;
     if (text.empty() || text == "0") return false;
     ParseOnOffDelays(text, on, off);
     return true;
@@ -29,15 +35,19 @@ bool GetDelayTimes(BuildContext& /*context*/, const SymKey& key, double& on, dou
 
 void LinkCoilsAndContacts(BuildContext& context, const ElementMap& /*elements*/, const ElementGroups& groups,
                           CoilReplacementMap& replacements) {
+    // The lists of one group, their room kept from group to group.
+    std::vector<CCoil*> coilLike;
+    std::vector<CButtonCoil*> buttons;
+    std::vector<CCont*> contacts;
     for (const auto& [name, members] : groups) {
         CCoil* mainCoil = nullptr;
         CCoil* secondCoil = nullptr;
         CKeepCoil* setHalf = nullptr;
         CKeepCoil* resetHalf = nullptr;
         bool lastIsPlainCoil = false;
-        std::vector<CCoil*> coilLike;
-        std::vector<CButtonCoil*> buttons;
-        std::vector<CCont*> contacts;
+        coilLike.clear();
+        buttons.clear();
+        contacts.clear();
 
         for (CSymbolState* e : members) {
             if (e->kind & kKindMaskCoilLike) {

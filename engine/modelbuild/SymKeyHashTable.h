@@ -15,12 +15,19 @@ class SymKeyHashTable {
 public:
     SymKeyHashTable() : m_slots(kFirstSlots) {}
 
+    // Room for this many keys without growing.
+    void Reserve(std::size_t keys) {
+        std::size_t slots = m_slots.size();
+        while (keys * 4 > slots * 3) slots *= 2;
+        if (slots != m_slots.size()) Rehash(slots);
+    }
+
     // The key's record, filed empty (T{}) when the key has none yet.
     T& Filed(const SymKey& key) {
         std::size_t i = Probe(key);
         if (!m_slots[i].used) {
             if ((m_size + 1) * 4 > m_slots.size() * 3) {
-                Grow();
+                Rehash(m_slots.size() * 2);
                 i = Probe(key);
             }
             m_slots[i].key = key;
@@ -51,8 +58,8 @@ private:
         while (m_slots[i].used && m_slots[i].key != key) i = (i + 1) & mask;
         return i;
     }
-    void Grow() {
-        std::vector<Slot> old(m_slots.size() * 2);
+    void Rehash(std::size_t slots) {
+        std::vector<Slot> old(slots);
         old.swap(m_slots);
         for (Slot& slot : old)
             if (slot.used) m_slots[Probe(slot.key)] = slot;

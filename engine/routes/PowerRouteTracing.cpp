@@ -1,10 +1,13 @@
 #include "engine/routes/PowerRouteTracing.h"
 
+#include "engine/routes/RouteSymbolIndex.h"
+
 #include "extraction/SymbolAttributes.h"
 #include "foundation/FeatureFlags.h"
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -60,6 +63,9 @@ int TracePs3Routes(BuildContext& context, const PowerSourceTerminal& r, const Po
     if (!HasNet(r) || !HasNet(s) || !HasNet(t)) return kRoutePoleWithoutNet;
     if (SameNet(r.net, s.net) || SameNet(s.net, t.net) || SameNet(t.net, r.net)) return kRoutePolesOnOneNet;
     const bool checkShort = IsShortCheckInForce();
+    std::optional<RouteSymbolIndexScope> symbolIndex; // one for the three searches
+    if (g_extractionStore)
+        symbolIndex.emplace(context, *g_extractionStore, RouteSymbolIndex::SearchParts(highlights != nullptr));
     const PowerSourceTerminal* order[3][3] = {{&r, &s, &t}, {&s, &t, &r}, {&t, &r, &s}};
     for (const auto& search : order) {
         const int result =
@@ -78,6 +84,8 @@ int TraceAllPowerRoutes(BuildContext& context, RouteLists& routes, std::vector<s
     CHelper* store = g_extractionStore;
     if (!store || (store->twoTerminalSources.empty() && store->threeTerminalSources.empty()))
         return kRouteNoPowerSource;
+    // One symbol index for the searches of every source.
+    const RouteSymbolIndexScope symbolIndex(context, *store, RouteSymbolIndex::SearchParts(highlights != nullptr));
 
     auto traceOne = [&](const PowerSourceDefinition& source, bool threeWire) {
         const std::size_t poles = threeWire ? 3 : 2;
@@ -141,6 +149,8 @@ bool TracePs3RoutePair(BuildContext& context, const PowerSourceTerminal& p1, con
     FreeRouteLists(routes);
     if (!HasNet(p1) || !HasNet(p2) || !HasNet(p3)) return false;
     if (SameNet(p1.net, p2.net) || SameNet(p2.net, p3.net) || SameNet(p3.net, p1.net)) return false;
+    if (!g_extractionStore) return false;
+    const RouteSymbolIndexScope symbolIndex(context, *g_extractionStore, RouteSymbolIndex::SearchParts(false));
     RouteSearch(context, p1.net, p2.net, p3.net, routes, nullptr, false);
     RouteSearch(context, p1.net, p3.net, p2.net, routes, nullptr, false);
     RouteSearch(context, p2.net, p3.net, p1.net, routes, nullptr, false);

@@ -132,12 +132,6 @@ void ExitPins(const RouteSymbolFacts& facts, const _SymPin& entry, std::vector<s
     }
 }
 
-// The pin points the context's highlights read: the table it points at, or
-// its own copy.
-const PinPointMap* PinPointsOf(const BuildContext& context) {
-    return context.pinPointSource ? context.pinPointSource : &context.pinPoints;
-}
-
 int StoreRoutes(BuildContext& context, const RouteSymbolIndex& index, const std::vector<PinChain>& chains,
                 RouteLists& routes, RouteHighlightLists* highlights, bool checkShort);
 
@@ -150,7 +144,8 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
     const std::vector<_SymPin*>* startPins = startNet ? store->NodePins(startNet) : nullptr;
     if (!startPins && store->ioOutputs.empty()) return kRouteSearchDone;
 
-    const RouteSymbolIndex index(*store, highlights ? PinPointsOf(context) : nullptr);
+    const RouteSymbolIndexScope scope(context, *store, RouteSymbolIndex::SearchParts(highlights != nullptr));
+    const RouteSymbolIndex& index = scope.Index();
     std::deque<RoutePathNode> nodes; // every node of this search; addresses stay put
     // A node with its pin's contact kind and name read once, for the chain
     // to count them and for the step check.
@@ -164,6 +159,7 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
 
     // Start nodes: the pins of the start net, then pin 1 of every IO output.
     std::vector<RoutePathNode*> stack;
+    stack.reserve((startPins ? startPins->size() : 0) + store->ioOutputs.size() + 16);
     if (startPins)
         for (const _SymPin* pin : *startPins) stack.push_back(makeNode(nullptr, pin));
     for (const SymKey& output : store->ioOutputs)
@@ -232,6 +228,59 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
 // ---------------------------------------------------------------------------
 namespace {
 
+// Highlight items by pin pair (the second null for a pin's own item): open
+// addressing over one array, so that a search's items cost no node each.
+class PinPairItems {
+public:
+    // Room for this many items without growing.
+    void Reserve(std::size_t items) {
+        std::size_t slots = 16;
+        while (items * 4 > slots * 3) slots *= 2;
+        if (slots > m_slots.size()) Rehash(slots);
+    }
+    // The pair's item; fresh is set when the pair had none (its item is
+    // empty then, for the caller to set). The reference holds until the next
+    // pair is filed.
+    RouteHighlightItemRef& Filed(const _SymPin* a, const _SymPin* b, bool& fresh) {
+        if ((m_used + 1) * 4 > m_slots.size() * 3) Rehash(m_slots.empty() ? 16 : m_slots.size() * 2);
+        Slot& slot = m_slots[Probe(a, b)];
+        fresh = slot.a == nullptr;
+        if (fresh) {
+            slot.a = a;
+            slot.b = b;
+            ++m_used;
+        }
+        return slot.item;
+    }
+
+private:
+    struct Slot {
+        const _SymPin* a = nullptr; // null: unused (a step's first pin is never null)
+        const _SymPin* b = nullptr;
+        RouteHighlightItemRef item;
+    };
+    std::size_t Probe(const _SymPin* a, const _SymPin* b) const {
+        const std::size_t mask = m_slots.size() - 1;
+        std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(a)) * 0x9E3779B97F4A7C15ull ^
+                          static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(b));
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 32;
+        std::size_t i = static_cast<std::size_t>(h) & mask;
+        while (m_slots[i].a && !(m_slots[i].a == a && m_slots[i].b == b)) i = (i + 1) & mask;
+        return i;
+    }
+    void Rehash(std::size_t slots) {
+        std::vector<Slot> old(slots);
+        old.swap(m_slots);
+        for (Slot& slot : old)
+            if (slot.a) m_slots[Probe(slot.a, slot.b)] = std::move(slot);
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
+};
+
 // The highlight items of the routes of one search; a wire step's item is made
 // once per pin pair and a pin's point item once per pin, each shared by every
 // route that passes it.
@@ -242,15 +291,16 @@ public:
 
     // The pin's point in its drawing (no point when it is not known).
     RouteHighlightItemRef PointItem(const _SymPin* pin) {
-        auto [slot, fresh] = m_points.try_emplace(pin);
-        if (!fresh) return slot->second;
+        bool fresh = false;
+        if (RouteHighlightItemRef& known = m_items.Filed(pin, nullptr, fresh); !fresh) return known;
         auto item = std::make_shared<RouteHighlightItem>();
         RouteHighlightEntry& entry =
             item->emplace_back(RouteHighlightEntry{pin->key.drawingPath ? pin->key.drawingPath : "", {}});
         XqGePoint2d point;
         if (PinPoint(pin, point)) entry.points.push_back(point);
-        slot->second = std::move(item);
-        return slot->second;
+        RouteHighlightItemRef shared = std::move(item);
+        m_items.Filed(pin, nullptr, fresh) = shared;
+        return shared;
     }
 
     // A straight line between the two pins of a unit's through link.
@@ -274,23 +324,20 @@ public:
     }
 
     // Room for this many wire steps.
-    void Reserve(std::size_t wireSteps, std::size_t routes) {
-        m_wires.reserve(wireSteps);
-        m_points.reserve(routes * 2);
-    }
+    void Reserve(std::size_t wireSteps, std::size_t routes) { m_items.Reserve(wireSteps + routes * 2); }
 
     // The wire's path from pin a to pin b along their net; empty when there
     // is no highlight geometry or a pin's point is not known.
     RouteHighlightItemRef WireItem(const _SymPin* a, const _SymPin* b) {
-        auto [slot, fresh] = m_wires.try_emplace(std::make_pair(a, b));
-        if (!fresh) return slot->second;
+        bool fresh = false;
+        if (RouteHighlightItemRef& known = m_items.Filed(a, b, fresh); !fresh) return known;
         auto item = std::make_shared<RouteHighlightItem>();
         XqGePoint2d pa, pb;
         if (m_context.routeHighlight && a->net && PinPoint(a, pa) && PinPoint(b, pb))
-            CollectRouteElementGeometry(m_context.routeHighlight->Geometry(a->net), pa, pb, DrawingOf(a),
-                                        DrawingOf(b), *item);
-        slot->second = std::move(item);
-        return slot->second;
+            m_context.routeHighlight->AppendStepHighlight(a->net, pa, pb, DrawingOf(a), DrawingOf(b), *item);
+        RouteHighlightItemRef shared = std::move(item);
+        m_items.Filed(a, b, fresh) = shared;
+        return shared;
     }
 
 private:
@@ -299,26 +346,12 @@ private:
     }
 
     bool PinPoint(const _SymPin* pin, XqGePoint2d& point) const {
-        const std::pmr::map<int, XqGePoint2d>* points = m_index.Facts(pin->key).pinPoints;
-        if (!points) return false;
-        auto it = points->find(pin->pin);
-        if (it == points->end()) return false;
-        point = it->second;
-        return true;
+        return RouteSymbolIndex::PinPoint(m_index.Facts(pin->key), pin->pin, point);
     }
-
-    struct PinPairHash {
-        std::size_t operator()(const std::pair<const _SymPin*, const _SymPin*>& pair) const {
-            const auto a = reinterpret_cast<std::uintptr_t>(pair.first);
-            const auto b = reinterpret_cast<std::uintptr_t>(pair.second);
-            return std::hash<std::uintptr_t>()(a * 0x9E3779B97F4A7C15ull ^ b);
-        }
-    };
 
     const BuildContext& m_context;
     const RouteSymbolIndex& m_index;
-    std::unordered_map<std::pair<const _SymPin*, const _SymPin*>, RouteHighlightItemRef, PinPairHash> m_wires;
-    std::unordered_map<const _SymPin*, RouteHighlightItemRef> m_points;
+    PinPairItems m_items; // wire steps by their pins, pins' own items by (pin, null)
 };
 
 void ShowRouteProgress() {
@@ -399,6 +432,6 @@ int CheckBusShortAndStoreRoutes(BuildContext& context, const std::vector<PinChai
                                 RouteHighlightLists* highlights, bool checkShort) {
     const CHelper* store = g_extractionStore;
     if (!store) return kRouteSearchDone;
-    const RouteSymbolIndex index(*store, highlights ? PinPointsOf(context) : nullptr);
-    return StoreRoutes(context, index, chains, routes, highlights, checkShort);
+    const RouteSymbolIndexScope scope(context, *store, RouteSymbolIndex::SearchParts(highlights != nullptr));
+    return StoreRoutes(context, scope.Index(), chains, routes, highlights, checkShort);
 }

@@ -1,12 +1,14 @@
 #pragma once
-// What the route search asks about each symbol, gathered from the
-// extraction store's tables once per search into one hash table keyed by
-// SymKey: the sets the symbol is in, its display name, its pin nodes 1 to 4,
-// its ways through (unit through links, terminal, through-pin pairs) and its
-// pin connection points. One probe then answers what took a lookup into each
-// of the store's ordered tables. The index only reads: every answer is the
-// one the store's tables give (it holds pointers into them), so the index
-// must not outlive them nor be kept across a change of the store.
+// What a start asks about each symbol, gathered from the extraction store's
+// tables once into one hash table keyed by SymKey. For the route search: the
+// sets the symbol is in, its display name, its pin nodes 1 to 4, its ways
+// through (unit through links, terminal, through-pin pairs) and its pin
+// connection points; for the element making of the model build: its relay
+// value, its texts and the kind sets it is in. One probe then answers what
+// took a lookup into each of the store's ordered tables. The index only
+// reads: every answer is the one the store's tables give (it holds pointers
+// into them), so the index must not outlive them nor be kept across a
+// change of the store.
 
 #include "engine/modelbuild/BuildContext.h"
 #include "engine/modelbuild/SymKeyHashTable.h"
@@ -14,7 +16,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 // One symbol's facts; a symbol the store knows nothing of has the empty
@@ -27,25 +31,71 @@ struct RouteSymbolFacts {
     const std::vector<ThroughPinPair>* throughPinPairs = nullptr; // throughPinPairs
     const std::pmr::map<int, XqGePoint2d>* pinPoints = nullptr; // the context's pin points
     _SymPin* pins[kIndexedPins] = {};                          // pin nodes 1 to 4
+    const std::string* relay = nullptr;                        // relayValues
+    const SymbolTexts* texts = nullptr;                        // symbolTexts
     std::uint8_t convContactKind = 0;                          // 1 make, 2 other (RouteChain::ConvContactKind)
     bool endsRoute = false;                                    // unpairedSymbols or ioInputs
+    bool ioInput = false;                                      // ioInputs
     bool ioOutput = false;                                     // ioOutputs
     bool sequence = false;                                     // sequenceSymbols
     bool terminal = false;                                     // terminals
+    bool conv = false;                                         // convSymbols
+    bool keepSet = false;                                      // keepSetPins
+    bool bypass = false;                                       // bypassSymbols
 };
 
 class RouteSymbolIndex {
 public:
-    // The facts of every symbol of the store, with the pin points of
-    // pinPoints (none when null).
-    RouteSymbolIndex(const CHelper& store, const PinPointMap* pinPoints);
+    // What an index holds beside the display names, unit through links,
+    // terminals and IO sets, which every index holds.
+    enum Parts : unsigned {
+        kSearchFacts = 1u,  // pin nodes, through-pin pairs, CONV contact kinds, unpaired and sequence sets
+        kPinPoints = 2u,    // the pin points given
+        kElementFacts = 4u, // relay values, texts, CONV, keep-set and bypass sets
+    };
+
+    // The facts of every symbol of the store, those of the parts asked for,
+    // with the pin points of pinPoints (none when null; kPinPoints is held
+    // only when they are given).
+    RouteSymbolIndex(const CHelper& store, const PinPointMap* pinPoints,
+                     unsigned parts = kSearchFacts | kElementFacts);
+
+    // What the route search asks for: its facts, and the pin points when it
+    // makes highlights.
+    static unsigned SearchParts(bool withPinPoints) { return kSearchFacts | (withPinPoints ? kPinPoints : 0u); }
+    // Whether the index holds every one of the parts.
+    bool Holds(unsigned parts) const { return (m_parts & parts) == parts; }
 
     const RouteSymbolFacts& Facts(const SymKey& key) const;
     // The pin node as store.PinNode gives it.
     _SymPin* PinNode(const SymKey& key, int pin) const;
+    // The pin's point as the pin points given hold it; false when they hold
+    // none (or none were given).
+    static bool PinPoint(const RouteSymbolFacts& facts, int pin, XqGePoint2d& point);
     std::size_t Size() const { return m_facts.Size(); }
 
 private:
     const CHelper& m_store;
+    unsigned m_parts = 0;
     SymKeyHashTable<RouteSymbolFacts> m_facts;
+};
+
+// While it lives, the context has a symbol index over the store that holds
+// the parts asked for: the one it had already when that one holds them, else
+// one gathered for the scope with those parts -- kPinPoints from the
+// context's pin point source, else its own copy -- which stands on the
+// context until the scope ends and the index it had comes back.
+class RouteSymbolIndexScope {
+public:
+    RouteSymbolIndexScope(BuildContext& context, const CHelper& store, unsigned parts);
+    ~RouteSymbolIndexScope();
+    RouteSymbolIndexScope(const RouteSymbolIndexScope&) = delete;
+    RouteSymbolIndexScope& operator=(const RouteSymbolIndexScope&) = delete;
+
+    const RouteSymbolIndex& Index() const { return *m_context.symbolIndex; }
+
+private:
+    BuildContext& m_context;
+    const RouteSymbolIndex* m_previous = nullptr;
+    std::unique_ptr<RouteSymbolIndex> m_own;
 };

@@ -9,6 +9,8 @@
 #include "foundation/WaitDlg.h"
 #include "platform/gui/Window.h"
 
+#include <set>
+
 using namespace routetest;
 
 namespace {
@@ -145,6 +147,43 @@ TEST_F(RouteHighlightTest, RoutesFromOnePinShareItsPointItem) {
               (Strings{"sheet1:(0,0)", "sheet1:(0,-10)(0,-20)", "sheet1:(5,-30)(5,-40)", "sheet1:(5,-50)"}));
     EXPECT_EQ(highlights[0].front(), highlights[1].front()) << "both routes start at PB1 pin 1";
     EXPECT_NE(highlights[0].back(), highlights[1].back()) << "they end at two coils";
+}
+
+TEST_F(RouteHighlightTest, ManyRoutesShareTheirCommonItemsAndKeepTheirOwn) {
+    // PB1 from P to A, then 40 coils from A to N side by side: every route
+    // starts at PB1 pin 1 and passes its own wire step and end pin -- more
+    // items than a small table holds.
+    DefaultSource();
+    const SymKey pb = Link("PB1", "P", "A");
+    At(pb, 1, 0, 0);
+    At(pb, 2, 0, -10);
+    Wire("A", -1000, -10, 1000, -10);
+    constexpr int kCoils = 40;
+    for (int i = 0; i < kCoils; ++i) {
+        const SymKey coil = Coil("H" + std::to_string(i), "A", "N");
+        At(coil, 1, i, -10);
+        At(coil, 2, i, -30);
+    }
+    UseHighlightData();
+    RouteHighlightLists highlights;
+    PoleNetGroups groups;
+    ASSERT_EQ(Trace(highlights, groups), kRouteSearchDone);
+    ASSERT_EQ(highlights.size(), static_cast<std::size_t>(kCoils));
+    std::set<const RouteHighlightItem*> wires, ends;
+    for (const RouteHighlightList& list : highlights) {
+        ASSERT_EQ(list.size(), 3u);
+        EXPECT_EQ(list.front(), highlights[0].front()) << "one point item for PB1 pin 1";
+        wires.insert(list[1].get());
+        ends.insert(list[2].get());
+        // Each route's own end pin, at its coil's place.
+        ASSERT_EQ(list[2]->size(), 1u);
+        ASSERT_EQ((*list[2])[0].points.size(), 1u);
+        const double x = (*list[2])[0].points[0].x;
+        EXPECT_EQ(ItemText(*list[1]), "sheet1:(0,-10)(" + std::to_string(static_cast<int>(x)) + ",-10)");
+        EXPECT_EQ(ItemText(*list[2]), "sheet1:(" + std::to_string(static_cast<int>(x)) + ",-30)");
+    }
+    EXPECT_EQ(wires.size(), static_cast<std::size_t>(kCoils)) << "a wire step of its own per route";
+    EXPECT_EQ(ends.size(), static_cast<std::size_t>(kCoils));
 }
 
 TEST_F(RouteHighlightTest, RoutesFromIoOutputsAndToIoInputsHaveNoPointAtThatEnd) {

@@ -1,7 +1,10 @@
-// The route search's symbol index against the store's own tables: every
-// symbol's answers are those of the tables, whatever sets it is in and
-// however many symbols the index has to grow for; a symbol never filed
-// gets the empty record; pins past 4 are read from the store.
+// The start's symbol index against the store's own tables: every symbol's
+// answers (the route search's and the element making's) are those of the
+// tables, whatever sets it is in and however many symbols the index has to
+// grow for; a symbol never filed gets the empty record; pins past 4 and
+// their points are read from the store's tables. The scope that puts an
+// index on the build context keeps one the context has and takes its own
+// away again.
 
 #include "engine/routes/RouteSymbolIndex.h"
 
@@ -33,6 +36,23 @@ protected:
         if (points)
             if (auto it = points->find(key); it != points->end()) want = &it->second;
         EXPECT_EQ(f.pinPoints, want);
+        for (int pin = -1; pin <= 6; ++pin) {
+            XqGePoint2d got(-7, -7);
+            const auto at = want ? want->find(pin) : std::pmr::map<int, XqGePoint2d>::const_iterator();
+            const bool has = want && at != want->end();
+            EXPECT_EQ(RouteSymbolIndex::PinPoint(f, pin, got), has) << pin;
+            if (has) {
+                EXPECT_TRUE(got.x == at->second.x && got.y == at->second.y) << pin;
+            }
+        }
+        auto relay = store->relayValues.find(key);
+        EXPECT_EQ(f.relay, relay == store->relayValues.end() ? nullptr : &relay->second);
+        auto texts = store->symbolTexts.find(key);
+        EXPECT_EQ(f.texts, texts == store->symbolTexts.end() ? nullptr : &texts->second);
+        EXPECT_EQ(f.ioInput, store->ioInputs.count(key) != 0);
+        EXPECT_EQ(f.conv, store->convSymbols.count(key) != 0);
+        EXPECT_EQ(f.keepSet, store->keepSetPins.count(key) != 0);
+        EXPECT_EQ(f.bypass, store->bypassSymbols.count(key) != 0);
     }
 };
 
@@ -57,8 +77,21 @@ TEST_F(RouteSymbolIndexTest, EverySymbolAnswersAsTheStoreTablesThroughGrowth) {
         if (i % 6 == 5) store->throughPinPairs[key].push_back(ThroughPinPair{1, 2});
         for (int pin = 1; pin <= i % 7; ++pin) Pin(key, pin, "W" + std::to_string(i) + "_" + std::to_string(pin));
         if (i % 8 == 3) points[key][1] = XqGePoint2d(i, 1);
+        if (i % 10 == 7) { // points on pins 2, 4 and 6, and on pin 0
+            points[key][2] = XqGePoint2d(i, 2);
+            points[key][4] = XqGePoint2d(i, 4);
+            points[key][6] = XqGePoint2d(i, 6);
+            points[key][0] = XqGePoint2d(i, 0);
+        }
+        if (i % 3 == 1) store->relayValues[key] = "R" + std::to_string(i);
+        if (i % 4 == 2) store->symbolTexts[key].setting1 = std::to_string(i);
+        if (i % 12 == 5) store->convSymbols.insert(key);
+        if (i % 14 == 6) store->keepSetPins[key] = KeepSetPins{1, 2};
+        if (i % 15 == 8) store->bypassSymbols.insert(key);
     }
     const RouteSymbolIndex index(*store, &points);
+    EXPECT_TRUE(index.Holds(RouteSymbolIndex::kSearchFacts | RouteSymbolIndex::kPinPoints |
+                            RouteSymbolIndex::kElementFacts));
     EXPECT_GE(index.Size(), keys.size() - 700 / 10); // nearly every symbol is in some table
     for (const SymKey& key : keys) ExpectSameAsStore(index, key, &points);
 
@@ -90,6 +123,45 @@ TEST_F(RouteSymbolIndexTest, AnEmptyStoreGivesEmptyRecords) {
     EXPECT_EQ(index.Size(), 0u);
     const SymKey key = Sym("K1");
     ExpectSameAsStore(index, key, nullptr);
+}
+
+TEST_F(RouteSymbolIndexTest, TheScopeKeepsAnIndexThatHoldsThePartsAndBringsBackThePrevious) {
+    const SymKey key = Sym("K1");
+    store->sequenceSymbols.insert(key);
+    store->relayValues[key] = "COIL";
+    PinPointMap points;
+    points[key][1] = XqGePoint2d(3, 4);
+    context.pinPointSource = &points;
+    {
+        const RouteSymbolIndexScope outer(context, *store, RouteSymbolIndex::SearchParts(false));
+        const RouteSymbolIndex* gathered = context.symbolIndex;
+        ASSERT_NE(gathered, nullptr);
+        EXPECT_EQ(&outer.Index(), gathered);
+        EXPECT_TRUE(gathered->Holds(RouteSymbolIndex::kSearchFacts));
+        EXPECT_FALSE(gathered->Holds(RouteSymbolIndex::kPinPoints));
+        EXPECT_FALSE(gathered->Holds(RouteSymbolIndex::kElementFacts));
+        EXPECT_TRUE(outer.Index().Facts(key).sequence);
+        EXPECT_EQ(outer.Index().Facts(key).pinPoints, nullptr);
+        EXPECT_EQ(outer.Index().Facts(key).relay, nullptr) << "element facts not asked for";
+        {
+            // Asking for no more than it holds: the context's index.
+            const RouteSymbolIndexScope same(context, *store, RouteSymbolIndex::kSearchFacts);
+            EXPECT_EQ(&same.Index(), gathered);
+        }
+        EXPECT_EQ(context.symbolIndex, gathered);
+        {
+            // Asking for more: one of its own while it lives.
+            const RouteSymbolIndexScope more(context, *store,
+                                             RouteSymbolIndex::SearchParts(true) | RouteSymbolIndex::kElementFacts);
+            EXPECT_NE(&more.Index(), gathered);
+            EXPECT_EQ(context.symbolIndex, &more.Index());
+            EXPECT_EQ(more.Index().Facts(key).pinPoints, &points.at(key));
+            EXPECT_EQ(more.Index().Facts(key).relay, &store->relayValues.at(key));
+        }
+        EXPECT_EQ(context.symbolIndex, gathered) << "the previous index comes back";
+    }
+    EXPECT_EQ(context.symbolIndex, nullptr);
+    context.pinPointSource = nullptr;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The side indexes' hash table: every key filed is found with its own record
 // through many growths, a record filed twice is one record, keys never filed
-// (a null one among them) are not found, and keys with a null half are keys.
+// (a null one among them) are not found, and keys with a null half are keys;
+// room made beforehand keeps every record, and growth past it too.
 
 #include "engine/modelbuild/SymKeyHashTable.h"
 
@@ -53,6 +54,26 @@ TEST(SymKeyHashTableTest, KeysWithANullHalfAreKeys) {
     EXPECT_EQ(*table.Find(SymKey{path, nullptr}), 2);
     EXPECT_EQ(*table.Find(SymKey{}), 3);
     EXPECT_EQ(table.Find(SymKey{path, handle}), nullptr);
+}
+
+TEST(SymKeyHashTableTest, RoomMadeBeforeAndGrowthPastItKeepEveryRecord) {
+    static const char path[] = "/a.dxf";
+    std::vector<std::string> handles(500);
+    for (std::size_t i = 0; i < handles.size(); ++i) handles[i] = "H" + std::to_string(i);
+    SymKeyHashTable<std::string> table;
+    table.Filed(SymKey{path, handles[0].c_str()}) = "first";
+    table.Reserve(200); // after a record is filed: it stays
+    table.Reserve(10);  // less room than there is changes nothing
+    for (std::size_t i = 1; i < handles.size(); ++i) table.Filed(SymKey{path, handles[i].c_str()}) = handles[i];
+    EXPECT_EQ(table.Size(), handles.size());
+    ASSERT_NE(table.Find(SymKey{path, handles[0].c_str()}), nullptr);
+    EXPECT_EQ(*table.Find(SymKey{path, handles[0].c_str()}), "first");
+    for (std::size_t i = 1; i < handles.size(); ++i) {
+        const std::string* value = table.Find(SymKey{path, handles[i].c_str()});
+        ASSERT_NE(value, nullptr) << i;
+        EXPECT_EQ(*value, handles[i]) << i;
+    }
+    EXPECT_EQ(table.Find(SymKey{handles[0].c_str(), path}), nullptr);
 }
 
 } // namespace

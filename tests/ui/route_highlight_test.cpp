@@ -300,3 +300,112 @@ TEST_F(RouteHighlightTest, LongRunAcrossManySheets) {
 }
 
 } // namespace
+
+namespace {
+
+// A wire step's highlight through the step call set against the walk on the
+// net's geometry built in full, over nets of one chain on one drawing (which
+// the step reads from the tables) and nets that are not.
+struct StepCase {
+    const char* what;
+    std::vector<XqGeLineSeg2d> segments;    // on drawing "/proj/A.dxf"
+    std::vector<XqGePoint2d> pinPoints;     // on the same drawing (none when empty)
+    bool pinPointsOnOtherDrawing;           // pin points filed under "/proj/B.dxf" as well
+    bool emptyPinPointList;                 // "/proj/A.dxf" filed with no points
+    bool jump;                              // a jump link on the net
+    bool secondDrawing;                     // segments on "/proj/B.dxf" as well
+    const char* da;
+    XqGePoint2d a;
+    const char* db;
+    XqGePoint2d b;
+    bool readFromTables;                    // the step leaves the geometry unbuilt
+};
+
+class RouteHighlightStepTest : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(RouteHighlightStepTest, AStepGivesWhatTheWalkOnTheBuiltGeometryGives) {
+    const StepCase& c = GetParam();
+    g_pointTolerance = 0.0001;
+    CHelper store{false};
+    HelperDrawingTables tables;
+    const std::string a = "/proj/A.dxf", b = "/proj/B.dxf";
+    tables.wireSegmentsByNet["W"][a] = c.segments;
+    if (c.secondDrawing) tables.wireSegmentsByNet["W"][b] = {Seg(0, 0, 5, 0)};
+    if (!c.pinPoints.empty()) tables.pinPointsByNet["W"][a] = c.pinPoints;
+    if (c.emptyPinPointList) tables.pinPointsByNet["W"][a];
+    if (c.pinPointsOnOtherDrawing) tables.pinPointsByNet["W"][b] = {{0, 0}, {5, 0}};
+    if (c.jump) {
+        char handle[17];
+        std::snprintf(handle, sizeof handle, "%016X", 9);
+        tables.jumpLinksByNet["W"][store.MakeSymKey(a, handle)] = JumpLink{{0, 0}, {}};
+    }
+
+    RouteHighlightItem want{{"kept", {{1, 1}}}};
+    const std::unique_ptr<DrawingRouteGeometry> built =
+        BuildRouteHighlight("W", tables.pinPointsByNet["W"], tables.jumpLinksByNet["W"], tables.wireSegmentsByNet["W"]);
+    CollectRouteElementGeometry(*built, c.a, c.b, c.da, c.db, want);
+
+    RouteHighlightData data(tables);
+    // Twice: the second step finds the net's verdict (or geometry) kept.
+    for (int round = 0; round < 2; ++round) {
+        RouteHighlightItem got{{"kept", {{1, 1}}}};
+        data.AppendStepHighlight("W", c.a, c.b, c.da, c.db, got);
+        ASSERT_EQ(got.size(), want.size()) << c.what << " round " << round;
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(got[i].drawingPath, want[i].drawingPath) << c.what;
+            ASSERT_EQ(got[i].points.size(), want[i].points.size()) << c.what << " entry " << i;
+            for (std::size_t k = 0; k < want[i].points.size(); ++k) {
+                EXPECT_EQ(got[i].points[k].x, want[i].points[k].x) << c.what;
+                EXPECT_EQ(got[i].points[k].y, want[i].points[k].y) << c.what;
+            }
+        }
+    }
+    EXPECT_EQ(data.HasGeometry("W"), !c.readFromTables) << c.what;
+}
+
+const XqGeLineSeg2d kRun1 = Seg(0, 0, 10, 0), kRun2 = Seg(10, 0, 10, 10), kApart = Seg(50, 0, 60, 0);
+const char* const kA = "/proj/A.dxf";
+const char* const kALower = "/proj/a.dxf";
+const char* const kB = "/proj/B.dxf";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RouteHighlightStepTest,
+    ::testing::Values(
+        StepCase{"one segment, both pins on it", {kRun1}, {{0, 0}, {10, 0}}, false, false, false, false, kA, {0, 0}, kA,
+                 {10, 0}, true},
+        StepCase{"two touching segments", {kRun1, kRun2}, {{0, 0}, {10, 10}}, false, false, false, false, kA, {0, 0}, kA,
+                 {10, 10}, true},
+        StepCase{"start pin not among the pin points", {kRun1, kRun2}, {{10, 10}}, false, false, false, false, kA,
+                 {0, 0}, kA, {10, 10}, true},
+        StepCase{"end pin not among the pin points", {kRun1}, {{0, 0}}, false, false, false, false, kA, {0, 0}, kA,
+                 {10, 0}, true},
+        StepCase{"no pin points: along the chain", {kRun1, kRun2}, {}, false, false, false, false, kA, {0, 0}, kA,
+                 {10, 10}, true},
+        StepCase{"an empty pin point list", {kRun1}, {}, false, true, false, false, kA, {0, 0}, kA, {10, 0}, true},
+        StepCase{"no pin points, pins on another drawing", {kRun1}, {}, false, false, false, false, kB, {0, 0}, kB,
+                 {10, 0}, true},
+        StepCase{"pin points only on a drawing without segments", {kRun1}, {}, true, false, false, false, kA, {0, 0},
+                 kA, {10, 0}, true},
+        StepCase{"drawing named in other case", {kRun1}, {{0, 0}, {10, 0}}, false, false, false, false, kALower,
+                 {0, 0}, kALower, {10, 0}, true},
+        StepCase{"pins named on two spellings", {kRun1}, {{0, 0}, {10, 0}}, false, false, false, false, kA, {0, 0},
+                 kALower, {10, 0}, true},
+        StepCase{"pins on another drawing", {kRun1}, {{0, 0}, {10, 0}}, false, false, false, false, kB, {0, 0}, kB,
+                 {10, 0}, true},
+        StepCase{"pins on two drawings", {kRun1}, {{0, 0}, {10, 0}}, false, false, false, false, kA, {0, 0}, kB,
+                 {10, 0}, true},
+        StepCase{"three touching segments", {kRun1, kRun2, Seg(10, 10, 20, 10)}, {{0, 0}, {20, 10}}, false, false,
+                 false, false, kA, {0, 0}, kA, {20, 10}, true},
+        StepCase{"three segments, one apart", {kRun1, kApart, kRun2}, {{0, 0}, {10, 10}}, false, false, false, false,
+                 kA, {0, 0}, kA, {10, 10}, false},
+        StepCase{"two separate runs", {kRun1, kApart}, {{0, 0}, {60, 0}}, false, false, false, false, kA, {0, 0}, kA,
+                 {60, 0}, false},
+        StepCase{"two separate runs, pins on one", {kRun1, kApart}, {{0, 0}, {10, 0}}, false, false, false, false, kA,
+                 {0, 0}, kA, {10, 0}, false},
+        StepCase{"a jump on the net", {kRun1}, {{0, 0}, {10, 0}}, false, false, true, false, kA, {0, 0}, kA, {10, 0},
+                 false},
+        StepCase{"segments on a second drawing", {kRun1}, {{0, 0}, {10, 0}}, false, false, false, true, kA, {0, 0}, kA,
+                 {10, 0}, false},
+        StepCase{"no segments at all", {}, {{0, 0}}, false, false, false, false, kA, {0, 0}, kA, {0, 0}, false}));
+
+} // namespace

@@ -130,6 +130,56 @@ DrawingRouteGeometry& RouteHighlightData::GeometryOf(std::string_view net) {
     return *slot->second;
 }
 
+bool RouteHighlightData::IsSingleChain(NetTables& tables) const {
+    if (tables.singleChain == 0) {
+        bool single = !tables.geometry && (!tables.jumpLinks || tables.jumpLinks->empty()) && tables.wireSegments &&
+                      tables.wireSegments->size() == 1 && !tables.wireSegments->begin()->second.empty();
+        if (single) {
+            const std::vector<XqGeLineSeg2d>& segments = tables.wireSegments->begin()->second;
+            const XqGeTol tol(g_pointTolerance, g_pointTolerance);
+            if (segments.size() == 2) {
+                single = TouchEachOther(segments[0], segments[1], tol);
+            } else if (segments.size() > 2) {
+                const std::vector<int> labels = LabelTouchingSegments(segments, tol);
+                single = std::all_of(labels.begin(), labels.end(), [](int label) { return label == 1; });
+            }
+        }
+        tables.singleChain = single ? 1 : -1;
+        if (single && tables.pinPoints)
+            if (auto it = tables.pinPoints->find(tables.wireSegments->begin()->first);
+                it != tables.pinPoints->end() && !it->second.empty())
+                tables.singleChainPoints = &it->second;
+    }
+    return tables.singleChain > 0;
+}
+
+void RouteHighlightData::AppendStepHighlight(const char* net, const XqGePoint2d& a, const XqGePoint2d& b,
+                                             std::string_view da, std::string_view db, RouteHighlightItem& item) {
+    const std::string_view name = net ? std::string_view(net) : std::string_view();
+    auto known = m_tablesByNet.find(name);
+    if (known == m_tablesByNet.end() || known->second.geometry || !IsSingleChain(known->second)) {
+        CollectRouteElementGeometry(GeometryOf(name), a, b, da, db, item);
+        return;
+    }
+    // One chain on one drawing: its geometry would file every pin point of
+    // that drawing under the chain and hold no jump, so the walk comes down
+    // to the path along the chain when both pins are on it in that drawing,
+    // and to nothing when one is not; with no pin point on it, to the path
+    // along the chain whatever the pins.
+    const NetTables& tables = known->second;
+    const std::string& drawing = tables.wireSegments->begin()->first;
+    const std::vector<XqGeLineSeg2d>& segments = tables.wireSegments->begin()->second;
+    const std::vector<XqGePoint2d>* points = tables.singleChainPoints;
+    if (!points) {
+        AppendPath(item, da, segments, a, b);
+        return;
+    }
+    auto onChain = [&drawing](std::string_view d) { return d == drawing || EqualsNoCase(drawing, d); };
+    if (!onChain(db) || !XQRX10_PointArrayContains(*points, b)) return;
+    if (!SameDrawing(da, db) || !onChain(da) || !XQRX10_PointArrayContains(*points, a)) return;
+    AppendPath(item, da, segments, a, b);
+}
+
 const DrawingSegmentMap* RouteHighlightData::WireSegments(const std::string& net) const {
     auto it = m_tablesByNet.find(net);
     return it == m_tablesByNet.end() ? nullptr : it->second.wireSegments;

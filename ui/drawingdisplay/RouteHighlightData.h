@@ -72,6 +72,14 @@ public:
     // the net "".
     DrawingRouteGeometry& Geometry(const char* net);
     bool HasGeometry(const std::string& net) const { return geometryByNet.count(net) != 0; }
+    // The highlight of one wire step of the net (a pooled net name; null
+    // names the net "") from a in drawing da to b in drawing db, appended to
+    // the item: what CollectRouteElementGeometry gives on the net's
+    // geometry. A net of the tables that lies on one drawing, has no jump
+    // links and whose segments all touch one another gives it straight from
+    // the tables, without its geometry being built.
+    void AppendStepHighlight(const char* net, const XqGePoint2d& a, const XqGePoint2d& b, std::string_view da,
+                             std::string_view db, RouteHighlightItem& item);
     // The net's wire segments per drawing; null when the net has none.
     const DrawingSegmentMap* WireSegments(const std::string& net) const;
 
@@ -86,7 +94,13 @@ private:
         const JumpLinkMap* jumpLinks = nullptr;
         const DrawingSegmentMap* wireSegments = nullptr;
         DrawingRouteGeometry* geometry = nullptr;
+        // Whether the net is one chain on one drawing without jump links:
+        // 0 not asked yet, 1 it is, -1 it is not; when it is, the pin points
+        // of that drawing (null when it has none).
+        signed char singleChain = 0;
+        const std::vector<XqGePoint2d>* singleChainPoints = nullptr;
     };
+    bool IsSingleChain(NetTables& tables) const;
     DrawingRouteGeometry& GeometryOf(std::string_view net);
 
     // the tables' nets, indexed once (the names are the tables' keys)
