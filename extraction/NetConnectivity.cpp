@@ -1,5 +1,6 @@
 #include "extraction/NetConnectivity.h"
 
+#include "extraction/NetworkSymbolKeys.h"
 #include "extraction/SymbolAddressKeys.h"
 #include "extraction/WireNetItemSet.h"
 
@@ -30,6 +31,9 @@ struct NetBuildState {
     // Symbol address -> its key (null for a text that is no address): each
     // address is split and pooled once, however many pins and nets name it.
     SymbolAddressKeys symbolKeys;
+    // The same answer by the symbol's place in the network, asked first: a
+    // symbol's address text is made once, not on each of its pins and nets.
+    NetworkSymbolKeys symbolPlaces;
     // Texts read again for every item, kept so that reading takes no
     // allocation once they are long enough.
     std::string address, firstAddress, path, handle;
@@ -41,14 +45,18 @@ struct NetBuildState {
 // The key of the symbol of a connection or node; false when the item has no
 // symbol address.
 bool SymbolKeyOf(CCadHelper& store, NetBuildState& state, const WireNetItem& item, SymKey& key) {
-    if (!KARVONT_AttachedSymbolAddress(item, state.address)) return false;
-    const SymKey* found = state.symbolKeys.find(state.address);
+    const SymKey* found = state.symbolPlaces.find(item.drawingIndex(), item.anchorHandle());
     SymKey parsed;
     if (!found) {
-        if (KARVONT_SplitSymbolAddress(state.address, state.path, state.handle))
-            parsed = store.MakeSymKey(state.path, state.handle);
-        state.symbolKeys.insert(state.address, parsed);
-        found = &parsed;
+        if (!KARVONT_AttachedSymbolAddress(item, state.address)) return false;
+        found = state.symbolKeys.find(state.address);
+        if (!found) {
+            if (KARVONT_SplitSymbolAddress(state.address, state.path, state.handle))
+                parsed = store.MakeSymKey(state.path, state.handle);
+            state.symbolKeys.insert(state.address, parsed);
+            found = &parsed;
+        }
+        state.symbolPlaces.insert(item.drawingIndex(), item.anchorHandle(), *found);
     }
     if (found->isNull()) return false;
     key = *found;
@@ -412,16 +420,18 @@ void BuildNetConnectivity(CCadHelper& store) {
     // that its sets are sized once.
     std::size_t memberCount = 0, connectionCount = 0;
     WireNetList members;
+    std::vector<WireNetItem> skipped;
     for (const WireNetItem& group : groups) {
         if (!KARVONT_GroupMembers(group, members)) continue;
         memberCount += members.count();
         for (const WireNetItem& member : members) {
             std::size_t count = 0;
-            if (AllOnOneSymbol(state, member, count)) state.visitedMembers.insert(member);
+            if (AllOnOneSymbol(state, member, count)) skipped.push_back(member);
             connectionCount += count;
         }
     }
     state.visitedMembers.reserve(memberCount);
+    for (const WireNetItem& member : skipped) state.visitedMembers.insert(member);
     state.visitedConnections.reserve(connectionCount);
     state.visitedNodes.reserve(connectionCount);
     state.visitedWires.reserve(connectionCount);
