@@ -1,7 +1,6 @@
 #include "extraction/NetConnectivity.h"
 
-#include "extraction/NetworkSymbolKeys.h"
-#include "extraction/SymbolAddressKeys.h"
+#include "extraction/NetworkSymbolPlaces.h"
 #include "extraction/WireNetItemSet.h"
 
 #include "platform/cad/core/XqGeometryOps.h"
@@ -17,6 +16,17 @@ double g_pointTolerance = 0.0001;
 
 namespace {
 
+// What a build keeps of a symbol met, found again by its place in the
+// network on each of its pins and nets.
+struct MetSymbol {
+    SymKey key;        // null for a symbol whose address is no address
+    bool jump = false; // a sheet jump (gets no pin node)
+    bool terminal = false;
+    // The symbol's pin positions in the drawing tables, once a pin of it is
+    // read.
+    std::pmr::map<int, XqGePoint2d>* positions = nullptr;
+};
+
 // Working data of one build.
 struct NetBuildState {
     WireNetItemSet visitedMembers;
@@ -28,39 +38,39 @@ struct NetBuildState {
     std::vector<std::pair<SymKey, const char*>> nodeNets;
     JumpPartnerMap partners;
     std::vector<std::string> drawings; // the network's drawing paths, by drawing index
-    // Symbol address -> its key (null for a text that is no address): each
-    // address is split and pooled once, however many pins and nets name it.
-    SymbolAddressKeys symbolKeys;
-    // The same answer by the symbol's place in the network, asked first: a
-    // symbol's address text is made once, not on each of its pins and nets.
-    NetworkSymbolKeys symbolPlaces;
+    // The symbols met, by their place in the network, and what is kept of
+    // each, by its number: a symbol's address is made, split and pooled
+    // once, not on each of its pins and nets.
+    NetworkSymbolPlaces symbolPlaces;
+    std::vector<MetSymbol> symbols;
     // Texts read again for every item, kept so that reading takes no
     // allocation once they are long enough.
     std::string address, firstAddress, path, handle;
     // Lists read again for every member (the network's calls refill them
     // in place).
     WireNetList connections, wires, nodes;
+    // Which items of those lists were met first there.
+    std::vector<char> freshConnections, freshWires, freshNodes;
 };
 
-// The key of the symbol of a connection or node; false when the item has no
-// symbol address.
-bool SymbolKeyOf(CCadHelper& store, NetBuildState& state, const WireNetItem& item, SymKey& key) {
-    const SymKey* found = state.symbolPlaces.find(item.drawingIndex(), item.anchorHandle());
-    SymKey parsed;
-    if (!found) {
-        if (!KARVONT_AttachedSymbolAddress(item, state.address)) return false;
-        found = state.symbolKeys.find(state.address);
-        if (!found) {
-            if (KARVONT_SplitSymbolAddress(state.address, state.path, state.handle))
-                parsed = store.MakeSymKey(state.path, state.handle);
-            state.symbolKeys.insert(state.address, parsed);
-            found = &parsed;
+// The symbol of a connection or node; null when the item has no symbol
+// address. The pointer holds until the next call.
+MetSymbol* SymbolOf(CCadHelper& store, NetBuildState& state, const WireNetItem& item) {
+    int number = state.symbolPlaces.find(item.drawingIndex(), item.anchorHandle());
+    if (number < 0) {
+        if (!KARVONT_AttachedSymbolAddress(item, state.address)) return nullptr;
+        MetSymbol symbol;
+        if (KARVONT_SplitSymbolAddress(state.address, state.path, state.handle))
+            symbol.key = store.MakeSymKey(state.path, state.handle);
+        if (!symbol.key.isNull()) {
+            symbol.jump = store.drawingTables.jumpSymbols.count(symbol.key) != 0;
+            symbol.terminal = store.terminals.count(symbol.key) != 0;
         }
-        state.symbolPlaces.insert(item.drawingIndex(), item.anchorHandle(), *found);
+        number = state.symbolPlaces.insert(item.drawingIndex(), item.anchorHandle());
+        state.symbols.push_back(symbol);
     }
-    if (found->isNull()) return false;
-    key = *found;
-    return true;
+    MetSymbol& symbol = state.symbols[static_cast<std::size_t>(number)];
+    return symbol.key.isNull() ? nullptr : &symbol;
 }
 
 // A member whose connection points all lie on one symbol: a wire whose every
@@ -87,8 +97,8 @@ bool AllOnOneSymbol(NetBuildState& state, const WireNetItem& member, std::size_t
     return true;
 }
 
-void FileNetPin(CCadHelper& store, _SymPin* node) {
-    if (store.terminals.count(node->key)) {
+void FileNetPin(CCadHelper& store, _SymPin* node, bool terminal) {
+    if (terminal) {
         // A terminal reports its pins by side: the same number on another net
         // is the terminal's next pin.
         while (_SymPin* filed = store.PinNode(node->key, node->pin)) {
@@ -130,23 +140,28 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
 
     WireNetList& nodes = state.nodes;
     if (KARVONT_MemberNodes(member, nodes)) {
-        for (const WireNetItem& node : nodes) {
-            if (!state.visitedNodes.insert(node)) continue;
-            SymKey key;
-            if (!SymbolKeyOf(store, state, node, key)) continue;
-            noteDrawing(key);
-            state.nodeNets.emplace_back(key, net);
+        state.visitedNodes.insertAll(nodes, state.freshNodes);
+        for (std::size_t i = 0; i < nodes.count(); ++i) {
+            if (!state.freshNodes[i]) continue;
+            const WireNetItem& node = nodes[i];
+            const MetSymbol* symbol = SymbolOf(store, state, node);
+            if (!symbol) continue;
+            noteDrawing(symbol->key);
+            state.nodeNets.emplace_back(symbol->key, net);
         }
     }
 
     std::vector<XqGePoint2d>* points = nullptr;
     const char* pointsPath = nullptr;
-    for (const WireNetItem& connection : connections) {
-        if (!state.visitedConnections.insert(connection)) continue;
-        SymKey key;
+    state.visitedConnections.insertAll(connections, state.freshConnections);
+    for (std::size_t i = 0; i < connections.count(); ++i) {
+        if (!state.freshConnections[i]) continue;
+        const WireNetItem& connection = connections[i];
         int pin = 0;
         XqGePoint2d point;
-        if (!SymbolKeyOf(store, state, connection, key)) continue;
+        MetSymbol* symbol = SymbolOf(store, state, connection);
+        if (!symbol) continue;
+        const SymKey& key = symbol->key;
         noteDrawing(key);
         if (!KARVONT_ItemPinOrSide(connection, pin) || !KARVONT_ConnectionPoint(connection, point)) continue;
         // The net's point list of the drawing, looked up again only when the
@@ -156,19 +171,22 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
             pointsPath = lastPooledPath;
         }
         points->push_back(point);
-        tables.pinPositions[key][pin] = point;
-        if (tables.jumpSymbols.count(key)) {
+        if (!symbol->positions) symbol->positions = &tables.pinPositions[key];
+        (*symbol->positions)[pin] = point;
+        if (symbol->jump) {
             auto partner = state.partners.find(key);
             if (partner != state.partners.end()) AddNetLink(tables, net, key, JumpLink{point, partner->second});
             continue; // a sheet jump gets no pin node
         }
-        FileNetPin(store, new _SymPin{key, pin, net});
+        FileNetPin(store, new _SymPin{key, pin, net}, symbol->terminal);
     }
 
     std::vector<XqGeLineSeg2d>* segments = nullptr;
     const std::string* segmentsPath = nullptr;
-    for (const WireNetItem& wire : wires) {
-        if (!state.visitedWires.insert(wire)) continue;
+    state.visitedWires.insertAll(wires, state.freshWires);
+    for (std::size_t i = 0; i < wires.count(); ++i) {
+        if (!state.freshWires[i]) continue;
+        const WireNetItem& wire = wires[i];
         XqGeLineSeg2d segment;
         if (!KARVONT_WireSegment(wire, segment)) continue;
         // A net joined over sheet jumps has wires in several drawings: each
@@ -416,31 +434,28 @@ void BuildNetConnectivity(CCadHelper& store) {
     state.drawings = KARVONT_NetworkDrawings(store.wireNetwork);
     MergeLinkedConnectionSets(store.drawingTables, state.partners);
 
-    // Pass 1: members that would give no net; the counts of the walk, so
-    // that its sets are sized once.
-    std::size_t memberCount = 0, connectionCount = 0;
+    // Pass 1: the members of every group in order, those that would give no
+    // net, and the counts of the walk, so that its sets are sized once.
+    std::size_t connectionCount = 0;
     WireNetList members;
-    std::vector<WireNetItem> skipped;
+    std::vector<WireNetItem> allMembers, skipped;
     for (const WireNetItem& group : groups) {
         if (!KARVONT_GroupMembers(group, members)) continue;
-        memberCount += members.count();
+        allMembers.insert(allMembers.end(), members.begin(), members.end());
         for (const WireNetItem& member : members) {
             std::size_t count = 0;
             if (AllOnOneSymbol(state, member, count)) skipped.push_back(member);
             connectionCount += count;
         }
     }
-    state.visitedMembers.reserve(memberCount);
+    state.visitedMembers.reserve(allMembers.size());
     for (const WireNetItem& member : skipped) state.visitedMembers.insert(member);
     state.visitedConnections.reserve(connectionCount);
     state.visitedNodes.reserve(connectionCount);
     state.visitedWires.reserve(connectionCount);
     // Pass 2: the nets.
-    for (const WireNetItem& group : groups) {
-        if (!KARVONT_GroupMembers(group, members)) continue;
-        for (const WireNetItem& member : members)
-            if (state.visitedMembers.insert(member)) ReadMember(store, state, member);
-    }
+    for (const WireNetItem& member : allMembers)
+        if (state.visitedMembers.insert(member)) ReadMember(store, state, member);
 
     store.ReleaseWireNetwork();
 

@@ -54,6 +54,35 @@ bool WireNetItemSet::insert(const WireNetItem& item) {
     return true;
 }
 
+void WireNetItemSet::insertAll(const WireNetList& list, std::vector<char>& fresh) {
+    const std::vector<WireNetItem>& items = list.items();
+    fresh.assign(items.size(), 0);
+    // Slots for the whole list first (at most half full, as insert keeps
+    // it), so that no slot fetched moves.
+    std::size_t slots = m_slots.empty() ? 64 : m_slots.size();
+    while (2 * (m_items.size() + items.size()) > slots) slots *= 2;
+    if (slots > m_slots.size()) Rehash(slots);
+    const std::size_t mask = m_slots.size() - 1;
+    m_hashes.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        m_hashes[i] = WireNetItemHash()(items[i]);
+        __builtin_prefetch(&m_slots[static_cast<std::size_t>(m_hashes[i]) & mask]);
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const WireNetItem& item = items[i];
+        if (item.isNone()) {
+            fresh[i] = !m_hasNone;
+            m_hasNone = true;
+            continue;
+        }
+        Slot& slot = m_slots[SlotOf(item, m_hashes[i])];
+        if (slot.item != 0) continue;
+        m_items.push_back(item);
+        slot = Slot{TagOf(m_hashes[i]), static_cast<std::uint32_t>(m_items.size())};
+        fresh[i] = 1;
+    }
+}
+
 bool WireNetItemSet::contains(const WireNetItem& item) const {
     if (item.isNone()) return m_hasNone;
     if (m_slots.empty()) return false;

@@ -16,6 +16,11 @@ class WireNetItemSet {
 public:
     // Adds the item; true when it was not in the set yet.
     bool insert(const WireNetItem& item);
+    // Adds the items of the list in order, as insert one by one does;
+    // fresh[i] gets whether the list's i-th item was new (a repeat inside
+    // the list is not). The slots of all of them are fetched first, so that
+    // the walk does not wait on memory item by item.
+    void insertAll(const WireNetList& list, std::vector<char>& fresh);
     bool contains(const WireNetItem& item) const;
     std::size_t size() const { return m_items.size() + (m_hasNone ? 1 : 0); }
     // Room for count items in all, so that adding them moves nothing.
@@ -33,4 +38,5 @@ private:
     std::vector<Slot> m_slots;
     std::vector<WireNetItem> m_items; // in the order first inserted, none left out
     bool m_hasNone = false;           // the none item itself, kept apart
+    std::vector<std::uint64_t> m_hashes; // insertAll's, kept for the next list
 };
