@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <strings.h>
 #include <utility>
 
@@ -73,15 +74,10 @@ MetSymbol* SymbolOf(CCadHelper& store, NetBuildState& state, const WireNetItem& 
     return symbol.key.isNull() ? nullptr : &symbol;
 }
 
-// A member whose connection points all lie on one symbol: a wire whose every
-// end is on the same symbol.
-// connectionCount gets the member's number of connection points.
-bool AllOnOneSymbol(NetBuildState& state, const WireNetItem& member, std::size_t& connectionCount) {
-    WireNetList& connections = state.connections;
-    connectionCount = 0;
-    if (!KARVONT_ConnectionPoints(member, connections)) return false;
-    connectionCount = KARVONT_ListCount(connections);
-    if (connectionCount <= 1) return false;
+// Connection points that all lie on one symbol (more than one): a member
+// that is a wire whose every end is on the same symbol.
+bool AllOnOneSymbol(NetBuildState& state, const WireNetList& connections) {
+    if (KARVONT_ListCount(connections) <= 1) return false;
     std::string& first = state.firstAddress;
     std::string& address = state.address;
     bool any = false;
@@ -121,13 +117,13 @@ void FileNetPin(CCadHelper& store, _SymPin* node, bool terminal) {
     list->push_back(node);
 }
 
-void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& member) {
+// connections: the member's connection points as the first pass read them;
+// null when they could not be read.
+void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& member,
+                const std::span<const WireNetItem>* connections) {
     std::string name;
-    WireNetList& connections = state.connections;
     WireNetList& wires = state.wires;
-    if (!KARVONT_ItemNameText(member, name, 255) || !KARVONT_ConnectionPoints(member, connections) ||
-        !KARVONT_ItemWires(member, wires))
-        return;
+    if (!KARVONT_ItemNameText(member, name, 255) || !connections || !KARVONT_ItemWires(member, wires)) return;
     const char* net = InternString(store.netNamePool, name);
     HelperDrawingTables& tables = store.drawingTables;
     std::string lastPath; // the drawing path last split for this member
@@ -140,7 +136,8 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
 
     WireNetList& nodes = state.nodes;
     if (KARVONT_MemberNodes(member, nodes)) {
-        state.visitedNodes.insertAll(nodes, state.freshNodes);
+        state.visitedNodes.insertAll(nodes.items(), state.freshNodes);
+        for (const WireNetItem& node : nodes) state.symbolPlaces.prefetch(node.drawingIndex(), node.anchorHandle());
         for (std::size_t i = 0; i < nodes.count(); ++i) {
             if (!state.freshNodes[i]) continue;
             const WireNetItem& node = nodes[i];
@@ -153,10 +150,12 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
 
     std::vector<XqGePoint2d>* points = nullptr;
     const char* pointsPath = nullptr;
-    state.visitedConnections.insertAll(connections, state.freshConnections);
-    for (std::size_t i = 0; i < connections.count(); ++i) {
+    state.visitedConnections.insertAll(*connections, state.freshConnections);
+    for (const WireNetItem& connection : *connections)
+        state.symbolPlaces.prefetch(connection.drawingIndex(), connection.anchorHandle());
+    for (std::size_t i = 0; i < connections->size(); ++i) {
         if (!state.freshConnections[i]) continue;
-        const WireNetItem& connection = connections[i];
+        const WireNetItem& connection = (*connections)[i];
         int pin = 0;
         XqGePoint2d point;
         MetSymbol* symbol = SymbolOf(store, state, connection);
@@ -183,7 +182,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
 
     std::vector<XqGeLineSeg2d>* segments = nullptr;
     const std::string* segmentsPath = nullptr;
-    state.visitedWires.insertAll(wires, state.freshWires);
+    state.visitedWires.insertAll(wires.items(), state.freshWires);
     for (std::size_t i = 0; i < wires.count(); ++i) {
         if (!state.freshWires[i]) continue;
         const WireNetItem& wire = wires[i];
@@ -434,28 +433,45 @@ void BuildNetConnectivity(CCadHelper& store) {
     state.drawings = KARVONT_NetworkDrawings(store.wireNetwork);
     MergeLinkedConnectionSets(store.drawingTables, state.partners);
 
-    // Pass 1: the members of every group in order, those that would give no
-    // net, and the counts of the walk, so that its sets are sized once.
-    std::size_t connectionCount = 0;
+    // Pass 1: the members of every group in order with their connection
+    // points, the members that would give no net, and the counts of the
+    // walk, so that its sets are sized once.
     WireNetList members;
     std::vector<WireNetItem> allMembers, skipped;
+    std::vector<WireNetItem> allConnections; // of every member in turn
+    // Where each member's connection points lie in allConnections.
+    struct PointsRead {
+        bool read = false; // false: they cannot be read
+        std::size_t begin = 0, end = 0;
+    };
+    std::vector<PointsRead> pointsRead;
+    WireNetList& connections = state.connections;
     for (const WireNetItem& group : groups) {
         if (!KARVONT_GroupMembers(group, members)) continue;
-        allMembers.insert(allMembers.end(), members.begin(), members.end());
         for (const WireNetItem& member : members) {
-            std::size_t count = 0;
-            if (AllOnOneSymbol(state, member, count)) skipped.push_back(member);
-            connectionCount += count;
+            allMembers.push_back(member);
+            PointsRead& read = pointsRead.emplace_back();
+            if (!KARVONT_ConnectionPoints(member, connections)) continue;
+            read = {true, allConnections.size(), allConnections.size() + connections.count()};
+            allConnections.insert(allConnections.end(), connections.begin(), connections.end());
+            if (AllOnOneSymbol(state, connections)) skipped.push_back(member);
         }
     }
+    const std::size_t connectionCount = allConnections.size();
     state.visitedMembers.reserve(allMembers.size());
     for (const WireNetItem& member : skipped) state.visitedMembers.insert(member);
     state.visitedConnections.reserve(connectionCount);
     state.visitedNodes.reserve(connectionCount);
     state.visitedWires.reserve(connectionCount);
     // Pass 2: the nets.
-    for (const WireNetItem& member : allMembers)
-        if (state.visitedMembers.insert(member)) ReadMember(store, state, member);
+    std::vector<char> fresh;
+    state.visitedMembers.insertAll(allMembers, fresh);
+    for (std::size_t m = 0; m < allMembers.size(); ++m) {
+        if (!fresh[m]) continue;
+        const PointsRead& read = pointsRead[m];
+        const auto points = std::span<const WireNetItem>(allConnections).subspan(read.begin, read.end - read.begin);
+        ReadMember(store, state, allMembers[m], read.read ? &points : nullptr);
+    }
 
     store.ReleaseWireNetwork();
 

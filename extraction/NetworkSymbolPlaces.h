@@ -5,8 +5,7 @@
 // its anchor. A walk meets each symbol on each of its pins and nets; the
 // place answers without the symbol's address text being made, hashed and
 // compared again, and the number keys what the walk keeps of the symbol.
-// The places lie one after the other in the order filed and an
-// open-addressed table of small slots finds them.
+// The places lie in one open-addressed array.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,23 +18,22 @@ public:
     int find(std::uint32_t drawing, std::uint64_t handle) const;
     // Files the place when it is not filed yet; its number.
     int insert(std::uint32_t drawing, std::uint64_t handle);
-    std::size_t size() const { return m_places.size(); }
+    // Starts fetching the slot of the place, for a find or insert soon after.
+    void prefetch(std::uint32_t drawing, std::uint64_t handle) const;
+    std::size_t size() const { return m_count; }
     // Room for count places, so that filing them moves nothing.
     void reserve(std::size_t count);
 
 private:
     struct Slot {
-        std::uint32_t tag = 0;   // the high half of the place's hash
+        std::uint64_t handle = 0;
+        std::uint32_t drawing = 0;
         std::uint32_t place = 0; // number of the place + 1; 0: a free slot
     };
-    struct Place {
-        std::uint64_t handle;
-        std::uint32_t drawing;
-    };
-    // The slot of the place of the hash, or the free slot where it would go.
-    std::size_t SlotOf(std::uint32_t drawing, std::uint64_t handle, std::uint64_t hash) const;
+    // The slot of the place, or the free slot where it would go.
+    std::size_t SlotOf(std::uint32_t drawing, std::uint64_t handle) const;
     void Rehash(std::size_t slots);
 
     std::vector<Slot> m_slots;
-    std::vector<Place> m_places; // in the order filed
+    std::size_t m_count = 0;
 };

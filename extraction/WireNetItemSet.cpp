@@ -54,8 +54,7 @@ bool WireNetItemSet::insert(const WireNetItem& item) {
     return true;
 }
 
-void WireNetItemSet::insertAll(const WireNetList& list, std::vector<char>& fresh) {
-    const std::vector<WireNetItem>& items = list.items();
+void WireNetItemSet::insertAll(std::span<const WireNetItem> items, std::vector<char>& fresh) {
     fresh.assign(items.size(), 0);
     // Slots for the whole list first (at most half full, as insert keeps
     // it), so that no slot fetched moves.

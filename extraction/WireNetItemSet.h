@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class WireNetItemSet {
@@ -20,7 +21,7 @@ public:
     // fresh[i] gets whether the list's i-th item was new (a repeat inside
     // the list is not). The slots of all of them are fetched first, so that
     // the walk does not wait on memory item by item.
-    void insertAll(const WireNetList& list, std::vector<char>& fresh);
+    void insertAll(std::span<const WireNetItem> list, std::vector<char>& fresh);
     bool contains(const WireNetItem& item) const;
     std::size_t size() const { return m_items.size() + (m_hasNone ? 1 : 0); }
     // Room for count items in all, so that adding them moves nothing.

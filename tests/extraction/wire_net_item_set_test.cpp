@@ -47,7 +47,7 @@ TEST(WireNetItemSetTest, AListAddedAtOnceAnswersAsItsItemsOneByOne) {
                                            : WireNetItem(1, WireNetItemKind::Connection, static_cast<std::uint32_t>(random() % 2),
                                                          random() % 3000, static_cast<std::int32_t>(random() % 3)));
         fresh.assign(3, 1); // a longer answer of an earlier list is replaced
-        together.insertAll(list, fresh);
+        together.insertAll(list.items(), fresh);
         ASSERT_EQ(fresh.size(), list.count());
         for (std::size_t i = 0; i < list.count(); ++i)
             ASSERT_EQ(fresh[i] != 0, single.insert(list[i])) << "round " << round << " item " << i;
