@@ -46,7 +46,7 @@ struct NetBuildState {
     std::vector<MetSymbol> symbols;
     // Texts read again for every item, kept so that reading takes no
     // allocation once they are long enough.
-    std::string address, firstAddress, path, handle;
+    std::string name, address, firstAddress, path, handle;
     // Lists read again for every member (the network's calls refill them
     // in place).
     WireNetList connections, wires, nodes;
@@ -121,10 +121,11 @@ void FileNetPin(CCadHelper& store, _SymPin* node, bool terminal) {
 // null when they could not be read.
 void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& member,
                 const std::span<const WireNetItem>* connections) {
-    std::string name;
+    std::string& name = state.name;
     WireNetList& wires = state.wires;
     if (!KARVONT_ItemNameText(member, name, 255) || !connections || !KARVONT_ItemWires(member, wires)) return;
     const char* net = InternString(store.netNamePool, name);
+    const std::string netText(net); // the key of the net's geometry tables, made once
     HelperDrawingTables& tables = store.drawingTables;
     std::string lastPath; // the drawing path last split for this member
     const char* lastPooledPath = nullptr;
@@ -166,7 +167,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         // The net's point list of the drawing, looked up again only when the
         // drawing changes.
         if (!points || pointsPath != lastPooledPath) {
-            points = &tables.pinPointsByNet[net][lastPath];
+            points = &tables.pinPointsByNet[netText][lastPath];
             pointsPath = lastPooledPath;
         }
         points->push_back(point);
@@ -193,7 +194,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         const std::size_t drawing = wire.drawingIndex();
         const std::string* path = drawing < state.drawings.size() ? &state.drawings[drawing] : &lastPath;
         if (!segments || segmentsPath != path) {
-            segments = &tables.wireSegmentsByNet[net][*path];
+            segments = &tables.wireSegmentsByNet[netText][*path];
             segmentsPath = path;
         }
         segments->push_back(segment);
@@ -368,7 +369,8 @@ void SortPinListsNaturally(const std::vector<std::vector<_SymPin*>*>& lists) {
     // paths the natural compare finds equal share a place.
     std::vector<const char*> paths;
     for (const std::vector<_SymPin*>* list : lists)
-        for (const _SymPin* p : *list) paths.push_back(p->key.drawingPath);
+        for (const _SymPin* p : *list)
+            if (paths.empty() || paths.back() != p->key.drawingPath) paths.push_back(p->key.drawingPath);
     std::sort(paths.begin(), paths.end(), std::less<const char*>());
     paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
     std::vector<std::pair<const char*, std::string>> texts;
