@@ -18,11 +18,18 @@ double g_pointTolerance = 0.0001;
 namespace {
 
 // What a build keeps of a symbol met, found again by its place in the
-// network on each of its pins and nets.
+// network on each of its pins and nets. The walk's items are of one
+// network: its node items are told apart by their place alone, its
+// connections by their place and their anchor's pin.
 struct MetSymbol {
-    SymKey key;        // null for a symbol whose address is no address
-    bool jump = false; // a sheet jump (gets no pin node)
+    bool read = false;      // its address is read (until then the rest is unset)
+    bool metAsNode = false; // a node item of it was met
+    bool jump = false;      // a sheet jump (gets no pin node)
     bool terminal = false;
+    SymKey key;             // null for a symbol whose address is no address
+    // The connection items met, by their anchor's pin, for pins 0 to 63
+    // (the others go in the build's visitedConnections).
+    std::uint64_t pinsMet = 0;
     // The symbol's pin positions in the drawing tables, once a pin of it is
     // read.
     std::pmr::map<int, XqGePoint2d>* positions = nullptr;
@@ -31,8 +38,7 @@ struct MetSymbol {
 // Working data of one build.
 struct NetBuildState {
     WireNetItemSet visitedMembers;
-    WireNetItemSet visitedNodes;
-    WireNetItemSet visitedConnections;
+    WireNetItemSet visitedConnections; // of pins a symbol's pinsMet leaves out
     WireNetItemSet visitedWires;
     // (symbol, the net it is a node of) in the order met; a later entry of a
     // symbol replaces an earlier one.
@@ -50,27 +56,42 @@ struct NetBuildState {
     // Lists read again for every member (the network's calls refill them
     // in place).
     WireNetList connections, wires, nodes;
-    // Which items of those lists were met first there.
-    std::vector<char> freshConnections, freshWires, freshNodes;
+    // Which wires of the list were met first there.
+    std::vector<char> freshWires;
 };
 
-// The symbol of a connection or node; null when the item has no symbol
-// address. The pointer holds until the next call.
-MetSymbol* SymbolOf(CCadHelper& store, NetBuildState& state, const WireNetItem& item) {
-    int number = state.symbolPlaces.find(item.drawingIndex(), item.anchorHandle());
-    if (number < 0) {
+// What is kept of the symbol at the item's place (a node or connection
+// item); made when the place is new. The reference holds until the next
+// call.
+MetSymbol& PlaceOf(NetBuildState& state, const WireNetItem& item) {
+    const auto number = static_cast<std::size_t>(state.symbolPlaces.insert(item.drawingIndex(), item.anchorHandle()));
+    if (number == state.symbols.size()) state.symbols.emplace_back();
+    return state.symbols[number];
+}
+
+// Whether the connection item of the symbol is met for the first time.
+bool FirstMeeting(NetBuildState& state, MetSymbol& symbol, const WireNetItem& connection) {
+    const std::int32_t pin = connection.anchorSub();
+    if (pin < 0 || pin > 63) return state.visitedConnections.insert(connection);
+    const std::uint64_t bit = std::uint64_t{1} << pin;
+    if (symbol.pinsMet & bit) return false;
+    symbol.pinsMet |= bit;
+    return true;
+}
+
+// The symbol with its key, read from the item's address when it is not
+// read yet; null when the item has no symbol address.
+const MetSymbol* SymbolOf(CCadHelper& store, NetBuildState& state, MetSymbol& symbol, const WireNetItem& item) {
+    if (!symbol.read) {
         if (!KARVONT_AttachedSymbolAddress(item, state.address)) return nullptr;
-        MetSymbol symbol;
+        symbol.read = true;
         if (KARVONT_SplitSymbolAddress(state.address, state.path, state.handle))
             symbol.key = store.MakeSymKey(state.path, state.handle);
         if (!symbol.key.isNull()) {
             symbol.jump = store.drawingTables.jumpSymbols.count(symbol.key) != 0;
             symbol.terminal = store.terminals.count(symbol.key) != 0;
         }
-        number = state.symbolPlaces.insert(item.drawingIndex(), item.anchorHandle());
-        state.symbols.push_back(symbol);
     }
-    MetSymbol& symbol = state.symbols[static_cast<std::size_t>(number)];
     return symbol.key.isNull() ? nullptr : &symbol;
 }
 
@@ -136,13 +157,18 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
     };
 
     WireNetList& nodes = state.nodes;
-    if (KARVONT_MemberNodes(member, nodes)) {
-        state.visitedNodes.insertAll(nodes.items(), state.freshNodes);
-        for (const WireNetItem& node : nodes) state.symbolPlaces.prefetch(node.drawingIndex(), node.anchorHandle());
-        for (std::size_t i = 0; i < nodes.count(); ++i) {
-            if (!state.freshNodes[i]) continue;
-            const WireNetItem& node = nodes[i];
-            const MetSymbol* symbol = SymbolOf(store, state, node);
+    const bool nodesRead = KARVONT_MemberNodes(member, nodes);
+    // The places of the member's symbols are fetched together rather than
+    // waited for one by one.
+    for (const WireNetItem& node : nodes) state.symbolPlaces.prefetch(node.drawingIndex(), node.anchorHandle());
+    for (const WireNetItem& connection : *connections)
+        state.symbolPlaces.prefetch(connection.drawingIndex(), connection.anchorHandle());
+    if (nodesRead) {
+        for (const WireNetItem& node : nodes) {
+            MetSymbol& place = PlaceOf(state, node);
+            if (place.metAsNode) continue;
+            place.metAsNode = true;
+            const MetSymbol* symbol = SymbolOf(store, state, place, node);
             if (!symbol) continue;
             noteDrawing(symbol->key);
             state.nodeNets.emplace_back(symbol->key, net);
@@ -151,15 +177,12 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
 
     std::vector<XqGePoint2d>* points = nullptr;
     const char* pointsPath = nullptr;
-    state.visitedConnections.insertAll(*connections, state.freshConnections);
-    for (const WireNetItem& connection : *connections)
-        state.symbolPlaces.prefetch(connection.drawingIndex(), connection.anchorHandle());
-    for (std::size_t i = 0; i < connections->size(); ++i) {
-        if (!state.freshConnections[i]) continue;
-        const WireNetItem& connection = (*connections)[i];
+    for (const WireNetItem& connection : *connections) {
+        MetSymbol& place = PlaceOf(state, connection);
+        if (!FirstMeeting(state, place, connection)) continue;
         int pin = 0;
         XqGePoint2d point;
-        MetSymbol* symbol = SymbolOf(store, state, connection);
+        const MetSymbol* symbol = SymbolOf(store, state, place, connection);
         if (!symbol) continue;
         const SymKey& key = symbol->key;
         noteDrawing(key);
@@ -171,8 +194,8 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
             pointsPath = lastPooledPath;
         }
         points->push_back(point);
-        if (!symbol->positions) symbol->positions = &tables.pinPositions[key];
-        (*symbol->positions)[pin] = point;
+        if (!place.positions) place.positions = &tables.pinPositions[key];
+        (*place.positions)[pin] = point;
         if (symbol->jump) {
             auto partner = state.partners.find(key);
             if (partner != state.partners.end()) AddNetLink(tables, net, key, JumpLink{point, partner->second});
@@ -462,8 +485,6 @@ void BuildNetConnectivity(CCadHelper& store) {
     const std::size_t connectionCount = allConnections.size();
     state.visitedMembers.reserve(allMembers.size());
     for (const WireNetItem& member : skipped) state.visitedMembers.insert(member);
-    state.visitedConnections.reserve(connectionCount);
-    state.visitedNodes.reserve(connectionCount);
     state.visitedWires.reserve(connectionCount);
     // Pass 2: the nets.
     std::vector<char> fresh;
