@@ -2,16 +2,12 @@
 
 namespace {
 
-// Every bit of the place spread over every bit of the hash (the finisher of
-// splitmix64), for a table of a power of two.
+// The handle and the drawing spread over the low bits of the hash (a
+// multiply carries every bit upwards, the fold brings them down), for a
+// table of a power of two.
 std::uint64_t PlaceHash(std::uint32_t drawing, std::uint64_t handle) {
-    std::uint64_t h = handle ^ (static_cast<std::uint64_t>(drawing) * 0x9e3779b97f4a7c15ULL);
-    h ^= h >> 30;
-    h *= 0xbf58476d1ce4e5b9ULL;
-    h ^= h >> 27;
-    h *= 0x94d049bb133111ebULL;
-    h ^= h >> 31;
-    return h;
+    const std::uint64_t h = (handle ^ (static_cast<std::uint64_t>(drawing) << 40)) * 0x9e3779b97f4a7c15ULL;
+    return h ^ (h >> 29) ^ (h >> 47);
 }
 
 } // namespace
