@@ -1,6 +1,6 @@
 #include "extraction/NetConnectivity.h"
 
-#include "extraction/SymbolAddressKeys.h"
+#include "extraction/NetworkSymbolPlaces.h"
 #include "extraction/WireNetItemSet.h"
 
 #include "platform/cad/core/XqGeometryOps.h"
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <strings.h>
 #include <utility>
 
@@ -16,54 +17,88 @@ double g_pointTolerance = 0.0001;
 
 namespace {
 
+// What a build keeps of a symbol met, found again by its place in the
+// network on each of its pins and nets. The walk's items are of one
+// network: its node items are told apart by their place alone, its
+// connections by their place and their anchor's pin.
+struct MetSymbol {
+    bool read = false;      // its address is read (until then the rest is unset)
+    bool metAsNode = false; // a node item of it was met
+    bool jump = false;      // a sheet jump (gets no pin node)
+    bool terminal = false;
+    SymKey key;             // null for a symbol whose address is no address
+    // The connection items met, by their anchor's pin, for pins 0 to 63
+    // (the others go in the build's visitedConnections).
+    std::uint64_t pinsMet = 0;
+    // The symbol's pin positions in the drawing tables, once a pin of it is
+    // read.
+    std::pmr::map<int, XqGePoint2d>* positions = nullptr;
+};
+
 // Working data of one build.
 struct NetBuildState {
     WireNetItemSet visitedMembers;
-    WireNetItemSet visitedNodes;
-    WireNetItemSet visitedConnections;
+    WireNetItemSet visitedConnections; // of pins a symbol's pinsMet leaves out
     WireNetItemSet visitedWires;
     // (symbol, the net it is a node of) in the order met; a later entry of a
     // symbol replaces an earlier one.
     std::vector<std::pair<SymKey, const char*>> nodeNets;
     JumpPartnerMap partners;
     std::vector<std::string> drawings; // the network's drawing paths, by drawing index
-    // Symbol address -> its key (null for a text that is no address): each
-    // address is split and pooled once, however many pins and nets name it.
-    SymbolAddressKeys symbolKeys;
+    // The symbols met, by their place in the network, and what is kept of
+    // each, by its number: a symbol's address is made, split and pooled
+    // once, not on each of its pins and nets.
+    NetworkSymbolPlaces symbolPlaces;
+    std::vector<MetSymbol> symbols;
     // Texts read again for every item, kept so that reading takes no
     // allocation once they are long enough.
-    std::string address, firstAddress, path, handle;
+    std::string name, address, firstAddress, path, handle;
     // Lists read again for every member (the network's calls refill them
     // in place).
     WireNetList connections, wires, nodes;
+    // Which wires of the list were met first there.
+    std::vector<char> freshWires;
 };
 
-// The key of the symbol of a connection or node; false when the item has no
-// symbol address.
-bool SymbolKeyOf(CCadHelper& store, NetBuildState& state, const WireNetItem& item, SymKey& key) {
-    if (!KARVONT_AttachedSymbolAddress(item, state.address)) return false;
-    const SymKey* found = state.symbolKeys.find(state.address);
-    SymKey parsed;
-    if (!found) {
-        if (KARVONT_SplitSymbolAddress(state.address, state.path, state.handle))
-            parsed = store.MakeSymKey(state.path, state.handle);
-        state.symbolKeys.insert(state.address, parsed);
-        found = &parsed;
-    }
-    if (found->isNull()) return false;
-    key = *found;
+// What is kept of the symbol at the item's place (a node or connection
+// item); made when the place is new. The reference holds until the next
+// call.
+MetSymbol& PlaceOf(NetBuildState& state, const WireNetItem& item) {
+    const auto number = static_cast<std::size_t>(state.symbolPlaces.insert(item.drawingIndex(), item.anchorHandle()));
+    if (number == state.symbols.size()) state.symbols.emplace_back();
+    return state.symbols[number];
+}
+
+// Whether the connection item of the symbol is met for the first time.
+bool FirstMeeting(NetBuildState& state, MetSymbol& symbol, const WireNetItem& connection) {
+    const std::int32_t pin = connection.anchorSub();
+    if (pin < 0 || pin > 63) return state.visitedConnections.insert(connection);
+    const std::uint64_t bit = std::uint64_t{1} << pin;
+    if (symbol.pinsMet & bit) return false;
+    symbol.pinsMet |= bit;
     return true;
 }
 
-// A member whose connection points all lie on one symbol: a wire whose every
-// end is on the same symbol.
-// connectionCount gets the member's number of connection points.
-bool AllOnOneSymbol(NetBuildState& state, const WireNetItem& member, std::size_t& connectionCount) {
-    WireNetList& connections = state.connections;
-    connectionCount = 0;
-    if (!KARVONT_ConnectionPoints(member, connections)) return false;
-    connectionCount = KARVONT_ListCount(connections);
-    if (connectionCount <= 1) return false;
+// The symbol with its key, read from the item's address when it is not
+// read yet; null when the item has no symbol address.
+const MetSymbol* SymbolOf(CCadHelper& store, NetBuildState& state, MetSymbol& symbol, const WireNetItem& item) {
+    if (!symbol.read) {
+        if (!KARVONT_AttachedSymbolAddress(item, state.address)) return nullptr;
+        symbol.read = true;
+        if (KARVONT_SplitSymbolAddress(state.address, state.path, state.handle))
+            symbol.key = store.MakeSymKey(state.path, state.handle);
+        if (!symbol.key.isNull()) {
+            symbol.jump = store.drawingTables.jumpSymbols.count(symbol.key) != 0;
+            symbol.terminal = store.terminals.count(symbol.key) != 0;
+        }
+    }
+    return symbol.key.isNull() ? nullptr : &symbol;
+}
+
+// Connection points that all lie on one symbol (more than one): a member
+// that is a wire whose every end is on the same symbol.
+bool AllOnOneSymbol(NetBuildState& state, const WireNetList& connections) {
+    if (KARVONT_ListCount(connections) <= 1) return false;
     std::string& first = state.firstAddress;
     std::string& address = state.address;
     bool any = false;
@@ -79,8 +114,8 @@ bool AllOnOneSymbol(NetBuildState& state, const WireNetItem& member, std::size_t
     return true;
 }
 
-void FileNetPin(CCadHelper& store, _SymPin* node) {
-    if (store.terminals.count(node->key)) {
+void FileNetPin(CCadHelper& store, _SymPin* node, bool terminal) {
+    if (terminal) {
         // A terminal reports its pins by side: the same number on another net
         // is the terminal's next pin.
         while (_SymPin* filed = store.PinNode(node->key, node->pin)) {
@@ -103,14 +138,15 @@ void FileNetPin(CCadHelper& store, _SymPin* node) {
     list->push_back(node);
 }
 
-void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& member) {
-    std::string name;
-    WireNetList& connections = state.connections;
+// connections: the member's connection points as the first pass read them;
+// null when they could not be read.
+void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& member,
+                const std::span<const WireNetItem>* connections) {
+    std::string& name = state.name;
     WireNetList& wires = state.wires;
-    if (!KARVONT_ItemNameText(member, name, 255) || !KARVONT_ConnectionPoints(member, connections) ||
-        !KARVONT_ItemWires(member, wires))
-        return;
+    if (!KARVONT_ItemNameText(member, name, 255) || !connections || !KARVONT_ItemWires(member, wires)) return;
     const char* net = InternString(store.netNamePool, name);
+    const std::string netText(net); // the key of the net's geometry tables, made once
     HelperDrawingTables& tables = store.drawingTables;
     std::string lastPath; // the drawing path last split for this member
     const char* lastPooledPath = nullptr;
@@ -121,46 +157,59 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
     };
 
     WireNetList& nodes = state.nodes;
-    if (KARVONT_MemberNodes(member, nodes)) {
+    const bool nodesRead = KARVONT_MemberNodes(member, nodes);
+    // The places of the member's symbols are fetched together rather than
+    // waited for one by one.
+    for (const WireNetItem& node : nodes) state.symbolPlaces.prefetch(node.drawingIndex(), node.anchorHandle());
+    for (const WireNetItem& connection : *connections)
+        state.symbolPlaces.prefetch(connection.drawingIndex(), connection.anchorHandle());
+    if (nodesRead) {
         for (const WireNetItem& node : nodes) {
-            if (!state.visitedNodes.insert(node)) continue;
-            SymKey key;
-            if (!SymbolKeyOf(store, state, node, key)) continue;
-            noteDrawing(key);
-            state.nodeNets.emplace_back(key, net);
+            MetSymbol& place = PlaceOf(state, node);
+            if (place.metAsNode) continue;
+            place.metAsNode = true;
+            const MetSymbol* symbol = SymbolOf(store, state, place, node);
+            if (!symbol) continue;
+            noteDrawing(symbol->key);
+            state.nodeNets.emplace_back(symbol->key, net);
         }
     }
 
     std::vector<XqGePoint2d>* points = nullptr;
     const char* pointsPath = nullptr;
-    for (const WireNetItem& connection : connections) {
-        if (!state.visitedConnections.insert(connection)) continue;
-        SymKey key;
+    for (const WireNetItem& connection : *connections) {
+        MetSymbol& place = PlaceOf(state, connection);
+        if (!FirstMeeting(state, place, connection)) continue;
         int pin = 0;
         XqGePoint2d point;
-        if (!SymbolKeyOf(store, state, connection, key)) continue;
+        const MetSymbol* symbol = SymbolOf(store, state, place, connection);
+        if (!symbol) continue;
+        const SymKey& key = symbol->key;
         noteDrawing(key);
         if (!KARVONT_ItemPinOrSide(connection, pin) || !KARVONT_ConnectionPoint(connection, point)) continue;
         // The net's point list of the drawing, looked up again only when the
         // drawing changes.
         if (!points || pointsPath != lastPooledPath) {
-            points = &tables.pinPointsByNet[net][lastPath];
+            points = &tables.pinPointsByNet[netText][lastPath];
             pointsPath = lastPooledPath;
         }
         points->push_back(point);
-        tables.pinPositions[key][pin] = point;
-        if (tables.jumpSymbols.count(key)) {
+        if (!place.positions) place.positions = &tables.pinPositions[key];
+        (*place.positions)[pin] = point;
+        if (symbol->jump) {
             auto partner = state.partners.find(key);
             if (partner != state.partners.end()) AddNetLink(tables, net, key, JumpLink{point, partner->second});
             continue; // a sheet jump gets no pin node
         }
-        FileNetPin(store, new _SymPin{key, pin, net});
+        FileNetPin(store, new _SymPin{key, pin, net}, symbol->terminal);
     }
 
     std::vector<XqGeLineSeg2d>* segments = nullptr;
     const std::string* segmentsPath = nullptr;
-    for (const WireNetItem& wire : wires) {
-        if (!state.visitedWires.insert(wire)) continue;
+    state.visitedWires.insertAll(wires.items(), state.freshWires);
+    for (std::size_t i = 0; i < wires.count(); ++i) {
+        if (!state.freshWires[i]) continue;
+        const WireNetItem& wire = wires[i];
         XqGeLineSeg2d segment;
         if (!KARVONT_WireSegment(wire, segment)) continue;
         // A net joined over sheet jumps has wires in several drawings: each
@@ -168,7 +217,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         const std::size_t drawing = wire.drawingIndex();
         const std::string* path = drawing < state.drawings.size() ? &state.drawings[drawing] : &lastPath;
         if (!segments || segmentsPath != path) {
-            segments = &tables.wireSegmentsByNet[net][*path];
+            segments = &tables.wireSegmentsByNet[netText][*path];
             segmentsPath = path;
         }
         segments->push_back(segment);
@@ -343,7 +392,8 @@ void SortPinListsNaturally(const std::vector<std::vector<_SymPin*>*>& lists) {
     // paths the natural compare finds equal share a place.
     std::vector<const char*> paths;
     for (const std::vector<_SymPin*>* list : lists)
-        for (const _SymPin* p : *list) paths.push_back(p->key.drawingPath);
+        for (const _SymPin* p : *list)
+            if (paths.empty() || paths.back() != p->key.drawingPath) paths.push_back(p->key.drawingPath);
     std::sort(paths.begin(), paths.end(), std::less<const char*>());
     paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
     std::vector<std::pair<const char*, std::string>> texts;
@@ -408,28 +458,42 @@ void BuildNetConnectivity(CCadHelper& store) {
     state.drawings = KARVONT_NetworkDrawings(store.wireNetwork);
     MergeLinkedConnectionSets(store.drawingTables, state.partners);
 
-    // Pass 1: members that would give no net; the counts of the walk, so
-    // that its sets are sized once.
-    std::size_t memberCount = 0, connectionCount = 0;
+    // Pass 1: the members of every group in order with their connection
+    // points, the members that would give no net, and the counts of the
+    // walk, so that its sets are sized once.
     WireNetList members;
+    std::vector<WireNetItem> allMembers, skipped;
+    std::vector<WireNetItem> allConnections; // of every member in turn
+    // Where each member's connection points lie in allConnections.
+    struct PointsRead {
+        bool read = false; // false: they cannot be read
+        std::size_t begin = 0, end = 0;
+    };
+    std::vector<PointsRead> pointsRead;
+    WireNetList& connections = state.connections;
     for (const WireNetItem& group : groups) {
         if (!KARVONT_GroupMembers(group, members)) continue;
-        memberCount += members.count();
         for (const WireNetItem& member : members) {
-            std::size_t count = 0;
-            if (AllOnOneSymbol(state, member, count)) state.visitedMembers.insert(member);
-            connectionCount += count;
+            allMembers.push_back(member);
+            PointsRead& read = pointsRead.emplace_back();
+            if (!KARVONT_ConnectionPoints(member, connections)) continue;
+            read = {true, allConnections.size(), allConnections.size() + connections.count()};
+            allConnections.insert(allConnections.end(), connections.begin(), connections.end());
+            if (AllOnOneSymbol(state, connections)) skipped.push_back(member);
         }
     }
-    state.visitedMembers.reserve(memberCount);
-    state.visitedConnections.reserve(connectionCount);
-    state.visitedNodes.reserve(connectionCount);
+    const std::size_t connectionCount = allConnections.size();
+    state.visitedMembers.reserve(allMembers.size());
+    for (const WireNetItem& member : skipped) state.visitedMembers.insert(member);
     state.visitedWires.reserve(connectionCount);
     // Pass 2: the nets.
-    for (const WireNetItem& group : groups) {
-        if (!KARVONT_GroupMembers(group, members)) continue;
-        for (const WireNetItem& member : members)
-            if (state.visitedMembers.insert(member)) ReadMember(store, state, member);
+    std::vector<char> fresh;
+    state.visitedMembers.insertAll(allMembers, fresh);
+    for (std::size_t m = 0; m < allMembers.size(); ++m) {
+        if (!fresh[m]) continue;
+        const PointsRead& read = pointsRead[m];
+        const auto points = std::span<const WireNetItem>(allConnections).subspan(read.begin, read.end - read.begin);
+        ReadMember(store, state, allMembers[m], read.read ? &points : nullptr);
     }
 
     store.ReleaseWireNetwork();

@@ -361,6 +361,64 @@ TEST_F(TerminalNetsTest, AWireWithBothEndsOnOneSymbolGivesNoNet) {
     EXPECT_FALSE(store.drawingTables.wireSegmentsByNet.count("LOOP"));
 }
 
+TEST_F(TerminalNetsTest, EveryPinOfASymbolIsFiledOnceWhateverItsNumber) {
+    // Pins 1 and 65 (and 2 and 66) differ by 64: each is a pin of its own.
+    // Pins 2 and 66 share a net with a contact, 1 and 65 lie on nets of
+    // their own, 70 shares one with a coil.
+    DefineBlocks(a);
+    Source();
+    std::vector<XqGePoint2d> pins;
+    for (int n = 1; n <= 70; ++n) pins.push_back({10.0 * n, 0});
+    a.block("STRIP", pins);
+    const XqDbObjectId strip = a.symbol("STRIP", {0, 200}, {{"IDENT", "SQ"}, {"NAME", "K9"}});
+    const XqDbObjectId coil = Coil(a, {650, 300}, "K8");
+    auto pinAt = [](int n) { return XqGePoint2d{10.0 * n, 200}; };
+    a.wire(pinAt(1), {10, 250});
+    a.wireName({11, 225}, "N1");
+    a.wire(pinAt(65), {650, 250});
+    a.wireName({651, 225}, "N65");
+    a.wire(pinAt(2), {20, 260});
+    a.wire({20, 260}, {300, 260});
+    a.wire({300, 260}, {660, 260});
+    a.wire({660, 260}, pinAt(66));
+    a.wireName({200, 261}, "N2");
+    const XqDbObjectId contact = Contact(a, {300, 260}, "K7");
+    a.wire(pinAt(70), {700, 290});
+    a.wire({700, 290}, {650, 290});
+    a.wire({650, 290}, {650, 300});
+    a.wireName({701, 280}, "N70");
+    CCadHelper& store = Build();
+    const SymKey k = K(strip);
+    EXPECT_EQ(NodeNet(k, 1), "N1");
+    EXPECT_EQ(NodeNet(k, 65), "N65");
+    EXPECT_EQ(NodeNet(k, 2), "N2");
+    EXPECT_EQ(NodeNet(k, 66), "N2");
+    EXPECT_EQ(NodeNet(k, 70), "N70");
+    EXPECT_EQ(NodeNet(K(coil), 1), "N70");
+    EXPECT_EQ(store.PinNode(k, 3), nullptr) << "a pin on no net";
+    auto positions = store.drawingTables.pinPositions.find(k);
+    ASSERT_NE(positions, store.drawingTables.pinPositions.end());
+    std::vector<int> numbers;
+    for (const auto& [number, point] : positions->second) {
+        numbers.push_back(number);
+        EXPECT_EQ(point.x, 10.0 * number);
+    }
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 65, 66, 70}));
+    for (const char* net : {"N1", "N65", "N70"}) {
+        const std::vector<_SymPin*>* list = store.NodePins(Net(net));
+        ASSERT_NE(list, nullptr) << net;
+        EXPECT_EQ(std::count_if(list->begin(), list->end(), [&](const _SymPin* p) { return p->key == k; }), 1) << net;
+    }
+    const std::vector<_SymPin*>* both = store.NodePins(Net("N2"));
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(both->size(), 3u) << "pins 2 and 66, each once, and the contact's";
+    EXPECT_EQ(NodeNet(K(contact), 1), "N2");
+    auto points = store.drawingTables.pinPointsByNet.find("N2");
+    ASSERT_NE(points, store.drawingTables.pinPointsByNet.end());
+    ASSERT_EQ(points->second.count(path), 1u);
+    EXPECT_EQ(points->second.at(path).size(), 3u);
+}
+
 // ---------------------------------------------------------------------------
 // The steps on tables of the test's own
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <random>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -30,6 +31,32 @@ TEST(WireNetItemSetTest, AnswersAsAnOrderedSetOverGrowth) {
     EXPECT_GT(reference.size(), 10000u) << "the table grew many times";
     for (const WireNetItem& item : reference) EXPECT_FALSE(set.insert(item));
     EXPECT_FALSE(set.contains(WireNetItem(3, WireNetItemKind::Net, 0, 1, 0)));
+}
+
+TEST(WireNetItemSetTest, AListAddedAtOnceAnswersAsItsItemsOneByOne) {
+    WireNetItemSet together, single;
+    std::mt19937_64 random(11);
+    std::vector<char> fresh;
+    for (int round = 0; round < 200; ++round) {
+        // Lists from empty to longer than the table's first size, with
+        // repeats inside a list, items of earlier lists and the none item.
+        WireNetList list;
+        const std::size_t length = round % 7 == 0 ? 0 : random() % (round < 100 ? 20 : 300);
+        for (std::size_t i = 0; i < length; ++i)
+            list.append(random() % 50 == 0 ? WireNetItem()
+                                           : WireNetItem(1, WireNetItemKind::Connection, static_cast<std::uint32_t>(random() % 2),
+                                                         random() % 3000, static_cast<std::int32_t>(random() % 3)));
+        fresh.assign(3, 1); // a longer answer of an earlier list is replaced
+        together.insertAll(list.items(), fresh);
+        ASSERT_EQ(fresh.size(), list.count());
+        for (std::size_t i = 0; i < list.count(); ++i)
+            ASSERT_EQ(fresh[i] != 0, single.insert(list[i])) << "round " << round << " item " << i;
+        ASSERT_EQ(together.size(), single.size());
+    }
+    EXPECT_GT(single.size(), 5000u) << "the table grew inside lists";
+    for (std::uint64_t h = 0; h < 3000; ++h)
+        EXPECT_EQ(together.contains(WireNetItem(1, WireNetItemKind::Connection, 0, h, 1)),
+                  single.contains(WireNetItem(1, WireNetItemKind::Connection, 0, h, 1)));
 }
 
 TEST(WireNetItemSetTest, TheNoneItemIsAnItemLikeAnyOther) {

@@ -135,15 +135,15 @@ WireNetItem ConnectionItem(const WireNetwork* n, int pin) {
     return Item(n, WireNetItemKind::Connection, AnchorAt(n->model, WireNetItemKind::Connection, pin), pin);
 }
 
-// At most max code points of a UTF-8 text.
-std::string CutChars(const std::string& text, std::size_t max) {
+// The length in bytes of at most max code points of a UTF-8 text.
+std::size_t CutLength(const std::string& text, std::size_t max) {
     std::size_t chars = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (chars == max) return text.substr(0, i);
+        if (chars == max) return i;
         ++chars;
     }
-    return text;
+    return text.size();
 }
 
 // The symbol (node index) of a connection or node item.
@@ -335,7 +335,10 @@ bool KARVONT_ItemNameText(const WireNetItem& net, std::string& name, std::size_t
     const WireNetwork* n;
     int i = IndexOf(net, WireNetItemKind::Net, n);
     if (i < 0) return false;
-    name = CutChars(n->model.nets[i].name, maxChars);
+    const std::string& text = n->model.nets[i].name;
+    // Into the caller's text, so that a text kept from an earlier call is
+    // filled without allocating.
+    name.assign(text, 0, CutLength(text, maxChars));
     return true;
 }
 
@@ -509,7 +512,8 @@ bool KARVONT_ItemLabel(const WireNetItem& wire, std::string& label, std::size_t 
     const WireNetwork* n;
     int w = IndexOf(wire, WireNetItemKind::Wire, n);
     if (w < 0) return false;
-    label = CutChars(n->model.wires[w].layer, maxChars);
+    const std::string& text = n->model.wires[w].layer;
+    label.assign(text, 0, CutLength(text, maxChars));
     return true;
 }
 
