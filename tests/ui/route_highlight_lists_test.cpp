@@ -57,7 +57,6 @@ TEST(RouteHighlightListsTest, ListsHoldTheirItemsInOrderAndShareItemsFiledTwice)
     EXPECT_EQ(lists[0].back(), lists[1].front());
     EXPECT_NE(lists[0][0], lists[0][2]);
     EXPECT_TRUE(lists[0][2]->front().points.empty());
-    EXPECT_THROW((void)lists[0][0]->at(1), std::out_of_range);
 }
 
 TEST(RouteHighlightListsTest, PiecesKeepTheirOwnCopyOfEachDrawingPath) {

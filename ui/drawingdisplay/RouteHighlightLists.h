@@ -15,7 +15,6 @@
 #include <deque>
 #include <memory>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,51 +29,13 @@ struct RouteHighlightPiece {
 };
 
 // A held highlight item: its pieces in order (none when default made).
-class RouteHighlightPieces {
-public:
-    RouteHighlightPieces() = default;
-    RouteHighlightPieces(const RouteHighlightPiece* first, std::size_t count) : m_first(first), m_count(count) {}
-
-    const RouteHighlightPiece* begin() const { return m_first; }
-    const RouteHighlightPiece* end() const { return m_first + m_count; }
-    std::size_t size() const { return m_count; }
-    bool empty() const { return m_count == 0; }
-    const RouteHighlightPiece& operator[](std::size_t i) const { return m_first[i]; }
-    const RouteHighlightPiece& at(std::size_t i) const {
-        if (i >= m_count) throw std::out_of_range("RouteHighlightPieces::at");
-        return m_first[i];
-    }
-    const RouteHighlightPiece& front() const { return m_first[0]; }
-    const RouteHighlightPiece& back() const { return m_first[m_count - 1]; }
-
-private:
-    const RouteHighlightPiece* m_first = nullptr;
-    std::size_t m_count = 0;
-};
+using RouteHighlightPieces = std::span<const RouteHighlightPiece>;
 
 // One route's items in order: the first pin's point (unless the route
 // starts at an IO output), one item between every two consecutive elements
 // (the wire's path, or a straight line across a unit's through link), the
 // last pin's point (unless the route ends open). Items are never null.
-class RouteHighlightList {
-public:
-    using Item = const RouteHighlightPieces*;
-
-    RouteHighlightList() = default;
-    RouteHighlightList(const Item* first, std::size_t count) : m_first(first), m_count(count) {}
-
-    const Item* begin() const { return m_first; }
-    const Item* end() const { return m_first + m_count; }
-    std::size_t size() const { return m_count; }
-    bool empty() const { return m_count == 0; }
-    Item operator[](std::size_t i) const { return m_first[i]; }
-    Item front() const { return m_first[0]; }
-    Item back() const { return m_first[m_count - 1]; }
-
-private:
-    const Item* m_first = nullptr;
-    std::size_t m_count = 0;
-};
+using RouteHighlightList = std::span<const RouteHighlightPieces* const>;
 
 // The storage of one block's items (see RouteHighlightBuilder).
 struct RouteHighlightBlock {
