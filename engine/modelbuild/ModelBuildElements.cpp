@@ -204,7 +204,7 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
             ShiftRouteRanges(records, static_cast<std::int32_t>(g));
             routes.insert(routes.begin() + static_cast<std::ptrdiff_t>(g), new Route);
             if (g <= highlights.size())
-                highlights.insert(highlights.begin() + static_cast<std::ptrdiff_t>(g), RouteHighlightList{});
+                highlights.InsertEmpty(g);
             ++g;
             continue;
         }

@@ -117,8 +117,7 @@ int TraceAllPowerRoutes(BuildContext& context, RouteLists& routes, std::vector<s
             return kRouteSearchDone;
         }
         found.MoveTo(routes);
-        if (highlights)
-            for (auto& list : foundHighlights) highlights->push_back(std::move(list));
+        if (highlights) highlights->Append(std::move(foundHighlights));
         record.lastRoute = static_cast<std::int32_t>(routes.size()) - 1;
         names.push_back(record.name);
         records.push_back(std::move(record));

@@ -239,9 +239,9 @@ public:
         if (slots > m_slots.size()) Rehash(slots);
     }
     // The pair's item; fresh is set when the pair had none (its item is
-    // empty then, for the caller to set). The reference holds until the next
-    // pair is filed.
-    RouteHighlightItemRef& Filed(const _SymPin* a, const _SymPin* b, bool& fresh) {
+    // then for the caller to set). The reference holds until the next pair
+    // is filed.
+    RouteHighlightBuilder::ItemId& Filed(const _SymPin* a, const _SymPin* b, bool& fresh) {
         if ((m_used + 1) * 4 > m_slots.size() * 3) Rehash(m_slots.empty() ? 16 : m_slots.size() * 2);
         Slot& slot = m_slots[Probe(a, b)];
         fresh = slot.a == nullptr;
@@ -257,7 +257,7 @@ private:
     struct Slot {
         const _SymPin* a = nullptr; // null: unused (a step's first pin is never null)
         const _SymPin* b = nullptr;
-        RouteHighlightItemRef item;
+        RouteHighlightBuilder::ItemId item = 0;
     };
     std::size_t Probe(const _SymPin* a, const _SymPin* b) const {
         const std::size_t mask = m_slots.size() - 1;
@@ -286,58 +286,55 @@ private:
 // route that passes it.
 class HighlightItemMaker {
 public:
-    HighlightItemMaker(const BuildContext& context, const RouteSymbolIndex& index)
-        : m_context(context), m_index(index) {}
+    HighlightItemMaker(const BuildContext& context, const RouteSymbolIndex& index, RouteHighlightBuilder& builder)
+        : m_context(context), m_index(index), m_builder(builder) {}
 
     // The pin's point in its drawing (no point when it is not known).
-    RouteHighlightItemRef PointItem(const _SymPin* pin) {
+    RouteHighlightBuilder::ItemId PointItem(const _SymPin* pin) {
         bool fresh = false;
-        if (RouteHighlightItemRef& known = m_items.Filed(pin, nullptr, fresh); !fresh) return known;
-        auto item = std::make_shared<RouteHighlightItem>();
-        RouteHighlightEntry& entry =
-            item->emplace_back(RouteHighlightEntry{pin->key.drawingPath ? pin->key.drawingPath : "", {}});
+        RouteHighlightBuilder::ItemId& known = m_items.Filed(pin, nullptr, fresh);
+        if (!fresh) return known;
         XqGePoint2d point;
-        if (PinPoint(pin, point)) entry.points.push_back(point);
-        RouteHighlightItemRef shared = std::move(item);
-        m_items.Filed(pin, nullptr, fresh) = shared;
-        return shared;
+        const bool has = PinPoint(pin, point);
+        m_builder.BeginItem();
+        m_builder.AddPiece(DrawingOf(pin), std::span<const XqGePoint2d>(&point, has ? 1 : 0));
+        return known = m_builder.EndItem();
     }
 
     // A straight line between the two pins of a unit's through link.
-    RouteHighlightItemRef LinkItem(const _SymPin* a, const _SymPin* b) const {
-        RouteHighlightItem item;
-        XqGePoint2d pa, pb;
-        const bool hasA = PinPoint(a, pa), hasB = PinPoint(b, pb);
-        const std::string da = a->key.drawingPath ? a->key.drawingPath : "";
-        const std::string db = b->key.drawingPath ? b->key.drawingPath : "";
+    RouteHighlightBuilder::ItemId LinkItem(const _SymPin* a, const _SymPin* b) {
+        XqGePoint2d p[2];
+        const bool hasA = PinPoint(a, p[0]), hasB = PinPoint(b, p[1]);
+        const std::string_view da = DrawingOf(a), db = DrawingOf(b);
+        m_builder.BeginItem();
         if (da == db) {
-            RouteHighlightEntry entry{da, {}};
-            if (hasA) entry.points.push_back(pa);
-            if (hasB) entry.points.push_back(pb);
-            item.push_back(std::move(entry));
+            if (!hasA) p[0] = p[1];
+            m_builder.AddPiece(da, std::span<const XqGePoint2d>(p, (hasA ? 1 : 0) + (hasB ? 1 : 0)));
         } else {
             // No line across drawings: each pin's point in its own drawing.
-            item.push_back(RouteHighlightEntry{da, hasA ? std::vector<XqGePoint2d>{pa} : std::vector<XqGePoint2d>{}});
-            item.push_back(RouteHighlightEntry{db, hasB ? std::vector<XqGePoint2d>{pb} : std::vector<XqGePoint2d>{}});
+            m_builder.AddPiece(da, std::span<const XqGePoint2d>(&p[0], hasA ? 1 : 0));
+            m_builder.AddPiece(db, std::span<const XqGePoint2d>(&p[1], hasB ? 1 : 0));
         }
-        return std::make_shared<const RouteHighlightItem>(std::move(item));
+        return m_builder.EndItem();
     }
 
     // Room for this many wire steps.
-    void Reserve(std::size_t wireSteps, std::size_t routes) { m_items.Reserve(wireSteps + routes * 2); }
+    void Reserve(std::size_t wireSteps, std::size_t routes) {
+        m_items.Reserve(wireSteps + routes * 2);
+        m_builder.Reserve(wireSteps + routes * 2, routes);
+    }
 
     // The wire's path from pin a to pin b along their net; empty when there
     // is no highlight geometry or a pin's point is not known.
-    RouteHighlightItemRef WireItem(const _SymPin* a, const _SymPin* b) {
+    RouteHighlightBuilder::ItemId WireItem(const _SymPin* a, const _SymPin* b) {
         bool fresh = false;
-        if (RouteHighlightItemRef& known = m_items.Filed(a, b, fresh); !fresh) return known;
-        auto item = std::make_shared<RouteHighlightItem>();
+        RouteHighlightBuilder::ItemId& known = m_items.Filed(a, b, fresh);
+        if (!fresh) return known;
+        m_step.clear();
         XqGePoint2d pa, pb;
         if (m_context.routeHighlight && a->net && PinPoint(a, pa) && PinPoint(b, pb))
-            m_context.routeHighlight->AppendStepHighlight(a->net, pa, pb, DrawingOf(a), DrawingOf(b), *item);
-        RouteHighlightItemRef shared = std::move(item);
-        m_items.Filed(a, b, fresh) = shared;
-        return shared;
+            m_context.routeHighlight->AppendStepHighlight(a->net, pa, pb, DrawingOf(a), DrawingOf(b), m_step);
+        return known = m_builder.AddItem(m_step);
     }
 
 private:
@@ -351,7 +348,9 @@ private:
 
     const BuildContext& m_context;
     const RouteSymbolIndex& m_index;
-    PinPairItems m_items; // wire steps by their pins, pins' own items by (pin, null)
+    RouteHighlightBuilder& m_builder;
+    PinPairItems m_items;     // wire steps by their pins, pins' own items by (pin, null)
+    RouteHighlightItem m_step; // a wire step's highlight as the geometry gives it
 };
 
 void ShowRouteProgress() {
@@ -365,7 +364,8 @@ void ShowRouteProgress() {
 
 int StoreRoutes(BuildContext& context, const RouteSymbolIndex& index, const std::vector<PinChain>& chains,
                 RouteLists& routes, RouteHighlightLists* highlights, bool checkShort) {
-    HighlightItemMaker maker(context, index);
+    RouteHighlightBuilder builder;
+    HighlightItemMaker maker(context, index, builder);
     if (highlights) {
         std::size_t wireSteps = 0;
         for (const PinChain& chain : chains) wireSteps += chain.size() / 2;
@@ -402,27 +402,29 @@ int StoreRoutes(BuildContext& context, const RouteSymbolIndex& index, const std:
         if (route->empty() || (checkShort && !passesSequence)) {
             if (context.askShort == 1) {
                 context.askShort = 0;
-                if (AfxMessageBox(kShortedBusQuestion, MB_OKCANCEL) == IDCANCEL) return kRouteShortCancelled;
+                if (AfxMessageBox(kShortedBusQuestion, MB_OKCANCEL) == IDCANCEL) {
+                    if (highlights) builder.MoveTo(*highlights);
+                    return kRouteShortCancelled;
+                }
             }
         }
 
         if (highlights) {
-            RouteHighlightList list;
-            list.reserve(chain.size() / 2 + 3);
-            if (first && !startsAtIoOutput) list.push_back(maker.PointItem(first));
+            if (first && !startsAtIoOutput) builder.AddToList(maker.PointItem(first));
             for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
                 if (i % 2 == 0) {
                     // Inside a symbol; a unit's through link is drawn straight.
-                    if (chain[i]->key != chain[i + 1]->key) list.push_back(maker.LinkItem(chain[i], chain[i + 1]));
+                    if (chain[i]->key != chain[i + 1]->key) builder.AddToList(maker.LinkItem(chain[i], chain[i + 1]));
                 } else {
-                    list.push_back(maker.WireItem(chain[i], chain[i + 1]));
+                    builder.AddToList(maker.WireItem(chain[i], chain[i + 1]));
                 }
             }
-            if (last && !endsOpen) list.push_back(maker.PointItem(last));
-            highlights->push_back(std::move(list));
+            if (last && !endsOpen) builder.AddToList(maker.PointItem(last));
+            builder.EndList();
         }
         routes.push_back(route.release());
     }
+    if (highlights) builder.MoveTo(*highlights);
     return kRouteSearchDone;
 }
 

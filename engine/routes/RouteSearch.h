@@ -11,6 +11,7 @@
 #include "engine/modelbuild/BuildContext.h"
 #include "extraction/ExtractionStore.h"
 #include "ui/drawingdisplay/RouteHighlightData.h"
+#include "ui/drawingdisplay/RouteHighlightLists.h"
 
 #include <cstdint>
 #include <map>
@@ -30,15 +31,9 @@ using RouteLists = std::vector<Route*>;
 // Deletes every route of the list and empties it.
 void FreeRouteLists(RouteLists& routes);
 
-// A highlight item, shared by every route that passes the same wire step
-// (or starts or ends at the same pin).
-using RouteHighlightItemRef = std::shared_ptr<const RouteHighlightItem>;
-// One route's items in order: the first pin's point (unless the route
-// starts at an IO output), one item between every two consecutive elements
-// (the wire's path, or a straight line across a unit's through link), the
-// last pin's point (unless the route ends open).
-using RouteHighlightList = std::vector<RouteHighlightItemRef>;
-using RouteHighlightLists = std::vector<RouteHighlightList>;
+// Each route's highlight list (RouteHighlightLists): an item is made once
+// per search for every wire step and every pin's point, and every route
+// that passes it holds it.
 
 // Result codes of the searches and of their drivers.
 constexpr int kRouteSearchDone = 0;

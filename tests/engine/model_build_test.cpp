@@ -70,7 +70,7 @@ public:
     // ---- routes by hand ----
     void AddRoute(std::initializer_list<RouteElement> elements) {
         routes.push_back(new Route(elements));
-        highlights.emplace_back();
+        highlights.AppendEmpty();
     }
     void Page(const std::string& name, int first, int last) {
         PowerSourceRoutes record;

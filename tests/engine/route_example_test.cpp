@@ -62,9 +62,10 @@ TEST_F(ExampleRouteTest, TheStartStopCircuitHasItsFourRoutes) {
         SCOPED_TRACE(texts[i]);
         // A point before the first element, one item between every two, a point after the last.
         ASSERT_EQ(highlights[i].size(), routes[i]->size() + 1);
-        EXPECT_EQ(highlights[i].front()->size(), 1u);
-        EXPECT_EQ(highlights[i].front()->at(0).points.size(), 1u);
-        EXPECT_EQ(highlights[i].back()->at(0).points.size(), 1u);
+        ASSERT_EQ(highlights[i].front()->size(), 1u);
+        EXPECT_EQ(highlights[i].front()->front().points.size(), 1u);
+        ASSERT_FALSE(highlights[i].back()->empty());
+        EXPECT_EQ(highlights[i].back()->front().points.size(), 1u);
         // Every wire between two elements is drawn along the wiring.
         for (std::size_t k = 1; k + 1 < highlights[i].size(); ++k) {
             SCOPED_TRACE(k);

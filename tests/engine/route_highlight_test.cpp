@@ -38,9 +38,9 @@ public:
         return TracePs2Routes(context, poles[0], poles[1], routes, &highlights, groups);
     }
     // An item as "drawing:(x,y)(x,y)" per entry.
-    static std::string ItemText(const RouteHighlightItem& item) {
+    static std::string ItemText(const RouteHighlightPieces& item) {
         std::string out;
-        for (const RouteHighlightEntry& e : item) {
+        for (const RouteHighlightPiece& e : item) {
             out += (out.empty() ? "" : " | ") + std::string(e.drawingPath == kSheet ? "sheet1" : e.drawingPath) + ":";
             for (const XqGePoint2d& p : e.points) {
                 char text[64];
@@ -169,12 +169,12 @@ TEST_F(RouteHighlightTest, ManyRoutesShareTheirCommonItemsAndKeepTheirOwn) {
     PoleNetGroups groups;
     ASSERT_EQ(Trace(highlights, groups), kRouteSearchDone);
     ASSERT_EQ(highlights.size(), static_cast<std::size_t>(kCoils));
-    std::set<const RouteHighlightItem*> wires, ends;
+    std::set<const RouteHighlightPieces*> wires, ends;
     for (const RouteHighlightList& list : highlights) {
         ASSERT_EQ(list.size(), 3u);
         EXPECT_EQ(list.front(), highlights[0].front()) << "one point item for PB1 pin 1";
-        wires.insert(list[1].get());
-        ends.insert(list[2].get());
+        wires.insert(list[1]);
+        ends.insert(list[2]);
         // Each route's own end pin, at its coil's place.
         ASSERT_EQ(list[2]->size(), 1u);
         ASSERT_EQ((*list[2])[0].points.size(), 1u);

@@ -40,9 +40,6 @@ public:
     std::vector<CSymbolState*> linked;
 };
 
-RouteHighlightItemRef Item(const std::string& path, std::vector<XqGePoint2d> points) {
-    return std::make_shared<const RouteHighlightItem>(RouteHighlightItem{{path, std::move(points)}});
-}
 
 // One vertical route down x = 0: wire item i from y 100 - 20i to 90 - 20i,
 // element i + 1 between 90 - 20i and 80 - 20i.
@@ -112,9 +109,12 @@ protected:
             else row.push_back(Contact(c.closed[i]));
         }
         window.rows = {row};
-        RouteHighlightList h;
-        for (int i = 0; i <= 4; ++i) h.push_back(Item(path, {{0, 100.0 - 20 * i}, {0, 90.0 - 20 * i}}));
-        window.highlights = {h};
+        RouteHighlightBuilder h;
+        for (int i = 0; i <= 4; ++i)
+            h.AddToList(h.AddItem(RouteHighlightItem{{path, {{0, 100.0 - 20 * i}, {0, 90.0 - 20 * i}}}}));
+        h.EndList();
+        window.highlights.clear();
+        h.MoveTo(window.highlights);
         source.history = {StateStepRecord{std::uint8_t(c.sourceOn ? 1 : 0), 0}};
     }
 

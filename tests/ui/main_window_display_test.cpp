@@ -190,7 +190,7 @@ public:
         const RouteHighlightList& items = window->m_routeHighlights.at(route);
         for (std::size_t i = 1; i < items.size(); ++i) {
             if (!items[i]) continue;
-            for (const RouteHighlightEntry& entry : *items[i]) {
+            for (const RouteHighlightPiece& entry : *items[i]) {
                 if (entry.drawingPath != XQRX10_DocumentFileName(document)) continue;
                 for (std::size_t k = 1; k < entry.points.size(); ++k)
                     wires.emplace_back(entry.points[k - 1], entry.points[k]);

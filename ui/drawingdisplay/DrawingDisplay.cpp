@@ -234,9 +234,9 @@ void DrawRouteConnections(DrawingDisplayWindow* window, std::int64_t route, cons
             const OpStepRecord* record = coil ? RecordAtStep(coil->history, g_currentStep) : nullptr;
             if (record && record->code == kOpOvercurrentSet) continue;
         }
-        static const RouteHighlightItem kEmpty;
-        const RouteHighlightItem& before = highlights[i - 1] ? *highlights[i - 1] : kEmpty;
-        const RouteHighlightItem& after = highlights[i] ? *highlights[i] : kEmpty;
+        static const RouteHighlightPieces kEmpty;
+        const RouteHighlightPieces& before = highlights[i - 1] ? *highlights[i - 1] : kEmpty;
+        const RouteHighlightPieces& after = highlights[i] ? *highlights[i] : kEmpty;
         if (!before.empty() && !after.empty() && !before.back().points.empty() && !after.front().points.empty() &&
             IsDrawingOfCachedDatabase(context, before.back().drawingPath)) {
             SymbolDrawing* drawing = nullptr;
@@ -247,7 +247,7 @@ void DrawRouteConnections(DrawingDisplayWindow* window, std::int64_t route, cons
                                         before.back().drawingPath);
         }
         if (blocked) continue;
-        for (const RouteHighlightEntry& entry : after) {
+        for (const RouteHighlightPiece& entry : after) {
             if (entry.points.size() < 2 || !IsDrawingOfCachedDatabase(context, entry.drawingPath)) continue;
             for (std::size_t k = 1; k < entry.points.size(); ++k)
                 AddWireSegmentByOrientation(window, entry.points[k - 1], entry.points[k], colour, entry.drawingPath);
