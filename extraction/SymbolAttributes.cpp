@@ -97,7 +97,7 @@ std::string_view AttributeView(const KarvoQueryItem& item, std::string_view tag)
 }
 
 std::string GetAttributeTextParts(const KarvoQueryItem& item, const std::string& tag) {
-    std::string text = GetAttributeText(item, tag);
+    std::string text(AttributeView(item, tag));
     // A text without "$" has no placeholder to expand.
     if (text.find('$') != std::string::npos)
         ExpandWith(text, [&item](const std::string& t) { return GetAttributeText(item, t); });
@@ -275,15 +275,11 @@ int MatchSymbolFilter(const KarvoQueryItem& item, const std::set<std::string>& l
                              WildcardPatternList(sequenceSymbolNames));
 }
 
-int MatchSymbolFilter(const KarvoQueryItem& item, const WildcardPatternList& lampSymbolPatterns,
-                      const std::map<std::string, int>& lampColourCodes,
-                      const WildcardPatternList& sequenceSymbolNames) {
-    if (lampSymbolPatterns.empty() || lampColourCodes.empty()) return -1;
-    std::string symbolName;
-    if (!KARVOCMG_ItemSymbolName(item, symbolName) || symbolName.empty()) return -1;
-    if (!lampSymbolPatterns.matchesAny(symbolName)) return -1;
-    SymbolReader reader;
-    if (!KARVOSYT_BindToQueryItem(reader, item, "*")) return 256;
+namespace {
+
+// The colour index of a lamp's first recognised colour code, 256 without one.
+int LampColourOf(const SymbolReader& reader, const std::map<std::string, int>& lampColourCodes,
+                 const WildcardPatternList& sequenceSymbolNames) {
     int result = 256;
     const int count = KARVOSYT_AttributeDefCount(reader);
     for (int i = 0; i < count; ++i) {
@@ -305,8 +301,32 @@ int MatchSymbolFilter(const KarvoQueryItem& item, const WildcardPatternList& lam
             break;
         }
     }
+    return result;
+}
+
+} // namespace
+
+int MatchSymbolFilter(const KarvoQueryItem& item, const WildcardPatternList& lampSymbolPatterns,
+                      const std::map<std::string, int>& lampColourCodes,
+                      const WildcardPatternList& sequenceSymbolNames) {
+    if (lampSymbolPatterns.empty() || lampColourCodes.empty()) return -1;
+    std::string symbolName;
+    if (!KARVOCMG_ItemSymbolName(item, symbolName) || symbolName.empty()) return -1;
+    if (!lampSymbolPatterns.matchesAny(symbolName)) return -1;
+    SymbolReader reader;
+    if (!KARVOSYT_BindToQueryItem(reader, item, "*")) return 256;
+    const int result = LampColourOf(reader, lampColourCodes, sequenceSymbolNames);
     KARVOSYT_CloseReader(reader);
     return result;
+}
+
+int MatchSymbolFilter(const SymbolReader& reader, std::string_view symbolName,
+                      const WildcardPatternList& lampSymbolPatterns,
+                      const std::map<std::string, int>& lampColourCodes,
+                      const WildcardPatternList& sequenceSymbolNames) {
+    if (lampSymbolPatterns.empty() || lampColourCodes.empty()) return -1;
+    if (symbolName.empty() || !lampSymbolPatterns.matchesAny(symbolName)) return -1;
+    return LampColourOf(reader, lampColourCodes, sequenceSymbolNames);
 }
 
 // ---------------------------------------------------------------------------

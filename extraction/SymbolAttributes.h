@@ -104,6 +104,12 @@ int MatchSymbolFilter(const KarvoQueryItem& item, const std::set<std::string>& l
 int MatchSymbolFilter(const KarvoQueryItem& item, const WildcardPatternList& lampSymbolPatterns,
                       const std::map<std::string, int>& lampColourCodes,
                       const WildcardPatternList& sequenceSymbolNames);
+// The same for a reader bound (all attributes) to the symbol of that block
+// name, which stays bound.
+int MatchSymbolFilter(const SymbolReader& reader, std::string_view symbolName,
+                      const WildcardPatternList& lampSymbolPatterns,
+                      const std::map<std::string, int>& lampColourCodes,
+                      const WildcardPatternList& sequenceSymbolNames);
 
 // ---- text operations ----
 // Field n (from 0) of the text split at the delimiter; "" and false when the

@@ -87,8 +87,13 @@ void FileThroughPinPairs(CHelper& store, const KarvoQueryItem& item, const SymKe
 }
 
 // The sequence-symbol steps (IDENT "SQ").
+// The name parts are the symbol's slot in deviceNameParts; a terminal's
+// device text is put there last.
 void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const SymKey& key, const std::string& relay,
-                           const std::string& device, const std::string& panel, const std::string& unit) {
+                           DeviceNameParts& parts) {
+    const std::string& device = parts.deviceName;
+    const std::string& panel = parts.panelNo;
+    const std::string& unit = parts.unitNo;
     const char* deviceKey = InternString(store.namePool, FormatDeviceName(device, panel, unit));
     const char* display = deviceKey;
 
@@ -97,10 +102,15 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
     SymbolSetting s;
     s.option1 = GetAttributeTextParts(item, "OPTION1");
     s.option2 = GetAttributeTextParts(item, "OPTION2");
-    s.panelNo = panel;
-    s.deviceName = device;
-    s.unitNo = unit;
     s.key = key;
+    // Only a setting that is filed carries the name parts.
+    auto fileSetting = [&](StoreMap<const char*, SymbolSetting>& settings) {
+        SymbolSetting& filed = settings[deviceKey];
+        filed = s;
+        filed.panelNo = panel;
+        filed.deviceName = device;
+        filed.unitNo = unit;
+    };
 
     bool pairs = false; // whether the through-pin step runs
     if (pinCount == 0 && (EqualsNoCase(relay, "coil") || EqualsNoCase(relay, "sw"))) {
@@ -109,15 +119,15 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
             const int n = std::snprintf(nullptr, 0, kCamSwitchLabelFormat, s.option1.c_str());
             s.kindLabel.assign(static_cast<std::size_t>(n), '\0');
             std::snprintf(s.kindLabel.data(), s.kindLabel.size() + 1, kCamSwitchLabelFormat, s.option1.c_str());
-            store.camSwitches[deviceKey] = s;
+            fileSetting(store.camSwitches);
         } else if (s.option1.rfind("PSW", 0) == 0 || s.option1.rfind("LSW", 0) == 0) {
             s.kindLabel = kButtonWithContactsLabel;
-            store.buttonsWithContacts[deviceKey] = s;
+            fileSetting(store.buttonsWithContacts);
         }
     } else if (pinCount >= 2 && EqualsNoCase(relay, "coil")) {
         s.setting1 = GetAttributeTextParts(item, "SETTING1");
         s.kindLabel = kCoilLabel;
-        store.coilSettings[deviceKey] = s;
+        fileSetting(store.coilSettings);
         FileKey(store.sequenceSymbols, key);
         pairs = true;
     } else {
@@ -126,7 +136,7 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
         pairs = true;
         if (store.patterns.termSymbols.matchesAny(blockName)) {
             FileKey(store.terminals, key);
-            SlotOf(store.deviceNameParts, key).deviceName = TerminalDeviceText(item);
+            parts.deviceName = TerminalDeviceText(item);
             display = TerminalDisplayKey(store, item);
         } else if (store.patterns.indexSymbols.matchesAny(blockName)) {
             FileKey(store.bypassSymbols, key);
@@ -137,14 +147,13 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
             return;
         } else {
             std::string kind;
+            // One reader for the kind and a lamp's colour.
             SymbolReader reader;
-            if (KARVOSYT_BindToQueryItem(reader, item, "*")) {
-                if (!GetSymbolKindName(reader, kind)) kind.clear();
-                KARVOSYT_CloseReader(reader);
-            }
+            const bool bound = KARVOSYT_BindToQueryItem(reader, item, "*");
+            if (bound && !GetSymbolKindName(reader, kind)) kind.clear();
             if (EqualsNoCase(kind, "SEQ")) {
-                const int colour = MatchSymbolFilter(item, store.patterns.lampSymbols, store.lampColourCodes,
-                                                     store.patterns.sequenceSymbols);
+                const int colour = MatchSymbolFilter(reader, blockName, store.patterns.lampSymbols,
+                                                     store.lampColourCodes, store.patterns.sequenceSymbols);
                 if (colour >= 0) SlotOf(store.lampColours, key) = colour;
                 if (!store.patterns.shortCheckSymbols.matchesAny(blockName) &&
                     !store.patterns.shortCheckNames.matchesAny(device))
@@ -157,6 +166,7 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
                     else FileKey(store.convOtherContacts, key);
                 }
             }
+            if (bound) KARVOSYT_CloseReader(reader);
         }
     }
     if (pairs) FileThroughPinPairs(store, item, key, pinCount, relay, s);
@@ -290,10 +300,12 @@ void ExtractSymbol(CHelper& store, const KarvoQueryItem& item) {
     // The stored copy is the one the steps below read.
     std::string& relay = SlotOf(store.relayValues, key);
     relay = AttributeView(item, "RELAY");
-    const std::string device = GetDeviceNoText(item);
-    const std::string panel = GetPanelNoText(item);
-    const std::string unit = GetUnitNoText(item);
-    SlotOf(store.deviceNameParts, key) = DeviceNameParts{panel, unit, device, std::string()};
+    // The name parts are read straight into the symbol's slot.
+    DeviceNameParts& parts = SlotOf(store.deviceNameParts, key);
+    if (!KARVOCMG_ItemPanelNumber(item, parts.panelNo)) parts.panelNo.clear();
+    if (!KARVOCMG_ItemUnitNumber(item, parts.unitNo)) parts.unitNo.clear();
+    if (!KARVOCMG_ItemDeviceName(item, parts.deviceName)) parts.deviceName.clear();
+    parts.extra.clear();
 
     if (EqualsNoCase(ident, "IO")) {
         ClassifyIoTerminal(store, item);
@@ -303,10 +315,10 @@ void ExtractSymbol(CHelper& store, const KarvoQueryItem& item) {
     } else if (static const XqWildcardPattern terminalIdent("TB*"); terminalIdent.matches(ident, true)) {
         SlotOf(store.displayNames, key) = TerminalDisplayKey(store, item);
         FileKey(store.terminals, key);
-        AddTerminalKey(store.drawingTables, item, panel, unit, device, key);
-        SlotOf(store.deviceNameParts, key).deviceName = TerminalDeviceText(item);
+        AddTerminalKey(store.drawingTables, item, parts.panelNo, parts.unitNo, parts.deviceName, key);
+        parts.deviceName = TerminalDeviceText(item);
     } else if (EqualsNoCase(ident, "SQ")) {
-        ExtractSequenceSymbol(store, item, key, relay, device, panel, unit);
+        ExtractSequenceSymbol(store, item, key, relay, parts);
     }
 }
 

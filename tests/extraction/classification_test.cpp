@@ -533,3 +533,64 @@ TEST_F(ExtractionTest, TagsInOtherCasesAndNonAsciiTags) {
         EXPECT_TRUE(store.sequenceSymbols.count(key)) << row.device;
     }
 }
+
+// The name parts of each symbol's slot, and of the setting filed for a cam
+// switch, a push button with contacts and a coil, whichever parts it has; a
+// terminal's slot keeps panel and unit beside its device text.
+TEST_F(ExtractionTest, NamePartsOfSlotsAndFiledSettings) {
+    SymbolDrawingBuilder b;
+    b.block("COIL", {{0, 0}, {0, 10}});
+    b.block("CAMSW", {});
+    b.block("PBCOIL", {});
+    b.block("TERMX", {{0, 0}, {5, 0}});
+    b.block("TBLK", {{0, 0}, {5, 0}});
+    const XqDbObjectId coil = b.symbol(
+        "COIL", {0, 0}, {{"IDENT", "SQ"}, {"NAME", "K1"}, {"BAN_NO", "CP1"}, {"UNIT_NO", "U2"}, {"RELAY", "COIL"}});
+    const XqDbObjectId cam = b.symbol("CAMSW", {0, 20},
+                                      {{"IDENT", "SQ"}, {"NAME", "CS1"}, {"UNIT_NO", "U3"}, {"RELAY", "coil"},
+                                       {"OPTION1", "MOM"}});
+    const XqDbObjectId button = b.symbol(
+        "PBCOIL", {0, 40}, {{"IDENT", "SQ"}, {"NAME", "PB1"}, {"BAN_NO", "OP2"}, {"RELAY", "sw"}, {"OPTION1", "LSW"}});
+    const XqDbObjectId listTerm = b.symbol(
+        "TERMX", {0, 60}, {{"IDENT", "SQ"}, {"NAME", "T9"}, {"BAN_NO", "CP4"}, {"UNIT_NO", "U4"}, {"PIN1", "3"}});
+    const XqDbObjectId tbTerm =
+        b.symbol("TBLK", {0, 80}, {{"IDENT", "TB"}, {"NAME", "X1"}, {"UNIT_NO", "U5"}, {"PIN1", "5"}});
+    const XqDbObjectId bare = b.symbol("COIL", {0, 100}, {{"IDENT", "SQ"}, {"RELAY", "-1"}});
+    OpenProject({{"names.dxf", &b}});
+    CCadHelper store(true);
+    store.CollectProjectSymbols();
+    const std::string path = ProjectPath("names.dxf");
+    const StoreMap<const char*, SymbolSetting>* none = nullptr;
+    struct Row {
+        XqDbObjectId id;
+        const char* panel;
+        const char* unit;
+        const char* device; // of the slot
+        const StoreMap<const char*, SymbolSetting>* settings;
+        const char* deviceKey; // of the filed setting
+    };
+    const Row rows[] = {
+        {coil, "CP1", "U2", "K1", &store.coilSettings, "CP1/U2/K1"},
+        {cam, "", "U3", "CS1", &store.camSwitches, "/U3/CS1"},
+        {button, "OP2", "", "PB1", &store.buttonsWithContacts, "OP2/PB1"},
+        {listTerm, "CP4", "U4", "T9/3", none, ""},
+        {tbTerm, "", "U5", "X1/5", none, ""},
+        {bare, "", "", "", none, ""},
+    };
+    for (const Row& row : rows) {
+        const SymKey key = KeyOf(store, path, row.id);
+        const DeviceNameParts& parts = store.deviceNameParts.at(key);
+        EXPECT_EQ(parts.panelNo, row.panel) << row.device;
+        EXPECT_EQ(parts.unitNo, row.unit) << row.device;
+        EXPECT_EQ(parts.deviceName, row.device);
+        EXPECT_EQ(parts.extra, "") << row.device;
+        if (!row.settings) continue;
+        auto it = row.settings->find(InternString(store.namePool, row.deviceKey));
+        ASSERT_NE(it, row.settings->end()) << row.deviceKey;
+        EXPECT_EQ(it->second.panelNo, row.panel) << row.deviceKey;
+        EXPECT_EQ(it->second.unitNo, row.unit) << row.deviceKey;
+        EXPECT_EQ(it->second.deviceName, row.device) << row.deviceKey;
+        EXPECT_EQ(it->second.key, key) << row.deviceKey;
+    }
+    EXPECT_EQ(store.coilSettings.size() + store.camSwitches.size() + store.buttonsWithContacts.size(), 3u);
+}
