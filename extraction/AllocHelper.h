@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <memory_resource>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -152,11 +153,31 @@ private:
     std::size_t m_left = 0;
 };
 
-// Pin-node key -> the pin node.
+// Pin-node key -> the pin node. The nodes are the pool's own: each is made
+// in the pool's blocks beside its map entry when it is filed, stays where it
+// is until the pool is emptied, and goes with the blocks at once.
 class CSymPinHelper : public CAllocHelper<_SymPin, _SymPin, SymPinLess> {
 public:
     ~CSymPinHelper() override { FreeAll(); }
-    void Free(_SymPin* value) override { delete value; }
+    void Free(_SymPin* value) override { (void)value; }
+    // Empties the pool and frees its nodes.
+    void FreeAll() {
+        // The nodes lie in the blocks: no entry has anything of its own to free.
+        m_items.clear();
+        m_nodes.release();
+    }
+    // Files a copy of the node when no node of the same key and pin is
+    // filed: the pool's copy, or null (nothing filed) when the key is taken.
+    _SymPin* File(const _SymPin& node) {
+        auto it = m_items.lower_bound(node);
+        if (it != m_items.end() && !m_items.key_comp()(node, it->first)) return nullptr;
+        void* room = m_nodes.allocate(sizeof(_SymPin), alignof(_SymPin));
+        _SymPin* copy = ::new (room) _SymPin(node);
+        m_items.emplace_hint(it, node, copy);
+        return copy;
+    }
+    // Every node is the pool's own: none is filed from outside.
+    bool Insert(const _SymPin& key, _SymPin* value) = delete;
 };
 
 // Pooled net name (by pointer) -> the list of pin nodes on the net. Freeing

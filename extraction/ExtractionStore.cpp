@@ -82,10 +82,7 @@ void CHelper::RegisterDrawingNames(const std::string& drawingPath) {
         drawingBookmarks[drawingPath] = tvkext::CutUtf8(bookmark, 256);
 }
 
-bool CHelper::AddPinNode(_SymPin* node) {
-    if (!node) return false;
-    return pinNodes.Insert(*node, node);
-}
+_SymPin* CHelper::AddPinNode(const _SymPin& node) { return pinNodes.File(node); }
 
 std::vector<_SymPin*>* CHelper::NodePins(const char* net) const { return netPins.Lookup(net); }
 
@@ -212,4 +209,4 @@ _SymPin* FindPinNode(const SymKey& key, int pin) {
     return g_extractionStore ? g_extractionStore->PinNode(key, pin) : nullptr;
 }
 
-bool AddPinNode(_SymPin* node) { return g_extractionStore ? g_extractionStore->AddPinNode(node) : false; }
+_SymPin* AddPinNode(const _SymPin& node) { return g_extractionStore ? g_extractionStore->AddPinNode(node) : nullptr; }

@@ -145,9 +145,10 @@ public:
     void RegisterDrawingNames(const std::string& drawingPath);
 
     // ---- pin nodes ----
-    // Takes the node when no node of the same key and pin is filed; false
-    // (the node stays with the caller) otherwise.
-    bool AddPinNode(_SymPin* node);
+    // Files a copy of the node when no node of the same key and pin is
+    // filed: the store's node, which lives as long as the store, or null
+    // (nothing filed) otherwise.
+    _SymPin* AddPinNode(const _SymPin& node);
     std::vector<_SymPin*>* NodePins(const char* net) const;
     _SymPin* PinNode(const SymKey& key, int pin) const;
 
@@ -258,5 +259,5 @@ std::string GetSymbolDeviceNo(const SymKey& key);                // ""
 int LookupSymbolFilterValue(const SymKey& key);                  // -1
 std::vector<_SymPin*>* FindNodePins(const char* net);            // null
 _SymPin* FindPinNode(const SymKey& key, int pin);                // null
-// AddPinNode on the current store; false without one.
-bool AddPinNode(_SymPin* node);
+// AddPinNode on the current store; null without one.
+_SymPin* AddPinNode(const _SymPin& node);

@@ -114,22 +114,17 @@ bool AllOnOneSymbol(NetBuildState& state, const WireNetList& connections) {
     return true;
 }
 
-void FileNetPin(CCadHelper& store, _SymPin* node, bool terminal) {
+void FileNetPin(CCadHelper& store, _SymPin pinOnNet, bool terminal) {
     if (terminal) {
         // A terminal reports its pins by side: the same number on another net
         // is the terminal's next pin.
-        while (_SymPin* filed = store.PinNode(node->key, node->pin)) {
-            if (filed->net == node->net) {
-                delete node;
-                return;
-            }
-            ++node->pin;
+        while (_SymPin* filed = store.PinNode(pinOnNet.key, pinOnNet.pin)) {
+            if (filed->net == pinOnNet.net) return;
+            ++pinOnNet.pin;
         }
     }
-    if (!store.AddPinNode(node)) {
-        delete node; // a pin already filed from an earlier net keeps that net
-        return;
-    }
+    _SymPin* node = store.AddPinNode(pinOnNet);
+    if (!node) return; // a pin already filed from an earlier net keeps that net
     std::vector<_SymPin*>* list = store.netPins.Lookup(node->net);
     if (!list) {
         list = new std::vector<_SymPin*>();
@@ -201,7 +196,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
             if (partner != state.partners.end()) AddNetLink(tables, net, key, JumpLink{point, partner->second});
             continue; // a sheet jump gets no pin node
         }
-        FileNetPin(store, new _SymPin{key, pin, net}, symbol->terminal);
+        FileNetPin(store, _SymPin{key, pin, net}, symbol->terminal);
     }
 
     std::vector<XqGeLineSeg2d>* segments = nullptr;

@@ -63,9 +63,8 @@ public:
     const char* Net(const std::string& name) { return InternString(store->netNamePool, name); }
     // A pin node on the net, appended to the net's pin list.
     _SymPin* Pin(const SymKey& key, int pin, const std::string& net) {
-        auto* node = new _SymPin{key, pin, Net(net)};
-        if (!store->AddPinNode(node)) {
-            delete node;
+        _SymPin* node = store->AddPinNode(_SymPin{key, pin, Net(net)});
+        if (!node) {
             ADD_FAILURE() << "pin filed twice";
             return nullptr;
         }

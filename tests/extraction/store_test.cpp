@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <set>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 using namespace exttest;
 
@@ -193,13 +195,14 @@ TEST(ExtractionPools, PinNodesAreKeyedByKeyAndPin) {
     CHelper store(false);
     const SymKey key = store.MakeSymKey("/d/a.dxf", "0000000000000001");
     const char* net = InternString(store.netNamePool, "N1");
-    auto* node = new _SymPin{key, 1, net};
-    EXPECT_TRUE(store.AddPinNode(node));
-    auto* same = new _SymPin{key, 1, InternString(store.netNamePool, "N2")};
-    EXPECT_FALSE(store.AddPinNode(same)) << "the node stays with the caller";
-    delete same;
-    auto* second = new _SymPin{key, 2, net};
-    EXPECT_TRUE(store.AddPinNode(second));
+    _SymPin* node = store.AddPinNode(_SymPin{key, 1, net});
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(store.AddPinNode(_SymPin{key, 1, InternString(store.netNamePool, "N2")}), nullptr)
+        << "a taken key and pin files nothing";
+    EXPECT_EQ(node->net, net) << "the first node keeps its net";
+    _SymPin* second = store.AddPinNode(_SymPin{key, 2, net});
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, node);
     EXPECT_EQ(store.PinNode(key, 1), node);
     EXPECT_EQ(store.PinNode(key, 2), second);
     EXPECT_EQ(store.PinNode(key, 3), nullptr);
@@ -210,6 +213,55 @@ TEST(ExtractionPools, PinNodesAreKeyedByKeyAndPin) {
     EXPECT_EQ(store.NodePins(InternString(store.netNamePool, "N2")), nullptr);
     store.netPins.FreeAll();
     EXPECT_EQ(store.PinNode(key, 2)->pin, 2) << "freeing the lists leaves the nodes";
+}
+
+// The nodes lie in the pool's blocks: filing many (well past the first
+// block, in no key order) moves none that is filed, keeps every field, walks
+// in key order, and an emptied pool files anew.
+TEST(ExtractionPools, PinNodesStayPutAcrossBlocksAndEmptying) {
+    CHelper store(false);
+    const char* netA = InternString(store.netNamePool, "A");
+    const char* netB = InternString(store.netNamePool, "B");
+    std::vector<SymKey> keys;
+    for (int i = 0; i < 500; ++i) {
+        char handle[17];
+        std::snprintf(handle, sizeof handle, "%016X", i + 1);
+        keys.push_back(store.MakeSymKey("/d/a.dxf", handle));
+    }
+    std::vector<std::pair<_SymPin, _SymPin*>> filed;
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const std::size_t k = (i * 7919) % keys.size(); // spread over the keys
+            const int pin = round == 0 ? 3 : 1;
+            const _SymPin want{keys[k], pin, (k % 2) ? netA : netB};
+            _SymPin* node = store.AddPinNode(want);
+            ASSERT_NE(node, nullptr) << k << " " << pin;
+            filed.emplace_back(want, node);
+        }
+    }
+    ASSERT_EQ(store.pinNodes.Count(), 2 * keys.size());
+    for (const auto& [want, node] : filed) {
+        EXPECT_EQ(store.PinNode(want.key, want.pin), node);
+        EXPECT_EQ(node->key, want.key);
+        EXPECT_EQ(node->pin, want.pin);
+        EXPECT_EQ(node->net, want.net);
+    }
+    const _SymPin* last = nullptr;
+    for (const auto& [key, node] : store.pinNodes.Items()) {
+        EXPECT_EQ(node->key, key.key);
+        EXPECT_EQ(node->pin, key.pin);
+        if (last) {
+            EXPECT_TRUE(SymPinLess()(*last, *node)) << "in key order, no key twice";
+        }
+        last = node;
+    }
+    store.pinNodes.FreeAll();
+    EXPECT_TRUE(store.pinNodes.IsEmpty());
+    EXPECT_EQ(store.PinNode(keys[0], 1), nullptr);
+    _SymPin* again = store.AddPinNode(_SymPin{keys[0], 1, netB});
+    ASSERT_NE(again, nullptr) << "an emptied pool files anew";
+    EXPECT_EQ(store.PinNode(keys[0], 1), again);
+    EXPECT_EQ(again->net, netB);
 }
 
 // ---------------------------------------------------------------------------
@@ -231,8 +283,7 @@ TEST(ExtractionLookups, NeutralValuesWithoutAStore) {
     EXPECT_EQ(FindNodePins("N1"), nullptr);
     EXPECT_EQ(FindPinNode(none, 1), nullptr);
     EXPECT_TRUE(MakeSymKey("/d/a.dxf", "1").isNull());
-    _SymPin node;
-    EXPECT_FALSE(AddPinNode(&node));
+    EXPECT_EQ(AddPinNode(_SymPin{}), nullptr);
 }
 
 TEST(ExtractionLookups, CurrentStoreAnswers) {
@@ -256,8 +307,8 @@ TEST(ExtractionLookups, CurrentStoreAnswers) {
     EXPECT_EQ(DrawingBookmark("/d/a.dxf"), "vol1");
     EXPECT_EQ(DrawingPathFromName("main"), "/d/upper.dxf") << "first in key order, ignoring case";
     EXPECT_EQ(DrawingPathFromName("other"), "other");
-    _SymPin* node = new _SymPin{key, 1, InternString(store.netNamePool, "N")};
-    EXPECT_TRUE(AddPinNode(node));
+    _SymPin* node = AddPinNode(_SymPin{key, 1, InternString(store.netNamePool, "N")});
+    ASSERT_NE(node, nullptr);
     EXPECT_EQ(FindPinNode(key, 1), node);
     ReleaseExtractionStore();
     EXPECT_EQ(g_extractionStore, nullptr);
