@@ -135,3 +135,32 @@ TEST_F(GridTest, TagsAreCopiedApartAndAnEmptyTagClears) {
     SSGetCellTag(hwnd, 4, 4, buf, 64);
     EXPECT_STREQ(buf, "later");
 }
+
+TEST_F(GridTest, ATagAndAnOwnBorderStayApartInOneCell) {
+    // The tag and the cell's own border are held in one record beside the
+    // cell: clearing or changing one must leave the other, and copies carry
+    // both apart from the original.
+    const SpreadBorder thick{0x1F, 2, 0x00FF00};
+    ASSERT_TRUE(grid->SetTag(2, 2, "t"));
+    ASSERT_TRUE(grid->SetBorder(2, 2, thick));
+    ASSERT_TRUE(grid->SetTag(2, 2, ""));
+    EXPECT_EQ(grid->Format(2, 2).border, thick) << "an empty tag leaves the border";
+    ASSERT_TRUE(grid->SetTag(2, 2, "again"));
+    ASSERT_TRUE(grid->SetBorder(2, 2, SpreadBorder{}));
+    EXPECT_EQ(grid->Tag(2, 2), "again") << "a default border leaves the tag";
+    ASSERT_TRUE(grid->SetBorder(2, 2, thick));
+    ASSERT_TRUE(grid->CopyRange({2, 2, 2, 2}, 5, 5, false));
+    ASSERT_TRUE(grid->SetTag(2, 2, "changed"));
+    ASSERT_TRUE(grid->SetBorder(2, 2, SpreadBorder{4, 0, 0}));
+    EXPECT_EQ(grid->Tag(5, 5), "again");
+    EXPECT_EQ(grid->Format(5, 5).border, thick);
+    EXPECT_EQ(grid->Format(2, 2).border, (SpreadBorder{4, 0, 0}));
+    // A border only ever set to the default still counts as held by the cell.
+    ASSERT_TRUE(grid->SetBorder(3, 7, SpreadBorder{}));
+    SpreadCellType combo;
+    combo.Type = kSpreadTypeComboBox;
+    combo.Items = {"", "a"};
+    ASSERT_TRUE(grid->SetCellType(-1, 7, combo));
+    EXPECT_EQ(grid->ComboIndex(3, 7), 0);
+    EXPECT_EQ(grid->ComboIndex(4, 7), -1);
+}
