@@ -386,6 +386,26 @@ bool SpreadGrid::SetLock(int col, int row, bool lock) {
     return SetLayered(Sheet().lock, [](SpreadCell& c, bool v) { c.lock = v; }, kSpreadCellLock, col, row, lock);
 }
 
+void SpreadGrid::SetLockByType(int lastCol, bool (*lockedFor)(int typeCode)) {
+    SpreadSheetData& s = Sheet();
+    lastCol = std::min(lastCol, s.maxCols);
+    if (lastCol < 1) return;
+    for (int r = 1; r <= s.maxRows; ++r) {
+        std::vector<SpreadCell>& cells = s.cellRows[static_cast<std::size_t>(r)];
+        if (cells.empty()) cells.resize(static_cast<std::size_t>(s.maxCols) + 1);
+        for (int c = 1; c <= lastCol; ++c) {
+            SpreadCell& cell = cells[static_cast<std::size_t>(c)];
+            SpreadTypeId id = cell.type;
+            if (!cell.Has(kSpreadCellType)) {
+                const SpreadStamped<SpreadTypeId>* v = ResolveLayers(s.type, c, r);
+                id = v ? v->value : SpreadTypeId{0};
+            }
+            cell.lock = lockedFor(types_[id].Type);
+            cell.Own(kSpreadCellLock);
+        }
+    }
+}
+
 bool SpreadGrid::SetBorder(int col, int row, const SpreadBorder& border) {
     return SetLayered(Sheet().border, [](SpreadCell& c, const SpreadBorder& v) { c.extra.SetBorder(v); },
                       kSpreadCellBorder, col, row, border);

@@ -314,6 +314,9 @@ public:
     bool Locked(int col, int row) const;
     bool SetColor(int col, int row, COLORREF back, COLORREF fore);     // -1 allowed
     bool SetLock(int col, int row, bool lock);                         // -1 allowed
+    // SetLock(c, r, lockedFor(type code of the cell)) on every data cell of
+    // columns 1..lastCol, in one sweep over the rows.
+    void SetLockByType(int lastCol, bool (*lockedFor)(int typeCode));
     bool SetCellType(int col, int row, const SpreadCellType& type);    // -1 allowed
     bool SetBorder(int col, int row, const SpreadBorder& border);      // -1 allowed
     void SetLockColor(COLORREF back, COLORREF fore) { lockBack_ = back; lockFore_ = fore; }
