@@ -63,12 +63,7 @@ void FillGrid(HWND hwnd, int routes) {
         SSSetData(hwnd, 1, row, number);
     }
     SpreadGrid* g = SpreadGridFromWindow(hwnd);
-    const int rows = g->MaxRows();
-    for (int r = 1; r <= rows; ++r)
-        for (int c = 1; c <= cols; ++c) {
-            const int type = g->IsCell(c, r) ? g->TypeAt(c, r).Type : -1;
-            g->SetLock(c, r, type != kSpreadTypeButton);
-        }
+    g->SetLockByType(cols, [](int type) { return type != kSpreadTypeButton; });
 }
 
 std::size_t ReadRowTexts(HWND hwnd) {

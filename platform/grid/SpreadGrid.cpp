@@ -324,7 +324,10 @@ bool SpreadGrid::Locked(int col, int row) const {
 }
 
 SpreadBorder SpreadGrid::Border(int col, int row) const {
-    return Resolve(Sheet().border, FindCell(col, row), &SpreadCell::border, kSpreadCellBorder, col, row, SpreadBorder{});
+    const SpreadCell* c = FindCell(col, row);
+    if (c && c->Has(kSpreadCellBorder)) return c->extra.Border();
+    const SpreadStamped<SpreadBorder>* v = ResolveLayers(Sheet().border, col, row);
+    return v ? v->value : SpreadBorder{};
 }
 
 SpreadCellFormat SpreadGrid::Format(int col, int row) const {
@@ -352,13 +355,13 @@ void SpreadGrid::DisownCovered(SpreadCellSetting bit, int col, int row) {
         disownRow(rows[static_cast<std::size_t>(row)]);
 }
 
-template <class T, class CellMember>
-bool SpreadGrid::SetLayered(SpreadLayered<T>& layers, CellMember member, SpreadCellSetting bit, int col, int row,
+template <class T, class Store>
+bool SpreadGrid::SetLayered(SpreadLayered<T>& layers, Store store, SpreadCellSetting bit, int col, int row,
                             const T& value) {
     if (col < -1 || row < -1 || col > MaxCols() || row > MaxRows()) return false;
     if (col != -1 && row != -1) {
         SpreadCell& cell = CellAt(col, row);
-        cell.*member = value;
+        store(cell, value);
         cell.Own(bit);
         return true;
     }
@@ -372,22 +375,46 @@ bool SpreadGrid::SetLayered(SpreadLayered<T>& layers, CellMember member, SpreadC
 
 bool SpreadGrid::SetColor(int col, int row, COLORREF back, COLORREF fore) {
     if (col < -1 || row < -1 || col > MaxCols() || row > MaxRows()) return false;
-    if (back != kSpreadColorKeep) SetLayered(Sheet().back, &SpreadCell::back, kSpreadCellBack, col, row, back);
-    if (fore != kSpreadColorKeep) SetLayered(Sheet().fore, &SpreadCell::fore, kSpreadCellFore, col, row, fore);
+    if (back != kSpreadColorKeep)
+        SetLayered(Sheet().back, [](SpreadCell& c, COLORREF v) { c.back = v; }, kSpreadCellBack, col, row, back);
+    if (fore != kSpreadColorKeep)
+        SetLayered(Sheet().fore, [](SpreadCell& c, COLORREF v) { c.fore = v; }, kSpreadCellFore, col, row, fore);
     return true;
 }
 
 bool SpreadGrid::SetLock(int col, int row, bool lock) {
-    return SetLayered(Sheet().lock, &SpreadCell::lock, kSpreadCellLock, col, row, lock);
+    return SetLayered(Sheet().lock, [](SpreadCell& c, bool v) { c.lock = v; }, kSpreadCellLock, col, row, lock);
+}
+
+void SpreadGrid::SetLockByType(int lastCol, bool (*lockedFor)(int typeCode)) {
+    SpreadSheetData& s = Sheet();
+    lastCol = std::min(lastCol, s.maxCols);
+    if (lastCol < 1) return;
+    for (int r = 1; r <= s.maxRows; ++r) {
+        std::vector<SpreadCell>& cells = s.cellRows[static_cast<std::size_t>(r)];
+        if (cells.empty()) cells.resize(static_cast<std::size_t>(s.maxCols) + 1);
+        for (int c = 1; c <= lastCol; ++c) {
+            SpreadCell& cell = cells[static_cast<std::size_t>(c)];
+            SpreadTypeId id = cell.type;
+            if (!cell.Has(kSpreadCellType)) {
+                const SpreadStamped<SpreadTypeId>* v = ResolveLayers(s.type, c, r);
+                id = v ? v->value : SpreadTypeId{0};
+            }
+            cell.lock = lockedFor(types_[id].Type);
+            cell.Own(kSpreadCellLock);
+        }
+    }
 }
 
 bool SpreadGrid::SetBorder(int col, int row, const SpreadBorder& border) {
-    return SetLayered(Sheet().border, &SpreadCell::border, kSpreadCellBorder, col, row, border);
+    return SetLayered(Sheet().border, [](SpreadCell& c, const SpreadBorder& v) { c.extra.SetBorder(v); },
+                      kSpreadCellBorder, col, row, border);
 }
 
 bool SpreadGrid::SetCellType(int col, int row, const SpreadCellType& type) {
     if (col < -1 || row < -1 || col > MaxCols() || row > MaxRows()) return false;
-    SetLayered(Sheet().type, &SpreadCell::type, kSpreadCellType, col, row, InternType(type));
+    SetLayered(Sheet().type, [](SpreadCell& c, SpreadTypeId v) { c.type = v; }, kSpreadCellType, col, row,
+               InternType(type));
     // Combo cells follow their text; other cells drop a selection. Only the
     // cells the call reaches that hold anything are visited.
     auto follow = [&](int c, int r) {
@@ -463,12 +490,12 @@ bool SpreadGrid::SetComboIndex(int col, int row, int index) {
 
 std::string SpreadGrid::Tag(int col, int row) const {
     const SpreadCell* c = FindCell(col, row);
-    return c ? c->tag.str() : std::string();
+    return c ? c->extra.Tag() : std::string();
 }
 
 bool SpreadGrid::SetTag(int col, int row, const std::string& tag) {
     if (!IsCell(col, row)) return false;
-    CellAt(col, row).tag.Assign(tag);
+    CellAt(col, row).extra.SetTag(tag);
     return true;
 }
 
@@ -780,7 +807,7 @@ SpreadCell SpreadGrid::Snapshot(int col, int row) const {
     std::tie(cell.back, cell.fore) = Colors(col, row);
     cell.type = TypeIdAt(col, row);
     cell.lock = Locked(col, row);
-    cell.border = Border(col, row);
+    cell.extra.SetBorder(Border(col, row));
     for (SpreadCellSetting s : {kSpreadCellBack, kSpreadCellFore, kSpreadCellType, kSpreadCellLock, kSpreadCellBorder})
         cell.Own(s);
     return cell;

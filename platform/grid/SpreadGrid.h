@@ -143,6 +143,7 @@ struct SpreadBorder {
     WORD type = 0;      // bits: 1 left, 2 right, 4 top, 8 bottom, 16 outline of the block
     WORD style = 0;
     COLORREF color = 0;
+    bool operator==(const SpreadBorder&) const = default;
 };
 
 // Cell types are kept once for the grid and named by their number in its
@@ -150,29 +151,43 @@ struct SpreadBorder {
 // and so is a cell's own.
 using SpreadTypeId = std::uint32_t;
 
-// A cell's tag: most cells have none, so the text is held apart and the
-// cell keeps one pointer (null: no tag or an empty one).
-class SpreadCellTag {
+// What few cells carry: a tag and a border of the cell's own. The text and
+// border are held apart, so the cell keeps one pointer (null: no tag, or an
+// empty one, and the default border).
+class SpreadCellExtra {
 public:
-    SpreadCellTag() = default;
-    SpreadCellTag(const SpreadCellTag& other) : text_(other.text_ ? new std::string(*other.text_) : nullptr) {}
-    SpreadCellTag(SpreadCellTag&&) noexcept = default;
-    SpreadCellTag& operator=(const SpreadCellTag& other) {
-        if (this != &other) Assign(other.text_ ? *other.text_ : std::string());
+    SpreadCellExtra() = default;
+    SpreadCellExtra(const SpreadCellExtra& other) : data_(other.data_ ? std::make_unique<Data>(*other.data_) : nullptr) {}
+    SpreadCellExtra(SpreadCellExtra&&) noexcept = default;
+    SpreadCellExtra& operator=(const SpreadCellExtra& other) {
+        if (this != &other) data_ = other.data_ ? std::make_unique<Data>(*other.data_) : nullptr;
         return *this;
     }
-    SpreadCellTag& operator=(SpreadCellTag&&) noexcept = default;
-    ~SpreadCellTag() = default;
-    bool empty() const { return !text_; }
-    std::string str() const { return text_ ? *text_ : std::string(); }
-    void Assign(const std::string& text) {
-        if (text.empty()) text_.reset();
-        else if (text_) *text_ = text;
-        else text_ = std::make_unique<std::string>(text);
+    SpreadCellExtra& operator=(SpreadCellExtra&&) noexcept = default;
+    ~SpreadCellExtra() = default;
+    bool TagEmpty() const { return !data_ || data_->tag.empty(); }
+    std::string Tag() const { return data_ ? data_->tag : std::string(); }
+    SpreadBorder Border() const { return data_ ? data_->border : SpreadBorder{}; }
+    void SetTag(const std::string& text) {
+        if (data_) data_->tag = text;
+        else if (!text.empty()) data_ = std::make_unique<Data>(Data{text, SpreadBorder{}});
+        DropIfDefault();
+    }
+    void SetBorder(const SpreadBorder& border) {
+        if (data_) data_->border = border;
+        else if (!(border == SpreadBorder{})) data_ = std::make_unique<Data>(Data{std::string(), border});
+        DropIfDefault();
     }
 
 private:
-    std::unique_ptr<std::string> text_;
+    struct Data {
+        std::string tag;
+        SpreadBorder border;
+    };
+    void DropIfDefault() {
+        if (data_ && data_->tag.empty() && data_->border == SpreadBorder{}) data_.reset();
+    }
+    std::unique_ptr<Data> data_;
 };
 
 // Bits of SpreadCell::own and SpreadCell::made, one per setting a cell can
@@ -191,23 +206,25 @@ enum SpreadCellSetting : std::uint8_t {
 // bit; so a cell's own setting, while in force, is always the latest that
 // covers it and needs no sequence number. `made` keeps the settings ever
 // made on the cell (until the cell is erased), in force or not.
-struct SpreadCell {
-    std::string text;
-    SpreadCellTag tag;
-    int comboIndex = -1;
-    COLORREF back = 0, fore = 0;
-    SpreadTypeId type = 0;
-    SpreadBorder border;
-    bool lock = false;
+// A cell is one cache line: a text's write and the type looked up before it
+// (the settings bits, the type and the text lead) touch one line.
+struct alignas(64) SpreadCell {
     std::uint8_t own = 0;
     std::uint8_t made = 0;
+    bool lock = false;
+    SpreadTypeId type = 0;
+    std::string text;
+    int comboIndex = -1;
+    COLORREF back = 0, fore = 0;
+    SpreadCellExtra extra;   // tag and own border
     bool Has(SpreadCellSetting s) const { return (own & s) != 0; }
     void Own(SpreadCellSetting s) {
         own = static_cast<std::uint8_t>(own | s);
         made = static_cast<std::uint8_t>(made | s);
     }
-    bool Empty() const { return text.empty() && tag.empty() && comboIndex < 0 && made == 0; }
+    bool Empty() const { return text.empty() && extra.TagEmpty() && comboIndex < 0 && made == 0; }
 };
+static_assert(sizeof(SpreadCell) == 64, "a grid cell fills one cache line");
 
 // The effective state of one cell, every layer resolved.
 struct SpreadCellFormat {
@@ -297,6 +314,9 @@ public:
     bool Locked(int col, int row) const;
     bool SetColor(int col, int row, COLORREF back, COLORREF fore);     // -1 allowed
     bool SetLock(int col, int row, bool lock);                         // -1 allowed
+    // SetLock(c, r, lockedFor(type code of the cell)) on every data cell of
+    // columns 1..lastCol, in one sweep over the rows.
+    void SetLockByType(int lastCol, bool (*lockedFor)(int typeCode));
     bool SetCellType(int col, int row, const SpreadCellType& type);    // -1 allowed
     bool SetBorder(int col, int row, const SpreadBorder& border);      // -1 allowed
     void SetLockColor(COLORREF back, COLORREF fore) { lockBack_ = back; lockFore_ = fore; }
@@ -394,8 +414,9 @@ private:
     template <class T, class CellMember>
     T Resolve(const SpreadLayered<T>& layers, const SpreadCell* cell, CellMember member, SpreadCellSetting bit, int col,
               int row, const T& fallback) const;
-    template <class T, class CellMember>
-    bool SetLayered(SpreadLayered<T>& layers, CellMember member, SpreadCellSetting bit, int col, int row, const T& value);
+    // store(cell, value) keeps a setting made on one cell.
+    template <class T, class Store>
+    bool SetLayered(SpreadLayered<T>& layers, Store store, SpreadCellSetting bit, int col, int row, const T& value);
     // Clears the bit in the cells a setting of (col, row) covers (-1: every
     // column or row).
     void DisownCovered(SpreadCellSetting bit, int col, int row);

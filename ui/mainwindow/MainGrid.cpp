@@ -199,14 +199,8 @@ void CDlg1::BuildGrid() {
     m_grid.SetOption25(false);
     // Every data cell locked but the buttons and combo boxes (set on the
     // grid's model: the same calls SSGetCellType and SSSetLock make).
-    if (SpreadGrid* g = SpreadGridFromWindow(hwnd)) {
-        const int rows = g->MaxRows();
-        for (int r = 1; r <= rows; ++r)
-            for (int c = 1; c <= cols; ++c) {
-                const int type = g->IsCell(c, r) ? g->TypeAt(c, r).Type : -1;
-                g->SetLock(c, r, !(type == kSpreadTypeButton || type == kSpreadTypeComboBox));
-            }
-    }
+    if (SpreadGrid* g = SpreadGridFromWindow(hwnd))
+        g->SetLockByType(cols, [](int type) { return !(type == kSpreadTypeButton || type == kSpreadTypeComboBox); });
     for (CSymbolState* e : m_shownElements) {
         if (e->kind != kKindLoad) continue;
         const int value = LookupSymbolFilterValue(e->key);

@@ -135,3 +135,71 @@ TEST_F(GridTest, TagsAreCopiedApartAndAnEmptyTagClears) {
     SSGetCellTag(hwnd, 4, 4, buf, 64);
     EXPECT_STREQ(buf, "later");
 }
+
+TEST_F(GridTest, ATagAndAnOwnBorderStayApartInOneCell) {
+    // The tag and the cell's own border are held in one record beside the
+    // cell: clearing or changing one must leave the other, and copies carry
+    // both apart from the original.
+    const SpreadBorder thick{0x1F, 2, 0x00FF00};
+    ASSERT_TRUE(grid->SetTag(2, 2, "t"));
+    ASSERT_TRUE(grid->SetBorder(2, 2, thick));
+    ASSERT_TRUE(grid->SetTag(2, 2, ""));
+    EXPECT_EQ(grid->Format(2, 2).border, thick) << "an empty tag leaves the border";
+    ASSERT_TRUE(grid->SetTag(2, 2, "again"));
+    ASSERT_TRUE(grid->SetBorder(2, 2, SpreadBorder{}));
+    EXPECT_EQ(grid->Tag(2, 2), "again") << "a default border leaves the tag";
+    ASSERT_TRUE(grid->SetBorder(2, 2, thick));
+    ASSERT_TRUE(grid->CopyRange({2, 2, 2, 2}, 5, 5, false));
+    ASSERT_TRUE(grid->SetTag(2, 2, "changed"));
+    ASSERT_TRUE(grid->SetBorder(2, 2, SpreadBorder{4, 0, 0}));
+    EXPECT_EQ(grid->Tag(5, 5), "again");
+    EXPECT_EQ(grid->Format(5, 5).border, thick);
+    EXPECT_EQ(grid->Format(2, 2).border, (SpreadBorder{4, 0, 0}));
+    // A border only ever set to the default still counts as held by the cell.
+    ASSERT_TRUE(grid->SetBorder(3, 7, SpreadBorder{}));
+    SpreadCellType combo;
+    combo.Type = kSpreadTypeComboBox;
+    combo.Items = {"", "a"};
+    ASSERT_TRUE(grid->SetCellType(-1, 7, combo));
+    EXPECT_EQ(grid->ComboIndex(3, 7), 0);
+    EXPECT_EQ(grid->ComboIndex(4, 7), -1);
+}
+
+TEST_F(GridTest, LocksByTypeMatchLockingEachCell) {
+    // One sweep must lock exactly as SetLock on each cell would: by the type
+    // in force (the cell's own, else the latest of its row's and column's),
+    // over columns 1..lastCol only, rows never written included.
+    HWND other = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x4712));
+    SpreadGrid& each = CreateSpreadGrid(other);
+    SpreadCellType button;
+    button.Type = kSpreadTypeButton;
+    SpreadCellType combo;
+    combo.Type = kSpreadTypeComboBox;
+    for (SpreadGrid* g : {grid, &each}) {
+        g->SetMaxCols(6);
+        g->SetMaxRows(8);
+        g->SetCellType(2, 2, button);
+        g->SetCellType(-1, 3, combo);     // a row
+        g->SetCellType(4, -1, button);    // a column, after the row
+        g->SetCellType(4, 5, combo);      // a cell's own over its column
+        g->SetText(1, 6, "x");
+        g->SetLock(6, -1, false);         // column 6 stays outside the sweep
+    }
+    const auto locked = [](int type) { return !(type == kSpreadTypeButton || type == kSpreadTypeComboBox); };
+    grid->SetLockByType(5, locked);
+    for (int r = 1; r <= 8; ++r)
+        for (int c = 1; c <= 5; ++c) each.SetLock(c, r, locked(each.TypeAt(c, r).Type));
+    for (int r = 0; r <= 8; ++r)
+        for (int c = 0; c <= 6; ++c)
+            EXPECT_EQ(grid->Locked(c, r), each.Locked(c, r)) << "cell " << c << "," << r;
+    EXPECT_FALSE(grid->Locked(2, 2));
+    EXPECT_FALSE(grid->Locked(1, 3));
+    EXPECT_FALSE(grid->Locked(4, 4));
+    EXPECT_TRUE(grid->Locked(1, 8));
+    // A later column setting covers what the sweep set, as it would a cell's own.
+    grid->SetLock(1, -1, false);
+    EXPECT_FALSE(grid->Locked(1, 8));
+    grid->SetLockByType(99, locked);   // clipped to the columns there are
+    EXPECT_TRUE(grid->Locked(6, 1));
+    DestroySpreadGrid(other);
+}
