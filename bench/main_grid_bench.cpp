@@ -7,13 +7,14 @@
 //                 the check-box column, the element texts, the state cells
 //                 (a button cell for every third element, an edit cell
 //                 otherwise), the unused cells of each row greyed as one
-//                 range, every data cell locked but the buttons (read and
-//                 set cell by cell, as the window's build does), the row
-//                 texts read back (colour, text, type); then the grid
-//                 destroyed. Counters build_ms and drop_ms.
+//                 range, every data cell locked but the buttons (by type,
+//                 in one sweep per row), the row texts read back (colour,
+//                 text, type); then the grid destroyed. Counters build_ms
+//                 and drop_ms.
 //
 // It uses the grid's public calls only, so the same program runs against
-// another build of the platform library (LD_LIBRARY_PATH) to compare the two.
+// another build of the platform library (LD_LIBRARY_PATH) that has the same
+// calls, to compare the two.
 
 #include "platform/grid/Spread.h"
 #include "platform/grid/SpreadGrid.h"

@@ -90,10 +90,11 @@ bool IsRouteStepAllowed(const BuildContext& /*context*/, const _SymPin* pin, con
     const CHelper* store = g_extractionStore;
     if (!store || !pin) return true;
     const int kind = RouteChain::ConvContactKind(*store, pin->key);
-    if (kind == 0) return true;
-    const char* name = RouteChain::DisplayName(*store, pin->key);
-    if (!name) return true;
-    return !chain.HoldsConvContact(kind, name);
+    return IsRouteStepAllowed(kind, kind == 0 ? nullptr : RouteChain::DisplayName(*store, pin->key), chain);
+}
+
+bool IsRouteStepAllowed(int contactKind, const char* contactName, const RouteChain& chain) {
+    return contactKind == 0 || !contactName || !chain.HoldsConvContact(contactKind, contactName);
 }
 
 void CollectFoundRoute(const RoutePathNode* node, const _SymPin* lastPin, std::vector<PinChain>& found) {
@@ -148,8 +149,13 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
     const RouteSymbolIndex& index = scope.Index();
     std::deque<RoutePathNode> nodes; // every node of this search; addresses stay put
     // A node with its pin's contact kind and name read once, for the chain
-    // to count them and for the step check.
+    // to count them and for the step check; a pin of the parent's own symbol
+    // has the parent's.
     auto makeNode = [&nodes, &index](RoutePathNode* parent, const _SymPin* pin) {
+        if (parent && parent->pin->key == pin->key) {
+            nodes.push_back(RoutePathNode{parent, pin, parent->depth + 1, parent->contactKind, parent->contactName});
+            return &nodes.back();
+        }
         const RouteSymbolFacts& facts = index.Facts(pin->key);
         const int kind = facts.convContactKind;
         const char* name = kind == 0 ? nullptr : facts.displayName;
@@ -196,22 +202,14 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
             // entered; the symbol's other exits are still followed.
             if (net == excludedNet || chain.HoldsNet(net)) continue;
 
-            // An exit of the entry's own symbol has the entry's kind and name.
-            RoutePathNode* out;
-            if (exit->key == entry.key) {
-                nodes.push_back(RoutePathNode{node, exit, node->depth + 1, node->contactKind, node->contactName});
-                out = &nodes.back();
-            } else {
-                out = makeNode(node, exit);
-            }
+            RoutePathNode* out = makeNode(node, exit);
             chain.Push(out);
             for (const _SymPin* next : *netPins) {
                 if (next == exit) continue;
-                // The step check (IsRouteStepAllowed) on the kind and name
-                // read for the node; a refused step leaves no node.
+                // The step check on the kind and name read for the node; a
+                // refused step leaves no node.
                 RoutePathNode* step = makeNode(out, next);
-                if (step->contactKind == 0 || !step->contactName ||
-                    !chain.HoldsConvContact(step->contactKind, step->contactName))
+                if (IsRouteStepAllowed(step->contactKind, step->contactName, chain))
                     stack.push_back(step);
                 else
                     nodes.pop_back();

@@ -124,6 +124,8 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
 // kind with the same display name (a route does not pass two contacts of
 // one device and one kind).
 bool IsRouteStepAllowed(const BuildContext& context, const _SymPin* pin, const RouteChain& chain);
+// The same on the pin's contact kind (0: none) and display name, read before.
+bool IsRouteStepAllowed(int contactKind, const char* contactName, const RouteChain& chain);
 
 // Appends the node's chain, root first, and then the last pin (when given) to
 // the paths found.

@@ -179,8 +179,7 @@ bool ActiveElementSet::TouchedBetween(std::uint32_t lo, std::uint32_t hi, std::v
         out.insert(out.end(), journal_[step].begin(), journal_[step].end());
     // Many places (a long run of steps): a flag per place, read in order,
     // costs less than sorting them.
-    if (out.size() > size_ / 16 &&
-        std::all_of(out.begin(), out.end(), [this](std::uint32_t place) { return place < size_; })) {
+    if (out.size() > size_ / 16) {
         std::vector<std::uint8_t> touched(size_, 0);
         for (std::uint32_t place : out) touched[place] = 1;
         out.clear();

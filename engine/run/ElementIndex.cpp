@@ -5,16 +5,14 @@
 #include "platform/os/OsString.h"
 
 void ElementIndex::Forget() {
-    built_ = false;
     list_ = nullptr;
     byKey_.clear();
     byName_.clear();
 }
 
 void ElementIndex::Refresh(const std::vector<CSymbolState*>& elements) {
-    if (built_ && list_ == &elements && size_ == elements.size() && data_ == elements.data()) return;
+    if (list_ == &elements && size_ == elements.size() && data_ == elements.data()) return;
     Forget();
-    built_ = true;
     list_ = &elements;
     size_ = elements.size();
     data_ = elements.data();

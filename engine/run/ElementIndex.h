@@ -30,8 +30,7 @@ public:
 private:
     void Refresh(const std::vector<CSymbolState*>& elements);
 
-    bool built_ = false;
-    const std::vector<CSymbolState*>* list_ = nullptr;
+    const std::vector<CSymbolState*>* list_ = nullptr; // null: not built
     std::size_t size_ = 0;
     const void* data_ = nullptr;
     std::unordered_map<SymKey, std::vector<std::uint32_t>, SymKeyHash> byKey_;

@@ -102,7 +102,8 @@ std::string EncodeLinkFrame(const LinkFrame& f) {
     std::string frame;
     frame.reserve(4 + body.size());
     PutU32(frame, static_cast<std::uint32_t>(body.size()));
-    return frame + body;
+    frame += body;
+    return frame;
 }
 
 LinkFrameSplit SplitLinkFrame(std::string_view stream, std::string_view& body, std::size_t& used) {

@@ -30,6 +30,19 @@ inline std::string_view Trim(std::string_view v) {
     return v;
 }
 
+// Equal without regard to case, byte by byte in the C library's folding.
+// Bytes that are the same need no folding: names are mostly compared with
+// themselves as they were written.
+inline bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
 inline std::string Lower(std::string_view v) {
     std::string out(v);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

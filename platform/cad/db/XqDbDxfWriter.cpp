@@ -30,12 +30,6 @@ namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
 
 // The subclass of the tags of an embedded object (after 101).
 constexpr std::string_view kEmbedded = "\x01";
