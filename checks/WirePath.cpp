@@ -23,7 +23,6 @@ template <class Segment>
 std::vector<Segment> FindPath(const std::vector<Segment>& segments, const XqGePoint2d& a, const XqGePoint2d& b) {
     const XqGeTol tol = PointTolerance();
     const std::size_t n = segments.size();
-    std::vector<bool> inPool(n, true);
     std::size_t first = n;
     for (std::size_t i = 0; i < n; ++i)
         if (XQRX10_PointOnCurve(a, SegmentOf(segments[i]), tol)) {
@@ -31,6 +30,9 @@ std::vector<Segment> FindPath(const std::vector<Segment>& segments, const XqGePo
             break;
         }
     if (first == n) return {};
+    // Both points on the first segment holding a: that segment alone.
+    if (XQRX10_PointOnCurve(b, SegmentOf(segments[first]), tol)) return {segments[first]};
+    std::vector<bool> inPool(n, true);
     inPool[first] = false;
 
     struct Node {
@@ -110,16 +112,6 @@ bool ReachedSegmentsHold(const SegmentList& segments, const std::vector<bool>& r
 
 bool BuildWirePathPoints(const SegmentList& segments, const XqGePoint2d& a, const XqGePoint2d& b,
                          PointList& points) {
-    // Both points on the first segment holding a: the path is that segment
-    // alone (as the search below finds it), from a straight to b.
-    const XqGeTol tol = PointTolerance();
-    for (const XqGeLineSeg2d& s : segments) {
-        if (!XQRX10_PointOnCurve(a, s, tol)) continue;
-        if (!XQRX10_PointOnCurve(b, s, tol)) break;
-        points.push_back(a);
-        points.push_back(b);
-        return true;
-    }
     const SegmentList path = FindWirePath(segments, a, b);
     if (path.empty()) return false;
     points.push_back(a);

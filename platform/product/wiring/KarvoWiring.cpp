@@ -462,7 +462,9 @@ bool KARVONT_AttachedSymbolAddress(const WireNetItem& item, std::string& address
     // filled without allocating.
     address.assign(n->drawings[s.drawing].path);
     address += '|';
-    address += KARVOACS_HandleToText(s.handle);
+    char digits[16];
+    KARVOACS_HandleDigits(s.handle, digits);
+    address.append(digits, sizeof digits);
     return true;
 }
 
