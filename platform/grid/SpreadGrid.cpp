@@ -391,15 +391,10 @@ void SpreadGrid::SetLockByType(int lastCol, bool (*lockedFor)(int typeCode)) {
     lastCol = std::min(lastCol, s.maxCols);
     if (lastCol < 1) return;
     for (int r = 1; r <= s.maxRows; ++r) {
-        std::vector<SpreadCell>& cells = s.cellRows[static_cast<std::size_t>(r)];
-        if (cells.empty()) cells.resize(static_cast<std::size_t>(s.maxCols) + 1);
+        SpreadCell* cells = &CellAt(0, r); // the row's cells, made when it has none
         for (int c = 1; c <= lastCol; ++c) {
-            SpreadCell& cell = cells[static_cast<std::size_t>(c)];
-            SpreadTypeId id = cell.type;
-            if (!cell.Has(kSpreadCellType)) {
-                const SpreadStamped<SpreadTypeId>* v = ResolveLayers(s.type, c, r);
-                id = v ? v->value : SpreadTypeId{0};
-            }
+            SpreadCell& cell = cells[c];
+            const SpreadTypeId id = Resolve(s.type, &cell, &SpreadCell::type, kSpreadCellType, c, r, SpreadTypeId{0});
             cell.lock = lockedFor(types_[id].Type);
             cell.Own(kSpreadCellLock);
         }
