@@ -58,6 +58,27 @@ bool IsSourceJump(const std::string& ident) {
 }
 bool IsJump(const std::string& ident) { return IsSourceJump(ident) || SymEqualIgnoringCase(ident, "NXTO"); }
 
+// Whether the point lies within tol of the segment (XqSegmentDistance <=
+// tol). A point farther than tol, plus a margin far above rounding, outside
+// the segment's box in x or y is farther than tol from every point of it,
+// and is turned away without the distance.
+bool WithinTolerance(const XqGeLineSeg2d& s, const XqGePoint2d& p, double tol) {
+    const double scale = 1.0 + std::fabs(p.x) + std::fabs(p.y) + std::fabs(s.start.x) + std::fabs(s.start.y) +
+                         std::fabs(s.end.x) + std::fabs(s.end.y);
+    const double margin = tol + 1e-9 * scale;
+    if (p.x < std::min(s.start.x, s.end.x) - margin || p.x > std::max(s.start.x, s.end.x) + margin ||
+        p.y < std::min(s.start.y, s.end.y) - margin || p.y > std::max(s.start.y, s.end.y) + margin)
+        return false;
+    return XqSegmentDistance(s, p) <= tol;
+}
+
+// Whether two points lie within tol of each other (distanceTo <= tol): the
+// distance is never below the offset in x or in y.
+bool PointsWithin(const XqGePoint2d& a, const XqGePoint2d& b, double tol) {
+    if (std::fabs(a.x - b.x) > tol || std::fabs(a.y - b.y) > tol) return false;
+    return a.distanceTo(b) <= tol;
+}
+
 void AddWire(Model& m, std::uint32_t drawing, const XqDbEntity* entity, int segment, const XqGePoint2d& a,
              const XqGePoint2d& b, std::uint64_t entityOrder, double tol) {
     XqGeLineSeg2d line(a, b);
@@ -113,7 +134,8 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
             node.drawing = drawing;
             node.handle = ref->handle();
             SymAttributeText(ref, "IDENT", node.ident);
-            SymAttributeText(ref, "NX_REF_CODE", node.refCode);
+            // Only a sheet jump's reference code joins nets.
+            if (IsJump(node.ident)) SymAttributeText(ref, "NX_REF_CODE", node.refCode);
             node.order = entityOrder;
             int nodeIndex = static_cast<int>(m.nodes.size());
             m.nodes.push_back(std::move(node));
@@ -195,7 +217,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         for (const XqGePoint2d& end : {wire.line.start, wire.line.end})
             for (int c : wireGrid.at(end)) {
                 if (c == w || m.wires[c].drawing != wire.drawing) continue;
-                if (XqSegmentDistance(m.wires[c].line, end) <= tol) uf.unite(w, c);
+                if (WithinTolerance(m.wires[c].line, end, tol)) uf.unite(w, c);
             }
     }
     for (int p = 0; p < P; ++p) {
@@ -205,11 +227,11 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
             const Wire& wire = m.wires[c];
             if (wire.drawing != drawing) continue;
             // A pin anywhere on a wire (end, vertex or inside) is on its net.
-            if (XqSegmentDistance(wire.line, pin.point) <= tol) uf.unite(W + p, c);
+            if (WithinTolerance(wire.line, pin.point, tol)) uf.unite(W + p, c);
         }
         for (int q : pinGrid.at(pin.point)) {
             if (q == p || m.nodes[m.pins[q].node].drawing != drawing) continue;
-            if (m.pins[q].point.distanceTo(pin.point) <= tol) uf.unite(W + p, W + q);
+            if (PointsWithin(m.pins[q].point, pin.point, tol)) uf.unite(W + p, W + q);
         }
     }
 

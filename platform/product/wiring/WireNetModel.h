@@ -151,7 +151,7 @@ struct Node {
     std::uint32_t drawing = 0;
     XqDbHandle handle;
     std::string ident;          // IDENT as written
-    std::string refCode;        // NX_REF_CODE ("" when missing)
+    std::string refCode;        // NX_REF_CODE of a sheet jump ("" when missing, and for any other symbol)
     std::uint64_t order = 0;
     std::vector<int> connections; // indices into Network::pins of its pins on a net, pin order
 };
