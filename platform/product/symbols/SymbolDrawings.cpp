@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <deque>
 #include <map>
 #include <sys/stat.h>
@@ -219,13 +218,15 @@ std::size_t SymAttributeIndex::size() const {
 }
 
 const XqDbAttribute* SymAttributeIndex::findUpper(std::string_view upper) const {
-    // A symbol has a few attributes: a look at each length (and first
-    // letter) is cheaper than keeping them sorted.
+    // A symbol has a few attributes: a look at each length is cheaper than
+    // keeping them sorted.
     const std::size_t n = upper.size();
     for (const Entry& e : m_entries) {
         if (e.length != n) continue;
-        if (n == 0) return e.attribute;
-        if (e.tag[0] == upper[0] && std::memcmp(e.tag + 1, upper.data() + 1, n - 1) == 0) return e.attribute;
+        // Tags are short: compared here, byte by byte, without a call.
+        std::size_t i = 0;
+        while (i < n && e.tag[i] == upper[i]) ++i;
+        if (i == n) return e.attribute;
     }
     return nullptr;
 }

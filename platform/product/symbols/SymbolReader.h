@@ -46,7 +46,10 @@ public:
 private:
     SymDrawing m_drawing;
     XqDbObjectId m_ref;
-    XqWildcardPattern m_list; // the attribute list, read once per bind
+    // The attribute list, read once per bind (an unbound reader's is the
+    // empty list, read once for every reader).
+    XqWildcardPattern m_list = NoAttributes();
+    static const XqWildcardPattern& NoAttributes();
     std::vector<PendingValue> m_pending;
     // Listed on first use: a reader bound for its library definition or a
     // few tags copies no attributes.

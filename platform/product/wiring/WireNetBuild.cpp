@@ -110,6 +110,7 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
         }
         return lastLayerIsWire;
     };
+    std::vector<SymbolPin> pins; // of one symbol, kept for the next
     for (XqDbObjectId id : space->entityIds()) {
         ++entityOrder;
         const XqDbObject* object = id.object();
@@ -139,7 +140,6 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
             node.order = entityOrder;
             int nodeIndex = static_cast<int>(m.nodes.size());
             m.nodes.push_back(std::move(node));
-            std::vector<SymbolPin> pins;
             if (!SymbolPinPositions(ref, pins)) continue;
             for (const SymbolPin& sp : pins) {
                 Pin pin;
@@ -274,15 +274,21 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         }
         return net;
     };
-    for (int w = 0; w < W; ++w) {
-        int net = netOf(w); // a wire always makes its piece a net
-        m.wires[w].net = net;
-        m.nets[net].wires.push_back(w);
-    }
-    for (int p = 0; p < P; ++p) {
-        int net = netOf(W + p);
-        m.pins[p].net = net;
-        if (net >= 0) m.nets[net].pins.push_back(p);
+    for (int w = 0; w < W; ++w) m.wires[w].net = netOf(w); // a wire always makes its piece a net
+    for (int p = 0; p < P; ++p) m.pins[p].net = netOf(W + p);
+    {
+        // Each net's lists made at their length.
+        std::vector<int> wireCount(m.nets.size(), 0), pinCount(m.nets.size(), 0);
+        for (const Wire& wire : m.wires) ++wireCount[static_cast<std::size_t>(wire.net)];
+        for (const Pin& pin : m.pins)
+            if (pin.net >= 0) ++pinCount[static_cast<std::size_t>(pin.net)];
+        for (std::size_t n = 0; n < m.nets.size(); ++n) {
+            m.nets[n].wires.reserve(static_cast<std::size_t>(wireCount[n]));
+            m.nets[n].pins.reserve(static_cast<std::size_t>(pinCount[n]));
+        }
+        for (int w = 0; w < W; ++w) m.nets[m.wires[w].net].wires.push_back(w);
+        for (int p = 0; p < P; ++p)
+            if (m.pins[p].net >= 0) m.nets[m.pins[p].net].pins.push_back(p);
     }
 
     auto pinLess = [&](int a, int b) {
@@ -301,8 +307,12 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     std::vector<NetKey> keys(m.nets.size());
     for (std::size_t n = 0; n < m.nets.size(); ++n) {
         Net& net = m.nets[n];
-        std::sort(net.wires.begin(), net.wires.end(), wireLess);
-        std::sort(net.pins.begin(), net.pins.end(), pinLess);
+        // The lists are made in element order, which is file order within
+        // each drawing; no two elements tie, so a list in order stays as it is.
+        if (!std::is_sorted(net.wires.begin(), net.wires.end(), wireLess))
+            std::sort(net.wires.begin(), net.wires.end(), wireLess);
+        if (!std::is_sorted(net.pins.begin(), net.pins.end(), pinLess))
+            std::sort(net.pins.begin(), net.pins.end(), pinLess);
         // The first drawing of the net, and whether it reaches another one.
         std::uint32_t home = std::numeric_limits<std::uint32_t>::max();
         bool severalDrawings = false;
