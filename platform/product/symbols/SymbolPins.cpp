@@ -103,10 +103,19 @@ int SymbolPinCount(const XqDbBlockReference* ref) {
     if (!ref) return -1;
     const XqDbBlockTableRecord* block = PinBlockOf(ref);
     if (!block) return -1;
-    std::vector<int> numbers;
+    // The distinct numbers: a symbol's few on the stack, a list for more.
+    constexpr std::size_t kOnStack = 16;
+    int few[kOnStack];
+    std::size_t count = 0;
+    std::vector<int> more;
     ForEachPinDefinition(block, [&](int n, const XqDbAttributeDefinition*) {
-        auto at = std::lower_bound(numbers.begin(), numbers.end(), n);
-        if (at == numbers.end() || *at != n) numbers.insert(at, n);
+        if (std::find(few, few + count, n) != few + count) return;
+        if (count < kOnStack) {
+            few[count++] = n;
+            return;
+        }
+        auto at = std::lower_bound(more.begin(), more.end(), n);
+        if (at == more.end() || *at != n) more.insert(at, n);
     });
-    return static_cast<int>(numbers.size());
+    return static_cast<int>(count + more.size());
 }

@@ -41,6 +41,11 @@ public:
     // The visible attributes as they are when first asked for after a bind
     // or a commit.
     const std::vector<KarvoAttributeDefinition>& definitions() const;
+    // Calls visit(name, value) for each of definitions() in order, until it
+    // gives true; before they are listed, straight from the attributes
+    // (what the list would hold) without listing them.
+    template <class Visit>
+    void forEachDefinition(Visit visit) const;
     const SymDrawing& drawing() const { return m_drawing; }
 
 private:
@@ -56,6 +61,22 @@ private:
     mutable std::vector<KarvoAttributeDefinition> m_definitions;
     mutable bool m_definitionsListed = false;
 };
+
+template <class Visit>
+void SymbolReader::forEachDefinition(Visit visit) const {
+    if (m_definitionsListed) {
+        for (const KarvoAttributeDefinition& d : m_definitions)
+            if (visit(d.name, d.value)) return;
+        return;
+    }
+    const XqDbBlockReference* ref = blockRef();
+    if (!ref) return;
+    for (const XqDbObjectId& id : ref->attributeIds()) {
+        const XqDbAttribute* attribute = XqDbAttribute::cast(id.object());
+        if (!attribute || attribute->isErased() || !tagVisible(attribute->tag())) continue;
+        if (visit(attribute->tag(), attribute->textString())) return;
+    }
+}
 
 // ---- binding; each gives false (reader unbound) for a null, erased or
 // non-block-reference object ----
