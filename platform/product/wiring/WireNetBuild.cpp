@@ -444,19 +444,33 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     m.pinByAnchor.reserve(static_cast<std::size_t>(P));
     m.nodeByAnchor.reserve(m.nodes.size());
     m.wireByAnchor.reserve(static_cast<std::size_t>(W));
+    // The anchors go to slots all over the tables: each slot is asked for
+    // a few anchors ahead of its filing.
+    constexpr int kAhead = 8;
+    auto pinAnchor = [&](int p) -> Anchor {
+        const Node& node = m.nodes[m.pins[p].node];
+        return {node.drawing, node.handle.value(), m.pins[p].number};
+    };
     for (int p = 0; p < P; ++p) {
+        if (p + kAhead < P && m.pins[p + kAhead].net >= 0) m.pinByAnchor.prefetch(pinAnchor(p + kAhead));
         Pin& pin = m.pins[p];
-        Node& node = m.nodes[pin.node];
         if (pin.net >= 0) {
-            node.connections.push_back(p);
-            m.pinByAnchor.set({node.drawing, node.handle.value(), pin.number}, p);
+            m.nodes[pin.node].connections.push_back(p);
+            m.pinByAnchor.set(pinAnchor(p), p);
         }
     }
-    for (int n = 0; n < static_cast<int>(m.nodes.size()); ++n)
-        m.nodeByAnchor.set({m.nodes[n].drawing, m.nodes[n].handle.value(), 0}, n);
+    const int N = static_cast<int>(m.nodes.size());
+    auto nodeAnchor = [&](int n) -> Anchor { return {m.nodes[n].drawing, m.nodes[n].handle.value(), 0}; };
+    for (int n = 0; n < N; ++n) {
+        if (n + kAhead < N) m.nodeByAnchor.prefetch(nodeAnchor(n + kAhead));
+        m.nodeByAnchor.set(nodeAnchor(n), n);
+    }
+    auto wireAnchor = [&](int w) -> Anchor {
+        return {m.wires[w].drawing, m.wires[w].handle.value(), m.wires[w].segment};
+    };
     for (int w = 0; w < W; ++w) {
-        const Wire& wire = m.wires[w];
-        m.wireByAnchor.set({wire.drawing, wire.handle.value(), wire.segment}, w);
+        if (w + kAhead < W) m.wireByAnchor.prefetch(wireAnchor(w + kAhead));
+        m.wireByAnchor.set(wireAnchor(w), w);
     }
     m.wireCells = std::move(wireGrid);
     m.pinCells = std::move(pinGrid);

@@ -49,6 +49,9 @@ public:
     }
     // Room for count anchors without a regrowth.
     void reserve(std::size_t count);
+    // Asks for the slot where the anchor goes to be loaded ahead of its set
+    // or find (a hint only: nothing changes).
+    void prefetch(const Anchor& anchor) const;
     std::size_t size() const { return m_entries.size(); }
 
 private:
