@@ -63,8 +63,8 @@ bool IsJump(const std::string& ident) { return IsSourceJump(ident) || SymEqualIg
 // the segment's box in x or y is farther than tol from every point of it,
 // and is turned away without the distance.
 bool WithinTolerance(const XqGeLineSeg2d& s, const XqGePoint2d& p, double tol) {
-    const double scale = 1.0 + std::fabs(p.x) + std::fabs(p.y) + std::fabs(s.start.x) + std::fabs(s.start.y) +
-                         std::fabs(s.end.x) + std::fabs(s.end.y);
+    const double scale = 1.0 + std::fabs(tol) + std::fabs(p.x) + std::fabs(p.y) + std::fabs(s.start.x) +
+                         std::fabs(s.start.y) + std::fabs(s.end.x) + std::fabs(s.end.y);
     const double margin = tol + 1e-9 * scale;
     if (p.x < std::min(s.start.x, s.end.x) - margin || p.x > std::max(s.start.x, s.end.x) + margin ||
         p.y < std::min(s.start.y, s.end.y) - margin || p.y > std::max(s.start.y, s.end.y) + margin)
@@ -308,11 +308,14 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     for (std::size_t n = 0; n < m.nets.size(); ++n) {
         Net& net = m.nets[n];
         // The lists are made in element order, which is file order within
-        // each drawing; no two elements tie, so a list in order stays as it is.
-        if (!std::is_sorted(net.wires.begin(), net.wires.end(), wireLess))
-            std::sort(net.wires.begin(), net.wires.end(), wireLess);
-        if (!std::is_sorted(net.pins.begin(), net.pins.end(), pinLess))
-            std::sort(net.pins.begin(), net.pins.end(), pinLess);
+        // each drawing: a list strictly in order (no two elements tie) is
+        // what the sort would make of it.
+        auto strictlyInOrder = [](const std::vector<int>& list, const auto& less) {
+            return std::adjacent_find(list.begin(), list.end(), [&](int a, int b) { return !less(a, b); }) ==
+                   list.end();
+        };
+        if (!strictlyInOrder(net.wires, wireLess)) std::sort(net.wires.begin(), net.wires.end(), wireLess);
+        if (!strictlyInOrder(net.pins, pinLess)) std::sort(net.pins.begin(), net.pins.end(), pinLess);
         // The first drawing of the net, and whether it reaches another one.
         std::uint32_t home = std::numeric_limits<std::uint32_t>::max();
         bool severalDrawings = false;
