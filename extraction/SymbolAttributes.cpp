@@ -277,30 +277,28 @@ int MatchSymbolFilter(const KarvoQueryItem& item, const std::set<std::string>& l
 
 namespace {
 
-// The colour index of a lamp's first recognised colour code, 256 without one.
+// The colour index of a lamp's first recognised colour code, 256 without one:
+// the code of an attribute is its value upper-cased without the brackets
+// around it; attributes without a name or value, or named as a sequence
+// symbol, give none.
 int LampColourOf(const SymbolReader& reader, const std::map<std::string, int>& lampColourCodes,
                  const WildcardPatternList& sequenceSymbolNames) {
     int result = 256;
-    const int count = KARVOSYT_AttributeDefCount(reader);
-    for (int i = 0; i < count; ++i) {
-        const KarvoAttributeDefinition* definition = KARVOSYT_AttributeDefAt(reader, i);
-        if (!definition || KARVOATT_DefinitionIsEmpty(definition)) continue;
-        std::string name, value;
-        if (!KARVOATT_DefinitionName(definition, name)) continue;
-        if (sequenceSymbolNames.matchesAny(name)) continue;
-        if (!KARVOATT_DefinitionValue(definition, value)) continue;
-        std::string code = tvkext::UpperCase(value);
-        std::size_t first = code.find_first_not_of('(');
-        code = first == std::string::npos ? std::string() : code.substr(first);
-        std::size_t last = code.find_last_not_of(')');
-        code = last == std::string::npos ? std::string() : code.substr(0, last + 1);
-        if (code.empty()) continue;
+    std::string code;
+    reader.forEachDefinition([&](const std::string& name, const std::string& value) {
+        if (value.empty() || name.empty()) return false;
+        if (sequenceSymbolNames.matchesAny(name)) return false;
+        code = tvkext::UpperCase(value);
+        const std::size_t first = code.find_first_not_of('(');
+        if (first == std::string::npos) return false;
+        code.erase(0, first);
+        code.erase(code.find_last_not_of(')') + 1);
+        if (code.empty()) return false;
         auto it = lampColourCodes.find(code);
-        if (it != lampColourCodes.end()) {
-            result = it->second;
-            break;
-        }
-    }
+        if (it == lampColourCodes.end()) return false;
+        result = it->second;
+        return true;
+    });
     return result;
 }
 

@@ -14,6 +14,12 @@ public:
     EntityRef(std::string drawingPath, XqDbHandle handle)
         : m_path(std::move(drawingPath)), m_handle(handle) {}
 
+    // Names another object, keeping the room of the path's text.
+    void assign(const std::string& drawingPath, XqDbHandle handle) {
+        m_path.assign(drawingPath);
+        m_handle = handle;
+    }
+
     bool isNull() const { return m_path.empty() || m_handle.isNull(); }
     const std::string& drawingPath() const { return m_path; }
     XqDbHandle handle() const { return m_handle; }

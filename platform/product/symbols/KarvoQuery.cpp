@@ -136,7 +136,7 @@ bool KARVOCMG_ItemFurtherText(const KarvoQueryItem& item, std::string& text) {
 bool KARVOCMG_ItemEntityRef(const KarvoQueryItem& item, EntityRef& ref) {
     const XqDbBlockReference* block = SymbolOf(item);
     if (!block || !item.drawing()) return false;
-    ref = EntityRef(item.drawing()->path, block->handle());
+    ref.assign(item.drawing()->path, block->handle());
     return !ref.isNull();
 }
 

@@ -187,29 +187,47 @@ SymAttributeIndex::SymAttributeIndex(const XqDbBlockReference* ref) {
     if (!ref) return;
     const std::vector<XqDbObjectId>& ids = ref->attributeIds();
     m_entries.reserve(ids.size());
-    // Room for tags of a usual length; a longer one makes the text grow.
-    m_tags.reserve(ids.size() * 8);
+    // Where each lower-case tag's text begins in m_upper; the entries point
+    // there once m_upper has its last size.
+    constexpr std::size_t kOwnText = ~std::size_t{0};
+    std::vector<std::size_t> upperAt;
     for (const XqDbObjectId& id : ids) {
         const XqDbAttribute* attribute = XqDbAttribute::cast(id.object());
         if (!attribute || attribute->isErased()) continue;
-        const Entry entry{static_cast<std::uint32_t>(m_tags.size()), static_cast<std::uint32_t>(attribute->tag().size()),
-                          attribute};
-        m_tags += attribute->tag();
-        for (std::size_t i = entry.at; i < m_tags.size(); ++i) m_tags[i] = UpperAscii(m_tags[i]);
-        // Of equal tags the first in file order stays.
-        if (findUpper(tagOf(entry))) {
-            m_tags.resize(entry.at);
-            continue;
-        }
-        m_entries.push_back(entry);
+        const std::string& tag = attribute->tag();
+        const bool lower = std::any_of(tag.begin(), tag.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+        // A repeated tag stays in the list: find meets its first one first.
+        m_entries.push_back(Entry{tag.data(), tag.size(), attribute});
+        if (!lower && upperAt.empty()) continue;
+        upperAt.resize(m_entries.size(), kOwnText);
+        if (!lower) continue;
+        upperAt.back() = m_upper.size();
+        for (char c : tag) m_upper.push_back(UpperAscii(c));
     }
+    for (std::size_t i = 0; i < upperAt.size(); ++i)
+        if (upperAt[i] != kOwnText) m_entries[i].tag = m_upper.data() + upperAt[i];
+}
+
+std::size_t SymAttributeIndex::size() const {
+    std::size_t distinct = 0;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const std::string_view tag(m_entries[i].tag, m_entries[i].length);
+        if (findUpper(tag) == m_entries[i].attribute) ++distinct;
+    }
+    return distinct;
 }
 
 const XqDbAttribute* SymAttributeIndex::findUpper(std::string_view upper) const {
     // A symbol has a few attributes: a look at each length is cheaper than
     // keeping them sorted.
-    for (const Entry& e : m_entries)
-        if (e.length == upper.size() && tagOf(e) == upper) return e.attribute;
+    const std::size_t n = upper.size();
+    for (const Entry& e : m_entries) {
+        if (e.length != n) continue;
+        // Tags are short: compared here, byte by byte, without a call.
+        std::size_t i = 0;
+        while (i < n && e.tag[i] == upper[i]) ++i;
+        if (i == n) return e.attribute;
+    }
     return nullptr;
 }
 

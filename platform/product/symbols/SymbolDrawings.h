@@ -61,25 +61,31 @@ bool SymEqualIgnoringCase(std::string_view a, std::string_view b);
 
 // The live ATTRIBs of a reference, indexed once by their tags with the ASCII
 // letters upper-cased (the folding of SymEqualIgnoringCase): find gives what
-// SymFindAttribute gave when the index
-// was made (the first of a tag in file order), without going through the
-// attributes again. For a reference whose attributes do not change while
-// the index is used.
+// SymFindAttribute gave when the index was made (the first of a tag in file
+// order), without going through the attributes again. For a reference whose
+// attributes (and their tags) do not change while the index is used: a tag
+// without a lower-case letter is read where the attribute keeps it.
 class SymAttributeIndex {
 public:
     SymAttributeIndex() = default;
     explicit SymAttributeIndex(const XqDbBlockReference* ref);
+    SymAttributeIndex(SymAttributeIndex&&) noexcept = default;
+    SymAttributeIndex& operator=(SymAttributeIndex&&) noexcept = default;
+    SymAttributeIndex(const SymAttributeIndex&) = delete;
+    SymAttributeIndex& operator=(const SymAttributeIndex&) = delete;
     const XqDbAttribute* find(std::string_view tag) const;
-    std::size_t size() const { return m_entries.size(); }
+    // The number of distinct tags.
+    std::size_t size() const;
 
 private:
     struct Entry {
-        std::uint32_t at;     // the upper-cased tag in m_tags
-        std::uint32_t length;
+        const char* tag; // upper-cased: the attribute's own text, or in m_upper
+        std::size_t length;
         const XqDbAttribute* attribute;
     };
-    std::string_view tagOf(const Entry& e) const { return std::string_view(m_tags).substr(e.at, e.length); }
     const XqDbAttribute* findUpper(std::string_view upper) const;
-    std::string m_tags;           // every upper-cased tag, one after the other
-    std::vector<Entry> m_entries; // in file order; one per tag, the first in file order
+    // The tags with a lower-case letter, upper-cased one after the other (a
+    // vector: its text stays where it is when the index is moved).
+    std::vector<char> m_upper;
+    std::vector<Entry> m_entries; // in file order, a repeated tag after its first
 };

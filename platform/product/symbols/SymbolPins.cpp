@@ -28,28 +28,48 @@ int PinNumberOfTag(const std::string& tag) {
     return n;
 }
 
+// The placing of one block reference, read once for all the points of its
+// block.
+class BlockToWorld {
+public:
+    explicit BlockToWorld(const XqDbBlockReference* ref)
+        : m_scale(ref->scaleFactors()), m_c(std::cos(ref->rotation())), m_s(std::sin(ref->rotation())),
+          m_at(ref->position()), m_n(Unit(ref->normal())) {
+        m_plain = m_n.x == 0.0 && m_n.y == 0.0 && m_n.z == 1.0;
+        if (m_plain) return;
+        // The arbitrary axis rule of the host: object x and y axes of the extrusion.
+        const double limit = 1.0 / 64.0;
+        m_ax = (std::fabs(m_n.x) < limit && std::fabs(m_n.y) < limit) ? Cross({0, 1, 0}, m_n) : Cross({0, 0, 1}, m_n);
+        m_ax = Unit(m_ax);
+        m_ay = Unit(Cross(m_n, m_ax));
+    }
+
+    XqGePoint3d operator()(const XqGePoint3d& blockPoint, const XqGePoint3d& basePoint) const {
+        double x = (blockPoint.x - basePoint.x) * m_scale.x;
+        double y = (blockPoint.y - basePoint.y) * m_scale.y;
+        double z = (blockPoint.z - basePoint.z) * m_scale.z;
+        // In the reference's object coordinate system (its insertion point is given there).
+        double ox = m_at.x + x * m_c - y * m_s;
+        double oy = m_at.y + x * m_s + y * m_c;
+        double oz = m_at.z + z;
+        if (m_plain) return {ox, oy, oz};
+        return {m_ax.x * ox + m_ay.x * oy + m_n.x * oz, m_ax.y * ox + m_ay.y * oy + m_n.y * oz,
+                m_ax.z * ox + m_ay.z * oy + m_n.z * oz};
+    }
+
+private:
+    XqGeVector3d m_scale;
+    double m_c, m_s;
+    XqGePoint3d m_at;
+    XqGeVector3d m_n, m_ax, m_ay;
+    bool m_plain = true;
+};
+
 } // namespace
 
 XqGePoint3d SymbolBlockToWorld(const XqDbBlockReference* ref, const XqGePoint3d& blockPoint,
                                const XqGePoint3d& basePoint) {
-    XqGeVector3d scale = ref->scaleFactors();
-    double x = (blockPoint.x - basePoint.x) * scale.x;
-    double y = (blockPoint.y - basePoint.y) * scale.y;
-    double z = (blockPoint.z - basePoint.z) * scale.z;
-    double c = std::cos(ref->rotation()), s = std::sin(ref->rotation());
-    // In the reference's object coordinate system (its insertion point is given there).
-    XqGePoint3d at = ref->position();
-    double ox = at.x + x * c - y * s;
-    double oy = at.y + x * s + y * c;
-    double oz = at.z + z;
-    // The arbitrary axis rule of the host: object x and y axes of the extrusion.
-    XqGeVector3d n = Unit(ref->normal());
-    if (n.x == 0.0 && n.y == 0.0 && n.z == 1.0) return {ox, oy, oz};
-    const double limit = 1.0 / 64.0;
-    XqGeVector3d ax = (std::fabs(n.x) < limit && std::fabs(n.y) < limit) ? Cross({0, 1, 0}, n) : Cross({0, 0, 1}, n);
-    ax = Unit(ax);
-    XqGeVector3d ay = Unit(Cross(n, ax));
-    return {ax.x * ox + ay.x * oy + n.x * oz, ax.y * ox + ay.y * oy + n.y * oz, ax.z * ox + ay.z * oy + n.z * oz};
+    return BlockToWorld(ref)(blockPoint, basePoint);
 }
 
 namespace {
@@ -85,6 +105,7 @@ bool SymbolPinPositions(const XqDbBlockReference* ref, std::vector<SymbolPin>& p
     if (!ref) return false;
     const XqDbBlockTableRecord* block = PinBlockOf(ref);
     if (!block) return false;
+    const BlockToWorld toWorld(ref);
     ForEachPinDefinition(block, [&](int n, const XqDbAttributeDefinition* def) {
         // In number order as they come; the first ATTDEF of a number counts.
         auto at = std::lower_bound(pins.begin(), pins.end(), n,
@@ -93,7 +114,7 @@ bool SymbolPinPositions(const XqDbBlockReference* ref, std::vector<SymbolPin>& p
         SymbolPin pin;
         pin.number = n;
         pin.name = "P" + std::to_string(n);
-        pin.point = SymbolBlockToWorld(ref, def->position(), block->origin());
+        pin.point = toWorld(def->position(), block->origin());
         pins.insert(at, std::move(pin));
     });
     return true;
@@ -103,10 +124,19 @@ int SymbolPinCount(const XqDbBlockReference* ref) {
     if (!ref) return -1;
     const XqDbBlockTableRecord* block = PinBlockOf(ref);
     if (!block) return -1;
-    std::vector<int> numbers;
+    // The distinct numbers: a symbol's few on the stack, a list for more.
+    constexpr std::size_t kOnStack = 16;
+    int few[kOnStack];
+    std::size_t count = 0;
+    std::vector<int> more;
     ForEachPinDefinition(block, [&](int n, const XqDbAttributeDefinition*) {
-        auto at = std::lower_bound(numbers.begin(), numbers.end(), n);
-        if (at == numbers.end() || *at != n) numbers.insert(at, n);
+        if (std::find(few, few + count, n) != few + count) return;
+        if (count < kOnStack) {
+            few[count++] = n;
+            return;
+        }
+        auto at = std::lower_bound(more.begin(), more.end(), n);
+        if (at == more.end() || *at != n) more.insert(at, n);
     });
-    return static_cast<int>(numbers.size());
+    return static_cast<int>(count + more.size());
 }

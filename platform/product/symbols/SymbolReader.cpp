@@ -9,6 +9,11 @@
 // The reader
 // ---------------------------------------------------------------------------
 
+const XqWildcardPattern& SymbolReader::NoAttributes() {
+    static const XqWildcardPattern none;
+    return none;
+}
+
 bool SymbolReader::isBound() const { return blockRef() != nullptr; }
 
 const XqDbBlockReference* SymbolReader::blockRef() const { return SymBlockRef(m_ref); }
@@ -44,7 +49,7 @@ const std::vector<KarvoAttributeDefinition>& SymbolReader::definitions() const {
 void SymbolReader::close() {
     m_drawing.reset();
     m_ref = XqDbObjectId();
-    m_list = XqWildcardPattern();
+    m_list = NoAttributes();
     m_pending.clear();
     m_definitions.clear();
     m_definitionsListed = false;

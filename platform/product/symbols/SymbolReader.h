@@ -41,18 +41,42 @@ public:
     // The visible attributes as they are when first asked for after a bind
     // or a commit.
     const std::vector<KarvoAttributeDefinition>& definitions() const;
+    // Calls visit(name, value) for each of definitions() in order, until it
+    // gives true; before they are listed, straight from the attributes
+    // (what the list would hold) without listing them.
+    template <class Visit>
+    void forEachDefinition(Visit visit) const;
     const SymDrawing& drawing() const { return m_drawing; }
 
 private:
     SymDrawing m_drawing;
     XqDbObjectId m_ref;
-    XqWildcardPattern m_list; // the attribute list, read once per bind
+    // The attribute list, read once per bind (an unbound reader's is the
+    // empty list, read once for every reader).
+    XqWildcardPattern m_list = NoAttributes();
+    static const XqWildcardPattern& NoAttributes();
     std::vector<PendingValue> m_pending;
     // Listed on first use: a reader bound for its library definition or a
     // few tags copies no attributes.
     mutable std::vector<KarvoAttributeDefinition> m_definitions;
     mutable bool m_definitionsListed = false;
 };
+
+template <class Visit>
+void SymbolReader::forEachDefinition(Visit visit) const {
+    if (m_definitionsListed) {
+        for (const KarvoAttributeDefinition& d : m_definitions)
+            if (visit(d.name, d.value)) return;
+        return;
+    }
+    const XqDbBlockReference* ref = blockRef();
+    if (!ref) return;
+    for (const XqDbObjectId& id : ref->attributeIds()) {
+        const XqDbAttribute* attribute = XqDbAttribute::cast(id.object());
+        if (!attribute || attribute->isErased() || !tagVisible(attribute->tag())) continue;
+        if (visit(attribute->tag(), attribute->textString())) return;
+    }
+}
 
 // ---- binding; each gives false (reader unbound) for a null, erased or
 // non-block-reference object ----

@@ -46,6 +46,11 @@ void AnchorIndex::reserve(std::size_t count) {
     m_entries.reserve(count);
 }
 
+void AnchorIndex::prefetch(const Anchor& anchor) const {
+    if (m_slots.empty()) return;
+    __builtin_prefetch(&m_slots[static_cast<std::size_t>(AnchorHash(anchor)) & (m_slots.size() - 1)]);
+}
+
 void AnchorIndex::set(const Anchor& anchor, int index) {
     if (index < 0) return; // no index to file
     // At most half full, so that every probe ends soon at a free slot.

@@ -58,6 +58,27 @@ bool IsSourceJump(const std::string& ident) {
 }
 bool IsJump(const std::string& ident) { return IsSourceJump(ident) || SymEqualIgnoringCase(ident, "NXTO"); }
 
+// Whether the point lies within tol of the segment (XqSegmentDistance <=
+// tol). A point farther than tol, plus a margin far above rounding, outside
+// the segment's box in x or y is farther than tol from every point of it,
+// and is turned away without the distance.
+bool WithinTolerance(const XqGeLineSeg2d& s, const XqGePoint2d& p, double tol) {
+    const double scale = 1.0 + std::fabs(tol) + std::fabs(p.x) + std::fabs(p.y) + std::fabs(s.start.x) +
+                         std::fabs(s.start.y) + std::fabs(s.end.x) + std::fabs(s.end.y);
+    const double margin = tol + 1e-9 * scale;
+    if (p.x < std::min(s.start.x, s.end.x) - margin || p.x > std::max(s.start.x, s.end.x) + margin ||
+        p.y < std::min(s.start.y, s.end.y) - margin || p.y > std::max(s.start.y, s.end.y) + margin)
+        return false;
+    return XqSegmentDistance(s, p) <= tol;
+}
+
+// Whether two points lie within tol of each other (distanceTo <= tol): the
+// distance is never below the offset in x or in y.
+bool PointsWithin(const XqGePoint2d& a, const XqGePoint2d& b, double tol) {
+    if (std::fabs(a.x - b.x) > tol || std::fabs(a.y - b.y) > tol) return false;
+    return a.distanceTo(b) <= tol;
+}
+
 void AddWire(Model& m, std::uint32_t drawing, const XqDbEntity* entity, int segment, const XqGePoint2d& a,
              const XqGePoint2d& b, std::uint64_t entityOrder, double tol) {
     XqGeLineSeg2d line(a, b);
@@ -89,6 +110,7 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
         }
         return lastLayerIsWire;
     };
+    std::vector<SymbolPin> pins; // of one symbol, kept for the next
     for (XqDbObjectId id : space->entityIds()) {
         ++entityOrder;
         const XqDbObject* object = id.object();
@@ -113,11 +135,11 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
             node.drawing = drawing;
             node.handle = ref->handle();
             SymAttributeText(ref, "IDENT", node.ident);
-            SymAttributeText(ref, "NX_REF_CODE", node.refCode);
+            // Only a sheet jump's reference code joins nets.
+            if (IsJump(node.ident)) SymAttributeText(ref, "NX_REF_CODE", node.refCode);
             node.order = entityOrder;
             int nodeIndex = static_cast<int>(m.nodes.size());
             m.nodes.push_back(std::move(node));
-            std::vector<SymbolPin> pins;
             if (!SymbolPinPositions(ref, pins)) continue;
             for (const SymbolPin& sp : pins) {
                 Pin pin;
@@ -195,7 +217,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         for (const XqGePoint2d& end : {wire.line.start, wire.line.end})
             for (int c : wireGrid.at(end)) {
                 if (c == w || m.wires[c].drawing != wire.drawing) continue;
-                if (XqSegmentDistance(m.wires[c].line, end) <= tol) uf.unite(w, c);
+                if (WithinTolerance(m.wires[c].line, end, tol)) uf.unite(w, c);
             }
     }
     for (int p = 0; p < P; ++p) {
@@ -205,11 +227,11 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
             const Wire& wire = m.wires[c];
             if (wire.drawing != drawing) continue;
             // A pin anywhere on a wire (end, vertex or inside) is on its net.
-            if (XqSegmentDistance(wire.line, pin.point) <= tol) uf.unite(W + p, c);
+            if (WithinTolerance(wire.line, pin.point, tol)) uf.unite(W + p, c);
         }
         for (int q : pinGrid.at(pin.point)) {
             if (q == p || m.nodes[m.pins[q].node].drawing != drawing) continue;
-            if (m.pins[q].point.distanceTo(pin.point) <= tol) uf.unite(W + p, W + q);
+            if (PointsWithin(m.pins[q].point, pin.point, tol)) uf.unite(W + p, W + q);
         }
     }
 
@@ -252,15 +274,21 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         }
         return net;
     };
-    for (int w = 0; w < W; ++w) {
-        int net = netOf(w); // a wire always makes its piece a net
-        m.wires[w].net = net;
-        m.nets[net].wires.push_back(w);
-    }
-    for (int p = 0; p < P; ++p) {
-        int net = netOf(W + p);
-        m.pins[p].net = net;
-        if (net >= 0) m.nets[net].pins.push_back(p);
+    for (int w = 0; w < W; ++w) m.wires[w].net = netOf(w); // a wire always makes its piece a net
+    for (int p = 0; p < P; ++p) m.pins[p].net = netOf(W + p);
+    {
+        // Each net's lists made at their length.
+        std::vector<int> wireCount(m.nets.size(), 0), pinCount(m.nets.size(), 0);
+        for (const Wire& wire : m.wires) ++wireCount[static_cast<std::size_t>(wire.net)];
+        for (const Pin& pin : m.pins)
+            if (pin.net >= 0) ++pinCount[static_cast<std::size_t>(pin.net)];
+        for (std::size_t n = 0; n < m.nets.size(); ++n) {
+            m.nets[n].wires.reserve(static_cast<std::size_t>(wireCount[n]));
+            m.nets[n].pins.reserve(static_cast<std::size_t>(pinCount[n]));
+        }
+        for (int w = 0; w < W; ++w) m.nets[m.wires[w].net].wires.push_back(w);
+        for (int p = 0; p < P; ++p)
+            if (m.pins[p].net >= 0) m.nets[m.pins[p].net].pins.push_back(p);
     }
 
     auto pinLess = [&](int a, int b) {
@@ -279,8 +307,15 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     std::vector<NetKey> keys(m.nets.size());
     for (std::size_t n = 0; n < m.nets.size(); ++n) {
         Net& net = m.nets[n];
-        std::sort(net.wires.begin(), net.wires.end(), wireLess);
-        std::sort(net.pins.begin(), net.pins.end(), pinLess);
+        // The lists are made in element order, which is file order within
+        // each drawing: a list strictly in order (no two elements tie) is
+        // what the sort would make of it.
+        auto strictlyInOrder = [](const std::vector<int>& list, const auto& less) {
+            return std::adjacent_find(list.begin(), list.end(), [&](int a, int b) { return !less(a, b); }) ==
+                   list.end();
+        };
+        if (!strictlyInOrder(net.wires, wireLess)) std::sort(net.wires.begin(), net.wires.end(), wireLess);
+        if (!strictlyInOrder(net.pins, pinLess)) std::sort(net.pins.begin(), net.pins.end(), pinLess);
         // The first drawing of the net, and whether it reaches another one.
         std::uint32_t home = std::numeric_limits<std::uint32_t>::max();
         bool severalDrawings = false;
@@ -412,19 +447,33 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     m.pinByAnchor.reserve(static_cast<std::size_t>(P));
     m.nodeByAnchor.reserve(m.nodes.size());
     m.wireByAnchor.reserve(static_cast<std::size_t>(W));
+    // The anchors go to slots all over the tables: each slot is asked for
+    // a few anchors ahead of its filing.
+    constexpr int kAhead = 8;
+    auto pinAnchor = [&](int p) -> Anchor {
+        const Node& node = m.nodes[m.pins[p].node];
+        return {node.drawing, node.handle.value(), m.pins[p].number};
+    };
     for (int p = 0; p < P; ++p) {
+        if (p + kAhead < P && m.pins[p + kAhead].net >= 0) m.pinByAnchor.prefetch(pinAnchor(p + kAhead));
         Pin& pin = m.pins[p];
-        Node& node = m.nodes[pin.node];
         if (pin.net >= 0) {
-            node.connections.push_back(p);
-            m.pinByAnchor.set({node.drawing, node.handle.value(), pin.number}, p);
+            m.nodes[pin.node].connections.push_back(p);
+            m.pinByAnchor.set(pinAnchor(p), p);
         }
     }
-    for (int n = 0; n < static_cast<int>(m.nodes.size()); ++n)
-        m.nodeByAnchor.set({m.nodes[n].drawing, m.nodes[n].handle.value(), 0}, n);
+    const int N = static_cast<int>(m.nodes.size());
+    auto nodeAnchor = [&](int n) -> Anchor { return {m.nodes[n].drawing, m.nodes[n].handle.value(), 0}; };
+    for (int n = 0; n < N; ++n) {
+        if (n + kAhead < N) m.nodeByAnchor.prefetch(nodeAnchor(n + kAhead));
+        m.nodeByAnchor.set(nodeAnchor(n), n);
+    }
+    auto wireAnchor = [&](int w) -> Anchor {
+        return {m.wires[w].drawing, m.wires[w].handle.value(), m.wires[w].segment};
+    };
     for (int w = 0; w < W; ++w) {
-        const Wire& wire = m.wires[w];
-        m.wireByAnchor.set({wire.drawing, wire.handle.value(), wire.segment}, w);
+        if (w + kAhead < W) m.wireByAnchor.prefetch(wireAnchor(w + kAhead));
+        m.wireByAnchor.set(wireAnchor(w), w);
     }
     m.wireCells = std::move(wireGrid);
     m.pinCells = std::move(pinGrid);

@@ -49,6 +49,9 @@ public:
     }
     // Room for count anchors without a regrowth.
     void reserve(std::size_t count);
+    // Asks for the slot where the anchor goes to be loaded ahead of its set
+    // or find (a hint only: nothing changes).
+    void prefetch(const Anchor& anchor) const;
     std::size_t size() const { return m_entries.size(); }
 
 private:
@@ -151,7 +154,7 @@ struct Node {
     std::uint32_t drawing = 0;
     XqDbHandle handle;
     std::string ident;          // IDENT as written
-    std::string refCode;        // NX_REF_CODE ("" when missing)
+    std::string refCode;        // NX_REF_CODE of a sheet jump ("" when missing, and for any other symbol)
     std::uint64_t order = 0;
     std::vector<int> connections; // indices into Network::pins of its pins on a net, pin order
 };

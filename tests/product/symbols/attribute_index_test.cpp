@@ -69,6 +69,39 @@ TEST_F(SymbolServicesTest, AttributeIndexFindsWhatTheSearchFinds) {
     EXPECT_EQ(SymAttributeIndex().size(), 0u);
 }
 
+TEST_F(SymbolServicesTest, AttributeIndexKeepsItsTagsThroughGrowthAndMoves) {
+    // Many tags, most of them with lower-case letters (their upper-cased
+    // copies outgrow any first room), some repeated in another case after
+    // their first: an index moved about must still find each, the first
+    // of a tag in file order.
+    SymbolDrawingBuilder b;
+    b.block("BLK", {});
+    AttributeList attributes{{"IDENT", "SQ"}};
+    for (int i = 0; i < 60; ++i) {
+        const std::string n = std::to_string(i);
+        attributes.push_back({(i % 3 == 0 ? "TAG_" : "Tag_Lower_") + n, "v" + n});
+        if (i % 7 == 0) attributes.push_back({(i % 3 == 0 ? "tag_" : "tag_lower_") + n, "again" + n});
+    }
+    const XqDbBlockReference* ref = XqDbBlockReference::cast(b.symbol("BLK", {0, 0}, attributes).object());
+    ASSERT_NE(ref, nullptr);
+    SymAttributeIndex built(ref);
+    SymAttributeIndex moved(std::move(built));
+    SymAttributeIndex index;
+    index = std::move(moved);
+    for (int i = 0; i < 60; ++i) {
+        const std::string n = std::to_string(i);
+        for (const std::string& tag : {"TAG_LOWER_" + n, "tag_" + n, "Tag_Lower_" + n}) {
+            const XqDbAttribute* found = index.find(tag);
+            EXPECT_EQ(found, SymFindAttribute(ref, tag)) << tag;
+        }
+        const XqDbAttribute* found = index.find((i % 3 == 0 ? "tag_" : "TAG_LOWER_") + n);
+        ASSERT_NE(found, nullptr) << n;
+        EXPECT_EQ(found->textString(), "v" + n);
+    }
+    EXPECT_EQ(index.size(), 61u); // IDENT and the sixty, each once
+    EXPECT_EQ(index.find("TAG_LOWER_60"), nullptr);
+}
+
 TEST_F(SymbolServicesTest, IndexedItemReadsAsTheItemDid) {
     SymbolDrawingBuilder b;
     const XqDbObjectId id = MixedTagSymbol(b);

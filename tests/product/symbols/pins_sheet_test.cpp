@@ -354,3 +354,35 @@ TEST_F(SymbolServicesTest, PinsComeInNumberOrderTheFirstOfANumberCounting) {
     EXPECT_EQ(KARVOCMG_SymbolPinCount(KarvoQueryItem()), -1);
     EXPECT_FALSE(KARVOCMG_SymbolPinPositions(KarvoQueryItem(), pins));
 }
+
+TEST_F(SymbolServicesTest, PinCountCountsEachNumberOnceAtAnyNumberOfPins) {
+    // Blocks of n pins numbered 1..n, each number filed twice (again at the
+    // end, in reverse): past a handful of pins the count must still give
+    // every number once, and what the positions list.
+    for (const int n : {1, 15, 16, 17, 40}) {
+        SymbolDrawingBuilder b;
+        std::vector<XqGePoint2d> points;
+        for (int i = 0; i < n; ++i) points.push_back({static_cast<double>(i), 0});
+        const XqDbObjectId blockId = b.block("MANY", points);
+        XqDbObject* opened = nullptr;
+        ASSERT_EQ(XQRX10_OpenObject(blockId, kForWrite, opened), eOk);
+        auto* record = static_cast<XqDbBlockTableRecord*>(opened);
+        for (int number = n; number >= 1; --number) {
+            XqDbAttributeDefinition* def = XQRX10_AttributeDefinitionConstruct();
+            XQRX10_EntitySetDatabaseDefaults(def, b.database());
+            def->setTag("P" + std::to_string(number));
+            def->setPosition({1000.0, 0, 0});
+            def->setHeight(1.0);
+            def->setFlags(2); // constant
+            XqDbObjectId defId;
+            ASSERT_EQ(XQRX10_AppendEntityToBlock(record, def, defId), eOk);
+            XQRX10_CloseObject(def);
+        }
+        XQRX10_CloseObject(record);
+        const KarvoQueryItem item(SymDrawingOfDatabase(b.database()), b.symbol("MANY", {0, 0}, {{"IDENT", "SQ"}}));
+        KarvoPinPositionList pins;
+        ASSERT_TRUE(KARVOCMG_SymbolPinPositions(item, pins));
+        EXPECT_EQ(static_cast<int>(pins.size()), n) << n << " pins";
+        EXPECT_EQ(KARVOCMG_SymbolPinCount(item), n) << n << " pins";
+    }
+}

@@ -172,6 +172,26 @@ const NetCase kCases[] = {
          b.wire({40.008, 0}, {40.008, 30});
      },
      {{{"ONE/X:1", "ONE/W:1"}, 2}}},
+    {"NearCornersAreMeasuredAsDistances",
+     [](SymbolDrawingBuilder& b) {
+         // Off a wire's end, and off another pin, by less than the
+         // tolerance in x and in y: joined only where the distance itself
+         // is within it.
+         One(b, "X", {0, 0});
+         One(b, "K", {40.007, 0.007});  // 0.0099 from the end
+         One(b, "C", {40.008, -0.008}); // 0.0113 from it
+         b.wire({0, 0}, {40, 0});
+         One(b, "P", {100, 0});
+         One(b, "Q", {100.008, 0.008}); // 0.0113 from P: apart
+         One(b, "R", {200, 0});
+         One(b, "S", {200.007, -0.007}); // 0.0099 from R: joined
+         // Far from the origin the same holds.
+         One(b, "F", {1e6, 0});
+         One(b, "G", {1e6 + 40.009, 0});
+         One(b, "H", {1e6 - 0.008, 0.008}); // 0.0113 from the start
+         b.wire({1e6, 0}, {1e6 + 40, 0});
+     },
+     {{{"ONE/X:1", "ONE/K:1"}, 1}, {{"ONE/R:1", "ONE/S:1"}, 0}, {{"ONE/F:1", "ONE/G:1"}, 1}}},
     {"OverlappingCollinearWiresJoin",
      [](SymbolDrawingBuilder& b) {
          One(b, "X", {0, 0});
