@@ -47,12 +47,24 @@ std::map<HWND, std::unique_ptr<SpreadGrid>>& Registry() {
     static std::map<HWND, std::unique_ptr<SpreadGrid>> grids;
     return grids;
 }
+
+// The grid found last, with its window: the calls of a window's code go to
+// one grid after another. Only a grid that is there is kept; it is let go
+// when that grid goes.
+struct LastFound {
+    HWND window = nullptr;
+    SpreadGrid* grid = nullptr;
+};
+LastFound g_lastFound;
 }  // namespace
 
 SpreadGrid* SpreadGridFromWindow(HWND grid) {
+    if (g_lastFound.grid && g_lastFound.window == grid) return g_lastFound.grid;
     auto& r = Registry();
     auto it = r.find(grid);
-    return it == r.end() ? nullptr : it->second.get();
+    if (it == r.end()) return nullptr;
+    g_lastFound = {grid, it->second.get()};
+    return g_lastFound.grid;
 }
 
 SpreadGrid& CreateSpreadGrid(HWND grid) {
@@ -61,7 +73,10 @@ SpreadGrid& CreateSpreadGrid(HWND grid) {
     return *slot;
 }
 
-void DestroySpreadGrid(HWND grid) { Registry().erase(grid); }
+void DestroySpreadGrid(HWND grid) {
+    if (g_lastFound.window == grid) g_lastFound = {};
+    Registry().erase(grid);
+}
 
 // ---------------------------------------------------------------------------
 // Grid

@@ -120,6 +120,10 @@ std::size_t Utf16Length(std::string_view text) {
 }
 
 std::string TruncateUtf16(std::string_view text, std::size_t maxUnits) {
+    // No character takes more UTF-16 units than it has bytes (a pair takes
+    // four): a text of at most maxUnits bytes is kept whole.
+    if (text.size() <= maxUnits)
+        return std::string(text);
     std::size_t n = 0;
     std::size_t i = 0;
     while (i < text.size()) {

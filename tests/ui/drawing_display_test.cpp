@@ -242,7 +242,9 @@ TEST_F(DisplayTest, ARefreshHandsOnTheIdsOfTheBridgedSymbolsThatStandInTheDrawin
     window.rows[0][3]->key = Key(lines[2].handle().text());
     KARVOSYT_ApplyToReferencedIds({});
     RefreshDrawingDisplay(&window, doc, true);
-    EXPECT_EQ(window.bridgedSymbols.size(), 4u);
+    // The window keeps the keys of all four, in route order.
+    const auto& row = window.rows[0];
+    EXPECT_EQ(window.bridgedSymbols, (std::vector<SymKey>{row[0]->key, row[1]->key, row[2]->key, row[3]->key}));
     EXPECT_EQ(KARVOSYT_ReferencedIds(), (XqObjectIdArray{lines[0], lines[2]}));
 }
 

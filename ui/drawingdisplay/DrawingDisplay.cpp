@@ -142,13 +142,13 @@ EntityRef SymbolRefIn(const SymKey& key, DrawingDisplayContext& context, SymbolD
     return KARVOACS_EntityRefInDrawing(drawing->drawing, handle, object);
 }
 
-// A bridged symbol: the window's list takes its reference; the refresh's
-// ids take the object of its handle in the open document of its drawing
-// path, when there is one and the object is not erased. The object the
-// reference was made from stands for that lookup when it lies in that
+// A bridged symbol: the window's list takes its key; the refresh's ids
+// take the object of its reference's handle in the open document of its
+// drawing path, when there is one and the object is not erased. The object
+// the reference was made from stands for that lookup when it lies in that
 // document.
-void AppendBridged(DrawingDisplayWindow* window, DrawingDisplayContext& context, EntityRef ref,
-                   SymbolDrawing* drawing, const XqDbObject* object) {
+void AppendBridged(DrawingDisplayWindow* window, DrawingDisplayContext& context, const SymKey& key,
+                   const EntityRef& ref, SymbolDrawing* drawing, const XqDbObject* object) {
     if (!ref.isNull()) {
         XqApDocument* open = nullptr;
         if (drawing) {
@@ -167,7 +167,7 @@ void AppendBridged(DrawingDisplayWindow* window, DrawingDisplayContext& context,
             if (!id.isNull()) context.bridgedIds.push_back(id);
         }
     }
-    window->bridgedSymbols.append(std::move(ref));
+    window->bridgedSymbols.push_back(key);
 }
 
 } // namespace
@@ -241,8 +241,8 @@ void DrawRouteConnections(DrawingDisplayWindow* window, std::int64_t route, cons
             IsDrawingOfCachedDatabase(context, before.back().drawingPath)) {
             SymbolDrawing* drawing = nullptr;
             const XqDbObject* object = nullptr;
-            EntityRef ref = SymbolRefIn(e->key, context, drawing, object);
-            AppendBridged(window, context, std::move(ref), drawing, object);
+            const EntityRef ref = SymbolRefIn(e->key, context, drawing, object);
+            AppendBridged(window, context, e->key, ref, drawing, object);
             AddWireSegmentByOrientation(window, before.back().points.back(), after.front().points.front(), colour,
                                         before.back().drawingPath);
         }
@@ -280,7 +280,7 @@ void DrawSymbolThrough(DrawingDisplayWindow* window, const CSymbolState& element
         b = 1;
     }
     AddWireSegmentByOrientation(window, pins[a].point.to2d(), pins[b].point.to2d(), colour, element.key.drawingPath);
-    AppendBridged(window, context, std::move(ref), drawing, object);
+    AppendBridged(window, context, element.key, ref, drawing, object);
 }
 
 void ShowLampMarkersOfElements(DrawingDisplayWindow* window, DrawingDisplayContext& context) {

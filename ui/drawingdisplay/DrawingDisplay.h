@@ -78,11 +78,12 @@ public:
     virtual void ReapplyViewFilterForCurrentDrawing() {}
 
     // Refilled by every refresh: the horizontal, vertical and other marker
-    // segments, and the bridged symbols.
+    // segments, and the keys of the bridged symbols (in the order bridged,
+    // with repeats, also those that did not resolve in their drawings).
     RouteMarkerMap horizontalMarkers;
     RouteMarkerMap verticalMarkers;
     RouteMarkerMap otherMarkers;
-    EntityRefArray bridgedSymbols;
+    std::vector<SymKey> bridgedSymbols;
 };
 
 // The drawing of symbols' references, and the open document of its path

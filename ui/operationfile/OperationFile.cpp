@@ -189,23 +189,35 @@ std::string FormatOprFileText(const std::vector<CDengen*>& sources, const Operat
                                                      "状態", "操作間隔", "イベント間隔", "ページ名", "ハンドル"};
     lines.push_back(";" + JoinStrings(kTitles, kTitles.size(), "\t"));
 
+    // The entries' lines go straight into the text: one look-up of the
+    // device name's parts per entry, no list of fields.
+    std::string text = JoinStrings(lines, lines.size(), "\n");
+    text.reserve(text.size() + log.size() * 96);
+    static const DeviceNameParts kNoParts;
     for (const OperationLogEntry& entry : log) {
+        const DeviceNameParts* parts = &kNoParts;
+        if (g_extractionStore) {
+            const auto found = g_extractionStore->deviceNameParts.find(entry.key);
+            if (found != g_extractionStore->deviceNameParts.end()) parts = &found->second;
+        }
         auto id = idOfSource.find(entry.page);
-        const std::vector<std::string> fields = {
-            id == idOfSource.end() ? std::string() : id->second,
-            GetSymbolPanelNo(entry.key),
-            GetSymbolUnitNo(entry.key),
-            GetSymbolDeviceNo(entry.key),
-            entry.kind,
-            entry.operation,
-            FormatDouble(entry.step),
-            FormatDouble(entry.interval),
-            entry.key.drawingPath ? FileTitle(entry.key.drawingPath) : std::string(),
-            entry.key.handle ? std::string(entry.key.handle) : std::string(),
-        };
-        lines.push_back(JoinStrings(fields, fields.size(), "\t"));
+        text += '\n';
+        if (id != idOfSource.end()) text += id->second;
+        for (const std::string* field : {&parts->panelNo, &parts->unitNo, &parts->deviceName, &entry.kind,
+                                         &entry.operation}) {
+            text += '\t';
+            text += *field;
+        }
+        text += '\t';
+        text += FormatDouble(entry.step);
+        text += '\t';
+        text += FormatDouble(entry.interval);
+        text += '\t';
+        if (entry.key.drawingPath) text += FileTitle(entry.key.drawingPath);
+        text += '\t';
+        if (entry.key.handle) text += entry.key.handle;
     }
-    return JoinStrings(lines, lines.size(), "\n");
+    return text;
 }
 
 bool WriteOprFile(const std::string& path, const std::vector<CDengen*>& sources, const OperationLog& log) {

@@ -6,6 +6,7 @@
 #include "foundation/IncludedDrawings.h"
 #include "foundation/StringListUtil.h"
 #include "extraction/TextCompare.h"
+#include "platform/cad/core/XqWildcard.h"
 #include "platform/product/project/WelkoProject.h"
 #include "platform/product/symbols/KarvoAccess.h"
 #include "platform/product/symbols/KarvoQuery.h"
@@ -18,9 +19,26 @@
 
 namespace {
 constexpr const char* kPanelKind = "BAN";
+
+// Whether a class of the library has the panel-layout kind, as the symbol
+// query compares kinds (ignoring case). A symbol is of a kind only through
+// its library definition: without such a class no symbol of the drawings is
+// a panel-layout symbol.
+bool LibraryHasPanelKind() {
+    const WelkoSymbolLibrary* library = WELKOSM_OpenLibrary();
+    if (!library) return false;
+    const XqWildcardPattern kind(kPanelKind);
+    for (const WelkoSymbolClass& c : library->classes())
+        if (kind.matches(c.kind, true)) return true;
+    return false;
 }
+} // namespace
 
 void MapBanSymbolsByDeviceName(std::map<std::string, EntityRef>& map) {
+    // One look at the library for the whole walk, which is left out when
+    // the library has no panel-layout class.
+    const WelkoSymbolLibraryHold library;
+    if (!LibraryHasPanelKind()) return;
     if (QBPRJ_ProjectIsOpen()) {
         WelkoProject* project = KARVOPJT_CurrentProject();
         for (const WelkoProjectDrawing* drawing : IncludedProjectDrawings(project)) {

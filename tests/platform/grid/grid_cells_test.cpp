@@ -23,6 +23,36 @@ TEST(GridRegistry, CallsOnAWindowWithoutGridFail) {
     EXPECT_EQ(SpreadGridFromWindow(none), nullptr);
 }
 
+TEST(GridRegistry, EachWindowFindsItsOwnGridAsGridsComeAndGo) {
+    HWND a = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0xA1));
+    HWND b = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0xB2));
+    SpreadGrid& ga = CreateSpreadGrid(a);
+    EXPECT_EQ(SpreadGridFromWindow(a), &ga);
+    EXPECT_EQ(SpreadGridFromWindow(b), nullptr) << "a window without a grid, right after one with";
+    SpreadGrid& gb = CreateSpreadGrid(b);
+    EXPECT_EQ(SpreadGridFromWindow(b), &gb) << "a grid made after its window was asked for";
+    EXPECT_EQ(SpreadGridFromWindow(a), &ga);
+    ASSERT_TRUE(SSSetData(a, 1, 1, "in a"));
+    ASSERT_TRUE(SSSetData(b, 1, 1, "in b"));
+    EXPECT_EQ(ga.Text(1, 1), "in a");
+    EXPECT_EQ(gb.Text(1, 1), "in b");
+
+    // The grid found last goes: its window has none until a new one is made.
+    EXPECT_EQ(SpreadGridFromWindow(a), &ga);
+    DestroySpreadGrid(a);
+    EXPECT_EQ(SpreadGridFromWindow(a), nullptr);
+    EXPECT_FALSE(SSSetData(a, 1, 1, "x"));
+    SpreadGrid& again = CreateSpreadGrid(a);
+    EXPECT_EQ(SpreadGridFromWindow(a), &again);
+    EXPECT_EQ(again.Text(1, 1), "") << "the new grid is a fresh one";
+    // A grid other than the one found last goes.
+    DestroySpreadGrid(b);
+    EXPECT_EQ(SpreadGridFromWindow(b), nullptr);
+    EXPECT_EQ(SpreadGridFromWindow(a), &again);
+    DestroySpreadGrid(a);
+    EXPECT_EQ(SpreadGridFromWindow(a), nullptr);
+}
+
 struct TypeCase {
     const char* name;
     std::function<SpreadCellType*(SpreadCellType*)> build;

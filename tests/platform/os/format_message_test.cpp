@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ostream>
 
 #include "platform/os/FormatMessage.h"
 #include "platform/os/LastError.h"
@@ -176,6 +177,32 @@ TEST(OsString, LengthsAndTruncationCountUtf16Units) {
     EXPECT_EQ(lstrlenW("電源"), 2);
     EXPECT_EQ(os::ToUpper("pin_thru ä"), "PIN_THRU Ä");
 }
+
+struct TruncateCase {
+    const char* text;
+    std::size_t maxUnits;
+    const char* kept;
+};
+void PrintTo(const TruncateCase& c, std::ostream* os) { *os << '"' << c.text << "\" in " << c.maxUnits << " units"; }
+
+class TruncateTable : public ::testing::TestWithParam<TruncateCase> {};
+
+TEST_P(TruncateTable, KeepsTheLongestPrefixThatFits) {
+    EXPECT_EQ(os::TruncateUtf16(GetParam().text, GetParam().maxUnits), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TruncateTable,
+                         ::testing::Values(TruncateCase{"abc", 3, "abc"}, TruncateCase{"abc", 2, "ab"},
+                                           TruncateCase{"", 0, ""}, TruncateCase{"a", 0, ""},
+                                           // Fewer units than bytes: whole, or cut between characters.
+                                           TruncateCase{"電源", 2, "電源"}, TruncateCase{"電源", 1, "電"},
+                                           TruncateCase{"電源", 5, "電源"},
+                                           TruncateCase{"a\xF0\x9F\x98\x80", 3, "a\xF0\x9F\x98\x80"},
+                                           TruncateCase{"a\xF0\x9F\x98\x80", 2, "a"},
+                                           // Bytes of no character: one unit each.
+                                           TruncateCase{"\xFF\xFE" "a", 2, "\xFF\xFE"},
+                                           TruncateCase{"\xE9\x9B" "a", 3, "\xE9\x9B" "a"},
+                                           TruncateCase{"\xE9\x9B" "a", 2, "\xE9\x9B"}));
 
 TEST(OsString, NumberConversionsAndWsprintf) {
     EXPECT_DOUBLE_EQ(_wtof(" 1.25s"), 1.25);

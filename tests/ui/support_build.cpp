@@ -1,0 +1,2 @@
+// The test builders, compiled once for the ui tests.
+#include "support/SymbolDrawingBuilder.cpp"
