@@ -9,6 +9,7 @@
 #include <cassert>
 #include <cstdio>
 #include <deque>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
@@ -108,29 +109,52 @@ void CollectFoundRoute(const RoutePathNode* node, const _SymPin* lastPin, std::v
 
 namespace {
 
+// A way out of a symbol: the symbol left (its key and its number in the
+// index) and the pin by which the route leaves it.
+struct RouteExitPin {
+    const SymKey* key;
+    std::uint32_t symbol;
+    int pin;
+};
+
 // The pins by which a route that entered a symbol through `entry` may leave
 // it, in order: pin 1 of every symbol joined to it through a unit's
 // through-pin items; for a terminal its pins 1 to 4 but the entry; otherwise
 // the other pin of every through-pin pair that holds the entry. None for a
 // dead end.
-void ExitPins(const RouteSymbolFacts& facts, const _SymPin& entry, std::vector<std::pair<SymKey, int>>& exits) {
+void ExitPins(const RouteSymbolIndex& index, const RouteSymbolFacts& facts, std::uint32_t symbol,
+              const _SymPin& entry, std::vector<RouteExitPin>& exits) {
     exits.clear();
     const SymKey& s = entry.key;
     if (facts.unitThroughLinks) {
-        for (const SymKey& other : *facts.unitThroughLinks) exits.emplace_back(other, 1);
+        for (const SymKey& other : *facts.unitThroughLinks) exits.push_back({&other, index.SymbolNumber(other), 1});
         return;
     }
     if (facts.terminal) {
         for (int pin = 1; pin <= 4; ++pin)
-            if (pin != entry.pin) exits.emplace_back(s, pin);
+            if (pin != entry.pin) exits.push_back({&s, symbol, pin});
         return;
     }
     if (facts.throughPinPairs) {
         for (const ThroughPinPair& pair : *facts.throughPinPairs) {
-            if (pair.fromPin == entry.pin) exits.emplace_back(s, pair.toPin);
-            else if (pair.toPin == entry.pin) exits.emplace_back(s, pair.fromPin);
+            if (pair.fromPin == entry.pin) exits.push_back({&s, symbol, pair.toPin});
+            else if (pair.toPin == entry.pin) exits.push_back({&s, symbol, pair.fromPin});
         }
     }
+}
+
+// The exit's pin node and the number of its net's pin list; false when the
+// symbol has no such pin or the store keeps no pin list of its net.
+bool ExitNet(const RouteSymbolIndex& index, const RouteExitPin& exit, const _SymPin*& pin, std::uint32_t& net) {
+    if (exit.pin >= 1 && exit.pin <= RouteSymbolFacts::kIndexedPins) {
+        const RouteSymbolFacts& facts = index.FactsAt(exit.symbol);
+        pin = facts.pins[exit.pin - 1];
+        net = facts.nets[exit.pin - 1];
+    } else {
+        pin = index.PinNode(*exit.key, exit.pin);
+        net = pin ? index.NetNumber(pin->net) : RouteSymbolFacts::kNoNet;
+    }
+    return pin && net != RouteSymbolFacts::kNoNet;
 }
 
 int StoreRoutes(BuildContext& context, const RouteSymbolIndex& index, const std::vector<PinChain>& chains,
@@ -148,32 +172,36 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
     const RouteSymbolIndexScope scope(context, *store, RouteSymbolIndex::SearchParts(highlights != nullptr));
     const RouteSymbolIndex& index = scope.Index();
     std::deque<RoutePathNode> nodes; // every node of this search; addresses stay put
-    // A node with its pin's contact kind and name read once, for the chain
-    // to count them and for the step check; a pin of the parent's own symbol
-    // has the parent's.
-    auto makeNode = [&nodes, &index](RoutePathNode* parent, const _SymPin* pin) {
+    // A node with its pin's symbol number, contact kind and name read once,
+    // for the chain to count them and for the step check; a pin of the
+    // parent's own symbol has the parent's.
+    auto makeNode = [&nodes, &index](RoutePathNode* parent, const _SymPin* pin, std::uint32_t symbol) {
         if (parent && parent->pin->key == pin->key) {
-            nodes.push_back(RoutePathNode{parent, pin, parent->depth + 1, parent->contactKind, parent->contactName});
+            nodes.push_back(RoutePathNode{parent, pin, parent->depth + 1, parent->contactKind, parent->contactName,
+                                          parent->symbol});
             return &nodes.back();
         }
-        const RouteSymbolFacts& facts = index.Facts(pin->key);
+        const RouteSymbolFacts& facts = index.FactsAt(symbol);
         const int kind = facts.convContactKind;
         const char* name = kind == 0 ? nullptr : facts.displayName;
-        nodes.push_back(RoutePathNode{parent, pin, parent ? parent->depth + 1 : 0, kind, name});
+        nodes.push_back(RoutePathNode{parent, pin, parent ? parent->depth + 1 : 0, kind, name, symbol});
         return &nodes.back();
     };
 
     // Start nodes: the pins of the start net, then pin 1 of every IO output.
     std::vector<RoutePathNode*> stack;
-    stack.reserve((startPins ? startPins->size() : 0) + store->ioOutputs.size() + 16);
-    if (startPins)
-        for (const _SymPin* pin : *startPins) stack.push_back(makeNode(nullptr, pin));
+    const std::uint32_t startNumber = startPins ? index.NetNumber(startNet) : RouteSymbolFacts::kNoNet;
+    const std::span<const RouteNetPin> starts =
+        startNumber != RouteSymbolFacts::kNoNet ? index.NetPinsAt(startNumber) : std::span<const RouteNetPin>();
+    stack.reserve(starts.size() + store->ioOutputs.size() + 16);
+    for (const RouteNetPin& start : starts) stack.push_back(makeNode(nullptr, start.pin, start.symbol));
     for (const SymKey& output : store->ioOutputs)
-        if (const _SymPin* pin = index.PinNode(output, 1)) stack.push_back(makeNode(nullptr, pin));
+        if (const _SymPin* pin = index.PinNode(output, 1))
+            stack.push_back(makeNode(nullptr, pin, index.SymbolNumber(output)));
 
     RouteChain chain(*store);
     std::vector<PinChain> found;
-    std::vector<std::pair<SymKey, int>> exits;
+    std::vector<RouteExitPin> exits;
     while (!stack.empty()) {
         RoutePathNode* node = stack.back();
         stack.pop_back();
@@ -181,19 +209,18 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
         const _SymPin& entry = *node->pin;
 
         // A route ends in an unpaired symbol or an IO input.
-        const RouteSymbolFacts& facts = index.Facts(entry.key);
+        const RouteSymbolFacts& facts = index.FactsAt(node->symbol);
         if (facts.endsRoute) {
             CollectFoundRoute(node, nullptr, found);
             continue;
         }
 
-        ExitPins(facts, entry, exits);
-        for (const auto& [key, pinNumber] : exits) {
-            const _SymPin* exit = index.PinNode(key, pinNumber);
-            if (!exit) continue;
+        ExitPins(index, facts, node->symbol, entry, exits);
+        for (const RouteExitPin& way : exits) {
+            const _SymPin* exit = nullptr;
+            std::uint32_t netNumber = RouteSymbolFacts::kNoNet;
+            if (!ExitNet(index, way, exit, netNumber)) continue;
             const char* net = exit->net;
-            const std::vector<_SymPin*>* netPins = net ? store->NodePins(net) : nullptr;
-            if (!netPins) continue;
             if (net == targetNet) {
                 CollectFoundRoute(node, exit, found);
                 continue;
@@ -202,13 +229,13 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
             // entered; the symbol's other exits are still followed.
             if (net == excludedNet || chain.HoldsNet(net)) continue;
 
-            RoutePathNode* out = makeNode(node, exit);
+            RoutePathNode* out = makeNode(node, exit, way.symbol);
             chain.Push(out);
-            for (const _SymPin* next : *netPins) {
-                if (next == exit) continue;
+            for (const RouteNetPin& next : index.NetPinsAt(netNumber)) {
+                if (next.pin == exit) continue;
                 // The step check on the kind and name read for the node; a
                 // refused step leaves no node.
-                RoutePathNode* step = makeNode(out, next);
+                RoutePathNode* step = makeNode(out, next.pin, next.symbol);
                 if (IsRouteStepAllowed(step->contactKind, step->contactName, chain))
                     stack.push_back(step);
                 else

@@ -65,6 +65,9 @@ struct RoutePathNode {
     // kContactUnread when they were not read (the chain reads them then).
     std::int32_t contactKind = kContactUnread;
     const char* contactName = nullptr;
+    // The number of the pin's symbol in the search's symbol index
+    // (RouteSymbolIndex::SymbolNumber), read with the contact kind.
+    std::uint32_t symbol = 0xFFFFFFFFu;
 };
 
 // A path found: its pins root first.
