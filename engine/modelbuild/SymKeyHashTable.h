@@ -15,6 +15,7 @@
 
 #include "extraction/SymKey.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -52,6 +53,21 @@ public:
         }
         return m_slots[i].record - 1;
     }
+    // FiledNumber and NumberOf for walks along tables in the order of
+    // their keys: the records just after the last one found (cursor) are
+    // looked at first, so that a walk over keys filed in the same order
+    // mostly finds its records there, one after another, without a probe.
+    // cursor becomes the number found.
+    std::uint32_t FiledNumberNear(std::uint32_t& cursor, const SymKey& key) {
+        if (!Near(cursor, key)) cursor = FiledNumber(key);
+        return cursor;
+    }
+    std::uint32_t NumberNear(std::uint32_t& cursor, const SymKey& key) const {
+        if (Near(cursor, key)) return cursor;
+        const std::uint32_t number = NumberOf(key);
+        if (number != kNone) cursor = number;
+        return number;
+    }
     // The key's record; null when none is filed.
     const T* Find(const SymKey& key) const {
         const std::uint32_t number = NumberOf(key);
@@ -78,6 +94,19 @@ private:
         T value{};
     };
 
+    static constexpr std::uint32_t kNearRecords = 4;
+    // Whether the key's record is among the few from cursor on; cursor
+    // becomes its number when it is.
+    bool Near(std::uint32_t& cursor, const SymKey& key) const {
+        const std::size_t end = std::min<std::size_t>(m_records.size(), std::size_t{cursor} + kNearRecords);
+        for (std::size_t r = cursor; r < end; ++r) {
+            if (m_records[r].key == key) {
+                cursor = static_cast<std::uint32_t>(r);
+                return true;
+            }
+        }
+        return false;
+    }
     static std::uint32_t TagOf(const SymKey& key) {
         const auto path = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key.drawingPath));
         return static_cast<std::uint32_t>(path ^ (path >> 32));
