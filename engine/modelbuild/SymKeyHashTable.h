@@ -7,8 +7,9 @@
 //
 // The slots are small (a key's handle, a tag of its drawing path and the
 // number of its record) and at most half full, so that a probe mostly stays
-// within one cache line however large the table grows; the records lie apart
-// in one array in the order they were filed. Filed in the order of the
+// within one cache line however large the table grows; the keys and the
+// records lie apart, each in one array in the order they were filed, so that
+// telling keys apart reads no record. Filed in the order of the
 // store's tables -- the order the keys were made, which is the order of the
 // symbols in their drawings -- records that a walk along the drawings asks
 // for one after another lie one after another.
@@ -30,7 +31,8 @@ public:
 
     // Room for this many keys without growing.
     void Reserve(std::size_t keys) {
-        m_records.reserve(keys);
+        m_keys.reserve(keys);
+        m_values.reserve(keys);
         std::size_t slots = m_slots.size();
         while (keys * 2 > slots) slots *= 2;
         if (slots != m_slots.size()) Rehash(slots);
@@ -38,18 +40,19 @@ public:
 
     // The key's record, filed empty (T{}) when the key has none yet. The
     // reference holds until the next key is filed.
-    T& Filed(const SymKey& key) { return m_records[FiledNumber(key)].value; }
+    T& Filed(const SymKey& key) { return m_values[FiledNumber(key)]; }
     // The number of the key's record (records are numbered from 0 in the
     // order they were filed), filed empty when the key has none yet.
     std::uint32_t FiledNumber(const SymKey& key) {
         std::size_t i = Probe(key);
         if (m_slots[i].record == 0) {
-            if ((m_records.size() + 1) * 2 > m_slots.size()) {
+            if ((m_keys.size() + 1) * 2 > m_slots.size()) {
                 Rehash(m_slots.size() * 2);
                 i = Probe(key);
             }
-            m_records.push_back(Record{key, T{}});
-            m_slots[i] = Slot{key.handle, TagOf(key), static_cast<std::uint32_t>(m_records.size())};
+            m_keys.push_back(key);
+            m_values.emplace_back();
+            m_slots[i] = Slot{key.handle, TagOf(key), static_cast<std::uint32_t>(m_keys.size())};
         }
         return m_slots[i].record - 1;
     }
@@ -71,15 +74,15 @@ public:
     // The key's record; null when none is filed.
     const T* Find(const SymKey& key) const {
         const std::uint32_t number = NumberOf(key);
-        return number == kNone ? nullptr : &m_records[number].value;
+        return number == kNone ? nullptr : &m_values[number];
     }
     // The number of the key's record; kNone when none is filed.
     std::uint32_t NumberOf(const SymKey& key) const { return m_slots[Probe(key)].record - 1; }
     // The record of a number that NumberOf or FiledNumber gave.
-    const T& At(std::uint32_t number) const { return m_records[number].value; }
-    T& At(std::uint32_t number) { return m_records[number].value; }
-    const SymKey& KeyAt(std::uint32_t number) const { return m_records[number].key; }
-    std::size_t Size() const { return m_records.size(); }
+    const T& At(std::uint32_t number) const { return m_values[number]; }
+    T& At(std::uint32_t number) { return m_values[number]; }
+    const SymKey& KeyAt(std::uint32_t number) const { return m_keys[number]; }
+    std::size_t Size() const { return m_keys.size(); }
 
 private:
     static constexpr std::size_t kFirstSlots = 64; // a power of two, as every size after
@@ -89,18 +92,14 @@ private:
         std::uint32_t tag = 0;    // of the drawing path (TagOf)
         std::uint32_t record = 0; // number of the record + 1; 0: a free slot
     };
-    struct Record {
-        SymKey key;
-        T value{};
-    };
 
     static constexpr std::uint32_t kNearRecords = 4;
     // Whether the key's record is among the few from cursor on; cursor
     // becomes its number when it is.
     bool Near(std::uint32_t& cursor, const SymKey& key) const {
-        const std::size_t end = std::min<std::size_t>(m_records.size(), std::size_t{cursor} + kNearRecords);
+        const std::size_t end = std::min<std::size_t>(m_keys.size(), std::size_t{cursor} + kNearRecords);
         for (std::size_t r = cursor; r < end; ++r) {
-            if (m_records[r].key == key) {
+            if (m_keys[r] == key) {
                 cursor = static_cast<std::uint32_t>(r);
                 return true;
             }
@@ -121,7 +120,7 @@ private:
             const Slot& slot = m_slots[i];
             if (slot.record == 0) return i;
             if (slot.handle == key.handle && slot.tag == tag &&
-                m_records[slot.record - 1].key.drawingPath == key.drawingPath)
+                m_keys[slot.record - 1].drawingPath == key.drawingPath)
                 return i;
             i = (i + 1) & mask;
         }
@@ -129,13 +128,14 @@ private:
     void Rehash(std::size_t slots) {
         m_slots.assign(slots, Slot{});
         const std::size_t mask = slots - 1;
-        for (std::size_t r = 0; r < m_records.size(); ++r) {
-            std::size_t i = SymKeyHash{}(m_records[r].key) & mask;
+        for (std::size_t r = 0; r < m_keys.size(); ++r) {
+            std::size_t i = SymKeyHash{}(m_keys[r]) & mask;
             while (m_slots[i].record != 0) i = (i + 1) & mask;
-            m_slots[i] = Slot{m_records[r].key.handle, TagOf(m_records[r].key), static_cast<std::uint32_t>(r + 1)};
+            m_slots[i] = Slot{m_keys[r].handle, TagOf(m_keys[r]), static_cast<std::uint32_t>(r + 1)};
         }
     }
 
     std::vector<Slot> m_slots;
-    std::vector<Record> m_records;
+    std::vector<SymKey> m_keys; // by record number
+    std::vector<T> m_values;    // by record number
 };
