@@ -87,6 +87,13 @@ public:
     // it has none), and the record of a number (the empty record for
     // kNoSymbol). A walk that keeps the numbers asks no key again.
     std::uint32_t SymbolNumber(const SymKey& key) const { return m_facts.NumberOf(key); }
+    // Facts for a walk in the order of the symbols in their drawings (the
+    // elements of routes one after another): the records just after the
+    // last one found (cursor, which becomes the number found) are looked at
+    // before the table is probed.
+    const RouteSymbolFacts& FactsNear(std::uint32_t& cursor, const SymKey& key) const {
+        return FactsAt(m_facts.NumberNear(cursor, key));
+    }
     const RouteSymbolFacts& FactsAt(std::uint32_t symbol) const;
 
     // Nets by number, with kSearchFacts: the number of a pooled net
