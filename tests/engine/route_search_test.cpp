@@ -24,6 +24,14 @@ void PrintTo(const CircuitCase& c, std::ostream* os) { *os << c.name; }
 
 class RouteCircuitTest : public RouteTest, public ::testing::WithParamInterface<CircuitCase> {};
 
+// The store keeps no pin list of the net any more (its pins stay filed).
+void DropPinList(RouteTest& t, const std::string& net) {
+    auto& lists = t.store->netPins.Items();
+    auto it = lists.find(t.Net(net));
+    delete it->second;
+    lists.erase(it);
+}
+
 const CircuitCase kCircuits[] = {
     {"one coil between the poles", [](RouteTest& t) { t.Coil("K1", "P", "N"); }, {"K1:1-2"}},
     {"contact then coil",
@@ -183,19 +191,13 @@ const CircuitCase kCircuits[] = {
          t.Coil("K3", "P", "B");
          t.Coil("K4", "B", "N");
          t.Coil("K5", "P", "N");
-         auto& lists = t.store->netPins.Items();
-         auto it = lists.find(t.Net("A"));
-         delete it->second;
-         lists.erase(it);
+         DropPinList(t, "A");
      },
      {"K5:1-2", "K3:1-2 K4:1-2"}},
     {"no route ends on a target net the store keeps no pin list of",
      [](RouteTest& t) {
          t.Coil("K1", "P", "N");
-         auto& lists = t.store->netPins.Items();
-         auto it = lists.find(t.Net("N"));
-         delete it->second;
-         lists.erase(it);
+         DropPinList(t, "N");
      },
      {}},
 };
