@@ -52,7 +52,7 @@ public:
 
     MadeElement Make(const RouteElement& step) {
         const SymKey& key = step.key;
-        const RouteSymbolFacts& facts = m_index.Facts(key);
+        const RouteSymbolFacts& facts = m_index.FactsNear(m_cursor, key);
         static const std::string kNoText;
         const std::string& relay = facts.relay ? *facts.relay : kNoText;
         const char* pooledName = facts.displayName;
@@ -150,6 +150,7 @@ private:
     CHelper& m_store;
     ModelBuildMaps& m_maps;
     const RouteSymbolIndex& m_index;
+    std::uint32_t m_cursor = 0; // the record of the symbol last made
 };
 
 } // namespace

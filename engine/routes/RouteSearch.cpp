@@ -9,6 +9,7 @@
 #include <cassert>
 #include <cstdio>
 #include <deque>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
@@ -108,33 +109,77 @@ void CollectFoundRoute(const RoutePathNode* node, const _SymPin* lastPin, std::v
 
 namespace {
 
+// A way out of a symbol: the symbol left (its key and its number in the
+// index) and the pin by which the route leaves it.
+struct RouteExitPin {
+    const SymKey* key;
+    std::uint32_t symbol;
+    int pin;
+};
+
 // The pins by which a route that entered a symbol through `entry` may leave
 // it, in order: pin 1 of every symbol joined to it through a unit's
 // through-pin items; for a terminal its pins 1 to 4 but the entry; otherwise
 // the other pin of every through-pin pair that holds the entry. None for a
 // dead end.
-void ExitPins(const RouteSymbolFacts& facts, const _SymPin& entry, std::vector<std::pair<SymKey, int>>& exits) {
+void ExitPins(const RouteSymbolIndex& index, const RouteSymbolFacts& facts, std::uint32_t symbol,
+              const _SymPin& entry, std::vector<RouteExitPin>& exits) {
     exits.clear();
     const SymKey& s = entry.key;
     if (facts.unitThroughLinks) {
-        for (const SymKey& other : *facts.unitThroughLinks) exits.emplace_back(other, 1);
+        for (const SymKey& other : *facts.unitThroughLinks) exits.push_back({&other, index.SymbolNumber(other), 1});
         return;
     }
     if (facts.terminal) {
         for (int pin = 1; pin <= 4; ++pin)
-            if (pin != entry.pin) exits.emplace_back(s, pin);
+            if (pin != entry.pin) exits.push_back({&s, symbol, pin});
         return;
     }
     if (facts.throughPinPairs) {
         for (const ThroughPinPair& pair : *facts.throughPinPairs) {
-            if (pair.fromPin == entry.pin) exits.emplace_back(s, pair.toPin);
-            else if (pair.toPin == entry.pin) exits.emplace_back(s, pair.fromPin);
+            if (pair.fromPin == entry.pin) exits.push_back({&s, symbol, pair.toPin});
+            else if (pair.toPin == entry.pin) exits.push_back({&s, symbol, pair.fromPin});
         }
     }
 }
 
-int StoreRoutes(BuildContext& context, const RouteSymbolIndex& index, const std::vector<PinChain>& chains,
-                RouteLists& routes, RouteHighlightLists* highlights, bool checkShort);
+// The exit's pin node and the number of its net's pin list; false when the
+// symbol has no such pin or the store keeps no pin list of its net.
+bool ExitNet(const RouteSymbolIndex& index, const RouteExitPin& exit, const _SymPin*& pin, std::uint32_t& net) {
+    if (exit.pin >= 1 && exit.pin <= RouteSymbolFacts::kIndexedPins) {
+        const RouteSymbolFacts& facts = index.FactsAt(exit.symbol);
+        pin = facts.pins[exit.pin - 1];
+        net = facts.nets[exit.pin - 1];
+    } else {
+        pin = index.PinNode(*exit.key, exit.pin);
+        net = pin ? index.NetNumber(pin->net) : RouteSymbolFacts::kNoNet;
+    }
+    return pin && net != RouteSymbolFacts::kNoNet;
+}
+
+// The paths found by one search, one after another in one array: each pin
+// with its symbol's number in the search's index.
+struct FoundPaths {
+    std::vector<RouteNetPin> pins;
+    std::vector<std::size_t> ends; // where each path's pins end
+
+    std::size_t Count() const { return ends.size(); }
+    std::span<const RouteNetPin> Path(std::size_t i) const {
+        const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+        return std::span<const RouteNetPin>(pins.data() + begin, ends[i] - begin);
+    }
+    // The node's chain, root first, and then the last pin (when given).
+    void Collect(const RoutePathNode* node, const RouteNetPin* last) {
+        const std::size_t begin = pins.size();
+        for (const RoutePathNode* n = node; n; n = n->parent) pins.push_back(RouteNetPin{n->pin, n->symbol});
+        std::reverse(pins.begin() + static_cast<std::ptrdiff_t>(begin), pins.end());
+        if (last) pins.push_back(*last);
+        ends.push_back(pins.size());
+    }
+};
+
+int StoreRoutes(BuildContext& context, const RouteSymbolIndex& index, const FoundPaths& paths, RouteLists& routes,
+                RouteHighlightLists* highlights, bool checkShort);
 
 } // namespace
 
@@ -148,32 +193,36 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
     const RouteSymbolIndexScope scope(context, *store, RouteSymbolIndex::SearchParts(highlights != nullptr));
     const RouteSymbolIndex& index = scope.Index();
     std::deque<RoutePathNode> nodes; // every node of this search; addresses stay put
-    // A node with its pin's contact kind and name read once, for the chain
-    // to count them and for the step check; a pin of the parent's own symbol
-    // has the parent's.
-    auto makeNode = [&nodes, &index](RoutePathNode* parent, const _SymPin* pin) {
+    // A node with its pin's symbol number, contact kind and name read once,
+    // for the chain to count them and for the step check; a pin of the
+    // parent's own symbol has the parent's.
+    auto makeNode = [&nodes, &index](RoutePathNode* parent, const _SymPin* pin, std::uint32_t symbol) {
         if (parent && parent->pin->key == pin->key) {
-            nodes.push_back(RoutePathNode{parent, pin, parent->depth + 1, parent->contactKind, parent->contactName});
+            nodes.push_back(RoutePathNode{parent, pin, parent->depth + 1, parent->contactKind, parent->contactName,
+                                          parent->symbol});
             return &nodes.back();
         }
-        const RouteSymbolFacts& facts = index.Facts(pin->key);
+        const RouteSymbolFacts& facts = index.FactsAt(symbol);
         const int kind = facts.convContactKind;
         const char* name = kind == 0 ? nullptr : facts.displayName;
-        nodes.push_back(RoutePathNode{parent, pin, parent ? parent->depth + 1 : 0, kind, name});
+        nodes.push_back(RoutePathNode{parent, pin, parent ? parent->depth + 1 : 0, kind, name, symbol});
         return &nodes.back();
     };
 
     // Start nodes: the pins of the start net, then pin 1 of every IO output.
     std::vector<RoutePathNode*> stack;
-    stack.reserve((startPins ? startPins->size() : 0) + store->ioOutputs.size() + 16);
-    if (startPins)
-        for (const _SymPin* pin : *startPins) stack.push_back(makeNode(nullptr, pin));
+    const std::uint32_t startNumber = startPins ? index.NetNumber(startNet) : RouteSymbolFacts::kNoNet;
+    const std::span<const RouteNetPin> starts =
+        startNumber != RouteSymbolFacts::kNoNet ? index.NetPinsAt(startNumber) : std::span<const RouteNetPin>();
+    stack.reserve(starts.size() + store->ioOutputs.size() + 16);
+    for (const RouteNetPin& start : starts) stack.push_back(makeNode(nullptr, start.pin, start.symbol));
     for (const SymKey& output : store->ioOutputs)
-        if (const _SymPin* pin = index.PinNode(output, 1)) stack.push_back(makeNode(nullptr, pin));
+        if (const _SymPin* pin = index.PinNode(output, 1))
+            stack.push_back(makeNode(nullptr, pin, index.SymbolNumber(output)));
 
     RouteChain chain(*store);
-    std::vector<PinChain> found;
-    std::vector<std::pair<SymKey, int>> exits;
+    FoundPaths found;
+    std::vector<RouteExitPin> exits;
     while (!stack.empty()) {
         RoutePathNode* node = stack.back();
         stack.pop_back();
@@ -181,34 +230,34 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
         const _SymPin& entry = *node->pin;
 
         // A route ends in an unpaired symbol or an IO input.
-        const RouteSymbolFacts& facts = index.Facts(entry.key);
+        const RouteSymbolFacts& facts = index.FactsAt(node->symbol);
         if (facts.endsRoute) {
-            CollectFoundRoute(node, nullptr, found);
+            found.Collect(node, nullptr);
             continue;
         }
 
-        ExitPins(facts, entry, exits);
-        for (const auto& [key, pinNumber] : exits) {
-            const _SymPin* exit = index.PinNode(key, pinNumber);
-            if (!exit) continue;
+        ExitPins(index, facts, node->symbol, entry, exits);
+        for (const RouteExitPin& way : exits) {
+            const _SymPin* exit = nullptr;
+            std::uint32_t netNumber = RouteSymbolFacts::kNoNet;
+            if (!ExitNet(index, way, exit, netNumber)) continue;
             const char* net = exit->net;
-            const std::vector<_SymPin*>* netPins = net ? store->NodePins(net) : nullptr;
-            if (!netPins) continue;
             if (net == targetNet) {
-                CollectFoundRoute(node, exit, found);
+                const RouteNetPin last{exit, way.symbol};
+                found.Collect(node, &last);
                 continue;
             }
             // The excluded pole and any net already on the path are never
             // entered; the symbol's other exits are still followed.
             if (net == excludedNet || chain.HoldsNet(net)) continue;
 
-            RoutePathNode* out = makeNode(node, exit);
+            RoutePathNode* out = makeNode(node, exit, way.symbol);
             chain.Push(out);
-            for (const _SymPin* next : *netPins) {
-                if (next == exit) continue;
+            for (const RouteNetPin& next : index.NetPinsAt(netNumber)) {
+                if (next.pin == exit) continue;
                 // The step check on the kind and name read for the node; a
                 // refused step leaves no node.
-                RoutePathNode* step = makeNode(out, next);
+                RoutePathNode* step = makeNode(out, next.pin, next.symbol);
                 if (IsRouteStepAllowed(step->contactKind, step->contactName, chain))
                     stack.push_back(step);
                 else
@@ -288,22 +337,22 @@ public:
         : m_context(context), m_index(index), m_builder(builder) {}
 
     // The pin's point in its drawing (no point when it is not known).
-    RouteHighlightBuilder::ItemId PointItem(const _SymPin* pin) {
+    RouteHighlightBuilder::ItemId PointItem(const RouteNetPin& pin) {
         bool fresh = false;
-        RouteHighlightBuilder::ItemId& known = m_items.Filed(pin, nullptr, fresh);
+        RouteHighlightBuilder::ItemId& known = m_items.Filed(pin.pin, nullptr, fresh);
         if (!fresh) return known;
         XqGePoint2d point;
         const bool has = PinPoint(pin, point);
         m_builder.BeginItem();
-        m_builder.AddPiece(DrawingOf(pin), std::span<const XqGePoint2d>(&point, has ? 1 : 0));
+        m_builder.AddPiece(DrawingOf(pin.pin), std::span<const XqGePoint2d>(&point, has ? 1 : 0));
         return known = m_builder.EndItem();
     }
 
     // A straight line between the two pins of a unit's through link.
-    RouteHighlightBuilder::ItemId LinkItem(const _SymPin* a, const _SymPin* b) {
+    RouteHighlightBuilder::ItemId LinkItem(const RouteNetPin& a, const RouteNetPin& b) {
         XqGePoint2d p[2];
         const bool hasA = PinPoint(a, p[0]), hasB = PinPoint(b, p[1]);
-        const std::string_view da = DrawingOf(a), db = DrawingOf(b);
+        const std::string_view da = DrawingOf(a.pin), db = DrawingOf(b.pin);
         m_builder.BeginItem();
         if (da == db) {
             if (!hasA) p[0] = p[1];
@@ -324,14 +373,15 @@ public:
 
     // The wire's path from pin a to pin b along their net; empty when there
     // is no highlight geometry or a pin's point is not known.
-    RouteHighlightBuilder::ItemId WireItem(const _SymPin* a, const _SymPin* b) {
+    RouteHighlightBuilder::ItemId WireItem(const RouteNetPin& a, const RouteNetPin& b) {
         bool fresh = false;
-        RouteHighlightBuilder::ItemId& known = m_items.Filed(a, b, fresh);
+        RouteHighlightBuilder::ItemId& known = m_items.Filed(a.pin, b.pin, fresh);
         if (!fresh) return known;
         m_step.clear();
         XqGePoint2d pa, pb;
-        if (m_context.routeHighlight && a->net && PinPoint(a, pa) && PinPoint(b, pb))
-            m_context.routeHighlight->AppendStepHighlight(a->net, pa, pb, DrawingOf(a), DrawingOf(b), m_step);
+        if (m_context.routeHighlight && a.pin->net && PinPoint(a, pa) && PinPoint(b, pb))
+            m_context.routeHighlight->AppendStepHighlight(a.pin->net, pa, pb, DrawingOf(a.pin), DrawingOf(b.pin),
+                                                          m_step);
         return known = m_builder.AddItem(m_step);
     }
 
@@ -340,8 +390,8 @@ private:
         return pin->key.drawingPath ? std::string_view(pin->key.drawingPath) : std::string_view();
     }
 
-    bool PinPoint(const _SymPin* pin, XqGePoint2d& point) const {
-        return RouteSymbolIndex::PinPoint(m_index.Facts(pin->key), pin->pin, point);
+    bool PinPoint(const RouteNetPin& pin, XqGePoint2d& point) const {
+        return RouteSymbolIndex::PinPoint(m_index.FactsAt(pin.symbol), pin.pin->pin, point);
     }
 
     const BuildContext& m_context;
@@ -360,22 +410,23 @@ void ShowRouteProgress() {
     g_progressDialog->SetText(text);
 }
 
-int StoreRoutes(BuildContext& context, const RouteSymbolIndex& index, const std::vector<PinChain>& chains,
-                RouteLists& routes, RouteHighlightLists* highlights, bool checkShort) {
+int StoreRoutes(BuildContext& context, const RouteSymbolIndex& index, const FoundPaths& paths, RouteLists& routes,
+                RouteHighlightLists* highlights, bool checkShort) {
     RouteHighlightBuilder builder;
     HighlightItemMaker maker(context, index, builder);
     if (highlights) {
         std::size_t wireSteps = 0;
-        for (const PinChain& chain : chains) wireSteps += chain.size() / 2;
-        maker.Reserve(wireSteps, chains.size());
+        for (std::size_t p = 0; p < paths.Count(); ++p) wireSteps += paths.Path(p).size() / 2;
+        maker.Reserve(wireSteps, paths.Count());
     }
 
-    for (const PinChain& chain : chains) {
+    for (std::size_t p = 0; p < paths.Count(); ++p) {
+        const std::span<const RouteNetPin> chain = paths.Path(p);
         ShowRouteProgress();
-        const _SymPin* first = chain.empty() ? nullptr : chain.front();
-        const _SymPin* last = chain.empty() ? nullptr : chain.back();
-        const bool endsOpen = last && index.Facts(last->key).endsRoute;
-        const bool startsAtIoOutput = first && index.Facts(first->key).ioOutput;
+        const RouteNetPin* first = chain.empty() ? nullptr : &chain.front();
+        const RouteNetPin* last = chain.empty() ? nullptr : &chain.back();
+        const bool endsOpen = last && index.FactsAt(last->symbol).endsRoute;
+        const bool startsAtIoOutput = first && index.FactsAt(first->symbol).ioOutput;
 
         // Elements: the pins in pairs (entry, exit); a pair whose pins lie on
         // two symbols is a step through a unit's through link and gives both.
@@ -383,16 +434,16 @@ int StoreRoutes(BuildContext& context, const RouteSymbolIndex& index, const std:
         route->reserve(chain.size() / 2 + 2);
         bool passesSequence = endsOpen;
         for (std::size_t i = 0; i < chain.size(); i += 2) {
-            const _SymPin* a = chain[i];
-            const _SymPin* b = i + 1 < chain.size() ? chain[i + 1] : nullptr;
-            if (b && b->key != a->key) {
-                route->push_back(RouteElement{a->key, 1, 1});
-                route->push_back(RouteElement{b->key, 1, 1});
-                if (index.Facts(a->key).sequence || index.Facts(b->key).sequence) passesSequence = true;
+            const RouteNetPin& a = chain[i];
+            const RouteNetPin* b = i + 1 < chain.size() ? &chain[i + 1] : nullptr;
+            if (b && b->pin->key != a.pin->key) {
+                route->push_back(RouteElement{a.pin->key, 1, 1});
+                route->push_back(RouteElement{b->pin->key, 1, 1});
+                if (index.FactsAt(a.symbol).sequence || index.FactsAt(b->symbol).sequence) passesSequence = true;
             } else {
-                route->push_back(RouteElement{a->key, static_cast<std::int16_t>(a->pin),
-                                              static_cast<std::int16_t>(b ? b->pin : 0)});
-                if (index.Facts(a->key).sequence) passesSequence = true;
+                route->push_back(RouteElement{a.pin->key, static_cast<std::int16_t>(a.pin->pin),
+                                              static_cast<std::int16_t>(b ? b->pin->pin : 0)});
+                if (index.FactsAt(a.symbol).sequence) passesSequence = true;
             }
         }
 
@@ -408,16 +459,17 @@ int StoreRoutes(BuildContext& context, const RouteSymbolIndex& index, const std:
         }
 
         if (highlights) {
-            if (first && !startsAtIoOutput) builder.AddToList(maker.PointItem(first));
+            if (first && !startsAtIoOutput) builder.AddToList(maker.PointItem(*first));
             for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
                 if (i % 2 == 0) {
                     // Inside a symbol; a unit's through link is drawn straight.
-                    if (chain[i]->key != chain[i + 1]->key) builder.AddToList(maker.LinkItem(chain[i], chain[i + 1]));
+                    if (chain[i].pin->key != chain[i + 1].pin->key)
+                        builder.AddToList(maker.LinkItem(chain[i], chain[i + 1]));
                 } else {
                     builder.AddToList(maker.WireItem(chain[i], chain[i + 1]));
                 }
             }
-            if (last && !endsOpen) builder.AddToList(maker.PointItem(last));
+            if (last && !endsOpen) builder.AddToList(maker.PointItem(*last));
             builder.EndList();
         }
         routes.push_back(route.release());
@@ -433,5 +485,11 @@ int CheckBusShortAndStoreRoutes(BuildContext& context, const std::vector<PinChai
     const CHelper* store = g_extractionStore;
     if (!store) return kRouteSearchDone;
     const RouteSymbolIndexScope scope(context, *store, RouteSymbolIndex::SearchParts(highlights != nullptr));
-    return StoreRoutes(context, scope.Index(), chains, routes, highlights, checkShort);
+    const RouteSymbolIndex& index = scope.Index();
+    FoundPaths paths;
+    for (const PinChain& chain : chains) {
+        for (const _SymPin* pin : chain) paths.pins.push_back(RouteNetPin{pin, index.SymbolNumber(pin->key)});
+        paths.ends.push_back(paths.pins.size());
+    }
+    return StoreRoutes(context, index, paths, routes, highlights, checkShort);
 }

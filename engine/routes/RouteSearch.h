@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -65,6 +66,9 @@ struct RoutePathNode {
     // kContactUnread when they were not read (the chain reads them then).
     std::int32_t contactKind = kContactUnread;
     const char* contactName = nullptr;
+    // The number of the pin's symbol in the search's symbol index
+    // (RouteSymbolIndex::SymbolNumber), read with the contact kind.
+    std::uint32_t symbol = 0xFFFFFFFFu;
 };
 
 // A path found: its pins root first.
@@ -104,8 +108,12 @@ private:
 
     const CHelper& m_store;
     std::vector<const RoutePathNode*> m_nodes;
-    std::unordered_map<const char*, int> m_netCounts;
-    std::map<std::pair<int, const char*>, int> m_convCounts;
+    // The counts' entries come and go with every step: their nodes are
+    // kept for reuse in a pool of the chain's own (declared before them,
+    // which it outlives).
+    std::pmr::unsynchronized_pool_resource m_entries;
+    std::pmr::unordered_map<const char*, int> m_netCounts{&m_entries};
+    std::pmr::map<std::pair<int, const char*>, int> m_convCounts{&m_entries};
 };
 
 // ---------------------------------------------------------------------------

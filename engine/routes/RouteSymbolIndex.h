@@ -18,19 +18,25 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 // One symbol's facts; a symbol the store knows nothing of has the empty
-// record (every flag false, every pointer null).
+// record (every flag false, every pointer null, no net).
 struct RouteSymbolFacts {
     static constexpr int kIndexedPins = 4;
+    static constexpr std::uint32_t kNoNet = 0xFFFFFFFFu;
 
     const char* displayName = nullptr;                         // displayNames
     const std::set<SymKey>* unitThroughLinks = nullptr;        // unitThroughLinks
     const std::vector<ThroughPinPair>* throughPinPairs = nullptr; // throughPinPairs
     const std::pmr::map<int, XqGePoint2d>* pinPoints = nullptr; // the context's pin points
     _SymPin* pins[kIndexedPins] = {};                          // pin nodes 1 to 4
+    // The number of the net of each of pins 1 to 4 in the index
+    // (RouteSymbolIndex::NetPinsAt); kNoNet for no pin, or a net the store
+    // keeps no pin list of.
+    std::uint32_t nets[kIndexedPins] = {kNoNet, kNoNet, kNoNet, kNoNet};
     const std::string* relay = nullptr;                        // relayValues
     const SymbolTexts* texts = nullptr;                        // symbolTexts
     std::uint8_t convContactKind = 0;                          // 1 make, 2 other (RouteChain::ConvContactKind)
@@ -44,8 +50,18 @@ struct RouteSymbolFacts {
     bool bypass = false;                                       // bypassSymbols
 };
 
+// A pin of a net's pin list as the index holds it: the pin node and the
+// number of its symbol's record (RouteSymbolIndex::kNoSymbol when the
+// symbol has none).
+struct RouteNetPin {
+    const _SymPin* pin = nullptr;
+    std::uint32_t symbol = 0;
+};
+
 class RouteSymbolIndex {
 public:
+    static constexpr std::uint32_t kNoSymbol = SymKeyHashTable<RouteSymbolFacts>::kNone;
+
     // What an index holds beside the display names, unit through links,
     // terminals and IO sets, which every index holds.
     enum Parts : unsigned {
@@ -67,6 +83,29 @@ public:
     bool Holds(unsigned parts) const { return (m_parts & parts) == parts; }
 
     const RouteSymbolFacts& Facts(const SymKey& key) const;
+    // Symbols by number: the number of a symbol's record (kNoSymbol when
+    // it has none), and the record of a number (the empty record for
+    // kNoSymbol). A walk that keeps the numbers asks no key again.
+    std::uint32_t SymbolNumber(const SymKey& key) const { return m_facts.NumberOf(key); }
+    // Facts for a walk in the order of the symbols in their drawings (the
+    // elements of routes one after another): the records just after the
+    // last one found (cursor, which becomes the number found) are looked at
+    // before the table is probed.
+    const RouteSymbolFacts& FactsNear(std::uint32_t& cursor, const SymKey& key) const {
+        return FactsAt(m_facts.NumberNear(cursor, key));
+    }
+    const RouteSymbolFacts& FactsAt(std::uint32_t symbol) const;
+
+    // Nets by number, with kSearchFacts: the number of a pooled net
+    // (RouteSymbolFacts::kNoNet when the store keeps no pin list of it), and
+    // the net's pin list in the order of store.NodePins, each pin with its
+    // symbol's number. The lists of one index lie in one array, net after
+    // net in the order of the store's pin lists.
+    std::uint32_t NetNumber(const char* net) const;
+    std::span<const RouteNetPin> NetPinsAt(std::uint32_t net) const {
+        const NetRange& range = m_netRanges[net];
+        return std::span<const RouteNetPin>(m_netPins.data() + range.begin, range.end - range.begin);
+    }
     // The pin node as store.PinNode gives it.
     _SymPin* PinNode(const SymKey& key, int pin) const;
     // The pin's point as the pin points given hold it; false when they hold
@@ -75,9 +114,23 @@ public:
     std::size_t Size() const { return m_facts.Size(); }
 
 private:
+    struct NetRange {
+        std::uint32_t begin = 0, end = 0;
+    };
+    // Pooled net -> its number: open addressing over one array.
+    struct NetSlot {
+        const char* net = nullptr; // null: a free slot (a pooled net is never null)
+        std::uint32_t number = 0;
+    };
+    void GatherNets(const CHelper& store);
+    std::size_t NetSlotOf(const char* net) const;
+
     const CHelper& m_store;
     unsigned m_parts = 0;
     SymKeyHashTable<RouteSymbolFacts> m_facts;
+    std::vector<RouteNetPin> m_netPins;
+    std::vector<NetRange> m_netRanges;
+    std::vector<NetSlot> m_netSlots;
 };
 
 // While it lives, the context has a symbol index over the store that holds

@@ -24,6 +24,14 @@ void PrintTo(const CircuitCase& c, std::ostream* os) { *os << c.name; }
 
 class RouteCircuitTest : public RouteTest, public ::testing::WithParamInterface<CircuitCase> {};
 
+// The store keeps no pin list of the net any more (its pins stay filed).
+void DropPinList(RouteTest& t, const std::string& net) {
+    auto& lists = t.store->netPins.Items();
+    auto it = lists.find(t.Net(net));
+    delete it->second;
+    lists.erase(it);
+}
+
 const CircuitCase kCircuits[] = {
     {"one coil between the poles", [](RouteTest& t) { t.Coil("K1", "P", "N"); }, {"K1:1-2"}},
     {"contact then coil",
@@ -157,6 +165,41 @@ const CircuitCase kCircuits[] = {
          t.Coil("K1", "B", "N");
      },
      {"PB1:1-2 U1:1-1 U2:1-1 K1:1-2"}},
+    {"a symbol passed between pins past 4 (looked up beside the symbol index's pins 1 to 4)",
+     [](RouteTest& t) {
+         const SymKey k = t.Sym("X1");
+         t.Pin(k, 5, "P");
+         t.Pin(k, 7, "A");
+         t.store->throughPinPairs[k] = {ThroughPinPair{5, 7}};
+         const SymKey h = t.Sym("X2");
+         t.Pin(h, 6, "A");
+         t.Pin(h, 2, "N");
+         t.store->throughPinPairs[h] = {ThroughPinPair{6, 2}};
+         t.store->sequenceSymbols.insert(h);
+     },
+     {"X1:5-7 X2:6-2"}},
+    {"an exit onto the target net ends a route though the net's pin list is empty",
+     [](RouteTest& t) {
+         t.Coil("K1", "P", "N");
+         t.store->netPins.Lookup(t.Net("N"))->clear();
+     },
+     {"K1:1-2"}},
+    {"a net the store keeps no pin list of is not entered",
+     [](RouteTest& t) {
+         t.Coil("K1", "P", "A");
+         t.Coil("K2", "A", "N");
+         t.Coil("K3", "P", "B");
+         t.Coil("K4", "B", "N");
+         t.Coil("K5", "P", "N");
+         DropPinList(t, "A");
+     },
+     {"K5:1-2", "K3:1-2 K4:1-2"}},
+    {"no route ends on a target net the store keeps no pin list of",
+     [](RouteTest& t) {
+         t.Coil("K1", "P", "N");
+         DropPinList(t, "N");
+     },
+     {}},
 };
 
 TEST_P(RouteCircuitTest, GivesItsRoutesInOrder) {

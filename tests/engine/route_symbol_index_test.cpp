@@ -10,6 +10,9 @@
 
 #include "route_fixture.h"
 
+#include <set>
+#include <span>
+
 using namespace routetest;
 
 namespace {
@@ -53,6 +56,35 @@ protected:
         EXPECT_EQ(f.conv, store->convSymbols.count(key) != 0);
         EXPECT_EQ(f.keepSet, store->keepSetPins.count(key) != 0);
         EXPECT_EQ(f.bypass, store->bypassSymbols.count(key) != 0);
+        // By number, and near any other record, the same record.
+        EXPECT_EQ(&index.FactsAt(index.SymbolNumber(key)), &f);
+        for (std::uint32_t from : {0u, index.SymbolNumber(key), static_cast<std::uint32_t>(index.Size() / 2)}) {
+            if (from == RouteSymbolIndex::kNoSymbol) continue;
+            std::uint32_t cursor = from;
+            EXPECT_EQ(&index.FactsNear(cursor, key), &f);
+            const std::uint32_t number = index.SymbolNumber(key);
+            EXPECT_EQ(cursor, number == RouteSymbolIndex::kNoSymbol ? from : number);
+        }
+        // The net of each indexed pin.
+        for (int k = 0; k < RouteSymbolFacts::kIndexedPins; ++k) {
+            const std::uint32_t want = f.pins[k] ? index.NetNumber(f.pins[k]->net) : RouteSymbolFacts::kNoNet;
+            EXPECT_EQ(f.nets[k], want) << k;
+        }
+    }
+    // Every pin list of the store, in its order, each pin with its symbol's number.
+    void ExpectNetListsAsStore(const RouteSymbolIndex& index) {
+        std::set<std::uint32_t> numbers;
+        for (const auto& [net, list] : store->netPins.Items()) {
+            const std::uint32_t number = index.NetNumber(net);
+            ASSERT_NE(number, RouteSymbolFacts::kNoNet) << net;
+            EXPECT_TRUE(numbers.insert(number).second) << "one number a net";
+            const std::span<const RouteNetPin> pins = index.NetPinsAt(number);
+            ASSERT_EQ(pins.size(), list->size()) << net;
+            for (std::size_t i = 0; i < pins.size(); ++i) {
+                EXPECT_EQ(pins[i].pin, (*list)[i]) << net << " " << i;
+                EXPECT_EQ(pins[i].symbol, index.SymbolNumber((*list)[i]->key)) << net << " " << i;
+            }
+        }
     }
 };
 
@@ -98,6 +130,65 @@ TEST_F(RouteSymbolIndexTest, EverySymbolAnswersAsTheStoreTablesThroughGrowth) {
     // Without pin points no symbol has any.
     const RouteSymbolIndex noPoints(*store, nullptr);
     for (const SymKey& key : keys) EXPECT_EQ(noPoints.Facts(key).pinPoints, nullptr);
+}
+
+TEST_F(RouteSymbolIndexTest, EveryNetListAnswersAsTheStoresWithItsPinsSymbols) {
+    // 300 nets of one to five pins over 400 symbols met in no particular
+    // order, a net whose list was emptied, and symbols in no table.
+    std::vector<SymKey> keys;
+    for (int i = 0; i < 400; ++i) {
+        keys.push_back(Sym("S" + std::to_string(i), i % 4 == 0 ? "/proj/sheet2.dxf" : kSheet));
+        if (i % 3) Named(keys.back(), "N" + std::to_string(i));
+    }
+    int pin = 0;
+    for (int n = 0; n < 300; ++n)
+        for (int p = 0; p <= n % 5; ++p) {
+            const SymKey& key = keys[static_cast<std::size_t>((n * 37 + p * 101) % 400)];
+            ++pin;
+            if (!store->PinNode(key, 1 + pin % 6)) Pin(key, 1 + pin % 6, "W" + std::to_string(n));
+        }
+    Pin(Sym("lonely"), 1, "emptied");
+    store->netPins.Lookup(Net("emptied"))->clear();
+
+    const RouteSymbolIndex index(*store, nullptr);
+    ExpectNetListsAsStore(index);
+    for (const SymKey& key : keys) ExpectSameAsStore(index, key, nullptr);
+    const std::uint32_t emptied = index.NetNumber(Net("emptied"));
+    ASSERT_NE(emptied, RouteSymbolFacts::kNoNet);
+    EXPECT_TRUE(index.NetPinsAt(emptied).empty());
+    // A net with no list, and no net: no number.
+    EXPECT_EQ(index.NetNumber(Net("never wired")), RouteSymbolFacts::kNoNet);
+    EXPECT_EQ(index.NetNumber(nullptr), RouteSymbolFacts::kNoNet);
+    // Without the search's facts the index holds no nets.
+    const RouteSymbolIndex elements(*store, nullptr, RouteSymbolIndex::kElementFacts);
+    EXPECT_EQ(elements.NetNumber(Net("W0")), RouteSymbolFacts::kNoNet);
+    EXPECT_EQ(elements.Facts(keys[0]).nets[0], RouteSymbolFacts::kNoNet);
+}
+
+TEST_F(RouteSymbolIndexTest, FactsNearAnyCursorAreTheKeysOwn) {
+    std::vector<SymKey> keys;
+    for (int i = 0; i < 50; ++i) {
+        keys.push_back(Sym("S" + std::to_string(i)));
+        if (i % 5 != 4) Named(keys.back(), "N" + std::to_string(i)); // every fifth in no table
+    }
+    const RouteSymbolIndex index(*store, nullptr);
+    // Forward, backward, by jumps, and keys without a record in between.
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < keys.size(); ++i) order.push_back(i);
+    for (std::size_t i = keys.size(); i-- > 0;) order.push_back(i);
+    for (std::size_t i = 0; i < keys.size(); ++i) order.push_back((i * 17) % keys.size());
+    std::uint32_t cursor = 0;
+    for (std::size_t i : order) {
+        const std::uint32_t before = cursor;
+        const RouteSymbolFacts& near = index.FactsNear(cursor, keys[i]);
+        EXPECT_EQ(&near, &index.Facts(keys[i])) << i;
+        if (i % 5 == 4) {
+            EXPECT_EQ(near.displayName, nullptr) << i;
+            EXPECT_EQ(cursor, before) << "a key without a record leaves the cursor";
+        } else {
+            EXPECT_EQ(cursor, index.SymbolNumber(keys[i])) << i;
+        }
+    }
 }
 
 TEST_F(RouteSymbolIndexTest, UnfiledAndHalfNullKeys) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,93 @@ TEST(SymKeyHashTableTest, RoomMadeBeforeAndGrowthPastItKeepEveryRecord) {
         EXPECT_EQ(*value, handles[i]) << i;
     }
     EXPECT_EQ(table.Find(SymKey{handles[0].c_str(), path}), nullptr);
+}
+
+TEST(SymKeyHashTableTest, RecordsAreNumberedInFilingOrderWithTheirKeys) {
+    static const char paths[2][8] = {"/a.dxf", "/b.dxf"};
+    static const char handles[3][4] = {"1", "2", "3"};
+    SymKeyHashTable<int> table;
+    EXPECT_EQ(table.NumberOf(SymKey{paths[0], handles[0]}), SymKeyHashTable<int>::kNone);
+    // The same handle text (one pooled pointer) in two drawings: two keys.
+    const SymKey keys[] = {{paths[1], handles[2]}, {paths[0], handles[0]}, {paths[1], handles[0]},
+                           {paths[0], handles[2]}};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(table.FiledNumber(keys[i]), i);
+        table.At(i) = static_cast<int>(10 * i);
+    }
+    EXPECT_EQ(table.FiledNumber(keys[2]), 2u) << "filed again: the same number";
+    EXPECT_EQ(table.Size(), 4u);
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(table.NumberOf(keys[i]), i);
+        EXPECT_EQ(table.KeyAt(i), keys[i]);
+        EXPECT_EQ(*table.Find(keys[i]), static_cast<int>(10 * i));
+    }
+    EXPECT_EQ(table.NumberOf(SymKey{paths[1], handles[1]}), SymKeyHashTable<int>::kNone);
+}
+
+// Key halves are never read through: made-up pointers serve as keys.
+SymKey MadeUpKey(std::uint64_t path, std::uint64_t handle) {
+    return SymKey{reinterpret_cast<const char*>(static_cast<std::uintptr_t>(path)),
+                  reinterpret_cast<const char*>(static_cast<std::uintptr_t>(handle))};
+}
+
+TEST(SymKeyHashTableTest, KeysThatShareASlotsHandleAndTagAreToldApartByTheirPaths) {
+    // Two paths whose halves fold to the same tag (hi ^ lo), with one handle,
+    // hashed to the same first slot of the first 64: only the paths
+    // themselves tell them apart.
+    const std::uint64_t handle = 0x5000;
+    const SymKey first = MadeUpKey((1ull << 32) | 3u, handle);
+    SymKey second{};
+    for (std::uint64_t hi = 2; hi < 100000; ++hi) {
+        const SymKey candidate = MadeUpKey((hi << 32) | (hi ^ 2u), handle);
+        if ((SymKeyHash{}(candidate) & 63) == (SymKeyHash{}(first) & 63)) {
+            second = candidate;
+            break;
+        }
+    }
+    ASSERT_FALSE(second.isNull()) << "no colliding path found";
+    SymKeyHashTable<int> table;
+    table.Filed(first) = 1;
+    EXPECT_EQ(table.Find(second), nullptr);
+    table.Filed(second) = 2;
+    EXPECT_EQ(table.Size(), 2u);
+    EXPECT_EQ(*table.Find(first), 1);
+    EXPECT_EQ(*table.Find(second), 2);
+    // Through a growth as well.
+    for (std::uint64_t h = 1; h <= 200; ++h) table.Filed(MadeUpKey(0x7000, h)) = static_cast<int>(h + 100);
+    EXPECT_EQ(*table.Find(first), 1);
+    EXPECT_EQ(*table.Find(second), 2);
+    EXPECT_EQ(*table.Find(MadeUpKey(0x7000, 200)), 300);
+}
+
+TEST(SymKeyHashTableTest, NearACursorEveryKeyFindsItsOwnRecord) {
+    SymKeyHashTable<int> table;
+    std::vector<SymKey> keys;
+    for (std::uint64_t h = 1; h <= 40; ++h) keys.push_back(MadeUpKey(0x1000, h * 8));
+    std::uint32_t cursor = 0;
+    // Filing in order: each new key goes after the last.
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(table.FiledNumberNear(cursor, keys[i]), static_cast<std::uint32_t>(i));
+        EXPECT_EQ(cursor, static_cast<std::uint32_t>(i));
+    }
+    // Found again from any cursor: before, just after, far after, at the end.
+    for (std::uint32_t from : {0u, 5u, 6u, 39u}) {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            std::uint32_t c = from;
+            EXPECT_EQ(table.NumberNear(c, keys[i]), static_cast<std::uint32_t>(i)) << from;
+            EXPECT_EQ(c, static_cast<std::uint32_t>(i));
+            c = from;
+            EXPECT_EQ(table.FiledNumberNear(c, keys[i]), static_cast<std::uint32_t>(i)) << from;
+        }
+    }
+    EXPECT_EQ(table.Size(), keys.size()) << "nothing filed twice";
+    // A key not filed: none, and the cursor stays.
+    cursor = 7;
+    EXPECT_EQ(table.NumberNear(cursor, MadeUpKey(0x1000, 4)), SymKeyHashTable<int>::kNone);
+    EXPECT_EQ(cursor, 7u);
+    // Filed near a cursor: a new record at the end.
+    EXPECT_EQ(table.FiledNumberNear(cursor, MadeUpKey(0x1000, 4)), static_cast<std::uint32_t>(keys.size()));
+    EXPECT_EQ(table.NumberOf(MadeUpKey(0x1000, 4)), static_cast<std::uint32_t>(keys.size()));
 }
 
 } // namespace

@@ -363,6 +363,47 @@ TEST_P(RouteHighlightStepTest, AStepGivesWhatTheWalkOnTheBuiltGeometryGives) {
     EXPECT_EQ(data.HasGeometry("W"), !c.readFromTables) << c.what;
 }
 
+// Steps named by many net texts at two addresses each (the data finds a
+// net by the address of its name after the first time), and by a net the
+// tables do not hold: each step gives its own net's highlight.
+TEST(RouteHighlightStepNamesTest, EveryNameAtEveryAddressGivesItsOwnNet) {
+    g_pointTolerance = 0.0001;
+    HelperDrawingTables tables;
+    const std::string a = "/proj/A.dxf";
+    constexpr int kNets = 200; // past the first room of the address table
+    std::vector<std::string> first, second;
+    for (int i = 0; i < kNets; ++i) {
+        const std::string net = "N" + std::to_string(i);
+        tables.wireSegmentsByNet[net][a] = {Seg(0, i, 10, i)};
+        tables.pinPointsByNet[net][a] = {{0.0, double(i)}, {10.0, double(i)}};
+        first.push_back(net);
+        second.push_back(net);
+    }
+    RouteHighlightData data(tables);
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < kNets; ++i) {
+            const std::string& name = (round == 0 ? first : second)[static_cast<std::size_t>((i * 7) % kNets)];
+            const double y = static_cast<double>((i * 7) % kNets);
+            RouteHighlightItem got;
+            data.AppendStepHighlight(name.c_str(), {0, y}, {10, y}, a, a, got);
+            ASSERT_EQ(got.size(), 1u) << name;
+            ASSERT_FALSE(got[0].points.empty()) << name;
+            for (const XqGePoint2d& p : got[0].points) EXPECT_EQ(p.y, y) << name;
+        }
+    }
+    // A net the tables do not hold: as the walk on its (empty) geometry.
+    RouteHighlightItem want, got;
+    const DrawingPointMap noPoints;
+    const JumpLinkMap noLinks;
+    const DrawingSegmentMap noSegments;
+    const auto empty = BuildRouteHighlight("absent", noPoints, noLinks, noSegments);
+    CollectRouteElementGeometry(*empty, {0, 0}, {10, 0}, a, a, want);
+    const std::string absent = "absent";
+    data.AppendStepHighlight(absent.c_str(), {0, 0}, {10, 0}, a, a, got);
+    data.AppendStepHighlight(absent.c_str(), {0, 0}, {10, 0}, a, a, got);
+    EXPECT_EQ(got.size(), 2 * want.size());
+}
+
 const XqGeLineSeg2d kRun1 = Seg(0, 0, 10, 0), kRun2 = Seg(10, 0, 10, 10), kApart = Seg(50, 0, 60, 0);
 const char* const kA = "/proj/A.dxf";
 const char* const kALower = "/proj/a.dxf";

@@ -7,6 +7,7 @@
 #include "ui/drawingdisplay/SegmentBoxGrid.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <vector>
 
@@ -153,12 +154,43 @@ bool RouteHighlightData::IsSingleChain(NetTables& tables) const {
     return tables.singleChain > 0;
 }
 
+std::size_t RouteHighlightData::PooledSlotOf(const char* net) const {
+    const std::size_t mask = m_pooled.size() - 1;
+    const std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(net)) * 0x9E3779B97F4A7C15ull;
+    std::size_t i = static_cast<std::size_t>(h ^ (h >> 32)) & mask;
+    while (m_pooled[i].net && m_pooled[i].net != net) i = (i + 1) & mask;
+    return i;
+}
+
+RouteHighlightData::NetTables* RouteHighlightData::TablesOfPooled(const char* net) {
+    if (m_pooled.empty()) m_pooled.resize(64);
+    std::size_t i = PooledSlotOf(net);
+    if (m_pooled[i].net) return m_pooled[i].tables;
+    if ((m_pooledCount + 1) * 2 > m_pooled.size()) {
+        std::vector<PooledSlot> old(m_pooled.size() * 2);
+        old.swap(m_pooled);
+        for (const PooledSlot& slot : old)
+            if (slot.net) m_pooled[PooledSlotOf(slot.net)] = slot;
+        i = PooledSlotOf(net);
+    }
+    auto known = m_tablesByNet.find(std::string_view(net));
+    ++m_pooledCount;
+    m_pooled[i] = PooledSlot{net, known == m_tablesByNet.end() ? nullptr : &known->second};
+    return m_pooled[i].tables;
+}
+
 void RouteHighlightData::AppendStepHighlight(const char* net, const XqGePoint2d& a, const XqGePoint2d& b,
                                              std::string_view da, std::string_view db, RouteHighlightItem& item) {
     const std::string_view name = net ? std::string_view(net) : std::string_view();
-    auto known = m_tablesByNet.find(name);
-    if (known == m_tablesByNet.end() || known->second.geometry || !IsSingleChain(known->second)) {
-        CollectRouteElementGeometry(GeometryOf(name), a, b, da, db, item);
+    NetTables* known = nullptr;
+    if (net) {
+        known = TablesOfPooled(net);
+    } else if (auto it = m_tablesByNet.find(name); it != m_tablesByNet.end()) {
+        known = &it->second;
+    }
+    if (!known || known->geometry || !IsSingleChain(*known)) {
+        CollectRouteElementGeometry(known && known->geometry ? *known->geometry : GeometryOf(name), a, b, da, db,
+                                    item);
         return;
     }
     // One chain on one drawing: its geometry would file every pin point of
@@ -166,7 +198,7 @@ void RouteHighlightData::AppendStepHighlight(const char* net, const XqGePoint2d&
     // to the path along the chain when both pins are on it in that drawing,
     // and to nothing when one is not; with no pin point on it, to the path
     // along the chain whatever the pins.
-    const NetTables& tables = known->second;
+    const NetTables& tables = *known;
     const std::string& drawing = tables.wireSegments->begin()->first;
     const std::vector<XqGeLineSeg2d>& segments = tables.wireSegments->begin()->second;
     const std::vector<XqGePoint2d>* points = tables.singleChainPoints;

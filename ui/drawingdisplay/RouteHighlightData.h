@@ -72,8 +72,9 @@ public:
     // the net "".
     DrawingRouteGeometry& Geometry(const char* net);
     bool HasGeometry(const std::string& net) const { return geometryByNet.count(net) != 0; }
-    // The highlight of one wire step of the net (a pooled net name; null
-    // names the net "") from a in drawing da to b in drawing db, appended to
+    // The highlight of one wire step of the net (a pooled net name, which
+    // stays in place unchanged while the data lives; null names the net "")
+    // from a in drawing da to b in drawing db, appended to
     // the item: what CollectRouteElementGeometry gives on the net's
     // geometry. A net of the tables that lies on one drawing, has no jump
     // links and whose segments all touch one another gives it straight from
@@ -102,6 +103,18 @@ private:
     };
     bool IsSingleChain(NetTables& tables) const;
     DrawingRouteGeometry& GeometryOf(std::string_view net);
+    // The tables' entry of a pooled net name (null when they hold none),
+    // found by its text once and by its address after that.
+    NetTables* TablesOfPooled(const char* net);
+
+    // A pooled name's address -> its entry: open addressing over one array.
+    struct PooledSlot {
+        const char* net = nullptr; // null: a free slot
+        NetTables* tables = nullptr;
+    };
+    std::size_t PooledSlotOf(const char* net) const;
+    std::vector<PooledSlot> m_pooled;
+    std::size_t m_pooledCount = 0;
 
     // the tables' nets, indexed once (the names are the tables' keys)
     std::unordered_map<std::string_view, NetTables> m_tablesByNet;
