@@ -77,14 +77,19 @@ private:
 
     // ---- small helpers ----
     [[noreturn]] void fail(std::uint32_t line, const std::string& message) const { r_.fail(line, message); }
+    [[noreturn]] __attribute__((noinline, cold)) void badValue(const dxf::Tag& t) const {
+        fail(t.line, "bad value '" + os::LineExcerpt(t.value) + "' for group code " + std::to_string(t.code));
+    }
     double real(const dxf::Tag& t) const {
         double v = 0.0;
-        if (!dxf::ParseReal(t.value, v)) fail(t.line, "bad value '" + os::LineExcerpt(t.value) + "' for group code " + std::to_string(t.code));
+        if (!dxf::ParseReal(t.value, v)) [[unlikely]]
+            badValue(t);
         return v;
     }
     int integer(const dxf::Tag& t) const {
         long long v = 0;
-        if (!dxf::ParseInt(t.value, v)) fail(t.line, "bad value '" + os::LineExcerpt(t.value) + "' for group code " + std::to_string(t.code));
+        if (!dxf::ParseInt(t.value, v)) [[unlikely]]
+            badValue(t);
         return static_cast<int>(v);
     }
     std::uint64_t handle(const dxf::Tag& t) const {
