@@ -98,6 +98,34 @@ private:
         return h;
     }
     std::string text(std::string_view v) const { return DecodeText(state_->codec, v); }
+    // Whether two short texts (names, mostly of a few bytes) hold the same
+    // bytes: compared in words that may overlap, without a call to memcmp.
+    static bool SameBytes(std::string_view a, std::string_view b) {
+        const std::size_t n = a.size();
+        if (n != b.size()) return false;
+        const char* p = a.data();
+        const char* q = b.data();
+        if (n >= 8) {
+            std::uint64_t x, y;
+            for (std::size_t i = 0; i + 8 < n; i += 8) {
+                std::memcpy(&x, p + i, 8);
+                std::memcpy(&y, q + i, 8);
+                if (x != y) return false;
+            }
+            std::memcpy(&x, p + n - 8, 8);
+            std::memcpy(&y, q + n - 8, 8);
+            return x == y;
+        }
+        if (n >= 4) {
+            std::uint32_t x0, y0, x1, y1;
+            std::memcpy(&x0, p, 4);
+            std::memcpy(&y0, q, 4);
+            std::memcpy(&x1, p + n - 4, 4);
+            std::memcpy(&y1, q + n - 4, 4);
+            return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+        }
+        return n == 0 || (p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1]);
+    }
     // Names repeat from record to record (layers, styles, tags, record
     // types): the last ones met are kept by the bytes they were read from,
     // so that most come without decoding or looking them up. Record types
@@ -106,7 +134,7 @@ private:
         std::size_t key = raw.size();
         if (!raw.empty()) key = key * 7 + static_cast<unsigned char>(raw.front()) * 3 + static_cast<unsigned char>(raw.back());
         NameSlot& slot = names_[decode][key % kNameSlots];
-        if (slot.raw != raw) {
+        if (!SameBytes(slot.raw, raw)) {
             slot.name = !decode || PlainAscii(raw) ? XqDbName(raw) : XqDbName(state_->codec.decode(raw));
             slot.raw = raw;
         }
@@ -320,12 +348,12 @@ void Reader::records(XqDbSection& s, std::uint32_t sectionLine, Each&& each) {
         if (!get(t)) fail(sectionLine, "missing ENDSEC of section " + os::LineExcerpt(s.name));
         if (t.code != 0) fail(t.line, "expected group code 0, found " + std::to_string(t.code));
         std::string_view v = Trim(t.value);
-        if (v == "ENDSEC") {
+        if (IsWord(v, "ENDSEC")) {
             endSection(s, t);
             return;
         }
-        if (v == "SECTION") fail(t.line, "SECTION inside section " + os::LineExcerpt(s.name));
-        if (v == "EOF") fail(t.line, "missing ENDSEC of section " + os::LineExcerpt(s.name));
+        if (IsWord(v, "SECTION")) fail(t.line, "SECTION inside section " + os::LineExcerpt(s.name));
+        if (IsWord(v, "EOF")) fail(t.line, "missing ENDSEC of section " + os::LineExcerpt(s.name));
         each(t);
     }
 }
@@ -656,7 +684,7 @@ void Reader::blocks(XqDbSection& s) {
             if (!get(t)) fail(first.line, "missing ENDBLK of block " + os::LineExcerpt(name));
             if (t.code != 0) fail(t.line, "expected group code 0, found " + std::to_string(t.code));
             std::string_view e = Trim(t.value);
-            if (e == "ENDBLK") {
+            if (IsWord(e, "ENDBLK")) {
                 Record end;
                 readRecord(t, end, [](const dxf::Tag&) {});
                 reserve(end.handle, end.line);
@@ -664,8 +692,8 @@ void Reader::blocks(XqDbSection& s) {
                 block->blockEndHandle() = XqDbHandle(end.handle);
                 break;
             }
-            if (e == "BLOCK") fail(t.line, "BLOCK inside block " + os::LineExcerpt(name));
-            if (e == "ENDSEC" || e == "SECTION" || e == "EOF") fail(t.line, "missing ENDBLK of block " + os::LineExcerpt(name));
+            if (IsWord(e, "BLOCK")) fail(t.line, "BLOCK inside block " + os::LineExcerpt(name));
+            if (IsWord(e, "ENDSEC") || IsWord(e, "SECTION") || IsWord(e, "EOF")) fail(t.line, "missing ENDBLK of block " + os::LineExcerpt(name));
             XqDbObjectId id = entity(t, block, block->objectId());
             s.blocks[pieceIndex].entities.push_back(id);
         }
@@ -735,7 +763,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         block->entityIdsForFile().push_back(id);
         return id;
     };
-    if (type == "LINE") {
+    if (IsWord(type, "LINE")) {
         auto e = db_.newObject<XqDbLine>();
         XqGePoint3d a, b;
         readRecord(first, rec, [&](const dxf::Tag& t) {
@@ -753,7 +781,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         e->setEndPoint(b);
         return place(std::move(e));
     }
-    if (type == "POINT") {
+    if (IsWord(type, "POINT")) {
         auto e = db_.newObject<XqDbPoint>();
         XqGePoint3d a;
         readRecord(first, rec, [&](const dxf::Tag& t) {
@@ -767,7 +795,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         e->setPosition(a);
         return place(std::move(e));
     }
-    if (type == "LWPOLYLINE") {
+    if (IsWord(type, "LWPOLYLINE")) {
         auto e = db_.newObject<XqDbPolyline>(db_.objectMemory());
         auto& v = e->verticesForFile();
         readRecord(first, rec, [&](const dxf::Tag& t) {
@@ -795,7 +823,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         });
         return place(std::move(e));
     }
-    if (type == "TEXT") {
+    if (IsWord(type, "TEXT")) {
         auto e = db_.newObject<XqDbText>();
         readRecord(first, rec, [&](const dxf::Tag& t) {
             if (t.code == 73) e->setVerticalMode(integer(t));
@@ -803,7 +831,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         });
         return place(std::move(e));
     }
-    if (type == "ATTDEF") {
+    if (IsWord(type, "ATTDEF")) {
         auto e = db_.newObject<XqDbAttributeDefinition>();
         readRecord(first, rec, [&](const dxf::Tag& t) {
             switch (t.code) {
@@ -816,7 +844,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         });
         return place(std::move(e));
     }
-    if (type == "MTEXT") {
+    if (IsWord(type, "MTEXT")) {
         auto e = db_.newObject<XqDbMText>();
         std::string contents;
         bool fillOn = false;
@@ -845,7 +873,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         e->setBackgroundFill(fillOn, fillScale, fillColor);
         return place(std::move(e));
     }
-    if (type == "INSERT") {
+    if (IsWord(type, "INSERT")) {
         auto e = db_.newObject<XqDbBlockReference>();
         bool follow = false;
         XqGePoint3d p;
@@ -878,7 +906,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
             for (;;) {
                 if (!peekTag(t) || t.code != 0) fail(first.line, "attributes of the INSERT end without SEQEND");
                 std::string_view v = Trim(t.value);
-                if (v == "SEQEND") {
+                if (IsWord(v, "SEQEND")) {
                     get(t);
                     Record end;
                     auto seqend = db_.newObject<XqDbSequenceEnd>();
@@ -887,7 +915,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
                     ref->setSequenceEndForFile(sid);
                     break;
                 }
-                if (v != "ATTRIB") fail(t.line, "attributes of the INSERT at line " + std::to_string(first.line) + " end without SEQEND");
+                if (!IsWord(v, "ATTRIB")) fail(t.line, "attributes of the INSERT at line " + std::to_string(first.line) + " end without SEQEND");
                 get(t);
                 Record arec;
                 auto a = db_.newObject<XqDbAttribute>();
@@ -905,23 +933,23 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         }
         return id;
     }
-    if (type == "ATTRIB") fail(first.line, "ATTRIB outside a block reference");
-    if (type == "SEQEND" || type == "VERTEX") fail(first.line, os::LineExcerpt(type) + " without a POLYLINE or INSERT before it");
+    if (IsWord(type, "ATTRIB")) fail(first.line, "ATTRIB outside a block reference");
+    if (IsWord(type, "SEQEND") || IsWord(type, "VERTEX")) fail(first.line, os::LineExcerpt(type) + " without a POLYLINE or INSERT before it");
     // Any other entity is kept as read; a POLYLINE with its VERTEXes and SEQEND.
     auto e = db_.newObject<XqDbUnknownEntity>(sharedName(type, false));
     readRecord(first, rec, [&](const dxf::Tag& t) { commonField(*e, t); });
-    if (type == "POLYLINE") {
+    if (IsWord(type, "POLYLINE")) {
         dxf::Tag t;
         for (;;) {
             if (!peekTag(t) || t.code != 0) fail(first.line, "vertices of the POLYLINE end without SEQEND");
             std::string_view v = Trim(t.value);
-            if (v != "VERTEX" && v != "SEQEND")
+            if (!IsWord(v, "VERTEX") && !IsWord(v, "SEQEND"))
                 fail(t.line, "vertices of the POLYLINE at line " + std::to_string(first.line) + " end without SEQEND");
             get(t);
             Record sub;
             readRecord(t, sub, [](const dxf::Tag&) {});
             reserve(sub.handle, sub.line);
-            if (v == "SEQEND") break;
+            if (IsWord(v, "SEQEND")) break;
         }
         rec.end = pos();
     }
@@ -934,7 +962,7 @@ void Reader::objects(XqDbSection& s) {
         std::string_view type = Trim(first.value);
         Record rec;
         XqDbObjectId id;
-        if (type == "DICTIONARY") {
+        if (IsWord(type, "DICTIONARY")) {
             auto d = db_.newObject<XqDbDictionary>();
             std::vector<std::pair<std::string, std::uint64_t>> entries;
             std::string key;
@@ -946,7 +974,7 @@ void Reader::objects(XqDbSection& s) {
             id = adopt(std::move(d), XqDbObjectId(), rec);
             pendingEntries_.emplace_back(dict, std::move(entries));
             if (db_.namedObjectsDictionaryId().isNull()) db_.setNamedObjectsDictionaryId(id);
-        } else if (type == "GROUP") {
+        } else if (IsWord(type, "GROUP")) {
             auto g = db_.newObject<XqDbGroup>();
             std::vector<std::uint64_t> members;
             readRecord(first, rec, [&](const dxf::Tag& t) {
