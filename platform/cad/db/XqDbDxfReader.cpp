@@ -172,6 +172,8 @@ private:
                 rec.xdata.push_back({t.code, isText ? text(t.value) : std::string(t.value)});
                 continue;
             }
+            // A subclass marker (a sixth of a drawing's tags) is no field.
+            if (t.code == 100) continue;
             if (t.code == 102) {
                 inGroup = !t.value.empty() && t.value.front() == '{';
                 continue;
