@@ -62,6 +62,15 @@ private:
         }
         return r_.next(t);
     }
+    // get() inline, for the loop over a record's tags.
+    [[gnu::always_inline]] bool getInRecord(dxf::Tag& t) {
+        if (hasPending_) [[unlikely]] {
+            t = pending_;
+            hasPending_ = false;
+            return true;
+        }
+        return r_.next(t);
+    }
     void unget(const dxf::Tag& t) {
         pending_ = t;
         hasPending_ = true;
@@ -160,7 +169,7 @@ private:
         rec.line = first.line;
         bool inGroup = false, inXData = false, ownerSeen = false, handleSeen = false, embedded = false;
         dxf::Tag t;
-        while (get(t)) {
+        while (getInRecord(t)) {
             if (t.code == 0) {
                 unget(t);
                 break;
