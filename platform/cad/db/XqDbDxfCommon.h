@@ -30,6 +30,14 @@ inline std::string_view Trim(std::string_view v) {
     return v;
 }
 
+// Whether v is the word w. Compared over the word's own length, which the
+// compiler does in a few instructions, where a compare with a text's length
+// calls memcmp: the reader tells records apart by these words.
+template <std::size_t N>
+inline bool IsWord(std::string_view v, const char (&w)[N]) {
+    return v.size() == N - 1 && std::memcmp(v.data(), w, N - 1) == 0;
+}
+
 // Equal without regard to case, byte by byte in the C library's folding.
 // Bytes that are the same need no folding: names are mostly compared with
 // themselves as they were written.

@@ -62,6 +62,15 @@ private:
         }
         return r_.next(t);
     }
+    // get() inline, for the loop over a record's tags.
+    [[gnu::always_inline]] bool getInRecord(dxf::Tag& t) {
+        if (hasPending_) [[unlikely]] {
+            t = pending_;
+            hasPending_ = false;
+            return true;
+        }
+        return r_.next(t);
+    }
     void unget(const dxf::Tag& t) {
         pending_ = t;
         hasPending_ = true;
@@ -77,14 +86,19 @@ private:
 
     // ---- small helpers ----
     [[noreturn]] void fail(std::uint32_t line, const std::string& message) const { r_.fail(line, message); }
+    [[noreturn]] __attribute__((noinline, cold)) void badValue(const dxf::Tag& t) const {
+        fail(t.line, "bad value '" + os::LineExcerpt(t.value) + "' for group code " + std::to_string(t.code));
+    }
     double real(const dxf::Tag& t) const {
         double v = 0.0;
-        if (!dxf::ParseReal(t.value, v)) fail(t.line, "bad value '" + os::LineExcerpt(t.value) + "' for group code " + std::to_string(t.code));
+        if (!dxf::ParseReal(t.value, v)) [[unlikely]]
+            badValue(t);
         return v;
     }
     int integer(const dxf::Tag& t) const {
         long long v = 0;
-        if (!dxf::ParseInt(t.value, v)) fail(t.line, "bad value '" + os::LineExcerpt(t.value) + "' for group code " + std::to_string(t.code));
+        if (!dxf::ParseInt(t.value, v)) [[unlikely]]
+            badValue(t);
         return static_cast<int>(v);
     }
     std::uint64_t handle(const dxf::Tag& t) const {
@@ -93,6 +107,34 @@ private:
         return h;
     }
     std::string text(std::string_view v) const { return DecodeText(state_->codec, v); }
+    // Whether two short texts (names, mostly of a few bytes) hold the same
+    // bytes: compared in words that may overlap, without a call to memcmp.
+    static bool SameBytes(std::string_view a, std::string_view b) {
+        const std::size_t n = a.size();
+        if (n != b.size()) return false;
+        const char* p = a.data();
+        const char* q = b.data();
+        if (n >= 8) {
+            std::uint64_t x, y;
+            for (std::size_t i = 0; i + 8 < n; i += 8) {
+                std::memcpy(&x, p + i, 8);
+                std::memcpy(&y, q + i, 8);
+                if (x != y) return false;
+            }
+            std::memcpy(&x, p + n - 8, 8);
+            std::memcpy(&y, q + n - 8, 8);
+            return x == y;
+        }
+        if (n >= 4) {
+            std::uint32_t x0, y0, x1, y1;
+            std::memcpy(&x0, p, 4);
+            std::memcpy(&y0, q, 4);
+            std::memcpy(&x1, p + n - 4, 4);
+            std::memcpy(&y1, q + n - 4, 4);
+            return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+        }
+        return n == 0 || (p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1]);
+    }
     // Names repeat from record to record (layers, styles, tags, record
     // types): the last ones met are kept by the bytes they were read from,
     // so that most come without decoding or looking them up. Record types
@@ -101,7 +143,7 @@ private:
         std::size_t key = raw.size();
         if (!raw.empty()) key = key * 7 + static_cast<unsigned char>(raw.front()) * 3 + static_cast<unsigned char>(raw.back());
         NameSlot& slot = names_[decode][key % kNameSlots];
-        if (slot.raw != raw) {
+        if (!SameBytes(slot.raw, raw)) {
             slot.name = !decode || PlainAscii(raw) ? XqDbName(raw) : XqDbName(state_->codec.decode(raw));
             slot.raw = raw;
         }
@@ -127,7 +169,7 @@ private:
         rec.line = first.line;
         bool inGroup = false, inXData = false, ownerSeen = false, handleSeen = false, embedded = false;
         dxf::Tag t;
-        while (get(t)) {
+        while (getInRecord(t)) {
             if (t.code == 0) {
                 unget(t);
                 break;
@@ -139,6 +181,8 @@ private:
                 rec.xdata.push_back({t.code, isText ? text(t.value) : std::string(t.value)});
                 continue;
             }
+            // A subclass marker (a sixth of a drawing's tags) is no field.
+            if (t.code == 100) continue;
             if (t.code == 102) {
                 inGroup = !t.value.empty() && t.value.front() == '{';
                 continue;
@@ -315,12 +359,12 @@ void Reader::records(XqDbSection& s, std::uint32_t sectionLine, Each&& each) {
         if (!get(t)) fail(sectionLine, "missing ENDSEC of section " + os::LineExcerpt(s.name));
         if (t.code != 0) fail(t.line, "expected group code 0, found " + std::to_string(t.code));
         std::string_view v = Trim(t.value);
-        if (v == "ENDSEC") {
+        if (IsWord(v, "ENDSEC")) {
             endSection(s, t);
             return;
         }
-        if (v == "SECTION") fail(t.line, "SECTION inside section " + os::LineExcerpt(s.name));
-        if (v == "EOF") fail(t.line, "missing ENDSEC of section " + os::LineExcerpt(s.name));
+        if (IsWord(v, "SECTION")) fail(t.line, "SECTION inside section " + os::LineExcerpt(s.name));
+        if (IsWord(v, "EOF")) fail(t.line, "missing ENDSEC of section " + os::LineExcerpt(s.name));
         each(t);
     }
 }
@@ -651,7 +695,7 @@ void Reader::blocks(XqDbSection& s) {
             if (!get(t)) fail(first.line, "missing ENDBLK of block " + os::LineExcerpt(name));
             if (t.code != 0) fail(t.line, "expected group code 0, found " + std::to_string(t.code));
             std::string_view e = Trim(t.value);
-            if (e == "ENDBLK") {
+            if (IsWord(e, "ENDBLK")) {
                 Record end;
                 readRecord(t, end, [](const dxf::Tag&) {});
                 reserve(end.handle, end.line);
@@ -659,8 +703,8 @@ void Reader::blocks(XqDbSection& s) {
                 block->blockEndHandle() = XqDbHandle(end.handle);
                 break;
             }
-            if (e == "BLOCK") fail(t.line, "BLOCK inside block " + os::LineExcerpt(name));
-            if (e == "ENDSEC" || e == "SECTION" || e == "EOF") fail(t.line, "missing ENDBLK of block " + os::LineExcerpt(name));
+            if (IsWord(e, "BLOCK")) fail(t.line, "BLOCK inside block " + os::LineExcerpt(name));
+            if (IsWord(e, "ENDSEC") || IsWord(e, "SECTION") || IsWord(e, "EOF")) fail(t.line, "missing ENDBLK of block " + os::LineExcerpt(name));
             XqDbObjectId id = entity(t, block, block->objectId());
             s.blocks[pieceIndex].entities.push_back(id);
         }
@@ -730,7 +774,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         block->entityIdsForFile().push_back(id);
         return id;
     };
-    if (type == "LINE") {
+    if (IsWord(type, "LINE")) {
         auto e = db_.newObject<XqDbLine>();
         XqGePoint3d a, b;
         readRecord(first, rec, [&](const dxf::Tag& t) {
@@ -748,7 +792,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         e->setEndPoint(b);
         return place(std::move(e));
     }
-    if (type == "POINT") {
+    if (IsWord(type, "POINT")) {
         auto e = db_.newObject<XqDbPoint>();
         XqGePoint3d a;
         readRecord(first, rec, [&](const dxf::Tag& t) {
@@ -762,7 +806,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         e->setPosition(a);
         return place(std::move(e));
     }
-    if (type == "LWPOLYLINE") {
+    if (IsWord(type, "LWPOLYLINE")) {
         auto e = db_.newObject<XqDbPolyline>(db_.objectMemory());
         auto& v = e->verticesForFile();
         readRecord(first, rec, [&](const dxf::Tag& t) {
@@ -790,7 +834,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         });
         return place(std::move(e));
     }
-    if (type == "TEXT") {
+    if (IsWord(type, "TEXT")) {
         auto e = db_.newObject<XqDbText>();
         readRecord(first, rec, [&](const dxf::Tag& t) {
             if (t.code == 73) e->setVerticalMode(integer(t));
@@ -798,7 +842,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         });
         return place(std::move(e));
     }
-    if (type == "ATTDEF") {
+    if (IsWord(type, "ATTDEF")) {
         auto e = db_.newObject<XqDbAttributeDefinition>();
         readRecord(first, rec, [&](const dxf::Tag& t) {
             switch (t.code) {
@@ -811,7 +855,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         });
         return place(std::move(e));
     }
-    if (type == "MTEXT") {
+    if (IsWord(type, "MTEXT")) {
         auto e = db_.newObject<XqDbMText>();
         std::string contents;
         bool fillOn = false;
@@ -840,7 +884,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         e->setBackgroundFill(fillOn, fillScale, fillColor);
         return place(std::move(e));
     }
-    if (type == "INSERT") {
+    if (IsWord(type, "INSERT")) {
         auto e = db_.newObject<XqDbBlockReference>();
         bool follow = false;
         XqGePoint3d p;
@@ -873,7 +917,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
             for (;;) {
                 if (!peekTag(t) || t.code != 0) fail(first.line, "attributes of the INSERT end without SEQEND");
                 std::string_view v = Trim(t.value);
-                if (v == "SEQEND") {
+                if (IsWord(v, "SEQEND")) {
                     get(t);
                     Record end;
                     auto seqend = db_.newObject<XqDbSequenceEnd>();
@@ -882,7 +926,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
                     ref->setSequenceEndForFile(sid);
                     break;
                 }
-                if (v != "ATTRIB") fail(t.line, "attributes of the INSERT at line " + std::to_string(first.line) + " end without SEQEND");
+                if (!IsWord(v, "ATTRIB")) fail(t.line, "attributes of the INSERT at line " + std::to_string(first.line) + " end without SEQEND");
                 get(t);
                 Record arec;
                 auto a = db_.newObject<XqDbAttribute>();
@@ -900,23 +944,23 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         }
         return id;
     }
-    if (type == "ATTRIB") fail(first.line, "ATTRIB outside a block reference");
-    if (type == "SEQEND" || type == "VERTEX") fail(first.line, os::LineExcerpt(type) + " without a POLYLINE or INSERT before it");
+    if (IsWord(type, "ATTRIB")) fail(first.line, "ATTRIB outside a block reference");
+    if (IsWord(type, "SEQEND") || IsWord(type, "VERTEX")) fail(first.line, os::LineExcerpt(type) + " without a POLYLINE or INSERT before it");
     // Any other entity is kept as read; a POLYLINE with its VERTEXes and SEQEND.
     auto e = db_.newObject<XqDbUnknownEntity>(sharedName(type, false));
     readRecord(first, rec, [&](const dxf::Tag& t) { commonField(*e, t); });
-    if (type == "POLYLINE") {
+    if (IsWord(type, "POLYLINE")) {
         dxf::Tag t;
         for (;;) {
             if (!peekTag(t) || t.code != 0) fail(first.line, "vertices of the POLYLINE end without SEQEND");
             std::string_view v = Trim(t.value);
-            if (v != "VERTEX" && v != "SEQEND")
+            if (!IsWord(v, "VERTEX") && !IsWord(v, "SEQEND"))
                 fail(t.line, "vertices of the POLYLINE at line " + std::to_string(first.line) + " end without SEQEND");
             get(t);
             Record sub;
             readRecord(t, sub, [](const dxf::Tag&) {});
             reserve(sub.handle, sub.line);
-            if (v == "SEQEND") break;
+            if (IsWord(v, "SEQEND")) break;
         }
         rec.end = pos();
     }
@@ -929,7 +973,7 @@ void Reader::objects(XqDbSection& s) {
         std::string_view type = Trim(first.value);
         Record rec;
         XqDbObjectId id;
-        if (type == "DICTIONARY") {
+        if (IsWord(type, "DICTIONARY")) {
             auto d = db_.newObject<XqDbDictionary>();
             std::vector<std::pair<std::string, std::uint64_t>> entries;
             std::string key;
@@ -941,7 +985,7 @@ void Reader::objects(XqDbSection& s) {
             id = adopt(std::move(d), XqDbObjectId(), rec);
             pendingEntries_.emplace_back(dict, std::move(entries));
             if (db_.namedObjectsDictionaryId().isNull()) db_.setNamedObjectsDictionaryId(id);
-        } else if (type == "GROUP") {
+        } else if (IsWord(type, "GROUP")) {
             auto g = db_.newObject<XqDbGroup>();
             std::vector<std::uint64_t> members;
             readRecord(first, rec, [&](const dxf::Tag& t) {

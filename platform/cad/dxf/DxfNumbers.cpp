@@ -27,41 +27,6 @@ bool NumberPart(std::string_view text, std::string_view& out) {
     return true;
 }
 
-// A plain decimal ([-]digits[.digits]) of at most 15 significant digits: its
-// digits are an exact double and so is the power of ten that scales them, and
-// one division rounds correctly. False for anything else.
-bool ShortDecimal(std::string_view s, double& v) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const char* p = s.data();
-    const char* e = p + s.size();
-    bool negative = p < e && *p == '-';
-    if (negative) ++p;
-    std::uint64_t mantissa = 0;
-    int digits = 0, fraction = 0;
-    while (p < e && static_cast<unsigned>(*p - '0') < 10 && digits < 16) {
-        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-        ++digits;
-        ++p;
-    }
-    if (p < e && *p == '.') {
-        ++p;
-        while (p < e && static_cast<unsigned>(*p - '0') < 10 && digits < 16) {
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-            ++digits;
-            ++fraction;
-            ++p;
-        }
-    }
-    if (p != e || digits == 0 || digits > 15) return false;
-    // Zero (a third of a flat drawing's coordinates) and whole numbers need
-    // no division: 0 / 10^n and m / 1 are exact.
-    double d = static_cast<double>(mantissa);
-    if (mantissa != 0 && fraction != 0) d /= kPowers[fraction];
-    v = negative ? -d : d;
-    return true;
-}
-
 }  // namespace
 
 std::string FormatReal(double v) {
@@ -87,9 +52,7 @@ std::string FormatReal(double v) {
     return out;
 }
 
-bool ParseReal(std::string_view text, double& v) {
-    // Most values of a file are short decimals without blanks.
-    if (ShortDecimal(text, v)) return true;
+bool detail::ParseOtherReal(std::string_view text, double& v) {
     std::string_view s;
     if (!NumberPart(text, s)) return false;
     if (ShortDecimal(s, v)) return true;

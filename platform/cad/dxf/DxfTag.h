@@ -16,11 +16,11 @@ namespace dxf {
 // end: byte offset just past the value line's line end. The value views the
 // text the tag was read from.
 struct Tag {
-    int code = 0;
     std::string_view value;
-    std::uint32_t line = 0;
     std::size_t begin = 0;
     std::size_t end = 0;
+    int code = 0;
+    std::uint32_t line = 0;
 };
 
 // what() is "<file>:<line>: <message>", or "<file>: <message>" for line 0.

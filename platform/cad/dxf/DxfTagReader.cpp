@@ -153,6 +153,20 @@ std::size_t TagReader::readAt(Tag& tag) const {
     return next;
 }
 
+bool TagReader::nextOther(Tag& tag) {
+    if (peeked_) {
+        tag = peekedTag_;
+        pos_ = peekedNext_;
+        line_ += 2;
+        peeked_ = false;
+        return true;
+    }
+    if (pos_ >= text_.size() || (!startsWithDigit() && atEnd())) return false;
+    pos_ = readAt(tag);
+    line_ += 2;
+    return true;
+}
+
 bool TagReader::peek(Tag& tag) {
     if (peeked_) {
         tag = peekedTag_;

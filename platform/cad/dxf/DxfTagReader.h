@@ -1,7 +1,9 @@
 // Streams the group-code/value pairs of an ASCII DXF text.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,17 +28,9 @@ public:
     // without a value line ("missing value after group code N").
     bool next(Tag& tag) {
         // Inline: the drawing reader takes millions of tags through here.
-        if (peeked_) {
-            tag = peekedTag_;
-            pos_ = peekedNext_;
-            line_ += 2;
-            peeked_ = false;
+        if (!peeked_ && readPlain(tag)) [[likely]]
             return true;
-        }
-        if (pos_ >= text_.size() || (!startsWithDigit() && atEnd())) return false;
-        pos_ = readAt(tag);
-        line_ += 2;
-        return true;
+        return nextOther(tag);
     }
     // The next tag without consuming it (false at the end).
     bool peek(Tag& tag);
@@ -57,6 +51,57 @@ public:
     [[noreturn]] void fail(std::uint32_t line, const std::string& message) const;
 
 private:
+    // The common tag, read in one pass over its bytes: a code line of
+    // spaces, one to nine digits and the line end, and a value line of
+    // anything but control characters, at least 16 bytes from the end of
+    // the text. False, with nothing consumed, for any other tag (or none),
+    // which readAt() reads.
+    bool readPlain(Tag& tag) {
+        const char* const base = text_.data();
+        const char* const end = base + text_.size();
+        const char* q = base + pos_;
+        if (end - q < 16) return false;
+        // Room for nine digits, the line end and a byte of value after the blanks.
+        const char* const lim = end - 12;
+        while (*q == ' ' && q < lim) ++q;
+        const char* const digits = q;
+        unsigned code = 0;
+        while (static_cast<unsigned>(*q - '0') < 10 && q - digits < 9) {
+            code = code * 10 + static_cast<unsigned>(*q - '0');
+            ++q;
+        }
+        if (q == digits) return false;
+        if (*q == '\r') ++q;
+        if (*q != '\n') return false;
+        const char* const value = ++q;
+        // The first byte below 0x0E: the '\r' or '\n' ending the line, or a
+        // tab or other control character, left to readAt().
+        for (;;) {
+            if (end - q < 8) return false;
+            std::uint64_t word;
+            std::memcpy(&word, q, 8);
+            std::uint64_t low = (word - 0x0E0E0E0E0E0E0E0EULL) & ~word & 0x8080808080808080ULL;
+            if (low != 0) {
+                q += std::countr_zero(low) / 8;
+                break;
+            }
+            q += 8;
+        }
+        const char* next;
+        if (*q == '\n') next = q + 1;
+        else if (*q == '\r' && end - q >= 2 && q[1] == '\n') next = q + 2;
+        else return false;
+        tag.code = static_cast<int>(code);
+        tag.value = std::string_view(value, static_cast<std::size_t>(q - value));
+        tag.line = line_;
+        tag.begin = pos_;
+        tag.end = static_cast<std::size_t>(next - base);
+        pos_ = tag.end;
+        line_ += 2;
+        return true;
+    }
+    // next() for a tag readPlain() does not read, a peeked tag or the end.
+    bool nextOther(Tag& tag);
     // Reads the tag at offset pos_/line_ into tag; returns the offset after it.
     std::size_t readAt(Tag& tag) const;
     bool atEnd() const;

@@ -65,6 +65,18 @@ TEST(SharedName, EntitiesStartWithTheDefaultsAndChangeAlone) {
 TEST(SharedName, ReadGivesEveryEntityItsOwnNames) {
     std::vector<std::string> layers = {"AxB", "AyB", "AzB", "A1B", "0", "WIRE", "W", "\xC4rger", "\xC4rgfr"};
     for (int i = 0; i < 40; ++i) layers.push_back("L" + std::to_string(i));
+    // Names of every length to 20 bytes, one of the same length, first and
+    // last byte for every inner byte that differs: the cache compares them
+    // a word at a time.
+    for (std::size_t length = 3; length <= 20; ++length) {
+        const std::string plain = "A" + std::string(length - 2, 'm') + "B";
+        layers.push_back(plain);
+        for (std::size_t at = 1; at + 1 < length; ++at) {
+            std::string odd = plain;
+            odd[at] = 'q';
+            layers.push_back(odd);
+        }
+    }
     std::string text = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_1252\n0\nENDSEC\n"
                        "0\nSECTION\n2\nENTITIES\n";
     int handle = 0x100;

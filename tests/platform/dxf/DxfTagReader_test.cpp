@@ -217,6 +217,88 @@ TEST(TagReader, EveryShortCodeLineReadsByTheRule) {
     EXPECT_GT(good, 1000u);
 }
 
+// Tags far from the end of the text are read in one pass over their bytes,
+// those near it byte by byte: every text reads the same followed by more
+// tags, and every error is the same.
+TEST(TagReader, TextsReadTheSameFollowedByMoreTags) {
+    const std::string more = "999\ncomment " + std::string(40, 'x') + "\n  0\nEOF\n";
+    for (const TokenCase& c : TokenCases()) {
+        if (c.text.empty() || c.text.back() != '\n' || c.text.find('\x1A') != std::string::npos) continue;
+        SCOPED_TRACE(c.name);
+        const std::string text = c.text + more;
+        std::vector<Tag> alone = ReadAll(c.text), followed = ReadAll(text);
+        ASSERT_EQ(followed.size(), alone.size() + 2);
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            EXPECT_EQ(followed[i].code, alone[i].code);
+            EXPECT_EQ(followed[i].value, alone[i].value);
+            EXPECT_EQ(followed[i].line, alone[i].line);
+            EXPECT_EQ(followed[i].begin, alone[i].begin);
+            EXPECT_EQ(followed[i].end, alone[i].end);
+        }
+        EXPECT_EQ(followed[alone.size()].begin, c.text.size());
+        EXPECT_EQ(followed[alone.size()].value, "comment " + std::string(40, 'x'));
+    }
+    for (const std::string& text : {std::string("  0\nA\n  8\nWIRE\rX\n"), std::string("  0\r\nA\r\n  1\r\nB\r\r\n"),
+                                    std::string("  0\nA\n 10x\n1\n"), std::string("  0\nA\n1 0\n1\n"),
+                                    std::string("  0\nA\n99999999999\n1\n"), std::string("  0\nA\n -\n1\n")}) {
+        std::string alone, followed;
+        try {
+            ReadAll(text);
+        } catch (const DxfError& e) {
+            alone = e.what();
+        }
+        try {
+            ReadAll(text + more);
+        } catch (const DxfError& e) {
+            followed = e.what();
+        }
+        EXPECT_FALSE(alone.empty()) << text;
+        EXPECT_EQ(followed, alone) << text;
+    }
+}
+
+// A value line of every length up to 40 bytes, with a tab, another control
+// byte or a lone carriage return at each place in it, and 0 to 20 bytes of
+// text after it: where the line ends and what is an error does not depend on
+// where in the text or in a word of eight bytes the value stands.
+TEST(TagReader, ValueLinesOfEveryLengthAndPlace) {
+    for (const char* le : {"\n", "\r\n"}) {
+        for (std::size_t length = 0; length <= 40; ++length) {
+            for (std::size_t at = 0; at <= length; ++at) {
+                for (char odd : {'a', '\t', '\x01', '\r'}) {
+                    if (odd != 'a' && at == length) continue;
+                    for (std::size_t tail = 0; tail <= 20; tail += 5) {
+                        std::string value(length, 'v');
+                        if (at < length) value[at] = odd;
+                        // A carriage return that ends the value is its line end.
+                        const bool lone = odd == '\r' && !(at + 1 == length && std::string(le) == "\n");
+                        const std::string head = std::string(" 62") + le + value + le;
+                        const std::string text = head + std::string(tail, ' ');
+                        SCOPED_TRACE(std::to_string(length) + " " + std::to_string(at) + " " + std::to_string(int(odd)) +
+                                     " " + std::to_string(tail) + " " + le);
+                        TagReader reader(text, "t.dxf");
+                        Tag tag;
+                        try {
+                            ASSERT_TRUE(reader.next(tag));
+                            EXPECT_FALSE(odd == '\r' && lone) << "a lone carriage return read as a value";
+                            EXPECT_EQ(tag.code, 62);
+                            std::string expected = value;
+                            if (odd == '\r' && !lone) expected.pop_back();
+                            EXPECT_EQ(tag.value, expected);
+                            EXPECT_EQ(tag.end, head.size());
+                            EXPECT_FALSE(reader.next(tag));
+                        } catch (const DxfError& e) {
+                            EXPECT_TRUE(odd == '\r' && lone) << e.what();
+                            EXPECT_EQ(e.line(), 2u);
+                            EXPECT_EQ(e.message(), "carriage return inside the value of group code 62");
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(TagReader, ErrorAfterSeekCountsFromTheGivenLine) {
     std::string text = "  0\nA\n  0\nB\nbad\nC\n";
     TagReader reader(text, "f.dxf");
