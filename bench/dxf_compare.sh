@@ -17,6 +17,9 @@
 # EZDXF=0: leaves ezdxf out (it takes some seconds a run).
 # IN_PROCESS=1: first runs the in-process benchmark (its figures are its own,
 #               not paired with the processes).
+# PAUSE=SECONDS: waits that long before every run, so that each runs alone
+#               after a pause as a drawing is opened in use, not on memory the
+#               run just before gave back (default 0).
 set -euo pipefail
 
 build=${1:-build}
@@ -64,6 +67,7 @@ echo "== $file ($((size / 1000000)) MB, $(wc -l < "$file") lines), $rounds round
 seconds() {
     local start end
     command_of "$1"
+    [ "${PAUSE:-0}" != 0 ] && sleep "$PAUSE"
     start=$(date +%s%N)
     "${argv[@]}" > /dev/null
     end=$(date +%s%N)

@@ -835,7 +835,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         return place(std::move(e));
     }
     if (IsWord(type, "TEXT")) {
-        auto e = db_.newObject<XqDbText>();
+        auto e = db_.newObject<XqDbText>(db_.objectMemory());
         readRecord(first, rec, [&](const dxf::Tag& t) {
             if (t.code == 73) e->setVerticalMode(integer(t));
             else if (!textField(*e, t)) commonField(*e, t);
@@ -843,7 +843,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         return place(std::move(e));
     }
     if (IsWord(type, "ATTDEF")) {
-        auto e = db_.newObject<XqDbAttributeDefinition>();
+        auto e = db_.newObject<XqDbAttributeDefinition>(db_.objectMemory());
         readRecord(first, rec, [&](const dxf::Tag& t) {
             switch (t.code) {
             case 2: e->setTag(sharedName(t.value)); break;
@@ -885,7 +885,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         return place(std::move(e));
     }
     if (IsWord(type, "INSERT")) {
-        auto e = db_.newObject<XqDbBlockReference>();
+        auto e = db_.newObject<XqDbBlockReference>(db_.objectMemory());
         bool follow = false;
         XqGePoint3d p;
         XqGeVector3d scale{1, 1, 1}, normal{0, 0, 1};
@@ -929,7 +929,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
                 if (!IsWord(v, "ATTRIB")) fail(t.line, "attributes of the INSERT at line " + std::to_string(first.line) + " end without SEQEND");
                 get(t);
                 Record arec;
-                auto a = db_.newObject<XqDbAttribute>();
+                auto a = db_.newObject<XqDbAttribute>(db_.objectMemory());
                 readRecord(t, arec, [&](const dxf::Tag& f) {
                     switch (f.code) {
                     case 2: a->setTag(sharedName(f.value)); break;

@@ -69,47 +69,59 @@ private:
     double m_elevation = 0.0;
 };
 
+// What a text almost always has as it starts: kept apart (see XqDbRareFields).
+struct XqDbTextRareFields {
+    XqGePoint3d alignment;
+    XqGeVector3d normal{0, 0, 1};
+    double widthFactor = 1.0;
+    int hmode = 0, vmode = 0;
+};
+
 // Single-line text (TEXT); also the base of attributes and attribute definitions.
 class XqDbText : public XqDbEntity {
     XQ_DECLARE_MEMBERS(XqDbText)
 public:
-    XqDbText();
+    // memory: where the text's rarely set members go when one is set (the
+    // database's, see XqDbDatabase::objectMemory); null: the heap.
+    explicit XqDbText(std::pmr::memory_resource* memory = nullptr);
     XqGePoint3d position() const { return m_position; }
     void setPosition(const XqGePoint3d& p) { m_position = p; markModified(); }
-    XqGePoint3d alignmentPoint() const { return m_alignment; }
-    void setAlignmentPoint(const XqGePoint3d& p) { m_alignment = p; markModified(); }
+    XqGePoint3d alignmentPoint() const { return m_rare.get().alignment; }
+    void setAlignmentPoint(const XqGePoint3d& p) { m_rare.set(&XqDbTextRareFields::alignment, p); markModified(); }
     double height() const { return m_height; }
     void setHeight(double h) { m_height = h; markModified(); }
     double rotation() const { return m_rotation; }
     void setRotation(double r) { m_rotation = r; markModified(); }
-    double widthFactor() const { return m_widthFactor; }
-    void setWidthFactor(double w) { m_widthFactor = w; markModified(); }
+    double widthFactor() const { return m_rare.get().widthFactor; }
+    void setWidthFactor(double w) { m_rare.set(&XqDbTextRareFields::widthFactor, w); markModified(); }
     const std::string& textString() const { return m_text; }
     void setTextString(const std::string& text) { m_text = text; markModified(); }
     const std::string& textStyle() const { return m_style.str(); }
     void setTextStyle(const std::string& style) { m_style = XqDbName(style); markModified(); }
     void setTextStyle(const XqDbName& style) { m_style = style; markModified(); }
-    int horizontalMode() const { return m_hmode; }   // group 72
-    void setHorizontalMode(int m) { m_hmode = m; markModified(); }
-    int verticalMode() const { return m_vmode; }     // group 73 (TEXT) / 74 (ATTRIB, ATTDEF)
-    void setVerticalMode(int m) { m_vmode = m; markModified(); }
-    XqGeVector3d normal() const { return m_normal; }
-    void setNormal(const XqGeVector3d& n) { m_normal = n; markModified(); }
+    int horizontalMode() const { return m_rare.get().hmode; }   // group 72
+    void setHorizontalMode(int m) { m_rare.set(&XqDbTextRareFields::hmode, m); markModified(); }
+    int verticalMode() const { return m_rare.get().vmode; }     // group 73 (TEXT) / 74 (ATTRIB, ATTDEF)
+    void setVerticalMode(int m) { m_rare.set(&XqDbTextRareFields::vmode, m); markModified(); }
+    XqGeVector3d normal() const { return m_rare.get().normal; }
+    void setNormal(const XqGeVector3d& n) { m_rare.set(&XqDbTextRareFields::normal, n); markModified(); }
+    // Whether a rarely set member was set to another value than its first
+    // (for tests of the memory a text takes).
+    bool rareFieldsMade() const { return m_rare.made(); }
     bool getGeomExtents(XqDbExtents& extents) const override;
 private:
-    XqGePoint3d m_position, m_alignment;
+    XqGePoint3d m_position;
     double m_height = 1.0;
     double m_rotation = 0.0;
-    double m_widthFactor = 1.0;
     std::string m_text;
     XqDbName m_style; // "Standard" unless set
-    int m_hmode = 0, m_vmode = 0;
-    XqGeVector3d m_normal{0, 0, 1};
+    XqDbRareFields<XqDbTextRareFields> m_rare;
 };
 
 class XqDbAttributeDefinition : public XqDbText {
     XQ_DECLARE_MEMBERS(XqDbAttributeDefinition)
 public:
+    using XqDbText::XqDbText;
     const std::string& tag() const { return m_tag.str(); }
     void setTag(const std::string& tag) { m_tag = XqDbName(tag); markModified(); }
     void setTag(const XqDbName& tag) { m_tag = tag; markModified(); }
@@ -130,6 +142,7 @@ private:
 class XqDbAttribute : public XqDbText {
     XQ_DECLARE_MEMBERS(XqDbAttribute)
 public:
+    using XqDbText::XqDbText;
     const std::string& tag() const { return m_tag.str(); }
     void setTag(const std::string& tag) { m_tag = XqDbName(tag); markModified(); }
     void setTag(const XqDbName& tag) { m_tag = tag; markModified(); }
@@ -185,10 +198,19 @@ private:
 
 class XqDbBlockTableRecord;
 
+// What a block reference almost always has as it starts: kept apart (see XqDbRareFields).
+struct XqDbBlockReferenceRareFields {
+    XqGeVector3d scale{1, 1, 1};
+    XqGeVector3d normal{0, 0, 1};
+};
+
 // Block reference (INSERT) with its attributes (ATTRIB ... SEQEND).
 class XqDbBlockReference : public XqDbEntity {
     XQ_DECLARE_MEMBERS(XqDbBlockReference)
 public:
+    // memory: where the reference's rarely set members go when one is set
+    // (the database's, see XqDbDatabase::objectMemory); null: the heap.
+    explicit XqDbBlockReference(std::pmr::memory_resource* memory = nullptr) : m_rare(memory) {}
     XqDbObjectId blockTableRecord() const { return m_block; }
     void setBlockTableRecord(XqDbObjectId block) { m_block = block; markModified(); }
     // The definition's name (kept even when no definition is found).
@@ -198,12 +220,15 @@ public:
     const XqDbName& blockNameShared() const { return m_blockName; }
     XqGePoint3d position() const { return m_position; }
     void setPosition(const XqGePoint3d& p) { m_position = p; markModified(); }
-    XqGeVector3d scaleFactors() const { return m_scale; }
-    void setScaleFactors(const XqGeVector3d& s) { m_scale = s; markModified(); }
+    XqGeVector3d scaleFactors() const { return m_rare.get().scale; }
+    void setScaleFactors(const XqGeVector3d& s) { m_rare.set(&XqDbBlockReferenceRareFields::scale, s); markModified(); }
     double rotation() const { return m_rotation; }
     void setRotation(double r) { m_rotation = r; markModified(); }
-    XqGeVector3d normal() const { return m_normal; }
-    void setNormal(const XqGeVector3d& n) { m_normal = n; markModified(); }
+    XqGeVector3d normal() const { return m_rare.get().normal; }
+    void setNormal(const XqGeVector3d& n) { m_rare.set(&XqDbBlockReferenceRareFields::normal, n); markModified(); }
+    // Whether a rarely set member was set to another value than its first
+    // (for tests of the memory a reference takes).
+    bool rareFieldsMade() const { return m_rare.made(); }
     // Attributes in order (erased ones included; callers skip them).
     const std::vector<XqDbObjectId>& attributeIds() const { return m_attributes; }
     // Takes the attribute into the reference's database, owned by the
@@ -225,11 +250,10 @@ private:
     XqDbObjectId m_block;
     XqDbName m_blockName;
     XqGePoint3d m_position;
-    XqGeVector3d m_scale{1, 1, 1};
     double m_rotation = 0.0;
-    XqGeVector3d m_normal{0, 0, 1};
     std::vector<XqDbObjectId> m_attributes;
     XqDbObjectId m_seqend;
+    XqDbRareFields<XqDbBlockReferenceRareFields> m_rare;
 };
 
 // SEQEND after the attributes of a block reference.

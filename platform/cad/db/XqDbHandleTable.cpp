@@ -3,6 +3,8 @@
 #include "platform/cad/db/XqDbObject.h"
 
 #include <bit>
+#include <cstdlib>
+#include <new>
 #include <utility>
 
 std::uint64_t XqDbHandleTable::keyOf(XqDbObject* slot) { return slot ? slot->handle().value() : 0; }
@@ -29,7 +31,13 @@ void XqDbHandleTable::make_room(Slots<Slot>& table, std::size_t capacity) {
         if (keyOf(s) != 0) *find(table, keyOf(s)) = s;
 }
 
+void XqDbHandleTable::FreeSlots::operator()(XqDbObject** slots) const { std::free(slots); }
+
 XqDbObject* XqDbHandleTable::object(std::uint64_t handle) const {
+    if (handle < denseSize_) {
+        XqDbObject* s = dense_[handle];
+        return s == reservedSlot() ? nullptr : s;
+    }
     if (handle == 0) return nullptr;
     XqDbObject* const* s = find(objects_, handle);
     return s ? *s : nullptr;
@@ -43,6 +51,11 @@ bool XqDbHandleTable::reserved(std::uint64_t handle) const {
 
 bool XqDbHandleTable::insert(std::uint64_t handle, XqDbObject* object) {
     if (handle == 0 || contains(handle)) return false;
+    if (handle < denseSize_) {
+        dense_[handle] = object ? object : reservedSlot();
+        ++count_;
+        return true;
+    }
     if (object) {
         if ((objects_.used + 1) * 4 > objects_.slots.size() * 3) make_room(objects_, 2 * (objects_.used + 1));
         *find(objects_, handle) = object;
@@ -62,6 +75,11 @@ void XqDbHandleTable::assign(std::uint64_t handle, XqDbObject* object) {
         insert(handle, nullptr);
         return;
     }
+    if (handle < denseSize_) {
+        if (!dense_[handle]) ++count_;
+        dense_[handle] = object;
+        return;
+    }
     if (XqDbObject** s = find(objects_, handle); s && *s) {
         *s = object;
         return;
@@ -73,9 +91,21 @@ void XqDbHandleTable::assign(std::uint64_t handle, XqDbObject* object) {
     if (!wasReserved) ++count_;
 }
 
-void XqDbHandleTable::reserve(std::size_t n) { make_room(objects_, n); }
+void XqDbHandleTable::reserve(std::size_t n) {
+    if (count_ != 0 || dense_ || n == 0) {
+        make_room(objects_, n);
+        return;
+    }
+    // Zeroed memory from the system: its pages are taken as handles land in them.
+    const std::size_t size = 2 * n;
+    dense_.reset(static_cast<XqDbObject**>(std::calloc(size, sizeof(XqDbObject*))));
+    if (!dense_) throw std::bad_alloc();
+    denseSize_ = size;
+}
 
 void XqDbHandleTable::clear() {
+    dense_.reset();
+    denseSize_ = 0;
     objects_ = {};
     reserved_ = {};
     count_ = 0;

@@ -1,11 +1,15 @@
 #pragma once
-// The objects of a drawing database by handle: one flat table of slots with
-// open addressing, so that a drawing of many objects has no node per object.
-// A slot holds only the object, whose own handle is the key; the few handles
-// taken without an object (reserved) have a small table of their own.
+// The objects of a drawing database by handle. A file gives its objects
+// handles in order from 1 up: the handles below the room asked for before a
+// read (reserve) have a slot each, found by the handle itself. Any other
+// handle has a flat table of slots with open addressing, so that a drawing of
+// many objects has no node per object: a slot holds only the object, whose
+// own handle is the key; the few handles taken without an object (reserved)
+// have a small table of their own.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class XqDbObject;
@@ -13,7 +17,10 @@ class XqDbObject;
 class XqDbHandleTable {
 public:
     // Whether the handle is taken (by an object or reserved without one).
-    bool contains(std::uint64_t handle) const { return object(handle) || reserved(handle); }
+    bool contains(std::uint64_t handle) const {
+        if (handle < denseSize_) return dense_[handle] != nullptr;
+        return object(handle) || reserved(handle);
+    }
     // The object of the handle; null when none (or reserved without one).
     XqDbObject* object(std::uint64_t handle) const;
     // Takes the handle for object, which must carry that handle, or reserves
@@ -23,12 +30,22 @@ public:
     // handle when it is free; a reserved handle gets its object. A null
     // object reserves the handle when it is free.
     void assign(std::uint64_t handle, XqDbObject* object);
-    // Room for about n handles of objects.
+    // Room for about n handles of objects. Before the first handle is
+    // taken: a slot for each handle below 2 n, whose memory is taken only
+    // where handles are.
     void reserve(std::size_t n);
     std::size_t size() const { return count_; }
     void clear();
 
 private:
+    // A slot of a handle below denseSize_: null (free), reservedSlot() or the object.
+    static XqDbObject* reservedSlot() { return reinterpret_cast<XqDbObject*>(std::uintptr_t(1)); } // no object is there
+    struct FreeSlots {
+        void operator()(XqDbObject** slots) const;
+    };
+    std::unique_ptr<XqDbObject*[], FreeSlots> dense_;
+    std::uint64_t denseSize_ = 0;
+
     // Open addressing over a power-of-two number of slots, at most three
     // quarters full; 0 is a free slot. Handles are given out in order: near
     // handles go to near slots (the table is walked in order, not at

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cmath>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -71,19 +72,37 @@ XqDbHandle XqDbObjectId::handle() const { return m_object ? m_object->handle() :
 
 // ---- extended data ------------------------------------------------------
 
+namespace {
+// The extended data of every object that has some, by object. Made once and
+// never destroyed, so that objects destroyed at the program's exit still
+// find it.
+std::unordered_map<const XqDbObject*, std::vector<XqXDataItem>>& ExtendedDataOfObjects() {
+    static auto& lists = *new std::unordered_map<const XqDbObject*, std::vector<XqXDataItem>>;
+    return lists;
+}
+} // namespace
+
 const std::vector<XqXDataItem>& XqDbObject::xdata() const {
     static const std::vector<XqXDataItem> kNone;
-    return m_xdata ? *m_xdata : kNone;
+    return m_hasXData ? ExtendedDataOfObjects().find(this)->second : kNone;
 }
 
 void XqDbObject::setXDataFromFile(std::vector<XqXDataItem> items) {
-    if (items.empty()) m_xdata.reset();
-    else if (m_xdata) *m_xdata = std::move(items);
-    else m_xdata = std::make_unique<std::vector<XqXDataItem>>(std::move(items));
-    if (m_xdata && m_database) noteExtendedData();
+    if (items.empty()) {
+        if (m_hasXData) dropExtendedData();
+        return;
+    }
+    ExtendedDataOfObjects()[this] = std::move(items);
+    m_hasXData = true;
+    if (m_database) noteExtendedData();
 }
 
-void XqDbObject::noteExtendedData() const { m_database->noteExtendedData(*m_xdata); }
+void XqDbObject::dropExtendedData() {
+    ExtendedDataOfObjects().erase(this);
+    m_hasXData = false;
+}
+
+void XqDbObject::noteExtendedData() const { m_database->noteExtendedData(xdata()); }
 
 void XqDbDatabase::noteExtendedData(const std::vector<XqXDataItem>& items) {
     for (const XqXDataItem& item : items) {
@@ -173,7 +192,7 @@ const XqDbName& StandardStyle() {
 } // namespace
 
 XqDbEntity::XqDbEntity() : m_layer(LayerZero()), m_linetype(ByLayer()) {}
-XqDbText::XqDbText() : m_style(StandardStyle()) {}
+XqDbText::XqDbText(std::pmr::memory_resource* memory) : m_style(StandardStyle()), m_rare(memory) {}
 XqDbMText::XqDbMText() : m_style(StandardStyle()) {}
 
 void XqDbEntity::setDatabaseDefaults(const XqDbDatabase* database) {
@@ -270,16 +289,19 @@ bool XqDbText::getGeomExtents(XqDbExtents& extents) const {
         units += n >= 3 ? 1.2 : 0.6;
         i += n;
     }
-    double w = units * m_height * m_widthFactor;
+    const XqDbTextRareFields& rare = m_rare.get();
+    const int hmode = rare.hmode, vmode = rare.vmode;
+    double w = units * m_height * rare.widthFactor;
     XqGePoint3d base = m_position;
-    if ((m_hmode != 0 || m_vmode != 0) && !(m_hmode == 3 || m_hmode == 5)) {
+    if ((hmode != 0 || vmode != 0) && !(hmode == 3 || hmode == 5)) {
         // Aligned by the alignment point: the run ends there (right), is
         // centred on it (centre, middle) and stands on it or under it (vmode).
         double c = std::cos(m_rotation), s = std::sin(m_rotation);
-        double dx = m_hmode == 1 || m_hmode == 4 ? -w / 2.0 : m_hmode == 2 ? -w : 0.0;
-        double dy = m_vmode == 3 ? -m_height : m_vmode == 2 ? -m_height / 2.0 : 0.0;
-        if (m_hmode == 4) dy = -m_height / 2.0;
-        base = {m_alignment.x + dx * c - dy * s, m_alignment.y + dx * s + dy * c, m_alignment.z};
+        double dx = hmode == 1 || hmode == 4 ? -w / 2.0 : hmode == 2 ? -w : 0.0;
+        double dy = vmode == 3 ? -m_height : vmode == 2 ? -m_height / 2.0 : 0.0;
+        if (hmode == 4) dy = -m_height / 2.0;
+        const XqGePoint3d& a = rare.alignment;
+        base = {a.x + dx * c - dy * s, a.y + dx * s + dy * c, a.z};
     }
     AddTextBox(extents, base, w, m_height, m_rotation);
     return true;
@@ -329,9 +351,10 @@ XqStatus XqDbBlockReference::appendAttribute(XqDbAttribute* attribute, XqDbObjec
 }
 
 XqGePoint3d XqDbBlockReference::blockToWorld(const XqGePoint3d& blockPoint, const XqGePoint3d& basePoint) const {
-    double x = (blockPoint.x - basePoint.x) * m_scale.x;
-    double y = (blockPoint.y - basePoint.y) * m_scale.y;
-    double z = (blockPoint.z - basePoint.z) * m_scale.z;
+    const XqGeVector3d& scale = m_rare.get().scale;
+    double x = (blockPoint.x - basePoint.x) * scale.x;
+    double y = (blockPoint.y - basePoint.y) * scale.y;
+    double z = (blockPoint.z - basePoint.z) * scale.z;
     double c = std::cos(m_rotation), s = std::sin(m_rotation);
     return {m_position.x + x * c - y * s, m_position.y + x * s + y * c, m_position.z + z};
 }

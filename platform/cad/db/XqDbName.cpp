@@ -1,7 +1,10 @@
 #include "platform/cad/db/XqDbName.h"
 
 #include <functional>
+#include <limits>
+#include <stdexcept>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -19,29 +22,57 @@ struct NodeEqual {
     bool operator()(const A& a, const B& b) const { return view(a) == view(b); }
 };
 
-using Pool = std::unordered_set<XqDbName::Node*, NodeHash, NodeEqual>;
+} // namespace
 
-// Made once and never destroyed, so that names in objects destroyed at the
-// program's exit still find it.
-Pool& ThePool() {
-    static Pool& pool = *new Pool;
-    return pool;
-}
+// The texts held: found by text, and by number. Made once and never
+// destroyed, so that names in objects destroyed at the program's exit still
+// find it.
+struct XqDbNameTable {
+    std::unordered_set<XqDbName::Node*, NodeHash, NodeEqual> byText;
+    std::vector<XqDbName::Node*> byNumber;
+    std::vector<std::uint32_t> freeNumbers; // of texts freed, given again
 
-XqDbName::Node* Intern(std::string_view text) {
-    Pool& pool = ThePool();
-    std::size_t hash = std::hash<std::string_view>()(text);
-    auto it = pool.find(text);
-    if (it != pool.end()) return *it;
-    auto* node = new XqDbName::Node{std::string(text), hash, 0};
-    pool.insert(node);
-    return node;
-}
+    static XqDbNameTable& the() {
+        static XqDbNameTable& table = *new XqDbNameTable;
+        return table;
+    }
+
+    XqDbName::Node* intern(std::string_view text) {
+        std::size_t hash = std::hash<std::string_view>()(text);
+        auto it = byText.find(text);
+        if (it != byText.end()) return *it;
+        auto* node = new XqDbName::Node{std::string(text), hash, 0, 0};
+        if (!freeNumbers.empty()) {
+            node->index = freeNumbers.back();
+            freeNumbers.pop_back();
+            byNumber[node->index] = node;
+        } else {
+            if (byNumber.size() > std::numeric_limits<std::uint32_t>::max()) {
+                delete node;
+                throw std::length_error("too many distinct names");
+            }
+            node->index = static_cast<std::uint32_t>(byNumber.size());
+            byNumber.push_back(node);
+            XqDbName::s_nodes = byNumber.data();
+        }
+        byText.insert(node);
+        return node;
+    }
+
+    void erase(XqDbName::Node* node) {
+        byText.erase(node);
+        byNumber[node->index] = nullptr;
+        freeNumbers.push_back(node->index);
+        delete node;
+    }
+};
+
+namespace {
 
 // The empty name is made once and kept (its count never falls to 0).
 XqDbName::Node* EmptyNode() {
     static XqDbName::Node* node = [] {
-        XqDbName::Node* n = Intern({});
+        XqDbName::Node* n = XqDbNameTable::the().intern({});
         ++n->users;
         return n;
     }();
@@ -50,13 +81,13 @@ XqDbName::Node* EmptyNode() {
 
 } // namespace
 
-XqDbName::XqDbName() : m_node(EmptyNode()) { ++m_node->users; }
+XqDbName::XqDbName() : m_index(EmptyNode()->index) { ++node()->users; }
 
-XqDbName::XqDbName(std::string_view text) : m_node(text.empty() ? EmptyNode() : Intern(text)) { ++m_node->users; }
-
-void XqDbName::destroy(Node* node) {
-    ThePool().erase(node);
-    delete node;
+XqDbName::XqDbName(std::string_view text)
+    : m_index(text.empty() ? EmptyNode()->index : XqDbNameTable::the().intern(text)->index) {
+    ++node()->users;
 }
 
-std::size_t XqDbName::distinctCount() { return ThePool().size(); }
+void XqDbName::destroy(Node* node) { XqDbNameTable::the().erase(node); }
+
+std::size_t XqDbName::distinctCount() { return XqDbNameTable::the().byText.size(); }

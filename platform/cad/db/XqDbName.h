@@ -2,10 +2,11 @@
 // A name that many objects share: the layer, linetype and text style of an
 // entity, an attribute's tag, a block reference's block name. Each distinct
 // text is held once, with a count of the names that hold it, and freed with
-// the last of them; an object keeps one pointer where it kept a string. Two
-// names are equal exactly when they point to the same text.
+// the last of them; an object keeps the text's number (4 bytes) where it kept
+// a string. Two names are equal exactly when they hold the same number.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,17 +14,17 @@ class XqDbName {
 public:
     XqDbName(); // the empty name
     explicit XqDbName(std::string_view text);
-    XqDbName(const XqDbName& other) noexcept : m_node(other.m_node) { ++m_node->users; }
+    XqDbName(const XqDbName& other) noexcept : m_index(other.m_index) { ++node()->users; }
     XqDbName& operator=(const XqDbName& other) noexcept {
-        ++other.m_node->users; // first: other may be this
+        ++other.node()->users; // first: other may be this
         release();
-        m_node = other.m_node;
+        m_index = other.m_index;
         return *this;
     }
     ~XqDbName() { release(); }
 
-    const std::string& str() const { return m_node->text; }
-    bool operator==(const XqDbName& other) const { return m_node == other.m_node; }
+    const std::string& str() const { return node()->text; }
+    bool operator==(const XqDbName& other) const { return m_index == other.m_index; }
 
     // How many distinct texts are held (for tests).
     static std::size_t distinctCount();
@@ -32,13 +33,19 @@ public:
         std::string text;
         std::size_t hash = 0;
         std::size_t users = 0;
+        std::uint32_t index = 0; // its number: where s_nodes holds it
     };
 
 private:
+    Node* node() const { return s_nodes[m_index]; }
     void release() {
-        if (--m_node->users == 0) destroy(m_node);
+        if (--node()->users == 0) destroy(node());
     }
     static void destroy(Node* node);
 
-    Node* m_node;
+    // Every text held, by number; set as the table grows.
+    static inline Node* const* s_nodes = nullptr;
+    friend struct XqDbNameTable;
+
+    std::uint32_t m_index;
 };

@@ -12,8 +12,12 @@
 #include "platform/cad/db/XqRxClass.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <memory_resource>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Where an object's tags stand in the text of the file it was read from.
@@ -36,6 +40,60 @@ struct XqXDataItem {
     bool operator==(const XqXDataItem&) const = default;
 };
 
+// Members of an object that almost always keep their initial values (those
+// of Fields), kept apart: the object holds one word for them, and their block
+// is made the first time one of them is set to another value. The block comes
+// from the memory the object was made with (its database's, for the objects a
+// read makes: given back with them) or else from the heap.
+template <class Fields>
+class XqDbRareFields {
+    static_assert(std::is_trivially_destructible_v<Fields> && alignof(Fields) >= 4);
+
+public:
+    explicit XqDbRareFields(std::pmr::memory_resource* memory = nullptr)
+        : m_word(memory ? reinterpret_cast<std::uintptr_t>(memory) | kMemory : 0) {}
+    ~XqDbRareFields() {
+        if (m_word & kHeapBlock) delete block();
+    }
+    XqDbRareFields(const XqDbRareFields&) = delete;
+    XqDbRareFields& operator=(const XqDbRareFields&) = delete;
+
+    // Whether the block is made (some member was set to another value).
+    bool made() const { return m_word != 0 && !(m_word & kMemory); }
+    const Fields& get() const { return made() ? *block() : initial(); }
+    // Sets one member. Its initial value (the same bits: -0.0 is not 0.0)
+    // makes no block.
+    template <class Value>
+    void set(Value Fields::*member, const Value& value) {
+        if (!made() && std::memcmp(&value, &(initial().*member), sizeof(Value)) == 0) return;
+        make().*member = value;
+    }
+
+private:
+    // The word: null (no block, the heap's memory), a memory resource with
+    // kMemory (no block), a block from the heap with kHeapBlock, or a block
+    // from the memory resource.
+    static constexpr std::uintptr_t kMemory = 1, kHeapBlock = 2;
+    static const Fields& initial() {
+        static const Fields fields{};
+        return fields;
+    }
+    Fields* block() const { return reinterpret_cast<Fields*>(m_word & ~(kMemory | kHeapBlock)); }
+    Fields& make() {
+        if (made()) return *block();
+        if (m_word & kMemory) {
+            auto* memory = reinterpret_cast<std::pmr::memory_resource*>(m_word & ~kMemory);
+            Fields* fields = new (memory->allocate(sizeof(Fields), alignof(Fields))) Fields();
+            m_word = reinterpret_cast<std::uintptr_t>(fields);
+        } else {
+            m_word = reinterpret_cast<std::uintptr_t>(new Fields()) | kHeapBlock;
+        }
+        return *block();
+    }
+
+    std::uintptr_t m_word;
+};
+
 class XqDbObject;
 
 // Destroys an object of a drawing database: one the database made in its
@@ -50,7 +108,9 @@ using XqDbObjectPtr = std::unique_ptr<T, XqDbObjectDelete>;
 class XqDbObject {
 public:
     XqDbObject() = default;
-    virtual ~XqDbObject() = default;
+    virtual ~XqDbObject() {
+        if (m_hasXData) dropExtendedData();
+    }
     XqDbObject(const XqDbObject&) = delete;
     XqDbObject& operator=(const XqDbObject&) = delete;
 
@@ -98,7 +158,7 @@ public:
     void attachToDatabase(XqDbDatabase* database, XqDbHandle handle) {
         m_database = database;
         m_handle = handle;
-        if (m_xdata) noteExtendedData();
+        if (m_hasXData) noteExtendedData();
     }
     // raw must lie in the text of the file state the database gets, and be
     // shorter than kMaxRawSize.
@@ -121,6 +181,7 @@ public:
 
 private:
     void noteExtendedData() const;
+    void dropExtendedData();
 
     // A drawing holds hundreds of thousands of objects: the members are laid
     // out so that the small ones end the object without padding, and an
@@ -128,8 +189,6 @@ private:
     XqDbDatabase* m_database = nullptr;
     XqDbHandle m_handle;
     XqDbObjectId m_ownerId;
-    // Most objects have none: the list is made when the first item comes.
-    std::unique_ptr<std::vector<XqXDataItem>> m_xdata;
     // Where raw() stands in the file text (its first byte is the database's):
     // the offset and the size, of 40 bits.
     std::size_t m_rawBegin = 0;
@@ -140,6 +199,10 @@ private:
     bool m_modified : 1 = true; // new objects are written from their fields
     bool m_writeOpen : 1 = false;
     bool m_inArena : 1 = false; // made in its database's arena
+    // Most objects have no extended data: an object's list, once it has
+    // one, is kept beside the objects (see XqDbModel.cpp), found by the
+    // object's address.
+    bool m_hasXData : 1 = false;
 };
 
 inline void XqDbObjectDelete::operator()(XqDbObject* object) const {

@@ -1,7 +1,5 @@
 #include "platform/cad/db/XqDbObjectArena.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -10,14 +8,21 @@
 void XqDbObjectArena::FreeBlock::operator()(std::byte* block) const { std::free(block); }
 
 std::byte* XqDbObjectArena::newBlock(std::size_t size) {
-    // The bytes are left as they are: no zero-fill.
-    void* p = size == kLargestBlock ? std::aligned_alloc(kLargestBlock, size) : std::malloc(size);
+    // The bytes are left as they are: no zero-fill. The blocks are not
+    // advised onto huge pages. Measured as whole processes reading a 50 MB
+    // drawing and quitting, each run alone after a pause of 3 s (as a
+    // drawing is opened in use; bench/dxf_compare.sh with PAUSE=3), 4 KiB
+    // pages took 147 ms in the median and 215 ms at worst, huge pages 190
+    // and 296 ms: a huge page the system has not used for a while is slow to
+    // take first (compaction, and on a virtual machine the host's own first
+    // touch of memory handed back to it), while 4 KiB pages come from memory
+    // in use. Run back to back, each run taking the huge pages the one
+    // before gave back, huge pages were faster in the median (168 ms against
+    // 185) but still slower at worst (293 against 255).
+    void* p = std::malloc(size);
     if (!p) throw std::bad_alloc();
     blocks_.emplace_back(static_cast<std::byte*>(p));
     capacity_ += size;
-#ifdef MADV_HUGEPAGE
-    if (size == kLargestBlock) ::madvise(p, size, MADV_HUGEPAGE);
-#endif
     return static_cast<std::byte*>(p);
 }
 

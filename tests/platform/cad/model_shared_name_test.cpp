@@ -41,6 +41,31 @@ TEST(SharedName, EqualTextsShareOneTextThatGoesWithItsLastUser) {
     EXPECT_EQ(XqDbName().str(), "");
 }
 
+// Names are kept by number: a freed text's number goes to the next new text
+// while the names of other texts keep theirs, through many growths of the
+// table of texts.
+TEST(SharedName, NumbersOfFreedTextsAreGivenAgainWithoutMixingTexts) {
+    std::vector<XqDbName> many;
+    for (int i = 0; i < 5000; ++i) many.emplace_back("SharedNameMany-" + std::to_string(i));
+    for (int i = 0; i < 5000; i += 2) many[i] = XqDbName(); // every other text freed
+    std::vector<XqDbName> again;
+    for (int i = 0; i < 5000; ++i) again.emplace_back("SharedNameAgain-" + std::to_string(i));
+    for (int i = 1; i < 5000; i += 2) {
+        ASSERT_EQ(many[i].str(), "SharedNameMany-" + std::to_string(i));
+        ASSERT_EQ(many[i], XqDbName("SharedNameMany-" + std::to_string(i)));
+    }
+    for (int i = 0; i < 5000; ++i) {
+        ASSERT_EQ(again[i].str(), "SharedNameAgain-" + std::to_string(i));
+        ASSERT_FALSE(again[i] == many[i | 1]);
+        ASSERT_FALSE(again[i] == XqDbName("SharedNameMany-" + std::to_string(i & ~1)));
+    }
+    EXPECT_EQ(many[0], XqDbName());
+    // A freed text made again is equal to its new holders only.
+    XqDbName back("SharedNameMany-0");
+    EXPECT_EQ(back, XqDbName(std::string("SharedNameMany-0")));
+    EXPECT_FALSE(back == many[0]);
+}
+
 TEST(SharedName, EntitiesStartWithTheDefaultsAndChangeAlone) {
     XqDbLine a, b;
     XqDbMText m;
