@@ -30,7 +30,8 @@ private:
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
     // Blocks grow from the first to the largest size, so that a small
-    // drawing takes little room and a large one few blocks.
+    // drawing takes little room and a large one few blocks; blocks of the
+    // largest size are laid on huge pages where the system has them.
     static constexpr std::size_t kFirstBlock = 64 * 1024;
     static constexpr std::size_t kLargestBlock = 2 * 1024 * 1024;
     struct FreeBlock {
