@@ -14,6 +14,7 @@
 #include <memory>
 #include <memory_resource>
 #include <new>
+#include <type_traits>
 #include <string_view>
 #include <vector>
 
@@ -22,14 +23,15 @@ class CAllocHelper {
 public:
     using Map = std::pmr::map<K, V*, Compare>;
 
-    CAllocHelper() = default;
+    CAllocHelper() { std::construct_at(&m_items, typename Map::allocator_type(&m_nodes)); }
     CAllocHelper(const CAllocHelper&) = delete;
     CAllocHelper& operator=(const CAllocHelper&) = delete;
     // Derived pools free their values in their own destructors (where their
     // Free is still in force); what is left here goes by plain delete.
     virtual ~CAllocHelper() {
         for (auto& entry : m_items) delete entry.second;
-        m_items.clear();
+        DropEntries();
+        std::destroy_at(&m_items);
     }
 
     // Frees one owned value.
@@ -38,8 +40,7 @@ public:
     // Passes every value to Free, then empties the map and frees its nodes.
     void FreeAll() {
         for (auto& entry : m_items) Free(entry.second);
-        m_items.clear();
-        m_nodes.release();
+        DropEntries();
     }
 
     Map& Items() { return m_items; }
@@ -57,10 +58,22 @@ public:
     bool Insert(const K& key, V* value) { return m_items.emplace(key, value).second; }
 
 protected:
+    // Empties the map and frees its nodes at once with their blocks: an
+    // entry (a key and a pointer) holds nothing of its own, so the map is
+    // made anew over the old one without a walk through its nodes.
+    void DropEntries() {
+        static_assert(std::is_trivially_destructible_v<K>, "an entry's key must hold nothing to free");
+        std::construct_at(&m_items, typename Map::allocator_type(&m_nodes));
+        m_nodes.release();
+    }
+
     static constexpr std::size_t kFirstNodeBlock = 1024;
     // Declared before the map, which it outlives.
     std::pmr::monotonic_buffer_resource m_nodes{kFirstNodeBlock};
-    Map m_items{typename Map::allocator_type(&m_nodes)};
+    // In a union so that DropEntries can end the map without its destructor.
+    union {
+        Map m_items;
+    };
 };
 
 // A pooled text: a view of the pool's own copy (followed by a NUL).
@@ -95,8 +108,7 @@ public:
     // Empties the pool and frees its copies.
     void FreeAll() {
         // The copies lie in the blocks: no entry has anything of its own to free.
-        m_items.clear();
-        m_nodes.release();
+        DropEntries();
         m_blocks.clear();
         m_free = nullptr;
         m_left = 0;
@@ -163,8 +175,7 @@ public:
     // Empties the pool and frees its nodes.
     void FreeAll() {
         // The nodes lie in the blocks: no entry has anything of its own to free.
-        m_items.clear();
-        m_nodes.release();
+        DropEntries();
     }
     // Files a copy of the node when no node of the same key and pin is
     // filed: the pool's copy, or null (nothing filed) when the key is taken.

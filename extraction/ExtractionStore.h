@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <set>
 #include <string>
 #include <string_view>
@@ -50,6 +51,10 @@ struct ThroughPinPair {
     short toPin = 0;
     friend bool operator==(const ThroughPinPair&, const ThroughPinPair&) = default;
 };
+
+// The through-pin pairs of one symbol. Filed in throughPinPairs, a list lies
+// in the table's blocks beside its entry and goes with them at once.
+using ThroughPinPairList = std::pmr::vector<ThroughPinPair>;
 
 // The two pins of the SET coil of a keep relay.
 struct KeepSetPins {
@@ -175,7 +180,7 @@ public:
     CStringHelper handlePool;
     CSymPinHelper pinNodes;
     CSymPinArrayHelper netPins;
-    StoreMap<SymKey, std::vector<ThroughPinPair>> throughPinPairs;
+    StoreMap<SymKey, ThroughPinPairList> throughPinPairs;
     StoreMap<SymKey, KeepSetPins> keepSetPins;
     StoreMap<SymKey, const char*> displayNames;     // pooled in namePool
     StoreMap<SymKey, SymbolTexts> symbolTexts;

@@ -82,7 +82,7 @@ void FileThroughPinPairs(CHelper& store, const KarvoQueryItem& item, const SymKe
     if (pairs.empty()) {
         if (!ParseKeepCoilPins(store, key, setting.option1, setting.option2, relay)) FileKey(store.unpairedSymbols, key);
     } else {
-        SlotOf(store.throughPinPairs, key) = std::move(pairs);
+        SlotOf(store.throughPinPairs, key).assign(pairs.begin(), pairs.end());
     }
 }
 

@@ -30,7 +30,7 @@ struct RouteSymbolFacts {
 
     const char* displayName = nullptr;                         // displayNames
     const std::set<SymKey>* unitThroughLinks = nullptr;        // unitThroughLinks
-    const std::vector<ThroughPinPair>* throughPinPairs = nullptr; // throughPinPairs
+    const ThroughPinPairList* throughPinPairs = nullptr;       // throughPinPairs
     const std::pmr::map<int, XqGePoint2d>* pinPoints = nullptr; // the context's pin points
     _SymPin* pins[kIndexedPins] = {};                          // pin nodes 1 to 4
     // The number of the net of each of pins 1 to 4 in the index

@@ -106,7 +106,7 @@ protected:
     template <class Set> bool In(const Set& set, XqDbObjectId id) { return set.count(K(id)) > 0; }
     Pairs PairsOf(XqDbObjectId id) {
         auto it = store->throughPinPairs.find(K(id));
-        return it == store->throughPinPairs.end() ? Pairs() : it->second;
+        return it == store->throughPinPairs.end() ? Pairs() : Pairs(it->second.begin(), it->second.end());
     }
     std::string Display(XqDbObjectId id) {
         auto it = store->displayNames.find(K(id));

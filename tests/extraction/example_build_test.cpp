@@ -135,7 +135,7 @@ TEST_F(ExampleBuildTest, BuildClassifiesTheExampleSymbols) {
         EXPECT_EQ(store.convSymbols.count(key), e.conv ? 1u : 0u);
         EXPECT_EQ(store.convMakeContacts.count(key), e.convMake ? 1u : 0u);
         EXPECT_EQ(store.convOtherContacts.count(key), 0u);
-        EXPECT_EQ(store.throughPinPairs.at(key), (std::vector<ThroughPinPair>{{1, 2}}));
+        EXPECT_EQ(store.throughPinPairs.at(key), (ThroughPinPairList{{1, 2}}));
         EXPECT_EQ(store.symbolTexts.at(key).kindLabel, e.label);
         EXPECT_EQ(store.symbolTexts.at(key).setting1, e.setting1);
         EXPECT_EQ(store.terminals.count(key) + store.bypassSymbols.count(key) + store.unpairedSymbols.count(key), 0u);

@@ -118,6 +118,50 @@ TEST(StoreTable, PinPositionsCopiedForABuildOutliveTheStore) {
     EXPECT_DOUBLE_EQ(xs, 2.0 * (1999.0 * 2000.0 / 2.0) + 3.0 * 2000.0);
 }
 
+TEST(StoreTable, ThroughPinListsLieInTheTableAndKeepTheirPairsAsTheyGrow) {
+    std::unique_ptr<StoreMap<SymKey, ThroughPinPairList>> copy;
+    SymKey grown;
+    SymKey empty;
+    {
+        CHelper store(false);
+        auto& table = store.throughPinPairs;
+        std::vector<std::pair<SymKey, std::vector<ThroughPinPair>>> model;
+        for (int i = 0; i < 3000; ++i) {
+            const SymKey k = store.MakeSymKey("/d/a.dxf", std::to_string((i * 37) % 3000));
+            std::vector<ThroughPinPair> pairs;
+            for (int p = 0; p < i % 4; ++p) pairs.push_back(ThroughPinPair{short(p + 1), short(i % 97)});
+            table.try_emplace(k).first->second.assign(pairs.begin(), pairs.end());
+            model.emplace_back(k, pairs);
+            if (i == 5) grown = k;
+            if (i == 8) empty = k;
+        }
+        // One list grows well past its first room while others are filed.
+        for (short p = 0; p < 40; ++p) {
+            table[grown].push_back(ThroughPinPair{p, short(-p)});
+            model[5].second.push_back(ThroughPinPair{p, short(-p)});
+            table[store.MakeSymKey("/d/b.dxf", std::to_string(p))] = {ThroughPinPair{p, p}};
+        }
+        ASSERT_EQ(table.size(), 3040u);
+        const auto* blocks = table.get_allocator().resource();
+        for (const auto& [k, pairs] : model) {
+            const ThroughPinPairList& list = table.at(k);
+            ASSERT_EQ(std::vector<ThroughPinPair>(list.begin(), list.end()), pairs);
+            ASSERT_EQ(list.get_allocator().resource(), blocks) << "a list lies in the table's blocks";
+        }
+        EXPECT_TRUE(table.at(empty).empty());
+        copy = std::make_unique<StoreMap<SymKey, ThroughPinPairList>>(table);
+        EXPECT_NE(copy->at(grown).get_allocator().resource(), blocks) << "a copy's lists lie in its own blocks";
+        table[grown].clear();
+    }
+    // The copy outlives the store and kept the lists as they were copied.
+    ASSERT_EQ(copy->size(), 3040u);
+    const ThroughPinPairList& list = copy->at(grown);
+    ASSERT_EQ(list.size(), 41u);
+    EXPECT_EQ(list.front(), (ThroughPinPair{1, 5}));
+    EXPECT_EQ(list.back(), (ThroughPinPair{39, -39}));
+    EXPECT_TRUE(copy->at(empty).empty());
+}
+
 TEST(StoreTable, AnOwningPoolEmptiedAndRefilledFindsEveryEntry) {
     CStringHelper pool;
     for (int round = 0; round < 3; ++round) {
