@@ -22,6 +22,11 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
 }
 
+// "*Model_Space" or "*Paper_Space" in any case.
+bool IsLayoutName(const std::string& name) {
+    return !name.empty() && name[0] == '*' && (EqualNoCase(name, kModelSpace) || EqualNoCase(name, kPaperSpace));
+}
+
 } // namespace
 
 // ---- class descriptors ----------------------------------------------------
@@ -196,7 +201,7 @@ XqDbText::XqDbText(std::pmr::memory_resource* memory) : m_style(StandardStyle())
 XqDbMText::XqDbMText() : m_style(StandardStyle()) {}
 
 void XqDbEntity::setDatabaseDefaults(const XqDbDatabase* database) {
-    m_layer = database && !database->currentLayer().empty() ? XqDbName(database->currentLayer()) : LayerZero();
+    m_layer = database && !database->currentLayer().empty() ? database->currentLayerName() : LayerZero();
     m_colorIndex = kColorByLayer;
     m_linetype = ByLayer();
     markModified();
@@ -219,6 +224,8 @@ void XqDbPolyline::addVertexAt(unsigned index, const XqGePoint2d& point, double 
                                double endWidth) {
     // The host's default width (-1) means "no width of its own".
     Vertex v{point, bulge, startWidth < 0.0 ? 0.0 : startWidth, endWidth < 0.0 ? 0.0 : endWidth};
+    // Most polylines made one vertex at a time are lines of two.
+    if (m_vertices.capacity() == 0) m_vertices.reserve(2);
     if (index >= m_vertices.size())
         m_vertices.push_back(v);
     else
@@ -393,22 +400,32 @@ bool XqDbBlockReference::getGeomExtents(XqDbExtents& extents) const { return ext
 
 // ---- symbol tables ------------------------------------------------------
 
-bool XqDbSymbolTable::has(const std::string& name) const {
-    XqDbObjectId id;
-    return getIdAt(name, id);
+const XqDbSymbolTableRecord* XqDbSymbolTable::recordAt(std::size_t index, const std::string& name) const {
+    const XqDbSymbolTableRecord* r = XqDbSymbolTableRecord::cast(m_records[index].object());
+    return r && !r->isErased() && EqualNoCase(r->getName(), name) ? r : nullptr;
 }
 
-bool XqDbSymbolTable::getIdAt(const std::string& name, XqDbObjectId& id) const {
-    for (const XqDbObjectId& rid : m_records) {
-        const XqDbSymbolTableRecord* r = XqDbSymbolTableRecord::cast(rid.object());
-        if (r && !r->isErased() && EqualNoCase(r->getName(), name)) {
-            id = rid;
+bool XqDbSymbolTable::has(const std::string& name) const {
+    if (m_lastFound < m_records.size() && recordAt(m_lastFound, name)) return true;
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        if (recordAt(i, name)) {
+            m_lastFound = i;
             return true;
         }
     }
     // R12 files name the layouts "$MODEL_SPACE" and "$PAPER_SPACE".
-    if (!name.empty() && name[0] == '*' && (EqualNoCase(name, kModelSpace) || EqualNoCase(name, kPaperSpace)))
-        return getIdAt("$" + name.substr(1), id);
+    return IsLayoutName(name) && has("$" + name.substr(1));
+}
+
+bool XqDbSymbolTable::getIdAt(const std::string& name, XqDbObjectId& id) const {
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        if (recordAt(i, name)) {
+            id = m_records[i];
+            return true;
+        }
+    }
+    // R12 files name the layouts "$MODEL_SPACE" and "$PAPER_SPACE".
+    if (IsLayoutName(name)) return getIdAt("$" + name.substr(1), id);
     return false;
 }
 
@@ -441,7 +458,10 @@ XqStatus XqDbBlockTableRecord::appendEntity(XqDbEntity* entity, XqDbObjectId& id
     XqDbDatabase* db = database();
     if (!db) return eNotInDatabase;
     if (entity->database()) return eAlreadyInDb;
-    if (isLayout() && StartsWithNoCase(std::string_view(getName()).substr(1), "Paper_Space")) entity->setInPaperSpace(true);
+    // "*Paper_Space..." or "$Paper_Space..." (a layout).
+    const std::string& name = getName();
+    const bool layoutMark = !name.empty() && (name[0] == '*' || name[0] == '$');
+    if (layoutMark && StartsWithNoCase(std::string_view(name).substr(1), "Paper_Space")) entity->setInPaperSpace(true);
     id = db->addObject(std::unique_ptr<XqDbObject>(entity), objectId());
     m_entities.push_back(id);
     return eOk;
@@ -607,6 +627,7 @@ void XqDbDatabase::clear() {
     m_extMin = m_extMax = {0, 0, 0};
     m_dimScale = 1.0;
     m_currentLayer = "0";
+    m_currentLayerName = XqDbName(m_currentLayer);
     m_headerModified = false;
     m_fileState.reset();
 }
