@@ -185,4 +185,5 @@ private:
     // Every application whose extended data an object of the database held,
     // each once, in the case of its first.
     std::vector<std::string> m_extendedDataApplications;
+    std::size_t m_lastApplication = 0; // where noteExtendedData found or put its last
 };

@@ -97,7 +97,8 @@ void XqDbObject::setXDataFromFile(std::vector<XqXDataItem> items) {
         if (m_hasXData) dropExtendedData();
         return;
     }
-    ExtendedDataOfObjects()[this] = std::move(items);
+    auto [place, fresh] = ExtendedDataOfObjects().try_emplace(this, std::move(items));
+    if (!fresh) place->second = std::move(items); // not moved from when the object had a list
     m_hasXData = true;
     if (m_database) noteExtendedData();
 }
@@ -110,11 +111,15 @@ void XqDbObject::dropExtendedData() {
 void XqDbObject::noteExtendedData() const { m_database->noteExtendedData(xdata()); }
 
 void XqDbDatabase::noteExtendedData(const std::vector<XqXDataItem>& items) {
+    std::vector<std::string>& known = m_extendedDataApplications;
     for (const XqXDataItem& item : items) {
         if (item.code != 1001) continue;
-        const bool known = std::any_of(m_extendedDataApplications.begin(), m_extendedDataApplications.end(),
-                                       [&](const std::string& name) { return EqualNoCase(name, item.value); });
-        if (!known) m_extendedDataApplications.push_back(item.value);
+        // Objects tagged one after another mostly carry the same application.
+        if (m_lastApplication < known.size() && EqualNoCase(known[m_lastApplication], item.value)) continue;
+        const auto found = std::find_if(known.begin(), known.end(),
+                                        [&](const std::string& name) { return EqualNoCase(name, item.value); });
+        m_lastApplication = static_cast<std::size_t>(found - known.begin());
+        if (found == known.end()) known.push_back(item.value);
     }
 }
 
