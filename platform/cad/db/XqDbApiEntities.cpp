@@ -73,6 +73,8 @@ XqStatus XQRX10_EntitySetLayer(XqDbEntity* entity, const std::string& layer) {
     if (const XqDbDatabase* database = entity->database()) {
         const XqDbLayerTable* layers = database->layerTable();
         if (!layers || !layers->has(layer)) return eKeyNotFound;
+        entity->setLayer(layers->entityLayerName(layer));
+        return eOk;
     }
     entity->setLayer(layer);
     return eOk;

@@ -96,7 +96,13 @@ public:
     double dimScale() const { return m_dimScale; }                     // $DIMSCALE, the drawing's scale value
     void setDimScale(double s) { m_dimScale = s; m_headerModified = true; }
     const std::string& currentLayer() const { return m_currentLayer; } // $CLAYER
-    void setCurrentLayer(const std::string& l) { m_currentLayer = l; m_headerModified = true; }
+    // The current layer as the shared name the new entities take.
+    const XqDbName& currentLayerName() const { return m_currentLayerName; }
+    void setCurrentLayer(const std::string& l) {
+        m_currentLayer = l;
+        m_currentLayerName = XqDbName(l);
+        m_headerModified = true;
+    }
     bool headerModified() const { return m_headerModified; }
 
     // False when no object of the database ever held extended data of the
@@ -169,6 +175,7 @@ private:
     XqGePoint3d m_extMin{0, 0, 0}, m_extMax{0, 0, 0};
     double m_dimScale = 1.0;
     std::string m_currentLayer = "0";
+    XqDbName m_currentLayerName{m_currentLayer};
     bool m_headerModified = false;
 
     std::string m_fileName;
@@ -178,4 +185,5 @@ private:
     // Every application whose extended data an object of the database held,
     // each once, in the case of its first.
     std::vector<std::string> m_extendedDataApplications;
+    std::size_t m_lastApplication = 0; // where noteExtendedData found or put its last
 };

@@ -22,6 +22,11 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
 }
 
+// "*Model_Space" or "*Paper_Space" in any case.
+bool IsLayoutName(const std::string& name) {
+    return !name.empty() && name[0] == '*' && (EqualNoCase(name, kModelSpace) || EqualNoCase(name, kPaperSpace));
+}
+
 } // namespace
 
 // ---- class descriptors ----------------------------------------------------
@@ -92,7 +97,8 @@ void XqDbObject::setXDataFromFile(std::vector<XqXDataItem> items) {
         if (m_hasXData) dropExtendedData();
         return;
     }
-    ExtendedDataOfObjects()[this] = std::move(items);
+    auto [place, fresh] = ExtendedDataOfObjects().try_emplace(this, std::move(items));
+    if (!fresh) place->second = std::move(items); // not moved from when the object had a list
     m_hasXData = true;
     if (m_database) noteExtendedData();
 }
@@ -105,11 +111,15 @@ void XqDbObject::dropExtendedData() {
 void XqDbObject::noteExtendedData() const { m_database->noteExtendedData(xdata()); }
 
 void XqDbDatabase::noteExtendedData(const std::vector<XqXDataItem>& items) {
+    std::vector<std::string>& known = m_extendedDataApplications;
     for (const XqXDataItem& item : items) {
         if (item.code != 1001) continue;
-        const bool known = std::any_of(m_extendedDataApplications.begin(), m_extendedDataApplications.end(),
-                                       [&](const std::string& name) { return EqualNoCase(name, item.value); });
-        if (!known) m_extendedDataApplications.push_back(item.value);
+        // Objects tagged one after another mostly carry the same application.
+        if (m_lastApplication < known.size() && EqualNoCase(known[m_lastApplication], item.value)) continue;
+        const auto found = std::find_if(known.begin(), known.end(),
+                                        [&](const std::string& name) { return EqualNoCase(name, item.value); });
+        m_lastApplication = static_cast<std::size_t>(found - known.begin());
+        if (found == known.end()) known.push_back(item.value);
     }
 }
 
@@ -196,7 +206,7 @@ XqDbText::XqDbText(std::pmr::memory_resource* memory) : m_style(StandardStyle())
 XqDbMText::XqDbMText() : m_style(StandardStyle()) {}
 
 void XqDbEntity::setDatabaseDefaults(const XqDbDatabase* database) {
-    m_layer = database && !database->currentLayer().empty() ? XqDbName(database->currentLayer()) : LayerZero();
+    m_layer = database && !database->currentLayer().empty() ? database->currentLayerName() : LayerZero();
     m_colorIndex = kColorByLayer;
     m_linetype = ByLayer();
     markModified();
@@ -219,6 +229,8 @@ void XqDbPolyline::addVertexAt(unsigned index, const XqGePoint2d& point, double 
                                double endWidth) {
     // The host's default width (-1) means "no width of its own".
     Vertex v{point, bulge, startWidth < 0.0 ? 0.0 : startWidth, endWidth < 0.0 ? 0.0 : endWidth};
+    // Most polylines made one vertex at a time are lines of two.
+    if (m_vertices.capacity() == 0) m_vertices.reserve(2);
     if (index >= m_vertices.size())
         m_vertices.push_back(v);
     else
@@ -393,22 +405,32 @@ bool XqDbBlockReference::getGeomExtents(XqDbExtents& extents) const { return ext
 
 // ---- symbol tables ------------------------------------------------------
 
-bool XqDbSymbolTable::has(const std::string& name) const {
-    XqDbObjectId id;
-    return getIdAt(name, id);
+const XqDbSymbolTableRecord* XqDbSymbolTable::recordAt(std::size_t index, const std::string& name) const {
+    const XqDbSymbolTableRecord* r = XqDbSymbolTableRecord::cast(m_records[index].object());
+    return r && !r->isErased() && EqualNoCase(r->getName(), name) ? r : nullptr;
 }
 
-bool XqDbSymbolTable::getIdAt(const std::string& name, XqDbObjectId& id) const {
-    for (const XqDbObjectId& rid : m_records) {
-        const XqDbSymbolTableRecord* r = XqDbSymbolTableRecord::cast(rid.object());
-        if (r && !r->isErased() && EqualNoCase(r->getName(), name)) {
-            id = rid;
+bool XqDbSymbolTable::has(const std::string& name) const {
+    if (m_lastFound < m_records.size() && recordAt(m_lastFound, name)) return true;
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        if (recordAt(i, name)) {
+            m_lastFound = i;
             return true;
         }
     }
     // R12 files name the layouts "$MODEL_SPACE" and "$PAPER_SPACE".
-    if (!name.empty() && name[0] == '*' && (EqualNoCase(name, kModelSpace) || EqualNoCase(name, kPaperSpace)))
-        return getIdAt("$" + name.substr(1), id);
+    return IsLayoutName(name) && has("$" + name.substr(1));
+}
+
+bool XqDbSymbolTable::getIdAt(const std::string& name, XqDbObjectId& id) const {
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        if (recordAt(i, name)) {
+            id = m_records[i];
+            return true;
+        }
+    }
+    // R12 files name the layouts "$MODEL_SPACE" and "$PAPER_SPACE".
+    if (IsLayoutName(name)) return getIdAt("$" + name.substr(1), id);
     return false;
 }
 
@@ -441,7 +463,10 @@ XqStatus XqDbBlockTableRecord::appendEntity(XqDbEntity* entity, XqDbObjectId& id
     XqDbDatabase* db = database();
     if (!db) return eNotInDatabase;
     if (entity->database()) return eAlreadyInDb;
-    if (isLayout() && StartsWithNoCase(std::string_view(getName()).substr(1), "Paper_Space")) entity->setInPaperSpace(true);
+    // "*Paper_Space..." or "$Paper_Space..." (a layout).
+    const std::string& name = getName();
+    const bool layoutMark = !name.empty() && (name[0] == '*' || name[0] == '$');
+    if (layoutMark && StartsWithNoCase(std::string_view(name).substr(1), "Paper_Space")) entity->setInPaperSpace(true);
     id = db->addObject(std::unique_ptr<XqDbObject>(entity), objectId());
     m_entities.push_back(id);
     return eOk;
@@ -607,6 +632,7 @@ void XqDbDatabase::clear() {
     m_extMin = m_extMax = {0, 0, 0};
     m_dimScale = 1.0;
     m_currentLayer = "0";
+    m_currentLayerName = XqDbName(m_currentLayer);
     m_headerModified = false;
     m_fileState.reset();
 }

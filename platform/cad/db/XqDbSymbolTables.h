@@ -27,6 +27,9 @@ class XqDbSymbolTable : public XqDbObject {
 public:
     // Records in table order (erased ones included; lookups skip them).
     const std::vector<XqDbObjectId>& recordIds() const { return m_records; }
+    // Whether a record of that name (ignoring case) is there. The record
+    // found last is tried first: the entities drawn one after another
+    // mostly name the same layer, application or linetype.
     bool has(const std::string& name) const;
     // The record of that name (ignoring case); false when none.
     bool getIdAt(const std::string& name, XqDbObjectId& id) const;
@@ -39,7 +42,13 @@ public:
     // for the file adapter
     std::vector<XqDbObjectId>& recordIdsForFile() { return m_records; }
 private:
+    // The record of name (ignoring case, not erased) at that place of
+    // m_records, or null.
+    const XqDbSymbolTableRecord* recordAt(std::size_t index, const std::string& name) const;
+
     std::vector<XqDbObjectId> m_records;
+    // Where has() found its last record (m_records.size() or more: none).
+    mutable std::size_t m_lastFound = 0;
 };
 
 class XqDbLayerTableRecord : public XqDbSymbolTableRecord {
@@ -125,6 +134,14 @@ class XqDbLayerTable : public XqDbSymbolTable {
     XQ_DECLARE_MEMBERS(XqDbLayerTable)
 public:
     const XqRxClass* recordClass() const override { return XqDbLayerTableRecord::desc(); }
+    // The shared name of that text, as given (its case kept), for the
+    // entities put on a layer: the one made last is kept for the next.
+    const XqDbName& entityLayerName(const std::string& text) const {
+        if (m_lastEntityLayer.str() != text) m_lastEntityLayer = XqDbName(text);
+        return m_lastEntityLayer;
+    }
+private:
+    mutable XqDbName m_lastEntityLayer;
 };
 class XqDbLinetypeTable : public XqDbSymbolTable {
     XQ_DECLARE_MEMBERS(XqDbLinetypeTable)

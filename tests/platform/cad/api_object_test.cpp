@@ -13,6 +13,7 @@
 #include <cctype>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace apitest;
@@ -341,6 +342,58 @@ TEST_F(ApiTest, NewLayerWithColourAndDuplicateName) {
     EXPECT_EQ(XQRX10_EntitySetLinetype(entity, "Continuous"), eOk);
     XQRX10_CloseObject(entity);
     EXPECT_EQ(XQRX10_EntityColorIndex(XQRX10_CastToEntityClass(lineId.object())), 6);
+}
+
+// The layer table tries the record it found last first, and keeps the
+// shared name it made last: a record renamed or erased since is not found
+// through either, and each entity keeps the name in the case it was given.
+TEST_F(ApiTest, ALayerFoundAgainIsLookedUpAfresh) {
+    XqDbLayerTable* table = nullptr;
+    ASSERT_EQ(XQRX10_LayerTable(&db, XQCORE10_OpenForWrite, table), eOk);
+    XqDbObjectId ids[2];
+    const char* names[2] = {"MARKS", "NOTES"};
+    for (int i = 0; i < 2; ++i) {
+        XqDbLayerTableRecord* layer = XQRX10_LayerRecordConstruct();
+        XQRX10_RecordSetName(layer, names[i]);
+        ASSERT_EQ(XQRX10_LayerTableAddGetId(table, layer, ids[i]), eOk);
+        XQRX10_CloseObject(layer);
+    }
+    XQRX10_CloseObject(table);
+
+    XqDbEntity* line = nullptr;
+    ASSERT_EQ(XQRX10_OpenEntity(appendToModelSpace(db, XQRX10_LineConstruct()), XQCORE10_OpenForWrite, line), eOk);
+    auto setLayer = [&](const char* name) {
+        const XqStatus status = XQRX10_EntitySetLayer(line, name);
+        return std::pair<XqStatus, std::string>(status, XQRX10_EntityLayerName(line));
+    };
+    using Result = std::pair<XqStatus, std::string>;
+    EXPECT_EQ(setLayer("MARKS"), Result(eOk, "MARKS"));
+    EXPECT_EQ(setLayer("marks"), Result(eOk, "marks"));
+    EXPECT_EQ(setLayer("Marks"), Result(eOk, "Marks"));
+
+    XqDbObject* record = nullptr;
+    ASSERT_EQ(XQRX10_OpenObject(ids[0], XQCORE10_OpenForWrite, record), eOk);
+    XQRX10_RecordSetName(XQRX10_CastLayerRecord(record), "CHECKS");
+    XQRX10_CloseObject(record);
+    EXPECT_EQ(setLayer("Marks"), Result(eKeyNotFound, "Marks"));
+    EXPECT_EQ(setLayer("MARKS"), Result(eKeyNotFound, "Marks"));
+    EXPECT_EQ(setLayer("checks"), Result(eOk, "checks"));
+
+    EXPECT_EQ(setLayer("NOTES"), Result(eOk, "NOTES"));
+    ASSERT_EQ(XQRX10_OpenObject(ids[1], XQCORE10_OpenForWrite, record), eOk);
+    ASSERT_EQ(XQRX10_EraseObject(record), eOk);
+    XQRX10_CloseObject(record);
+    EXPECT_EQ(setLayer("NOTES"), Result(eKeyNotFound, "NOTES"));
+    EXPECT_EQ(setLayer("CHECKS"), Result(eOk, "CHECKS"));
+    XQRX10_CloseObject(line);
+
+    XqDbLayerTable* layers = nullptr;
+    ASSERT_EQ(XQRX10_LayerTable(&db, XQCORE10_OpenForRead, layers), eOk);
+    EXPECT_TRUE(XQRX10_SymbolTableHas(layers, "checks"));
+    EXPECT_FALSE(XQRX10_SymbolTableHas(layers, "notes"));
+    EXPECT_FALSE(XQRX10_SymbolTableHas(layers, "marks"));
+    EXPECT_TRUE(XQRX10_SymbolTableHas(layers, "0"));
+    XQRX10_CloseObject(layers);
 }
 
 // ---- attributes --------------------------------------------------------------

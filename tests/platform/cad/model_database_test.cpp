@@ -247,6 +247,9 @@ TEST(ModelDatabase, ClassDescriptorsAndDefaults) {
     line.setDatabaseDefaults(&db);
     EXPECT_EQ(line.layer(), "WARNING");
     EXPECT_EQ(line.colorIndex(), kColorByLayer);
+    db.clear(); // a failed read: the current layer is "0" again
+    line.setDatabaseDefaults(&db);
+    EXPECT_EQ(line.layer(), "0");
 }
 
 } // namespace
