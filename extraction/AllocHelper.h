@@ -180,7 +180,9 @@ public:
     // Files a copy of the node when no node of the same key and pin is
     // filed: the pool's copy, or null (nothing filed) when the key is taken.
     _SymPin* File(const _SymPin& node) {
-        auto it = m_items.lower_bound(node);
+        // Nodes filed in ascending order go at the end without a search.
+        auto it = !m_items.empty() && m_items.key_comp()(std::prev(m_items.end())->first, node) ? m_items.end()
+                                                                                                 : m_items.lower_bound(node);
         if (it != m_items.end() && !m_items.key_comp()(node, it->first)) return nullptr;
         void* room = m_nodes.allocate(sizeof(_SymPin), alignof(_SymPin));
         _SymPin* copy = ::new (room) _SymPin(node);

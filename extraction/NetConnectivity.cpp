@@ -58,6 +58,17 @@ struct NetBuildState {
     WireNetList connections, wires, nodes;
     // Which wires of the list were met first there.
     std::vector<char> freshWires;
+    // The pins met on nets, in the order met. A terminal's pin is filed as
+    // it is met (its number depends on the pins filed before it); the
+    // others are filed after the walk, in the order of the pin nodes, so
+    // that each goes in at the end of the pool rather than somewhere in the
+    // middle, the first met of a pin winning as it would in the walk.
+    struct PinMet {
+        _SymPin pin;
+        _SymPin* node = nullptr; // null: not filed (yet)
+        bool pending = false;
+    };
+    std::vector<PinMet> pinsMet;
 };
 
 // What is kept of the symbol at the item's place (a node or connection
@@ -114,23 +125,58 @@ bool AllOnOneSymbol(NetBuildState& state, const WireNetList& connections) {
     return true;
 }
 
-void FileNetPin(CCadHelper& store, _SymPin pinOnNet, bool terminal) {
-    if (terminal) {
-        // A terminal reports its pins by side: the same number on another net
-        // is the terminal's next pin.
-        while (_SymPin* filed = store.PinNode(pinOnNet.key, pinOnNet.pin)) {
-            if (filed->net == pinOnNet.net) return;
-            ++pinOnNet.pin;
+// A pin met on a net, noted in the order met.
+void FileNetPin(CCadHelper& store, NetBuildState& state, _SymPin pinOnNet, bool terminal) {
+    if (!terminal) {
+        state.pinsMet.push_back({pinOnNet, nullptr, true});
+        return;
+    }
+    // A terminal reports its pins by side: the same number on another net
+    // is the terminal's next pin.
+    while (_SymPin* filed = store.PinNode(pinOnNet.key, pinOnNet.pin)) {
+        if (filed->net == pinOnNet.net) return;
+        ++pinOnNet.pin;
+    }
+    // Null: a pin already filed from an earlier net keeps that net.
+    if (_SymPin* node = store.AddPinNode(pinOnNet)) state.pinsMet.push_back({pinOnNet, node, false});
+}
+
+// Files the pins left for after the walk, in pin-node order (a pin met
+// twice keeps the net it was met on first), then lists every filed pin
+// under its net in the order met.
+void FilePinsMet(CCadHelper& store, NetBuildState& state) {
+    struct Pending {
+        _SymPin pin;
+        std::size_t met; // its place in pinsMet
+    };
+    std::vector<Pending> pending;
+    for (std::size_t i = 0; i < state.pinsMet.size(); ++i)
+        if (state.pinsMet[i].pending) pending.push_back({state.pinsMet[i].pin, i});
+    const SymPinLess less;
+    std::sort(pending.begin(), pending.end(), [&](const Pending& a, const Pending& b) {
+        if (less(a.pin, b.pin)) return true;
+        if (less(b.pin, a.pin)) return false;
+        return a.met < b.met;
+    });
+    for (const Pending& p : pending) state.pinsMet[p.met].node = store.AddPinNode(p.pin);
+
+    // A net's pins mostly follow one another: its list is kept while they do.
+    const char* lastNet = nullptr;
+    std::vector<_SymPin*>* list = nullptr;
+    for (const NetBuildState::PinMet& met : state.pinsMet) {
+        _SymPin* node = met.node;
+        if (!node) continue;
+        if (!list || node->net != lastNet) {
+            lastNet = node->net;
+            list = store.netPins.Lookup(lastNet);
+            if (!list) {
+                list = new std::vector<_SymPin*>();
+                store.netPins.Insert(lastNet, list);
+            }
         }
+        list->push_back(node);
     }
-    _SymPin* node = store.AddPinNode(pinOnNet);
-    if (!node) return; // a pin already filed from an earlier net keeps that net
-    std::vector<_SymPin*>* list = store.netPins.Lookup(node->net);
-    if (!list) {
-        list = new std::vector<_SymPin*>();
-        store.netPins.Insert(node->net, list);
-    }
-    list->push_back(node);
+    state.pinsMet.clear();
 }
 
 // connections: the member's connection points as the first pass read them;
@@ -196,7 +242,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
             if (partner != state.partners.end()) AddNetLink(tables, net, key, JumpLink{point, partner->second});
             continue; // a sheet jump gets no pin node
         }
-        FileNetPin(store, _SymPin{key, pin, net}, symbol->terminal);
+        FileNetPin(store, state, _SymPin{key, pin, net}, symbol->terminal);
     }
 
     std::vector<XqGeLineSeg2d>* segments = nullptr;
@@ -490,6 +536,8 @@ void BuildNetConnectivity(CCadHelper& store) {
         const auto points = std::span<const WireNetItem>(allConnections).subspan(read.begin, read.end - read.begin);
         ReadMember(store, state, allMembers[m], read.read ? &points : nullptr);
     }
+
+    FilePinsMet(store, state);
 
     store.ReleaseWireNetwork();
 

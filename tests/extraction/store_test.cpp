@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <set>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -213,6 +214,44 @@ TEST(ExtractionPools, PinNodesAreKeyedByKeyAndPin) {
     EXPECT_EQ(store.NodePins(InternString(store.netNamePool, "N2")), nullptr);
     store.netPins.FreeAll();
     EXPECT_EQ(store.PinNode(key, 2)->pin, 2) << "freeing the lists leaves the nodes";
+}
+
+// Filing in ascending order takes a short way in at the end: whatever the
+// order, a repeat (of the last node filed or of an earlier one) files
+// nothing and the pool walks in key order.
+TEST(ExtractionPools, PinNodesFiledInAnyOrderWalkInKeyOrderAndRefuseRepeats) {
+    const std::vector<std::vector<int>> orders = {
+        {0, 1, 2, 3, 4, 4, 0}, {4, 3, 2, 1, 0, 0, 4}, {1, 3, 3, 0, 4, 2, 1}, {2, 2, 0, 4, 1, 3, 3}};
+    for (const std::vector<int>& order : orders) {
+        CHelper store(false);
+        const SymKey a = store.MakeSymKey("/d/a.dxf", "0000000000000001");
+        const SymKey b = store.MakeSymKey("/d/a.dxf", "0000000000000002");
+        const std::vector<_SymPin> nodes = {{a, 1, nullptr}, {a, 2, nullptr}, {a, 7, nullptr}, {b, 1, nullptr},
+                                            {b, 3, nullptr}};
+        std::vector<int> filed(nodes.size(), 0);
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            _SymPin node = nodes[static_cast<std::size_t>(order[i])];
+            node.net = InternString(store.netNamePool, "N" + std::to_string(i));
+            _SymPin* copy = store.AddPinNode(node);
+            if (filed[static_cast<std::size_t>(order[i])]++ == 0) {
+                ASSERT_NE(copy, nullptr);
+                EXPECT_STREQ(copy->net, node.net);
+            } else {
+                EXPECT_EQ(copy, nullptr) << "a repeat files nothing";
+            }
+        }
+        ASSERT_EQ(store.pinNodes.Count(), nodes.size());
+        const SymPinLess less;
+        const _SymPin* previous = nullptr;
+        for (const auto& [key, node] : store.pinNodes.Items()) {
+            if (previous) {
+                EXPECT_TRUE(less(*previous, *node));
+            }
+            EXPECT_EQ(key.key, node->key);
+            EXPECT_EQ(key.pin, node->pin);
+            previous = node;
+        }
+    }
 }
 
 // The nodes lie in the pool's blocks: filing many (well past the first
