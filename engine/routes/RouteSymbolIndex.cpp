@@ -66,35 +66,16 @@ RouteSymbolIndex::RouteSymbolIndex(const CHelper& store, const PinPointMap* pinP
     if (search) GatherNets(store);
 }
 
-namespace {
-
-std::size_t NetHash(const char* net) {
-    std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(net)) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(h ^ (h >> 32));
-}
-
-} // namespace
-
-std::size_t RouteSymbolIndex::NetSlotOf(const char* net) const {
-    const std::size_t mask = m_netSlots.size() - 1;
-    std::size_t i = NetHash(net) & mask;
-    while (m_netSlots[i].net && m_netSlots[i].net != net) i = (i + 1) & mask;
-    return i;
-}
-
 void RouteSymbolIndex::GatherNets(const CHelper& store) {
     const std::size_t nets = store.netPins.Count();
-    std::size_t slots = 16;
-    while (slots < nets * 2) slots *= 2;
-    m_netSlots.assign(slots, NetSlot{});
+    m_netNumbers.Reserve(nets);
     m_netRanges.reserve(nets);
     std::size_t pins = 0;
     for (const auto& [net, list] : store.netPins.Items()) pins += list->size();
     m_netPins.reserve(pins);
     std::uint32_t cursor = 0;
     for (const auto& [net, list] : store.netPins.Items()) {
-        NetSlot& slot = m_netSlots[NetSlotOf(net)];
-        slot = NetSlot{net, static_cast<std::uint32_t>(m_netRanges.size())};
+        m_netNumbers.File(net, static_cast<std::uint32_t>(m_netRanges.size()));
         NetRange& range = m_netRanges.emplace_back();
         range.begin = static_cast<std::uint32_t>(m_netPins.size());
         for (const _SymPin* pin : *list) m_netPins.push_back(RouteNetPin{pin, m_facts.NumberNear(cursor, pin->key)});
@@ -108,9 +89,8 @@ void RouteSymbolIndex::GatherNets(const CHelper& store) {
 }
 
 std::uint32_t RouteSymbolIndex::NetNumber(const char* net) const {
-    if (!net || m_netSlots.empty()) return RouteSymbolFacts::kNoNet;
-    const NetSlot& slot = m_netSlots[NetSlotOf(net)];
-    return slot.net ? slot.number : RouteSymbolFacts::kNoNet;
+    const std::uint32_t* number = m_netNumbers.Find(net);
+    return number ? *number : RouteSymbolFacts::kNoNet;
 }
 
 const RouteSymbolFacts& RouteSymbolIndex::FactsAt(std::uint32_t symbol) const {

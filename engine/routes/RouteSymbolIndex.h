@@ -13,6 +13,7 @@
 #include "engine/modelbuild/BuildContext.h"
 #include "engine/modelbuild/SymKeyHashTable.h"
 #include "extraction/ExtractionStore.h"
+#include "extraction/PooledTextTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -117,20 +118,14 @@ private:
     struct NetRange {
         std::uint32_t begin = 0, end = 0;
     };
-    // Pooled net -> its number: open addressing over one array.
-    struct NetSlot {
-        const char* net = nullptr; // null: a free slot (a pooled net is never null)
-        std::uint32_t number = 0;
-    };
     void GatherNets(const CHelper& store);
-    std::size_t NetSlotOf(const char* net) const;
 
     const CHelper& m_store;
     unsigned m_parts = 0;
     SymKeyHashTable<RouteSymbolFacts> m_facts;
     std::vector<RouteNetPin> m_netPins;
     std::vector<NetRange> m_netRanges;
-    std::vector<NetSlot> m_netSlots;
+    PooledTextTable<std::uint32_t> m_netNumbers; // pooled net -> its number
 };
 
 // While it lives, the context has a symbol index over the store that holds

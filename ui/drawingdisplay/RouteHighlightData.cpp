@@ -154,29 +154,10 @@ bool RouteHighlightData::IsSingleChain(NetTables& tables) const {
     return tables.singleChain > 0;
 }
 
-std::size_t RouteHighlightData::PooledSlotOf(const char* net) const {
-    const std::size_t mask = m_pooled.size() - 1;
-    const std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(net)) * 0x9E3779B97F4A7C15ull;
-    std::size_t i = static_cast<std::size_t>(h ^ (h >> 32)) & mask;
-    while (m_pooled[i].net && m_pooled[i].net != net) i = (i + 1) & mask;
-    return i;
-}
-
 RouteHighlightData::NetTables* RouteHighlightData::TablesOfPooled(const char* net) {
-    if (m_pooled.empty()) m_pooled.resize(64);
-    std::size_t i = PooledSlotOf(net);
-    if (m_pooled[i].net) return m_pooled[i].tables;
-    if ((m_pooledCount + 1) * 2 > m_pooled.size()) {
-        std::vector<PooledSlot> old(m_pooled.size() * 2);
-        old.swap(m_pooled);
-        for (const PooledSlot& slot : old)
-            if (slot.net) m_pooled[PooledSlotOf(slot.net)] = slot;
-        i = PooledSlotOf(net);
-    }
+    if (NetTables* const* known = m_pooled.Find(net)) return *known;
     auto known = m_tablesByNet.find(std::string_view(net));
-    ++m_pooledCount;
-    m_pooled[i] = PooledSlot{net, known == m_tablesByNet.end() ? nullptr : &known->second};
-    return m_pooled[i].tables;
+    return m_pooled.File(net, known == m_tablesByNet.end() ? nullptr : &known->second);
 }
 
 void RouteHighlightData::AppendStepHighlight(const char* net, const XqGePoint2d& a, const XqGePoint2d& b,

@@ -9,6 +9,7 @@
 // is built at its first wire step and reused for every later step on it.
 
 #include "extraction/ExtractionStore.h"
+#include "extraction/PooledTextTable.h"
 #include "platform/cad/core/XqGeometry.h"
 
 #include <map>
@@ -107,14 +108,8 @@ private:
     // found by its text once and by its address after that.
     NetTables* TablesOfPooled(const char* net);
 
-    // A pooled name's address -> its entry: open addressing over one array.
-    struct PooledSlot {
-        const char* net = nullptr; // null: a free slot
-        NetTables* tables = nullptr;
-    };
-    std::size_t PooledSlotOf(const char* net) const;
-    std::vector<PooledSlot> m_pooled;
-    std::size_t m_pooledCount = 0;
+    // A pooled name -> its entry in the tables (null: none).
+    PooledTextTable<NetTables*> m_pooled;
 
     // the tables' nets, indexed once (the names are the tables' keys)
     std::unordered_map<std::string_view, NetTables> m_tablesByNet;

@@ -54,15 +54,8 @@ public:
 
 private:
     // ---- tags: one tag of look-ahead kept here, so no tag is read twice ----
-    bool get(dxf::Tag& t) {
-        if (hasPending_) {
-            t = pending_;
-            hasPending_ = false;
-            return true;
-        }
-        return r_.next(t);
-    }
-    // get() inline, for the loop over a record's tags.
+    bool get(dxf::Tag& t) { return getInRecord(t); }
+    // get() always inline, for the loop over a record's tags.
     [[gnu::always_inline]] bool getInRecord(dxf::Tag& t) {
         if (hasPending_) [[unlikely]] {
             t = pending_;
