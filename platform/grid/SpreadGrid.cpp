@@ -398,6 +398,17 @@ bool SpreadGrid::SetBorder(int col, int row, const SpreadBorder& border) {
 
 bool SpreadGrid::SetCellType(int col, int row, const SpreadCellType& type) {
     if (col < -1 || row < -1 || col > MaxCols() || row > MaxRows()) return false;
+    if (col != -1 && row != -1) {
+        // One cell: its own type is the one in force now, and a combo cell
+        // follows its text.
+        const SpreadTypeId id = InternType(type);
+        SpreadCell& cell = CellAt(col, row);
+        cell.type = id;
+        cell.Own(kSpreadCellType);
+        const SpreadCellType& t = types_[id];
+        cell.comboIndex = t.Type == kSpreadTypeComboBox ? FindItem(t, cell.text) : -1;
+        return true;
+    }
     SetLayered(Sheet().type, [](SpreadCell& c, SpreadTypeId v) { c.type = v; }, kSpreadCellType, col, row,
                InternType(type));
     // Combo cells follow their text; other cells drop a selection. Only the
