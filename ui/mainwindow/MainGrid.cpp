@@ -141,10 +141,19 @@ void CDlg1::BuildGrid() {
     HBITMAP off = shared(1873);
     HBITMAP on = shared(1874);
     const HBITMAP pictures[6] = {off, on, off, on, off, on};
+    // The check box cell of the first row is made as every row's would be;
+    // the others take the type it got (the same for each), the cursor left
+    // on the last as the cell by cell way leaves it.
+    SpreadCellType checkBox;
+    bool typed = false;
     for (std::size_t a = 0; a < m_rows.size(); ++a) {
+        const int row = static_cast<int>(a) + 2;
+        if (typed) SSSetCellType(hwnd, 2, row, &checkBox);
         m_grid.SetCol(2);
-        m_grid.SetRow(static_cast<int>(a) + 2);
+        m_grid.SetRow(row);
+        if (typed) continue;
         m_grid.SetCheckBoxCell(pictures, 0x200000, nullptr, nullptr);
+        typed = m_grid.BlockMode == 0 && SSGetCellType(hwnd, 2, row, &checkBox) && checkBox.Type == kSpreadTypeCheckBox;
     }
     // Positions and the distinct elements, in the order met. The elements
     // come to the build without cells (the grid is built once, and only
