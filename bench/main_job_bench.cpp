@@ -63,9 +63,9 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <set>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -209,7 +209,7 @@ std::string DeviceName(const CSymbolState& element) {
 // "PB..."), each once, as (column, row) of the main grid.
 std::vector<std::pair<int, int>> StartButtonCells(const CDlg1& window) {
     std::vector<std::pair<int, int>> cells;
-    std::set<const CSymbolState*> seen;
+    std::unordered_set<const CSymbolState*> seen;
     for (std::size_t r = 0; r < window.m_rows.size(); ++r) {
         const auto& row = window.m_rows[r];
         for (std::size_t j = 0; j < row.size(); ++j) {
@@ -224,7 +224,7 @@ std::vector<std::pair<int, int>> StartButtonCells(const CDlg1& window) {
 
 // Relay coils (named "K...") that are on.
 std::size_t RelaysOn(const CDlg1& window) {
-    std::set<const CSymbolState*> on;
+    std::unordered_set<const CSymbolState*> on;
     for (const auto& row : window.m_rows)
         for (const CSymbolState* e : row)
             if (e && e->kind == kKindCoil && DeviceName(*e).rfind("K", 0) == 0 && e->GetState()) on.insert(e);
@@ -232,7 +232,8 @@ std::size_t RelaysOn(const CDlg1& window) {
 }
 
 std::size_t DistinctElements(const CDlg1& window) {
-    std::set<const CSymbolState*> all;
+    std::unordered_set<const CSymbolState*> all;
+    all.reserve(window.m_rows.size() * 2);
     for (const auto& row : window.m_rows)
         for (const CSymbolState* e : row)
             if (e) all.insert(e);

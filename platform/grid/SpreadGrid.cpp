@@ -131,6 +131,8 @@ SpreadSheetData SpreadGrid::NewSheet(int number) const {
 void SpreadGrid::Reset() {
     sheets_.clear();
     types_.assign(1, SpreadCellType{});
+    recentTypes_.fill(0);
+    recentNext_ = 0;
     typeIndex_.clear();
     typeIndex_[HashType(types_[0])].push_back(0);
     sheets_.push_back(NewSheet(1));
@@ -208,13 +210,7 @@ bool SpreadGrid::SetOption(int number, bool on) {
     return before;
 }
 
-bool SpreadGrid::IsCell(int col, int row) const {
-    return col >= 0 && row >= 0 && col <= MaxCols() && row <= MaxRows();
-}
 
-bool SpreadGrid::IsDataCell(int col, int row) const {
-    return col >= 1 && row >= 1 && col <= MaxCols() && row <= MaxRows();
-}
 
 void SpreadGrid::Resize(int maxCols, int maxRows) {
     SpreadSheetData& s = Sheet();
@@ -260,62 +256,41 @@ bool SpreadGrid::SetMaxRows(int count) {
     return true;
 }
 
-SpreadCell* SpreadGrid::FindCell(int col, int row) {
-    if (!IsCell(col, row)) return nullptr;
-    std::vector<SpreadCell>& cells = Sheet().cellRows[static_cast<std::size_t>(row)];
-    return cells.empty() ? nullptr : &cells[static_cast<std::size_t>(col)];
-}
 
-const SpreadCell* SpreadGrid::FindCell(int col, int row) const {
-    if (!IsCell(col, row)) return nullptr;
-    const std::vector<SpreadCell>& cells = Sheet().cellRows[static_cast<std::size_t>(row)];
-    return cells.empty() ? nullptr : &cells[static_cast<std::size_t>(col)];
-}
 
-SpreadCell& SpreadGrid::CellAt(int col, int row) {
-    std::vector<SpreadCell>& cells = Sheet().cellRows[static_cast<std::size_t>(row)];
-    if (cells.empty()) cells.resize(static_cast<std::size_t>(MaxCols()) + 1);
-    return cells[static_cast<std::size_t>(col)];
-}
 
 void SpreadGrid::Erase(int col, int row) {
     if (SpreadCell* c = FindCell(col, row)) *c = SpreadCell{};
 }
 
 SpreadTypeId SpreadGrid::InternType(const SpreadCellType& type) {
-    std::vector<SpreadTypeId>& same = typeIndex_[HashType(type)];
-    for (SpreadTypeId id : same)
+    // A grid's cells are typed a few types over and over: the types interned
+    // last are compared first (a different type code ends a comparison at
+    // once), before the type is hashed.
+    for (SpreadTypeId id : recentTypes_)
         if (types_[id] == type) return id;
-    types_.push_back(type);
-    const auto id = static_cast<SpreadTypeId>(types_.size() - 1);
-    same.push_back(id);
-    return id;
+    std::vector<SpreadTypeId>& same = typeIndex_[HashType(type)];
+    SpreadTypeId found = 0;
+    bool known = false;
+    for (SpreadTypeId id : same)
+        if (types_[id] == type) {
+            found = id;
+            known = true;
+            break;
+        }
+    if (!known) {
+        types_.push_back(type);
+        found = static_cast<SpreadTypeId>(types_.size() - 1);
+        same.push_back(found);
+    }
+    recentTypes_[recentNext_] = found;
+    recentNext_ = (recentNext_ + 1) % recentTypes_.size();
+    return found;
 }
 
-template <class T>
-const SpreadStamped<T>* SpreadGrid::ResolveLayers(const SpreadLayered<T>& layers, int col, int row) const {
-    const SpreadStamped<T>* best = layers.all.IsSet() ? &layers.all : nullptr;
-    auto consider = [&](const SpreadStamped<T>& v) {
-        if (v.IsSet() && (!best || v.stamp > best->stamp)) best = &v;
-    };
-    if (col >= 0 && static_cast<std::size_t>(col) < layers.cols.size()) consider(layers.cols[static_cast<std::size_t>(col)]);
-    if (row >= 0 && static_cast<std::size_t>(row) < layers.rows.size()) consider(layers.rows[static_cast<std::size_t>(row)]);
-    return best;
-}
 
-template <class T, class CellMember>
-T SpreadGrid::Resolve(const SpreadLayered<T>& layers, const SpreadCell* cell, CellMember member, SpreadCellSetting bit,
-                      int col, int row, const T& fallback) const {
-    if (cell && cell->Has(bit)) return cell->*member;
-    const SpreadStamped<T>* v = ResolveLayers(layers, col, row);
-    return v ? v->value : fallback;
-}
 
-SpreadTypeId SpreadGrid::TypeIdAt(int col, int row) const {
-    return Resolve(Sheet().type, FindCell(col, row), &SpreadCell::type, kSpreadCellType, col, row, SpreadTypeId{0});
-}
 
-const SpreadCellType& SpreadGrid::TypeAt(int col, int row) const { return types_[TypeIdAt(col, row)]; }
 
 namespace {
 COLORREF ShownOr(COLORREF value, COLORREF fallback) { return value != kSpreadColorKeep ? value : fallback; }
@@ -423,6 +398,17 @@ bool SpreadGrid::SetBorder(int col, int row, const SpreadBorder& border) {
 
 bool SpreadGrid::SetCellType(int col, int row, const SpreadCellType& type) {
     if (col < -1 || row < -1 || col > MaxCols() || row > MaxRows()) return false;
+    if (col != -1 && row != -1) {
+        // One cell: its own type is the one in force now, and a combo cell
+        // follows its text.
+        const SpreadTypeId id = InternType(type);
+        SpreadCell& cell = CellAt(col, row);
+        cell.type = id;
+        cell.Own(kSpreadCellType);
+        const SpreadCellType& t = types_[id];
+        cell.comboIndex = t.Type == kSpreadTypeComboBox ? FindItem(t, cell.text) : -1;
+        return true;
+    }
     SetLayered(Sheet().type, [](SpreadCell& c, SpreadTypeId v) { c.type = v; }, kSpreadCellType, col, row,
                InternType(type));
     // Combo cells follow their text; other cells drop a selection. Only the

@@ -13,6 +13,7 @@
 
 #include "platform/gui/WinTypes.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -441,6 +442,8 @@ private:
     std::vector<SpreadSheetData> sheets_;
     std::vector<SpreadCellType> types_;                                   // 0: the default type
     std::unordered_map<std::size_t, std::vector<SpreadTypeId>> typeIndex_;   // by hash
+    std::array<SpreadTypeId, 4> recentTypes_{};   // the types interned last (0 when none)
+    std::size_t recentNext_ = 0;                  // the slot the next one takes
     int current_ = 1;
     int active_ = 1;
     std::map<int, bool> options_;
@@ -457,6 +460,60 @@ private:
     int selStart_ = 0, selEnd_ = 0;
     bool comboOpen_ = false;
 };
+
+// The look-ups every cell call makes, kept inline: one cell call is one
+// row index and one column index, with no call in between.
+
+inline bool SpreadGrid::IsCell(int col, int row) const {
+    return col >= 0 && row >= 0 && col <= MaxCols() && row <= MaxRows();
+}
+
+inline bool SpreadGrid::IsDataCell(int col, int row) const {
+    return col >= 1 && row >= 1 && col <= MaxCols() && row <= MaxRows();
+}
+
+inline SpreadCell* SpreadGrid::FindCell(int col, int row) {
+    if (!IsCell(col, row)) return nullptr;
+    std::vector<SpreadCell>& cells = Sheet().cellRows[static_cast<std::size_t>(row)];
+    return cells.empty() ? nullptr : &cells[static_cast<std::size_t>(col)];
+}
+
+inline const SpreadCell* SpreadGrid::FindCell(int col, int row) const {
+    if (!IsCell(col, row)) return nullptr;
+    const std::vector<SpreadCell>& cells = Sheet().cellRows[static_cast<std::size_t>(row)];
+    return cells.empty() ? nullptr : &cells[static_cast<std::size_t>(col)];
+}
+
+inline SpreadCell& SpreadGrid::CellAt(int col, int row) {
+    std::vector<SpreadCell>& cells = Sheet().cellRows[static_cast<std::size_t>(row)];
+    if (cells.empty()) cells.resize(static_cast<std::size_t>(MaxCols()) + 1);
+    return cells[static_cast<std::size_t>(col)];
+}
+
+template <class T>
+inline const SpreadStamped<T>* SpreadGrid::ResolveLayers(const SpreadLayered<T>& layers, int col, int row) const {
+    const SpreadStamped<T>* best = layers.all.IsSet() ? &layers.all : nullptr;
+    auto consider = [&](const SpreadStamped<T>& v) {
+        if (v.IsSet() && (!best || v.stamp > best->stamp)) best = &v;
+    };
+    if (col >= 0 && static_cast<std::size_t>(col) < layers.cols.size()) consider(layers.cols[static_cast<std::size_t>(col)]);
+    if (row >= 0 && static_cast<std::size_t>(row) < layers.rows.size()) consider(layers.rows[static_cast<std::size_t>(row)]);
+    return best;
+}
+
+template <class T, class CellMember>
+inline T SpreadGrid::Resolve(const SpreadLayered<T>& layers, const SpreadCell* cell, CellMember member, SpreadCellSetting bit,
+                      int col, int row, const T& fallback) const {
+    if (cell && cell->Has(bit)) return cell->*member;
+    const SpreadStamped<T>* v = ResolveLayers(layers, col, row);
+    return v ? v->value : fallback;
+}
+
+inline SpreadTypeId SpreadGrid::TypeIdAt(int col, int row) const {
+    return Resolve(Sheet().type, FindCell(col, row), &SpreadCell::type, kSpreadCellType, col, row, SpreadTypeId{0});
+}
+
+inline const SpreadCellType& SpreadGrid::TypeAt(int col, int row) const { return types_[TypeIdAt(col, row)]; }
 
 // Registry of grid models by window.
 SpreadGrid* SpreadGridFromWindow(HWND grid);

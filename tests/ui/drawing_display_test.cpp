@@ -169,6 +169,34 @@ TEST_F(DisplayTest, SegmentsAreFiledByOrientationWithTheirPointsOrdered) {
     EXPECT_EQ(window.otherMarkers[2][path], (MarkerSegmentList{{0, 0, 3, 3}}));
 }
 
+TEST_F(DisplayTest, ARefreshsFilingIntoTheListBeforeMatchesFilingEachByItsKeys) {
+    // Turns of orientation, colour and path: each segment must land in the
+    // list of its own map, colour and path, in the order given, exactly as
+    // when every segment is looked up by its keys.
+    const std::string other = path + "-other";
+    struct Add {
+        XqGePoint2d a, b;
+        int colour;
+        const std::string* at;
+    };
+    const std::vector<Add> adds = {
+        {{0, 0}, {0, 5}, 2, &path},  {{0, 5}, {0, 9}, 2, &path},  {{1, 1}, {4, 1}, 2, &path},
+        {{0, 9}, {0, 12}, 2, &path}, {{0, 0}, {0, 3}, 3, &path},  {{0, 3}, {0, 4}, 2, &path},
+        {{0, 0}, {0, 7}, 2, &other}, {{0, 7}, {0, 8}, 2, &path},  {{0, 0}, {2, 2}, 2, &path},
+        {{4, 1}, {6, 1}, 2, &path},  {{6, 1}, {9, 1}, 3, &other}, {{2, 2}, {3, 5}, 2, &path}};
+    FakeWindow each;
+    DrawingDisplayContext context;
+    for (const Add& add : adds) {
+        AddWireSegmentByOrientation(&window, context, add.a, add.b, add.colour, *add.at);
+        AddWireSegmentByOrientation(&each, add.a, add.b, add.colour, *add.at);
+    }
+    EXPECT_EQ(window.verticalMarkers, each.verticalMarkers);
+    EXPECT_EQ(window.horizontalMarkers, each.horizontalMarkers);
+    EXPECT_EQ(window.otherMarkers, each.otherMarkers);
+    EXPECT_EQ(window.verticalMarkers[2][path], (MarkerSegmentList{{0, 0, 0, 5}, {0, 5, 0, 9}, {0, 9, 0, 12}, {0, 3, 0, 4},
+                                                                  {0, 7, 0, 8}}));
+}
+
 TEST_F(DisplayTest, PoleWiresAreDrawnOnlyWhileTheSourceIsOn) {
     source.poleGroups = {PoleNetGeometry{{path, {XqGeLineSeg2d({0, 0}, {10, 0})}}}};
     DrawingDisplayContext context;

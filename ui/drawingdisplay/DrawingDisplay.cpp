@@ -189,30 +189,72 @@ bool IsDrawingOfCachedDatabase(DrawingDisplayContext& context, const std::string
     return open != nullptr && open == context.target;
 }
 
-void AddWireSegmentByOrientation(DrawingDisplayWindow* window, const XqGePoint2d& start, const XqGePoint2d& end,
-                                 int colorIndex, const std::string& drawingPath) {
+namespace {
+
+// IsDrawingOfCachedDatabase for a path text that lives through the refresh
+// (the route data's and the sources' paths, not a temporary): asked again
+// for the same text, the answer before is given.
+bool IsTargetDrawing(DrawingDisplayContext& context, const std::string& lastingPath) {
+    if (context.lastAskedPath == &lastingPath) return context.lastAskedIsTarget;
+    context.lastAskedIsTarget = IsDrawingOfCachedDatabase(context, lastingPath);
+    context.lastAskedPath = &lastingPath;
+    return context.lastAskedIsTarget;
+}
+
+// Which of the window's maps a segment goes to (0 vertical, 1 horizontal,
+// 2 other), and the segment as filed there.
+int OrientSegment(const XqGePoint2d& start, const XqGePoint2d& end, MarkerSegment& segment) {
     if (std::fabs(start.x - end.x) < g_pointTolerance) {
         const bool rising = start.y <= end.y;
         const XqGePoint2d& a = rising ? start : end;
         const XqGePoint2d& b = rising ? end : start;
-        window->verticalMarkers[colorIndex][drawingPath].push_back({a.x, a.y, b.x, b.y});
-    } else if (std::fabs(start.y - end.y) < g_pointTolerance) {
+        segment = {a.x, a.y, b.x, b.y};
+        return 0;
+    }
+    if (std::fabs(start.y - end.y) < g_pointTolerance) {
         const bool rising = start.x <= end.x;
         const XqGePoint2d& a = rising ? start : end;
         const XqGePoint2d& b = rising ? end : start;
-        window->horizontalMarkers[colorIndex][drawingPath].push_back({a.x, a.y, b.x, b.y});
-    } else {
-        window->otherMarkers[colorIndex][drawingPath].push_back({start.x, start.y, end.x, end.y});
+        segment = {a.x, a.y, b.x, b.y};
+        return 1;
     }
+    segment = {start.x, start.y, end.x, end.y};
+    return 2;
+}
+
+RouteMarkerMap& MarkerMapOf(DrawingDisplayWindow* window, int orientation) {
+    if (orientation == 0) return window->verticalMarkers;
+    if (orientation == 1) return window->horizontalMarkers;
+    return window->otherMarkers;
+}
+
+} // namespace
+
+void AddWireSegmentByOrientation(DrawingDisplayWindow* window, const XqGePoint2d& start, const XqGePoint2d& end,
+                                 int colorIndex, const std::string& drawingPath) {
+    MarkerSegment segment;
+    const int orientation = OrientSegment(start, end, segment);
+    MarkerMapOf(window, orientation)[colorIndex][drawingPath].push_back(segment);
+}
+
+void AddWireSegmentByOrientation(DrawingDisplayWindow* window, DrawingDisplayContext& context, const XqGePoint2d& start,
+                                 const XqGePoint2d& end, int colorIndex, const std::string& drawingPath) {
+    MarkerSegment segment;
+    const int orientation = OrientSegment(start, end, segment);
+    RouteMarkerMap& map = MarkerMapOf(window, orientation);
+    DrawingDisplayContext::MarkerList& last = context.lastLists[orientation];
+    if (!(last.segments && last.map == &map && last.colour == colorIndex && last.path == &drawingPath))
+        last = {&map, colorIndex, &drawingPath, &map[colorIndex][drawingPath]};
+    last.segments->push_back(segment);
 }
 
 void DrawRouteWires(DrawingDisplayWindow* window, const CDengen& source, DrawingDisplayContext& context) {
     if (!source.GetStateAt(g_currentStep)) return;
     for (const PoleNetGeometry& group : source.poleGroups)
         for (const auto& [path, segments] : group) {
-            if (!IsDrawingOfCachedDatabase(context, path)) continue;
+            if (!IsTargetDrawing(context, path)) continue;
             for (const XqGeLineSeg2d& s : segments)
-                AddWireSegmentByOrientation(window, s.start, s.end, source.colourIndex, path);
+                AddWireSegmentByOrientation(window, context, s.start, s.end, source.colourIndex, path);
         }
 }
 
@@ -238,19 +280,20 @@ void DrawRouteConnections(DrawingDisplayWindow* window, std::int64_t route, cons
         const RouteHighlightPieces& before = highlights[i - 1] ? *highlights[i - 1] : kEmpty;
         const RouteHighlightPieces& after = highlights[i] ? *highlights[i] : kEmpty;
         if (!before.empty() && !after.empty() && !before.back().points.empty() && !after.front().points.empty() &&
-            IsDrawingOfCachedDatabase(context, before.back().drawingPath)) {
+            IsTargetDrawing(context, before.back().drawingPath)) {
             SymbolDrawing* drawing = nullptr;
             const XqDbObject* object = nullptr;
             const EntityRef ref = SymbolRefIn(e->key, context, drawing, object);
             AppendBridged(window, context, e->key, ref, drawing, object);
-            AddWireSegmentByOrientation(window, before.back().points.back(), after.front().points.front(), colour,
-                                        before.back().drawingPath);
+            AddWireSegmentByOrientation(window, context, before.back().points.back(), after.front().points.front(),
+                                        colour, before.back().drawingPath);
         }
         if (blocked) continue;
         for (const RouteHighlightPiece& entry : after) {
-            if (entry.points.size() < 2 || !IsDrawingOfCachedDatabase(context, entry.drawingPath)) continue;
+            if (entry.points.size() < 2 || !IsTargetDrawing(context, entry.drawingPath)) continue;
             for (std::size_t k = 1; k < entry.points.size(); ++k)
-                AddWireSegmentByOrientation(window, entry.points[k - 1], entry.points[k], colour, entry.drawingPath);
+                AddWireSegmentByOrientation(window, context, entry.points[k - 1], entry.points[k], colour,
+                                            entry.drawingPath);
         }
     }
 }
@@ -345,6 +388,8 @@ void RefreshDrawingDisplay(DrawingDisplayWindow* window, XqApDocument* document,
     for (const CSymbolState* linked : window->DisplayLinkedElements())
         if (linked) DrawSymbolThrough(window, *linked, context);
 
+    // The maps go to the drawing now: the lists filed into last go with them.
+    for (DrawingDisplayContext::MarkerList& last : context.lastLists) last = {};
     DrawMergedHorizontalMarkers(target, window->horizontalMarkers);
     DrawMergedVerticalMarkers(target, window->verticalMarkers);
     DrawRouteMarkers(target, window->otherMarkers);

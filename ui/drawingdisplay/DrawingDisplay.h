@@ -105,6 +105,19 @@ struct DrawingDisplayContext {
     XqApDocument* target = nullptr;
     MarkerBlockFiles blockFiles;
     std::vector<XqDbObjectId> bridgedIds;
+    // While the maps are filled: the drawing path asked about last (by the
+    // address of its text, which stays put through a refresh) and whether
+    // it is the target's, and per map of the window the list the last
+    // segment went to, by colour and path address.
+    const std::string* lastAskedPath = nullptr;
+    bool lastAskedIsTarget = false;
+    struct MarkerList {
+        const RouteMarkerMap* map = nullptr;
+        int colour = 0;
+        const std::string* path = nullptr;
+        MarkerSegmentList* segments = nullptr;
+    };
+    MarkerList lastLists[3];
 };
 
 // Redraws the marks of one drawing (null: the current document). With
@@ -119,6 +132,11 @@ bool IsDrawingDisplayRefreshing();
 // by rising x) when its y do, else unchanged among the others.
 void AddWireSegmentByOrientation(DrawingDisplayWindow* window, const XqGePoint2d& start, const XqGePoint2d& end,
                                  int colorIndex, const std::string& drawingPath);
+// The same, filing into the list of the segment before when it goes to the
+// same map, colour and path text (a refresh's fillers; the path must live
+// through the refresh, not be a temporary).
+void AddWireSegmentByOrientation(DrawingDisplayWindow* window, DrawingDisplayContext& context, const XqGePoint2d& start,
+                                 const XqGePoint2d& end, int colorIndex, const std::string& drawingPath);
 
 // The colour of a route: that of the first source whose range holds it; 6
 // when none does.

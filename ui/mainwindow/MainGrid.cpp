@@ -20,6 +20,7 @@
 #include "platform/gui/Resource.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <set>
 #include <unordered_set>
@@ -40,6 +41,7 @@ constexpr UINT kTextRowHeader = 7990;
 constexpr UINT kTextConducts = 8048;
 constexpr UINT kTextSourceLabel = 8049;
 constexpr UINT kTextLampMode = 7993;
+constexpr std::size_t kRowHeaderLimit = 599;
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -139,10 +141,19 @@ void CDlg1::BuildGrid() {
     HBITMAP off = shared(1873);
     HBITMAP on = shared(1874);
     const HBITMAP pictures[6] = {off, on, off, on, off, on};
+    // The check box cell of the first row is made as every row's would be;
+    // the others take the type it got (the same for each), the cursor left
+    // on the last as the cell by cell way leaves it.
+    SpreadCellType checkBox;
+    bool typed = false;
     for (std::size_t a = 0; a < m_rows.size(); ++a) {
+        const int row = static_cast<int>(a) + 2;
+        if (typed) SSSetCellType(hwnd, 2, row, &checkBox);
         m_grid.SetCol(2);
-        m_grid.SetRow(static_cast<int>(a) + 2);
+        m_grid.SetRow(row);
+        if (typed) continue;
         m_grid.SetCheckBoxCell(pictures, 0x200000, nullptr, nullptr);
+        typed = m_grid.BlockMode == 0 && SSGetCellType(hwnd, 2, row, &checkBox) && checkBox.Type == kSpreadTypeCheckBox;
     }
     // Positions and the distinct elements, in the order met. The elements
     // come to the build without cells (the grid is built once, and only
@@ -246,6 +257,7 @@ void CDlg1::NumberRows() {
     // The display name is looked up once per run of rows of one drawing
     // (the paths are pooled: one drawing, one pointer).
     std::string drawing;
+    std::string text;
     const char* previousPath = nullptr;
     bool first = true;
     for (std::size_t a = 0; a < m_rows.size(); ++a) {
@@ -260,9 +272,16 @@ void CDlg1::NumberRows() {
         }
         if (SSIsRowHidden(hwnd, row)) continue;
         ++n;
-        char text[600];
-        if (first || differs) std::snprintf(text, sizeof text, "%d(%s)", n, drawing.c_str());
-        else std::snprintf(text, sizeof text, "%d", n);
+        // "n" or "n(drawing)", cut at 599 bytes as the row header always
+        // was (a name ends at its first NUL).
+        char number[16];
+        text.assign(number, std::to_chars(number, number + sizeof number, n).ptr);
+        if (first || differs) {
+            text += '(';
+            text.append(drawing.c_str());
+            text += ')';
+            if (text.size() > kRowHeaderLimit) text.resize(kRowHeaderLimit);
+        }
         first = false;
         m_grid.SetText(1, row, text);
     }
@@ -278,7 +297,9 @@ void CDlg1::GreyCellRange(int firstCol, int lastCol, int row) {
     const bool redraw = SSGetBool(m_grid.GetSafeHwnd(), 8) != FALSE;
     SSSetColorRange(m_grid.GetSafeHwnd(), firstCol, row, lastCol, row, kGrey, kSpreadColorKeep);
     m_grid.SetBlockMode(saved);
-    m_grid.SetRedraw(redraw);
+    // Nothing here turns the redraw off: with it off it stays so, with it
+    // on the grid is marked for a repaint as before.
+    if (redraw) m_grid.SetRedraw(true);
 }
 
 void CDlg1::GreyRepeatedCells() {

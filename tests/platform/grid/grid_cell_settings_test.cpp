@@ -203,3 +203,56 @@ TEST_F(GridTest, LocksByTypeMatchLockingEachCell) {
     EXPECT_TRUE(grid->Locked(6, 1));
     DestroySpreadGrid(other);
 }
+
+TEST_F(GridTest, CellTypesStayApartThroughTheRecentTypesAndAReset) {
+    // More distinct types than the grid compares first, given in turns and
+    // again: each cell must keep its own, those that differ only in an item,
+    // a caption or a picture included; after a reset no type of before is
+    // handed out.
+    grid->SetMaxCols(8);
+    grid->SetMaxRows(4);
+    std::vector<SpreadCellType> types(7);
+    types[0].Type = kSpreadTypeButton;
+    types[0].Caption = "ON";
+    types[1].Type = kSpreadTypeButton;
+    types[1].Caption = "OFF";
+    types[2].Type = kSpreadTypeComboBox;
+    types[2].Items = {"a", "b"};
+    types[3].Type = kSpreadTypeComboBox;
+    types[3].Items = {"a", "c"};
+    types[4].Type = kSpreadTypeCheckBox;
+    types[4].Pictures[1] = reinterpret_cast<HBITMAP>(static_cast<std::uintptr_t>(0x10));
+    types[5].Type = kSpreadTypeCheckBox;
+    types[6].Type = kSpreadTypeEdit;
+    types[6].MaxLength = 64;
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 7; ++i) ASSERT_TRUE(grid->SetCellType(1 + i, 1 + round, types[(i + round) % 7]));
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(grid->TypeAt(1 + i, 1 + round), types[(i + round) % 7]) << "cell " << 1 + i << "," << 1 + round;
+    grid->Reset();
+    grid->SetMaxCols(3);
+    ASSERT_TRUE(grid->SetCellType(2, 2, types[3]));
+    EXPECT_EQ(grid->TypeAt(2, 2), types[3]);
+    EXPECT_EQ(grid->TypeAt(1, 2), SpreadCellType{});
+}
+
+TEST_F(GridTest, AComboTypeOnOneCellFollowsItsTextAndAnotherTypeDropsTheSelection) {
+    grid->SetMaxCols(4);
+    grid->SetMaxRows(4);
+    ASSERT_TRUE(grid->SetText(2, 2, "b"));
+    SpreadCellType combo;
+    combo.Type = kSpreadTypeComboBox;
+    combo.Items = {"a", "b"};
+    ASSERT_TRUE(grid->SetCellType(2, 2, combo));
+    EXPECT_EQ(grid->ComboIndex(2, 2), 1);
+    ASSERT_TRUE(grid->SetCellType(3, 2, combo));   // no text: no item
+    EXPECT_EQ(grid->ComboIndex(3, 2), -1);
+    SpreadCellType button;
+    button.Type = kSpreadTypeButton;
+    ASSERT_TRUE(grid->SetCellType(2, 2, button));
+    EXPECT_EQ(grid->ComboIndex(2, 2), -1);
+    EXPECT_EQ(grid->Text(2, 2), "b");
+    ASSERT_TRUE(grid->SetCellType(2, 2, combo));   // back: the text picks its item again
+    EXPECT_EQ(grid->ComboIndex(2, 2), 1);
+}
