@@ -16,6 +16,7 @@
 #include "engine/elements/Terminal.h"
 #include "engine/routes/RouteSymbolIndex.h"
 #include "extraction/ExtractionStore.h"
+#include "extraction/PooledTextTable.h"
 #include "extraction/SymbolAttributes.h"
 #include "extraction/SymbolKinds.h"
 #include "extraction/TextCompare.h"
@@ -56,6 +57,7 @@ public:
         static const std::string kNoText;
         const std::string& relay = facts.relay ? *facts.relay : kNoText;
         const char* pooledName = facts.displayName;
+        m_lastPooledName = pooledName;
         const std::string name = pooledName ? pooledName : "";
         static const SymbolTexts kNoTexts;
         const SymbolTexts& texts = facts.texts ? *facts.texts : kNoTexts;
@@ -146,11 +148,36 @@ public:
         return {new CFuka(name, key), false};
     }
 
+    // The pooled display name of the symbol last made, of which the
+    // element's name was made (null: the name is empty).
+    const char* LastPooledName() const { return m_lastPooledName; }
+
 private:
     CHelper& m_store;
     ModelBuildMaps& m_maps;
     const RouteSymbolIndex& m_index;
     std::uint32_t m_cursor = 0; // the record of the symbol last made
+    const char* m_lastPooledName = nullptr;
+};
+
+// The groups of a build by the pooled display name their members' names
+// are made of, so that the tree of names is descended once per name.
+class GroupsByPooledName {
+public:
+    explicit GroupsByPooledName(ElementGroups& groups) : m_groups(groups) {}
+
+    std::vector<CSymbolState*>& Of(const char* pooled, const std::string& name) {
+        if (!pooled) return m_groups[name];
+        if (const ElementGroups::iterator* known = m_known.Find(pooled); known && (*known)->first == name)
+            return (*known)->second;
+        const ElementGroups::iterator group = m_groups.try_emplace(name).first;
+        if (!m_known.Find(pooled)) m_known.File(pooled, group);
+        return group->second;
+    }
+
+private:
+    ElementGroups& m_groups;
+    PooledTextTable<ElementGroups::iterator> m_known;
 };
 
 } // namespace
@@ -162,6 +189,7 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
     // The index the routes were traced with, when the start kept it.
     const RouteSymbolIndexScope symbolIndex(context, *store, RouteSymbolIndex::kElementFacts);
     ElementMaker maker(*store, maps, symbolIndex.Index());
+    GroupsByPooledName groups(maps.groups);
 
     std::size_t g = 0;
     while (g < routes.size()) {
@@ -189,13 +217,13 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
                 // The actuator stands in its own group, not under the
                 // contact's pins: the contact is made when the route is
                 // built again.
-                maps.groups[element->name].push_back(element);
+                groups.Of(maker.LastPooledName(), element->name).push_back(element);
                 actuator = element;
                 break;
             }
             if (element->kind == kKindLoad) maps.loads.emplace_hint(loadPlace, step.key, element);
             else maps.elements.emplace_hint(elementPlace, pinKey, element);
-            if (element->kind != kKindIOTerm) maps.groups[element->name].push_back(element);
+            if (element->kind != kKindIOTerm) groups.Of(maker.LastPooledName(), element->name).push_back(element);
             row[i] = element;
         }
         if (actuator) {

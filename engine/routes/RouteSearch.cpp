@@ -353,7 +353,7 @@ public:
     // The pin's point in its drawing (no point when it is not known).
     RouteHighlightBuilder::ItemId PointItem(const RouteNetPin& pin) {
         bool fresh = false;
-        RouteHighlightBuilder::ItemId& known = m_items.Filed(pin.pin, nullptr, fresh);
+        RouteHighlightBuilder::ItemId& known = PointSlot(pin, fresh);
         if (!fresh) return known;
         XqGePoint2d point;
         const bool has = PinPoint(pin, point);
@@ -381,7 +381,7 @@ public:
 
     // Room for this many wire steps.
     void Reserve(std::size_t wireSteps, std::size_t routes) {
-        m_items.Reserve(wireSteps + routes * 2);
+        m_items.Reserve(wireSteps); // pins' own items mostly go by symbol (PointSlot)
         m_builder.Reserve(wireSteps + routes * 2, routes);
     }
 
@@ -400,6 +400,25 @@ public:
     }
 
 private:
+    static constexpr RouteHighlightBuilder::ItemId kNoItem = 0xFFFFFFFFu;
+
+    // The slot of a pin's own item: pins 1 to 4 of a symbol of the index
+    // (the index's own pin nodes) by the symbol's number, in the order of
+    // the symbols in their drawings; every other pin in the pin pairs'
+    // table. fresh is set when the pin had no item.
+    RouteHighlightBuilder::ItemId& PointSlot(const RouteNetPin& pin, bool& fresh) {
+        const int k = pin.pinNumber - 1;
+        if (pin.symbol != RouteSymbolIndex::kNoSymbol && k >= 0 && k < RouteSymbolFacts::kIndexedPins &&
+            m_index.FactsAt(pin.symbol).pins[k] == pin.pin) {
+            if (m_points.empty()) m_points.assign(m_index.Size() * RouteSymbolFacts::kIndexedPins, kNoItem);
+            RouteHighlightBuilder::ItemId& slot =
+                m_points[std::size_t{pin.symbol} * RouteSymbolFacts::kIndexedPins + static_cast<std::size_t>(k)];
+            fresh = slot == kNoItem;
+            return slot;
+        }
+        return m_items.Filed(pin.pin, nullptr, fresh);
+    }
+
     std::string_view DrawingOf(const RouteNetPin& pin) const {
         const char* path = m_index.KeyOf(pin).drawingPath;
         return path ? std::string_view(path) : std::string_view();
@@ -412,7 +431,8 @@ private:
     const BuildContext& m_context;
     const RouteSymbolIndex& m_index;
     RouteHighlightBuilder& m_builder;
-    PinPairItems m_items;     // wire steps by their pins, pins' own items by (pin, null)
+    PinPairItems m_items;     // wire steps by their pins, other pins' own items by (pin, null)
+    std::vector<RouteHighlightBuilder::ItemId> m_points; // pins' own items by symbol and pin (PointSlot)
     RouteHighlightItem m_step; // a wire step's highlight as the geometry gives it
 };
 
