@@ -23,7 +23,9 @@
 #include "foundation/StringListUtil.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -160,24 +162,88 @@ private:
     const char* m_lastPooledName = nullptr;
 };
 
-// The groups of a build by the pooled display name their members' names
-// are made of, so that the tree of names is descended once per name.
-class GroupsByPooledName {
+// The groups of a build gathered by the pooled display name their members'
+// names are made of (a pointer, so that gathering compares no text) and
+// filed in the build's name-ordered groups once at the end, in name order:
+// a group is filed at the end of the tree, descending nothing. Names are
+// sorted on their first eight bytes, read once, and on the rest only where
+// those are alike.
+class GroupGathering {
 public:
-    explicit GroupsByPooledName(ElementGroups& groups) : m_groups(groups) {}
+    void Add(const char* pooled, CSymbolState* element) {
+        if (pooled && *pooled == '\0') pooled = nullptr; // an empty name is the empty name
+        std::uint32_t group = m_unnamed;
+        if (pooled) {
+            const std::uint32_t* known = m_byName.Find(pooled);
+            group = known ? *known : kNoGroup;
+        }
+        if (group == kNoGroup) {
+            group = static_cast<std::uint32_t>(m_groups.size());
+            m_groups.push_back(Group{pooled, {}});
+            if (pooled) m_byName.File(pooled, group);
+            else m_unnamed = group;
+        }
+        m_groups[group].members.push_back(element);
+        m_order.push_back(element);
+    }
 
-    std::vector<CSymbolState*>& Of(const char* pooled, const std::string& name) {
-        if (!pooled) return m_groups[name];
-        if (const ElementGroups::iterator* known = m_known.Find(pooled); known && (*known)->first == name)
-            return (*known)->second;
-        const ElementGroups::iterator group = m_groups.try_emplace(name).first;
-        if (!m_known.Find(pooled)) m_known.File(pooled, group);
-        return group->second;
+    void FileInto(ElementGroups& groups) {
+        struct Entry {
+            std::uint64_t prefix;
+            const char* text;
+            std::uint32_t group;
+        };
+        std::vector<Entry> entries;
+        entries.reserve(m_groups.size());
+        for (std::uint32_t g = 0; g < m_groups.size(); ++g) {
+            const char* text = m_groups[g].name ? m_groups[g].name : "";
+            entries.push_back(Entry{PrefixOf(text), text, g});
+        }
+        // Unsigned bytes, a shorter text before a longer one it begins: the
+        // order of std::string.
+        auto less = [](const Entry& a, const Entry& b) {
+            if (a.prefix != b.prefix) return a.prefix < b.prefix;
+            return std::strcmp(a.text, b.text) < 0;
+        };
+        std::sort(entries.begin(), entries.end(), less);
+        for (std::size_t i = 0; i < entries.size();) {
+            std::size_t j = i + 1;
+            while (j < entries.size() && !less(entries[i], entries[j])) ++j;
+            std::vector<CSymbolState*>& members = groups.try_emplace(groups.end(), entries[i].text)->second;
+            if (j == i + 1) {
+                std::vector<CSymbolState*>& own = m_groups[entries[i].group].members;
+                if (members.empty()) members = std::move(own);
+                else members.insert(members.end(), own.begin(), own.end());
+            } else {
+                // One name pooled twice: its members in the order they were made.
+                std::set<const CSymbolState*> run;
+                for (std::size_t k = i; k < j; ++k)
+                    run.insert(m_groups[entries[k].group].members.begin(), m_groups[entries[k].group].members.end());
+                for (CSymbolState* e : m_order)
+                    if (run.count(e)) members.push_back(e);
+            }
+            i = j;
+        }
     }
 
 private:
-    ElementGroups& m_groups;
-    PooledTextTable<ElementGroups::iterator> m_known;
+    static constexpr std::uint32_t kNoGroup = 0xFFFFFFFFu;
+    struct Group {
+        const char* name; // pooled; null for the empty name
+        std::vector<CSymbolState*> members;
+    };
+    // The text's first eight bytes, the first the highest, zeros past its end.
+    static std::uint64_t PrefixOf(const char* text) {
+        std::uint64_t prefix = 0;
+        int i = 0;
+        for (; i < 8 && text[i] != '\0'; ++i) prefix = (prefix << 8) | static_cast<unsigned char>(text[i]);
+        return prefix << (8 * (8 - i));
+    }
+
+    std::vector<Group> m_groups;
+    PooledTextTable<std::uint32_t> m_byName;
+    std::uint32_t m_unnamed = kNoGroup;
+    std::vector<CSymbolState*> m_order; // every member in the order it was made
 };
 
 } // namespace
@@ -189,7 +255,7 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
     // The index the routes were traced with, when the start kept it.
     const RouteSymbolIndexScope symbolIndex(context, *store, RouteSymbolIndex::kElementFacts);
     ElementMaker maker(*store, maps, symbolIndex.Index());
-    GroupsByPooledName groups(maps.groups);
+    GroupGathering groups;
 
     std::size_t g = 0;
     while (g < routes.size()) {
@@ -217,13 +283,13 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
                 // The actuator stands in its own group, not under the
                 // contact's pins: the contact is made when the route is
                 // built again.
-                groups.Of(maker.LastPooledName(), element->name).push_back(element);
+                groups.Add(maker.LastPooledName(), element);
                 actuator = element;
                 break;
             }
             if (element->kind == kKindLoad) maps.loads.emplace_hint(loadPlace, step.key, element);
             else maps.elements.emplace_hint(elementPlace, pinKey, element);
-            if (element->kind != kKindIOTerm) groups.Of(maker.LastPooledName(), element->name).push_back(element);
+            if (element->kind != kKindIOTerm) groups.Add(maker.LastPooledName(), element);
             row[i] = element;
         }
         if (actuator) {
@@ -241,6 +307,7 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
         ++g;
     }
 
+    groups.FileInto(maps.groups);
     LinkCoilsAndContacts(context, maps.elements, maps.groups, maps.replacements);
     if (maps.replacements.empty()) return;
     for (auto& row : rows)

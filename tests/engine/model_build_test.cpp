@@ -127,6 +127,38 @@ public:
 // Sharing of elements
 // ---------------------------------------------------------------------------
 
+// A name's group holds its elements in the order they were made, however
+// often the name stands in the store as a text of its own (a short name and
+// one longer than eight bytes), and a symbol without a display name falls
+// in one group with those whose name is empty.
+TEST_F(ModelBuildTest, AGroupHoldsItsElementsInTheOrderMadeWhateverCopyOfTheNameTheyCarry) {
+    for (const std::string name : {"K1", "SWITCHBOX-12"}) {
+        SCOPED_TRACE(name);
+        DeleteAll();
+        routes.clear();
+        highlights.clear();
+        records.clear();
+        maps = ModelBuildMaps{};
+        const std::string copy = name; // the same text at another address
+        const SymKey first = Named(name + "a"), second = Named(name + "b"), third = Named(name + "c");
+        store->displayNames[first] = Pooled(name);
+        store->displayNames[second] = copy.c_str();
+        store->displayNames[third] = Pooled(name);
+        const SymKey unnamed = Sym(name + " unnamed"), empty = Sym(name + " empty");
+        store->displayNames[empty] = Pooled("");
+        AddRoute({{first, 1, 2}, {empty, 1, 2}, {second, 1, 2}, {unnamed, 1, 2}, {third, 1, 2}});
+        Page("PS2 P-N", 0, 0);
+        Build();
+        ASSERT_EQ(rows.size(), 1u);
+        const std::vector<CSymbolState*>& row = rows[0];
+        ASSERT_EQ(row.size(), 5u);
+        EXPECT_EQ(maps.groups[name], (std::vector<CSymbolState*>{row[0], row[2], row[4]}));
+        EXPECT_EQ(maps.groups[""], (std::vector<CSymbolState*>{row[1], row[3]}));
+        EXPECT_EQ(maps.groups.size(), 2u);
+        FreeRouteLists(routes);
+    }
+}
+
 TEST_F(ModelBuildTest, ASymbolPassedThroughTheSamePinsInEitherDirectionIsOneElement) {
     const SymKey c = Named("C1"), x = Named("X1"), lamp = Named("L1");
     store->convSymbols.insert(c);
