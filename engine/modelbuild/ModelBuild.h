@@ -117,3 +117,6 @@ bool GetDelayTimes(BuildContext& context, const SymKey& key, double& on, double&
 // requested at once.
 std::vector<CDengen*> MakePowerSources(const std::vector<PowerSourceRoutes>& records,
                                        const std::vector<std::string>& names);
+// The same, the records' pole geometry handed to the sources rather than
+// copied (the records keep none).
+std::vector<CDengen*> MakePowerSources(std::vector<PowerSourceRoutes>&& records, const std::vector<std::string>& names);

@@ -754,6 +754,41 @@ TEST_F(ModelBuildTest, OnePowerSourcePerPageWithRoutes) {
     for (CDengen* s : sources) delete s;
 }
 
+// Handed over, the pages give their pole geometry to the sources made of
+// them, each its own, and a page without routes keeps its own.
+TEST_F(ModelBuildTest, PagesHandedOverGiveTheirPoleGeometryToTheirSources) {
+    std::vector<PowerSourceRoutes> pages(3);
+    const XqGeLineSeg2d wire(XqGePoint2d(0, 0), XqGePoint2d(10, 0));
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        pages[i].firstRoute = static_cast<std::int32_t>(i);
+        pages[i].lastRoute = i == 1 ? -1 : static_cast<std::int32_t>(i);
+        pages[i].poleGroups.resize(i + 1);
+        pages[i].poleGroups[0]["sheet " + std::to_string(i)] = {wire};
+    }
+    // The groups' drawings and wire counts.
+    auto shape = [](const PoleNetGroups& groups) {
+        std::vector<std::pair<std::string, std::size_t>> out;
+        for (const PoleNetGeometry& g : groups)
+            for (const auto& [drawing, wires] : g) out.emplace_back(drawing, wires.size());
+        out.emplace_back("groups", groups.size());
+        return out;
+    };
+    const std::vector<PowerSourceRoutes> kept = pages;
+    const std::vector<CDengen*> copied = MakePowerSources(kept, {"A", "B", "C"});
+    const std::vector<CDengen*> moved = MakePowerSources(std::move(pages), {"A", "B", "C"});
+    ASSERT_EQ(moved.size(), 2u);
+    ASSERT_EQ(copied.size(), 2u);
+    for (std::size_t s = 0; s < moved.size(); ++s) {
+        EXPECT_EQ(moved[s]->name, copied[s]->name);
+        EXPECT_EQ(shape(moved[s]->poleGroups), shape(copied[s]->poleGroups));
+    }
+    EXPECT_EQ(shape(moved[1]->poleGroups), shape(kept[2].poleGroups));
+    EXPECT_EQ(shape(moved[1]->poleGroups).front().first, "sheet 2");
+    EXPECT_EQ(kept[0].poleGroups.size(), 1u); // the copy leaves its pages as they were
+    for (CDengen* s : copied) delete s;
+    for (CDengen* s : moved) delete s;
+}
+
 TEST_F(ModelBuildTest, APageWithoutItsNameIsRefused) {
     std::vector<PowerSourceRoutes> pages(1);
     pages[0].lastRoute = 0;
