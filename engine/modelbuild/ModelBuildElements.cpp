@@ -254,7 +254,9 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
     if (!store) return;
     // The index the routes were traced with, when the start kept it.
     const RouteSymbolIndexScope symbolIndex(context, *store, RouteSymbolIndex::kElementFacts);
-    ElementMaker maker(*store, maps, symbolIndex.Index());
+    const RouteSymbolIndex& index = symbolIndex.Index();
+    ElementMaker maker(*store, maps, index);
+    std::uint32_t cursor = 0; // the record of the symbol last looked up
     GroupGathering groups;
 
     std::size_t g = 0;
@@ -265,17 +267,40 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
         for (std::size_t i = 0; i < route.size(); ++i) {
             const RouteElement& step = route[i];
             const ElementPinKey pinKey(step.key, step.entryPin, step.exitPin);
+            // A symbol of the index is looked up by its record's number, in
+            // the order of the symbols in their drawings; its further pin
+            // pairs, and any other symbol, in the ordered maps.
+            const std::uint32_t symbol = index.SymbolNumberNear(cursor, step.key);
+            SymbolElements* own = nullptr;
+            if (symbol != RouteSymbolIndex::kNoSymbol) {
+                if (maps.bySymbol.size() < index.Size()) maps.bySymbol.resize(index.Size());
+                own = &maps.bySymbol[symbol];
+                if (own->element && own->lowPin == pinKey.lowPin && own->highPin == pinKey.highPin) {
+                    row[i] = own->element;
+                    continue;
+                }
+            }
             // One descent each: the place found is where a new element goes
             // (making one files nothing in either map).
-            const auto elementPlace = maps.elements.lower_bound(pinKey);
-            if (elementPlace != maps.elements.end() && !(pinKey < elementPlace->first)) {
-                row[i] = elementPlace->second;
+            auto elementPlace = maps.elements.end();
+            if (!own || own->element) {
+                elementPlace = maps.elements.lower_bound(pinKey);
+                if (elementPlace != maps.elements.end() && !(pinKey < elementPlace->first)) {
+                    row[i] = elementPlace->second;
+                    continue;
+                }
+            }
+            if (own && own->load) {
+                row[i] = own->load;
                 continue;
             }
-            const auto loadPlace = maps.loads.lower_bound(step.key);
-            if (loadPlace != maps.loads.end() && !(step.key < loadPlace->first)) {
-                row[i] = loadPlace->second;
-                continue;
+            auto loadPlace = maps.loads.end();
+            if (!own) {
+                loadPlace = maps.loads.lower_bound(step.key);
+                if (loadPlace != maps.loads.end() && !(step.key < loadPlace->first)) {
+                    row[i] = loadPlace->second;
+                    continue;
+                }
             }
             const MadeElement made = maker.Make(step);
             CSymbolState* element = made.element;
@@ -287,8 +312,16 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
                 actuator = element;
                 break;
             }
-            if (element->kind == kKindLoad) maps.loads.emplace_hint(loadPlace, step.key, element);
-            else maps.elements.emplace_hint(elementPlace, pinKey, element);
+            if (element->kind == kKindLoad) {
+                if (own) own->load = element;
+                else maps.loads.emplace_hint(loadPlace, step.key, element);
+            } else if (own && !own->element) {
+                own->element = element;
+                own->lowPin = pinKey.lowPin;
+                own->highPin = pinKey.highPin;
+            } else {
+                maps.elements.emplace_hint(elementPlace, pinKey, element);
+            }
             if (element->kind != kKindIOTerm) groups.Add(maker.LastPooledName(), element);
             row[i] = element;
         }

@@ -100,6 +100,9 @@ public:
     const RouteSymbolFacts& FactsNear(std::uint32_t& cursor, const SymKey& key) const {
         return FactsAt(m_facts.NumberNear(cursor, key));
     }
+    std::uint32_t SymbolNumberNear(std::uint32_t& cursor, const SymKey& key) const {
+        return m_facts.NumberNear(cursor, key);
+    }
     const RouteSymbolFacts& FactsAt(std::uint32_t symbol) const;
     // The key of a symbol's record (symbol must not be kNoSymbol).
     const SymKey& KeyAt(std::uint32_t symbol) const { return m_facts.KeyAt(symbol); }

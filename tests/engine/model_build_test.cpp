@@ -127,6 +127,31 @@ public:
 // Sharing of elements
 // ---------------------------------------------------------------------------
 
+// Symbols with a record of their own and symbols the store knows nothing
+// of share their elements alike: a symbol's pin pairs after its first, its
+// load whatever the pins, in any order of the routes.
+TEST_F(ModelBuildTest, ElementsAreSharedAlikeForSymbolsWithAndWithoutARecord) {
+    const SymKey x = Named("X1"), bare = Sym("no record");
+    store->convSymbols.insert(x);
+    Relay(x, "-3");
+    AddRoute({{x, 2, 3}, {bare, 1, 2}});
+    AddRoute({{x, 2, 1}, {bare, 2, 3}});
+    AddRoute({{x, 3, 2}, {bare, 2, 1}});
+    AddRoute({{x, 1, 2}, {x, 4, 3}});
+    Page("PS2 P-N", 0, 3);
+    Build();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0][0], rows[2][0]); // pins 2-3, either direction
+    EXPECT_EQ(rows[1][0], rows[3][0]); // pins 1-2, the second pair made
+    EXPECT_NE(rows[0][0], rows[1][0]);
+    EXPECT_NE(rows[3][1], rows[0][0]); // pins 3-4, a third
+    EXPECT_NE(rows[3][1], rows[1][0]);
+    EXPECT_EQ(rows[0][1], rows[1][1]); // the bare symbol is one load
+    EXPECT_EQ(rows[0][1], rows[2][1]);
+    EXPECT_EQ(rows[0][1]->kind, kKindLoad);
+    EXPECT_EQ(maps.groups["X1"].size(), 3u);
+}
+
 // A name's group holds its elements in the order they were made, however
 // often the name stands in the store as a text of its own (a short name and
 // one longer than eight bytes), and a symbol without a display name falls
