@@ -237,7 +237,7 @@ private:
         std::uint64_t prefix = 0;
         int i = 0;
         for (; i < 8 && text[i] != '\0'; ++i) prefix = (prefix << 8) | static_cast<unsigned char>(text[i]);
-        return prefix << (8 * (8 - i));
+        return i == 0 ? 0 : prefix << (8 * (8 - i));
     }
 
     std::vector<Group> m_groups;
