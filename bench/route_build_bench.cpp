@@ -225,7 +225,7 @@ struct BuiltModel {
 
     void Build(TracedRoutes& traced) {
         BuildSymbolStates(traced.context, traced.routes, traced.highlights, rows, traced.records, maps);
-        sources = MakePowerSources(traced.records, traced.names);
+        sources = MakePowerSources(std::move(traced.records), traced.names); // as the start hands them over
         table = std::make_unique<RowStateTable>();
         table->InitRowStateTable(rows, sources);
     }

@@ -22,12 +22,17 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <type_traits>
 
-std::vector<CDengen*> MakePowerSources(const std::vector<PowerSourceRoutes>& records,
-                                       const std::vector<std::string>& names) {
+namespace {
+
+// One CDengen per record with routes; the records' pole geometry is copied
+// from records that stay, moved from records handed over.
+template <class Records>
+std::vector<CDengen*> MakeSources(Records& records, const std::vector<std::string>& names) {
     std::vector<CDengen*> sources;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const PowerSourceRoutes& record = records[i];
+        auto& record = records[i];
         if (record.lastRoute < record.firstRoute) continue;
         auto source = std::make_unique<CDengen>();
         source->name = names.at(i);
@@ -35,7 +40,8 @@ std::vector<CDengen*> MakePowerSources(const std::vector<PowerSourceRoutes>& rec
         source->lastRoute = record.lastRoute;
         source->colourIndex = static_cast<std::int16_t>(record.colourIndex);
         source->key = record.key;
-        source->poleGroups = record.poleGroups;
+        if constexpr (std::is_const_v<Records>) source->poleGroups = record.poleGroups;
+        else source->poleGroups = std::move(record.poleGroups);
         source->on = 0;
         source->history = {StateStepRecord{0, 0}};
         // Switched on 1 s after the first run starts.
@@ -43,6 +49,17 @@ std::vector<CDengen*> MakePowerSources(const std::vector<PowerSourceRoutes>& rec
         sources.push_back(source.release());
     }
     return sources;
+}
+
+} // namespace
+
+std::vector<CDengen*> MakePowerSources(const std::vector<PowerSourceRoutes>& records,
+                                       const std::vector<std::string>& names) {
+    return MakeSources(records, names);
+}
+
+std::vector<CDengen*> MakePowerSources(std::vector<PowerSourceRoutes>&& records, const std::vector<std::string>& names) {
+    return MakeSources(records, names);
 }
 
 namespace {
@@ -139,7 +156,7 @@ int BuildModelAndShowSimulator(BuildContext& context) {
     symbolIndex.reset();
     // The route lists themselves are not needed past the build.
     FreeRouteLists(routes);
-    std::vector<CDengen*> sources = MakePowerSources(records, names);
+    std::vector<CDengen*> sources = MakePowerSources(std::move(records), names);
 
     CloseProgressDialog(&progress);
 

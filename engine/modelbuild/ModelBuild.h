@@ -60,8 +60,21 @@ using ElementGroups = std::map<std::string, std::vector<CSymbolState*>>;
 // element -> the main coil of its group
 using CoilReplacementMap = std::map<CSymbolState*, CCoil*>;
 
+// The elements made of one symbol that has a record in the build's symbol
+// index: its load, and its element of the first pin pair made.
+struct SymbolElements {
+    CSymbolState* load = nullptr;
+    CSymbolState* element = nullptr;
+    std::int16_t lowPin = 0;
+    std::int16_t highPin = 0;
+};
+
 // What the element making of one build remembers between routes.
 struct ModelBuildMaps {
+    // By the number of the symbol's record in the build's symbol index
+    // (RouteSymbolIndex::SymbolNumber); a symbol's further pin pairs, and
+    // the symbols without a record, in elements and loads.
+    std::vector<SymbolElements> bySymbol;
     ElementMap elements;
     std::map<SymKey, CSymbolState*> loads; // one load per symbol, whatever its pins
     ElementGroups groups;
@@ -117,3 +130,6 @@ bool GetDelayTimes(BuildContext& context, const SymKey& key, double& on, double&
 // requested at once.
 std::vector<CDengen*> MakePowerSources(const std::vector<PowerSourceRoutes>& records,
                                        const std::vector<std::string>& names);
+// The same, the records' pole geometry handed to the sources rather than
+// copied (the records keep none).
+std::vector<CDengen*> MakePowerSources(std::vector<PowerSourceRoutes>&& records, const std::vector<std::string>& names);

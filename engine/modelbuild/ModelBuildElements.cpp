@@ -16,13 +16,16 @@
 #include "engine/elements/Terminal.h"
 #include "engine/routes/RouteSymbolIndex.h"
 #include "extraction/ExtractionStore.h"
+#include "extraction/PooledTextTable.h"
 #include "extraction/SymbolAttributes.h"
 #include "extraction/SymbolKinds.h"
 #include "extraction/TextCompare.h"
 #include "foundation/StringListUtil.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -56,6 +59,7 @@ public:
         static const std::string kNoText;
         const std::string& relay = facts.relay ? *facts.relay : kNoText;
         const char* pooledName = facts.displayName;
+        m_lastPooledName = pooledName;
         const std::string name = pooledName ? pooledName : "";
         static const SymbolTexts kNoTexts;
         const SymbolTexts& texts = facts.texts ? *facts.texts : kNoTexts;
@@ -146,11 +150,100 @@ public:
         return {new CFuka(name, key), false};
     }
 
+    // The pooled display name of the symbol last made, of which the
+    // element's name was made (null: the name is empty).
+    const char* LastPooledName() const { return m_lastPooledName; }
+
 private:
     CHelper& m_store;
     ModelBuildMaps& m_maps;
     const RouteSymbolIndex& m_index;
     std::uint32_t m_cursor = 0; // the record of the symbol last made
+    const char* m_lastPooledName = nullptr;
+};
+
+// The groups of a build gathered by the pooled display name their members'
+// names are made of (a pointer, so that gathering compares no text) and
+// filed in the build's name-ordered groups once at the end, in name order:
+// a group is filed at the end of the tree, descending nothing. Names are
+// sorted on their first eight bytes, read once, and on the rest only where
+// those are alike.
+class GroupGathering {
+public:
+    void Add(const char* pooled, CSymbolState* element) {
+        if (pooled && *pooled == '\0') pooled = nullptr; // an empty name is the empty name
+        std::uint32_t group = m_unnamed;
+        if (pooled) {
+            const std::uint32_t* known = m_byName.Find(pooled);
+            group = known ? *known : kNoGroup;
+        }
+        if (group == kNoGroup) {
+            group = static_cast<std::uint32_t>(m_groups.size());
+            m_groups.push_back(Group{pooled, {}});
+            if (pooled) m_byName.File(pooled, group);
+            else m_unnamed = group;
+        }
+        m_groups[group].members.push_back(element);
+        m_order.push_back(element);
+    }
+
+    void FileInto(ElementGroups& groups) {
+        struct Entry {
+            std::uint64_t prefix;
+            const char* text;
+            std::uint32_t group;
+        };
+        std::vector<Entry> entries;
+        entries.reserve(m_groups.size());
+        for (std::uint32_t g = 0; g < m_groups.size(); ++g) {
+            const char* text = m_groups[g].name ? m_groups[g].name : "";
+            entries.push_back(Entry{PrefixOf(text), text, g});
+        }
+        // Unsigned bytes, a shorter text before a longer one it begins: the
+        // order of std::string.
+        auto less = [](const Entry& a, const Entry& b) {
+            if (a.prefix != b.prefix) return a.prefix < b.prefix;
+            return std::strcmp(a.text, b.text) < 0;
+        };
+        std::sort(entries.begin(), entries.end(), less);
+        for (std::size_t i = 0; i < entries.size();) {
+            std::size_t j = i + 1;
+            while (j < entries.size() && !less(entries[i], entries[j])) ++j;
+            std::vector<CSymbolState*>& members = groups.try_emplace(groups.end(), entries[i].text)->second;
+            if (j == i + 1) {
+                std::vector<CSymbolState*>& own = m_groups[entries[i].group].members;
+                if (members.empty()) members = std::move(own);
+                else members.insert(members.end(), own.begin(), own.end());
+            } else {
+                // One name pooled twice: its members in the order they were made.
+                std::set<const CSymbolState*> run;
+                for (std::size_t k = i; k < j; ++k)
+                    run.insert(m_groups[entries[k].group].members.begin(), m_groups[entries[k].group].members.end());
+                for (CSymbolState* e : m_order)
+                    if (run.count(e)) members.push_back(e);
+            }
+            i = j;
+        }
+    }
+
+private:
+    static constexpr std::uint32_t kNoGroup = 0xFFFFFFFFu;
+    struct Group {
+        const char* name; // pooled; null for the empty name
+        std::vector<CSymbolState*> members;
+    };
+    // The text's first eight bytes, the first the highest, zeros past its end.
+    static std::uint64_t PrefixOf(const char* text) {
+        std::uint64_t prefix = 0;
+        int i = 0;
+        for (; i < 8 && text[i] != '\0'; ++i) prefix = (prefix << 8) | static_cast<unsigned char>(text[i]);
+        return i == 0 ? 0 : prefix << (8 * (8 - i));
+    }
+
+    std::vector<Group> m_groups;
+    PooledTextTable<std::uint32_t> m_byName;
+    std::uint32_t m_unnamed = kNoGroup;
+    std::vector<CSymbolState*> m_order; // every member in the order it was made
 };
 
 } // namespace
@@ -161,7 +254,10 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
     if (!store) return;
     // The index the routes were traced with, when the start kept it.
     const RouteSymbolIndexScope symbolIndex(context, *store, RouteSymbolIndex::kElementFacts);
-    ElementMaker maker(*store, maps, symbolIndex.Index());
+    const RouteSymbolIndex& index = symbolIndex.Index();
+    ElementMaker maker(*store, maps, index);
+    std::uint32_t cursor = 0; // the record of the symbol last looked up
+    GroupGathering groups;
 
     std::size_t g = 0;
     while (g < routes.size()) {
@@ -171,17 +267,40 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
         for (std::size_t i = 0; i < route.size(); ++i) {
             const RouteElement& step = route[i];
             const ElementPinKey pinKey(step.key, step.entryPin, step.exitPin);
+            // A symbol of the index is looked up by its record's number, in
+            // the order of the symbols in their drawings; its further pin
+            // pairs, and any other symbol, in the ordered maps.
+            const std::uint32_t symbol = index.SymbolNumberNear(cursor, step.key);
+            SymbolElements* own = nullptr;
+            if (symbol != RouteSymbolIndex::kNoSymbol) {
+                if (maps.bySymbol.size() < index.Size()) maps.bySymbol.resize(index.Size());
+                own = &maps.bySymbol[symbol];
+                if (own->element && own->lowPin == pinKey.lowPin && own->highPin == pinKey.highPin) {
+                    row[i] = own->element;
+                    continue;
+                }
+            }
             // One descent each: the place found is where a new element goes
             // (making one files nothing in either map).
-            const auto elementPlace = maps.elements.lower_bound(pinKey);
-            if (elementPlace != maps.elements.end() && !(pinKey < elementPlace->first)) {
-                row[i] = elementPlace->second;
+            auto elementPlace = maps.elements.end();
+            if (!own || own->element) {
+                elementPlace = maps.elements.lower_bound(pinKey);
+                if (elementPlace != maps.elements.end() && !(pinKey < elementPlace->first)) {
+                    row[i] = elementPlace->second;
+                    continue;
+                }
+            }
+            if (own && own->load) {
+                row[i] = own->load;
                 continue;
             }
-            const auto loadPlace = maps.loads.lower_bound(step.key);
-            if (loadPlace != maps.loads.end() && !(step.key < loadPlace->first)) {
-                row[i] = loadPlace->second;
-                continue;
+            auto loadPlace = maps.loads.end();
+            if (!own) {
+                loadPlace = maps.loads.lower_bound(step.key);
+                if (loadPlace != maps.loads.end() && !(step.key < loadPlace->first)) {
+                    row[i] = loadPlace->second;
+                    continue;
+                }
             }
             const MadeElement made = maker.Make(step);
             CSymbolState* element = made.element;
@@ -189,13 +308,21 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
                 // The actuator stands in its own group, not under the
                 // contact's pins: the contact is made when the route is
                 // built again.
-                maps.groups[element->name].push_back(element);
+                groups.Add(maker.LastPooledName(), element);
                 actuator = element;
                 break;
             }
-            if (element->kind == kKindLoad) maps.loads.emplace_hint(loadPlace, step.key, element);
-            else maps.elements.emplace_hint(elementPlace, pinKey, element);
-            if (element->kind != kKindIOTerm) maps.groups[element->name].push_back(element);
+            if (element->kind == kKindLoad) {
+                if (own) own->load = element;
+                else maps.loads.emplace_hint(loadPlace, step.key, element);
+            } else if (own && !own->element) {
+                own->element = element;
+                own->lowPin = pinKey.lowPin;
+                own->highPin = pinKey.highPin;
+            } else {
+                maps.elements.emplace_hint(elementPlace, pinKey, element);
+            }
+            if (element->kind != kKindIOTerm) groups.Add(maker.LastPooledName(), element);
             row[i] = element;
         }
         if (actuator) {
@@ -213,6 +340,7 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
         ++g;
     }
 
+    groups.FileInto(maps.groups);
     LinkCoilsAndContacts(context, maps.elements, maps.groups, maps.replacements);
     if (maps.replacements.empty()) return;
     for (auto& row : rows)

@@ -37,7 +37,10 @@ const char* RouteChain::DisplayName(const CHelper& store, const SymKey& key) {
 
 void RouteChain::Count(const RoutePathNode* node, int delta) {
     const _SymPin* pin = node->pin;
-    if (pin->net) {
+    if (node->net != RoutePathNode::kNoNet) {
+        if (node->net >= m_netNumberCounts.size()) m_netNumberCounts.resize(std::size_t{node->net} + 1, 0);
+        m_netNumberCounts[node->net] += static_cast<std::uint32_t>(delta);
+    } else if (pin->net) {
         int& n = m_netCounts[pin->net];
         n += delta;
         if (n == 0) m_netCounts.erase(pin->net);
@@ -117,28 +120,33 @@ struct RouteExitPin {
     int pin;
 };
 
+// A pin of a node as the index's lists give it.
+RouteNetPin NetPinOf(const RoutePathNode& node) { return RouteNetPin{node.pin, node.symbol, node.pinNumber, node.net}; }
+
 // The pins by which a route that entered a symbol through `entry` may leave
 // it, in order: pin 1 of every symbol joined to it through a unit's
 // through-pin items; for a terminal its pins 1 to 4 but the entry; otherwise
 // the other pin of every through-pin pair that holds the entry. None for a
 // dead end.
-void ExitPins(const RouteSymbolIndex& index, const RouteSymbolFacts& facts, std::uint32_t symbol,
-              const _SymPin& entry, std::vector<RouteExitPin>& exits) {
+void ExitPins(const RouteSymbolIndex& index, const RouteSymbolFacts& facts, const RouteNetPin& entry,
+              std::vector<RouteExitPin>& exits) {
     exits.clear();
-    const SymKey& s = entry.key;
+    const std::uint32_t symbol = entry.symbol;
+    const SymKey& s = index.KeyOf(entry);
+    const int entryPin = entry.pinNumber;
     if (facts.unitThroughLinks) {
         for (const SymKey& other : *facts.unitThroughLinks) exits.push_back({&other, index.SymbolNumber(other), 1});
         return;
     }
     if (facts.terminal) {
         for (int pin = 1; pin <= 4; ++pin)
-            if (pin != entry.pin) exits.push_back({&s, symbol, pin});
+            if (pin != entryPin) exits.push_back({&s, symbol, pin});
         return;
     }
     if (facts.throughPinPairs) {
         for (const ThroughPinPair& pair : *facts.throughPinPairs) {
-            if (pair.fromPin == entry.pin) exits.push_back({&s, symbol, pair.toPin});
-            else if (pair.toPin == entry.pin) exits.push_back({&s, symbol, pair.fromPin});
+            if (pair.fromPin == entryPin) exits.push_back({&s, symbol, pair.toPin});
+            else if (pair.toPin == entryPin) exits.push_back({&s, symbol, pair.fromPin});
         }
     }
 }
@@ -171,7 +179,7 @@ struct FoundPaths {
     // The node's chain, root first, and then the last pin (when given).
     void Collect(const RoutePathNode* node, const RouteNetPin* last) {
         const std::size_t begin = pins.size();
-        for (const RoutePathNode* n = node; n; n = n->parent) pins.push_back(RouteNetPin{n->pin, n->symbol});
+        for (const RoutePathNode* n = node; n; n = n->parent) pins.push_back(NetPinOf(*n));
         std::reverse(pins.begin() + static_cast<std::ptrdiff_t>(begin), pins.end());
         if (last) pins.push_back(*last);
         ends.push_back(pins.size());
@@ -193,21 +201,26 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
     const RouteSymbolIndexScope scope(context, *store, RouteSymbolIndex::SearchParts(highlights != nullptr));
     const RouteSymbolIndex& index = scope.Index();
     std::deque<RoutePathNode> nodes; // every node of this search; addresses stay put
-    // A node with its pin's symbol number, contact kind and name read once,
-    // for the chain to count them and for the step check; a pin of the
-    // parent's own symbol has the parent's.
-    auto makeNode = [&nodes, &index](RoutePathNode* parent, const _SymPin* pin, std::uint32_t symbol) {
-        if (parent && parent->pin->key == pin->key) {
-            nodes.push_back(RoutePathNode{parent, pin, parent->depth + 1, parent->contactKind, parent->contactName,
-                                          parent->symbol});
+    // A node with its pin's symbol number, net number, contact kind and
+    // name read once, for the chain to count them and for the step check; a
+    // pin of the parent's own symbol has the parent's kind and name.
+    auto makeNode = [&nodes, &index](RoutePathNode* parent, const RouteNetPin& pin) {
+        if (parent && RouteSymbolIndex::SameSymbol(NetPinOf(*parent), pin)) {
+            nodes.push_back(RoutePathNode{parent, pin.pin, parent->depth + 1, parent->contactKind, parent->contactName,
+                                          parent->symbol, pin.net, pin.pinNumber});
             return &nodes.back();
         }
-        const RouteSymbolFacts& facts = index.FactsAt(symbol);
+        const RouteSymbolFacts& facts = index.FactsAt(pin.symbol);
         const int kind = facts.convContactKind;
         const char* name = kind == 0 ? nullptr : facts.displayName;
-        nodes.push_back(RoutePathNode{parent, pin, parent ? parent->depth + 1 : 0, kind, name, symbol});
+        nodes.push_back(RoutePathNode{parent, pin.pin, parent ? parent->depth + 1 : 0, kind, name, pin.symbol, pin.net,
+                                      pin.pinNumber});
         return &nodes.back();
     };
+    // Nets are told apart by their numbers: a net the store keeps no pin
+    // list of is never stepped onto, so it is never the target nor excluded.
+    auto numberOf = [&index](const char* net) { return net ? index.NetNumber(net) : RouteSymbolFacts::kNoNet; };
+    const std::uint32_t targetNumber = numberOf(targetNet), excludedNumber = numberOf(excludedNet);
 
     // Start nodes: the pins of the start net, then pin 1 of every IO output.
     std::vector<RoutePathNode*> stack;
@@ -215,10 +228,13 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
     const std::span<const RouteNetPin> starts =
         startNumber != RouteSymbolFacts::kNoNet ? index.NetPinsAt(startNumber) : std::span<const RouteNetPin>();
     stack.reserve(starts.size() + store->ioOutputs.size() + 16);
-    for (const RouteNetPin& start : starts) stack.push_back(makeNode(nullptr, start.pin, start.symbol));
-    for (const SymKey& output : store->ioOutputs)
-        if (const _SymPin* pin = index.PinNode(output, 1))
-            stack.push_back(makeNode(nullptr, pin, index.SymbolNumber(output)));
+    for (const RouteNetPin& start : starts) stack.push_back(makeNode(nullptr, start));
+    for (const SymKey& output : store->ioOutputs) {
+        const std::uint32_t symbol = index.SymbolNumber(output);
+        const RouteSymbolFacts& facts = index.FactsAt(symbol);
+        if (const _SymPin* pin = facts.pins[0])
+            stack.push_back(makeNode(nullptr, RouteNetPin{pin, symbol, pin->pin, facts.nets[0]}));
+    }
 
     RouteChain chain(*store);
     FoundPaths found;
@@ -227,7 +243,6 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
         RoutePathNode* node = stack.back();
         stack.pop_back();
         chain.Enter(node);
-        const _SymPin& entry = *node->pin;
 
         // A route ends in an unpaired symbol or an IO input.
         const RouteSymbolFacts& facts = index.FactsAt(node->symbol);
@@ -236,28 +251,27 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
             continue;
         }
 
-        ExitPins(index, facts, node->symbol, entry, exits);
+        ExitPins(index, facts, NetPinOf(*node), exits);
         for (const RouteExitPin& way : exits) {
             const _SymPin* exit = nullptr;
             std::uint32_t netNumber = RouteSymbolFacts::kNoNet;
             if (!ExitNet(index, way, exit, netNumber)) continue;
-            const char* net = exit->net;
-            if (net == targetNet) {
-                const RouteNetPin last{exit, way.symbol};
-                found.Collect(node, &last);
+            const RouteNetPin exitPin{exit, way.symbol, way.pin, netNumber};
+            if (netNumber == targetNumber) {
+                found.Collect(node, &exitPin);
                 continue;
             }
             // The excluded pole and any net already on the path are never
             // entered; the symbol's other exits are still followed.
-            if (net == excludedNet || chain.HoldsNet(net)) continue;
+            if (netNumber == excludedNumber || chain.HoldsNetNumber(netNumber)) continue;
 
-            RoutePathNode* out = makeNode(node, exit, way.symbol);
+            RoutePathNode* out = makeNode(node, exitPin);
             chain.Push(out);
             for (const RouteNetPin& next : index.NetPinsAt(netNumber)) {
                 if (next.pin == exit) continue;
                 // The step check on the kind and name read for the node; a
                 // refused step leaves no node.
-                RoutePathNode* step = makeNode(out, next.pin, next.symbol);
+                RoutePathNode* step = makeNode(out, next);
                 if (IsRouteStepAllowed(step->contactKind, step->contactName, chain))
                     stack.push_back(step);
                 else
@@ -339,12 +353,12 @@ public:
     // The pin's point in its drawing (no point when it is not known).
     RouteHighlightBuilder::ItemId PointItem(const RouteNetPin& pin) {
         bool fresh = false;
-        RouteHighlightBuilder::ItemId& known = m_items.Filed(pin.pin, nullptr, fresh);
+        RouteHighlightBuilder::ItemId& known = PointSlot(pin, fresh);
         if (!fresh) return known;
         XqGePoint2d point;
         const bool has = PinPoint(pin, point);
         m_builder.BeginItem();
-        m_builder.AddPiece(DrawingOf(pin.pin), std::span<const XqGePoint2d>(&point, has ? 1 : 0));
+        m_builder.AddPiece(DrawingOf(pin), std::span<const XqGePoint2d>(&point, has ? 1 : 0));
         return known = m_builder.EndItem();
     }
 
@@ -352,7 +366,7 @@ public:
     RouteHighlightBuilder::ItemId LinkItem(const RouteNetPin& a, const RouteNetPin& b) {
         XqGePoint2d p[2];
         const bool hasA = PinPoint(a, p[0]), hasB = PinPoint(b, p[1]);
-        const std::string_view da = DrawingOf(a.pin), db = DrawingOf(b.pin);
+        const std::string_view da = DrawingOf(a), db = DrawingOf(b);
         m_builder.BeginItem();
         if (da == db) {
             if (!hasA) p[0] = p[1];
@@ -367,7 +381,7 @@ public:
 
     // Room for this many wire steps.
     void Reserve(std::size_t wireSteps, std::size_t routes) {
-        m_items.Reserve(wireSteps + routes * 2);
+        m_items.Reserve(wireSteps); // pins' own items mostly go by symbol (PointSlot)
         m_builder.Reserve(wireSteps + routes * 2, routes);
     }
 
@@ -380,24 +394,45 @@ public:
         m_step.clear();
         XqGePoint2d pa, pb;
         if (m_context.routeHighlight && a.pin->net && PinPoint(a, pa) && PinPoint(b, pb))
-            m_context.routeHighlight->AppendStepHighlight(a.pin->net, pa, pb, DrawingOf(a.pin), DrawingOf(b.pin),
+            m_context.routeHighlight->AppendStepHighlight(a.pin->net, pa, pb, DrawingOf(a), DrawingOf(b),
                                                           m_step);
         return known = m_builder.AddItem(m_step);
     }
 
 private:
-    static std::string_view DrawingOf(const _SymPin* pin) {
-        return pin->key.drawingPath ? std::string_view(pin->key.drawingPath) : std::string_view();
+    static constexpr RouteHighlightBuilder::ItemId kNoItem = 0xFFFFFFFFu;
+
+    // The slot of a pin's own item: pins 1 to 4 of a symbol of the index
+    // (the index's own pin nodes) by the symbol's number, in the order of
+    // the symbols in their drawings; every other pin in the pin pairs'
+    // table. fresh is set when the pin had no item.
+    RouteHighlightBuilder::ItemId& PointSlot(const RouteNetPin& pin, bool& fresh) {
+        const int k = pin.pinNumber - 1;
+        if (pin.symbol != RouteSymbolIndex::kNoSymbol && k >= 0 && k < RouteSymbolFacts::kIndexedPins &&
+            m_index.FactsAt(pin.symbol).pins[k] == pin.pin) {
+            if (m_points.empty()) m_points.assign(m_index.Size() * RouteSymbolFacts::kIndexedPins, kNoItem);
+            RouteHighlightBuilder::ItemId& slot =
+                m_points[std::size_t{pin.symbol} * RouteSymbolFacts::kIndexedPins + static_cast<std::size_t>(k)];
+            fresh = slot == kNoItem;
+            return slot;
+        }
+        return m_items.Filed(pin.pin, nullptr, fresh);
+    }
+
+    std::string_view DrawingOf(const RouteNetPin& pin) const {
+        const char* path = m_index.KeyOf(pin).drawingPath;
+        return path ? std::string_view(path) : std::string_view();
     }
 
     bool PinPoint(const RouteNetPin& pin, XqGePoint2d& point) const {
-        return RouteSymbolIndex::PinPoint(m_index.FactsAt(pin.symbol), pin.pin->pin, point);
+        return RouteSymbolIndex::PinPoint(m_index.FactsAt(pin.symbol), pin.pinNumber, point);
     }
 
     const BuildContext& m_context;
     const RouteSymbolIndex& m_index;
     RouteHighlightBuilder& m_builder;
-    PinPairItems m_items;     // wire steps by their pins, pins' own items by (pin, null)
+    PinPairItems m_items;     // wire steps by their pins, other pins' own items by (pin, null)
+    std::vector<RouteHighlightBuilder::ItemId> m_points; // pins' own items by symbol and pin (PointSlot)
     RouteHighlightItem m_step; // a wire step's highlight as the geometry gives it
 };
 
@@ -436,13 +471,13 @@ int StoreRoutes(BuildContext& context, const RouteSymbolIndex& index, const Foun
         for (std::size_t i = 0; i < chain.size(); i += 2) {
             const RouteNetPin& a = chain[i];
             const RouteNetPin* b = i + 1 < chain.size() ? &chain[i + 1] : nullptr;
-            if (b && b->pin->key != a.pin->key) {
-                route->push_back(RouteElement{a.pin->key, 1, 1});
-                route->push_back(RouteElement{b->pin->key, 1, 1});
+            if (b && !RouteSymbolIndex::SameSymbol(a, *b)) {
+                route->push_back(RouteElement{index.KeyOf(a), 1, 1});
+                route->push_back(RouteElement{index.KeyOf(*b), 1, 1});
                 if (index.FactsAt(a.symbol).sequence || index.FactsAt(b->symbol).sequence) passesSequence = true;
             } else {
-                route->push_back(RouteElement{a.pin->key, static_cast<std::int16_t>(a.pin->pin),
-                                              static_cast<std::int16_t>(b ? b->pin->pin : 0)});
+                route->push_back(RouteElement{index.KeyOf(a), static_cast<std::int16_t>(a.pinNumber),
+                                              static_cast<std::int16_t>(b ? b->pinNumber : 0)});
                 if (index.FactsAt(a.symbol).sequence) passesSequence = true;
             }
         }
@@ -463,7 +498,7 @@ int StoreRoutes(BuildContext& context, const RouteSymbolIndex& index, const Foun
             for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
                 if (i % 2 == 0) {
                     // Inside a symbol; a unit's through link is drawn straight.
-                    if (chain[i].pin->key != chain[i + 1].pin->key)
+                    if (!RouteSymbolIndex::SameSymbol(chain[i], chain[i + 1]))
                         builder.AddToList(maker.LinkItem(chain[i], chain[i + 1]));
                 } else {
                     builder.AddToList(maker.WireItem(chain[i], chain[i + 1]));
@@ -488,7 +523,8 @@ int CheckBusShortAndStoreRoutes(BuildContext& context, const std::vector<PinChai
     const RouteSymbolIndex& index = scope.Index();
     FoundPaths paths;
     for (const PinChain& chain : chains) {
-        for (const _SymPin* pin : chain) paths.pins.push_back(RouteNetPin{pin, index.SymbolNumber(pin->key)});
+        for (const _SymPin* pin : chain)
+            paths.pins.push_back(RouteNetPin{pin, index.SymbolNumber(pin->key), pin->pin, index.NetNumber(pin->net)});
         paths.ends.push_back(paths.pins.size());
     }
     return StoreRoutes(context, index, paths, routes, highlights, checkShort);

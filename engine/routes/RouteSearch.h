@@ -69,6 +69,14 @@ struct RoutePathNode {
     // The number of the pin's symbol in the search's symbol index
     // (RouteSymbolIndex::SymbolNumber), read with the contact kind.
     std::uint32_t symbol = 0xFFFFFFFFu;
+    // The number of the pin's net in the search's symbol index
+    // (RouteSymbolIndex::NetNumber); kNoNet when it has none or it was not
+    // read, and the chain counts the net by its name then.
+    std::uint32_t net = kNoNet;
+    // The pin's number (pin->pin), read with the node.
+    std::int32_t pinNumber = 0;
+
+    static constexpr std::uint32_t kNoNet = 0xFFFFFFFFu;
 };
 
 // A path found: its pins root first.
@@ -91,8 +99,10 @@ public:
 
     std::size_t Size() const { return m_nodes.size(); }
     const RoutePathNode* Last() const { return m_nodes.empty() ? nullptr : m_nodes.back(); }
-    // Whether a pin of the chain lies on the net.
+    // Whether a pin of the chain lies on the net: by the net's name for the
+    // nodes without a net number, by its number for those with one.
     bool HoldsNet(const char* net) const;
+    bool HoldsNetNumber(std::uint32_t net) const { return net < m_netNumberCounts.size() && m_netNumberCounts[net] != 0; }
     // Whether a pin of the chain belongs to a two-pin CONV contact of the
     // kind (1 make, 2 other) with that display name.
     bool HoldsConvContact(int kind, const char* displayName) const;
@@ -113,6 +123,7 @@ private:
     // which it outlives).
     std::pmr::unsynchronized_pool_resource m_entries;
     std::pmr::unordered_map<const char*, int> m_netCounts{&m_entries};
+    std::vector<std::uint32_t> m_netNumberCounts; // by net number, grown on demand
     std::pmr::map<std::pair<int, const char*>, int> m_convCounts{&m_entries};
 };
 

@@ -8,13 +8,13 @@ const RouteSymbolFacts kNoFacts{};
 
 // The key of an entry of a store table: a set's entry, a map entry's key, a
 // pin node's symbol.
-const SymKey& KeyOf(const SymKey& key) { return key; }
+const SymKey& EntryKey(const SymKey& key) { return key; }
 template <class V>
-const SymKey& KeyOf(const std::pair<const SymKey, V>& entry) {
+const SymKey& EntryKey(const std::pair<const SymKey, V>& entry) {
     return entry.first;
 }
 template <class V>
-const SymKey& KeyOf(const std::pair<const _SymPin, V>& entry) {
+const SymKey& EntryKey(const std::pair<const _SymPin, V>& entry) {
     return entry.first.key;
 }
 
@@ -33,7 +33,7 @@ RouteSymbolIndex::RouteSymbolIndex(const CHelper& store, const PinPointMap* pinP
     // the last one it found.
     auto walk = [this](const auto& table, auto&& set) {
         std::uint32_t cursor = 0;
-        for (const auto& entry : table) set(m_facts.At(m_facts.FiledNumberNear(cursor, KeyOf(entry))), entry);
+        for (const auto& entry : table) set(m_facts.At(m_facts.FiledNumberNear(cursor, EntryKey(entry))), entry);
     };
     walk(store.displayNames, [](RouteSymbolFacts& f, const auto& e) { f.displayName = e.second; });
     walk(store.unitThroughLinks, [](RouteSymbolFacts& f, const auto& e) { f.unitThroughLinks = &e.second; });
@@ -73,12 +73,18 @@ void RouteSymbolIndex::GatherNets(const CHelper& store) {
     std::size_t pins = 0;
     for (const auto& [net, list] : store.netPins.Items()) pins += list->size();
     m_netPins.reserve(pins);
+    // Every net is numbered before the lists are read: a pin of a list of
+    // nets joined through terminals may lie on another net of the list.
+    for (const auto& entry : store.netPins.Items())
+        m_netNumbers.File(entry.first, static_cast<std::uint32_t>(m_netNumbers.Size()));
     std::uint32_t cursor = 0;
     for (const auto& [net, list] : store.netPins.Items()) {
-        m_netNumbers.File(net, static_cast<std::uint32_t>(m_netRanges.size()));
+        const std::uint32_t number = static_cast<std::uint32_t>(m_netRanges.size());
         NetRange& range = m_netRanges.emplace_back();
         range.begin = static_cast<std::uint32_t>(m_netPins.size());
-        for (const _SymPin* pin : *list) m_netPins.push_back(RouteNetPin{pin, m_facts.NumberNear(cursor, pin->key)});
+        for (const _SymPin* pin : *list)
+            m_netPins.push_back(RouteNetPin{pin, m_facts.NumberNear(cursor, pin->key), pin->pin,
+                                            pin->net == net ? number : NetNumber(pin->net)});
         range.end = static_cast<std::uint32_t>(m_netPins.size());
     }
     for (std::size_t r = 0; r < m_facts.Size(); ++r) {

@@ -51,12 +51,17 @@ struct RouteSymbolFacts {
     bool bypass = false;                                       // bypassSymbols
 };
 
-// A pin of a net's pin list as the index holds it: the pin node and the
+// A pin of a net's pin list as the index holds it: the pin node, the
 // number of its symbol's record (RouteSymbolIndex::kNoSymbol when the
-// symbol has none).
+// symbol has none), the pin's number (pin->pin) and the number of the pin's
+// own net (RouteSymbolFacts::kNoNet when it has none; a list of nets joined
+// through terminals holds the pins of each), so that a walk along the lists
+// tells symbols, pins and nets apart without reading the pin nodes.
 struct RouteNetPin {
     const _SymPin* pin = nullptr;
     std::uint32_t symbol = 0;
+    std::int32_t pinNumber = 0;
+    std::uint32_t net = RouteSymbolFacts::kNoNet;
 };
 
 class RouteSymbolIndex {
@@ -95,7 +100,23 @@ public:
     const RouteSymbolFacts& FactsNear(std::uint32_t& cursor, const SymKey& key) const {
         return FactsAt(m_facts.NumberNear(cursor, key));
     }
+    std::uint32_t SymbolNumberNear(std::uint32_t& cursor, const SymKey& key) const {
+        return m_facts.NumberNear(cursor, key);
+    }
     const RouteSymbolFacts& FactsAt(std::uint32_t symbol) const;
+    // The key of a symbol's record (symbol must not be kNoSymbol).
+    const SymKey& KeyAt(std::uint32_t symbol) const { return m_facts.KeyAt(symbol); }
+    // The key of the pin's symbol, read from the index when the symbol has
+    // a record, from the pin node otherwise.
+    const SymKey& KeyOf(const RouteNetPin& pin) const {
+        return pin.symbol == kNoSymbol ? pin.pin->key : m_facts.KeyAt(pin.symbol);
+    }
+    // Whether two pins lie on one symbol: by their records' numbers, by
+    // their keys when neither symbol has a record.
+    static bool SameSymbol(const RouteNetPin& a, const RouteNetPin& b) {
+        if (a.symbol != kNoSymbol || b.symbol != kNoSymbol) return a.symbol == b.symbol;
+        return a.pin->key == b.pin->key;
+    }
 
     // Nets by number, with kSearchFacts: the number of a pooled net
     // (RouteSymbolFacts::kNoNet when the store keeps no pin list of it), and

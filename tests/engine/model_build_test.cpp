@@ -127,6 +127,63 @@ public:
 // Sharing of elements
 // ---------------------------------------------------------------------------
 
+// Symbols with a record of their own and symbols the store knows nothing
+// of share their elements alike: a symbol's pin pairs after its first, its
+// load whatever the pins, in any order of the routes.
+TEST_F(ModelBuildTest, ElementsAreSharedAlikeForSymbolsWithAndWithoutARecord) {
+    const SymKey x = Named("X1"), bare = Sym("no record");
+    store->convSymbols.insert(x);
+    Relay(x, "-3");
+    AddRoute({{x, 2, 3}, {bare, 1, 2}});
+    AddRoute({{x, 2, 1}, {bare, 2, 3}});
+    AddRoute({{x, 3, 2}, {bare, 2, 1}});
+    AddRoute({{x, 1, 2}, {x, 4, 3}});
+    Page("PS2 P-N", 0, 3);
+    Build();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0][0], rows[2][0]); // pins 2-3, either direction
+    EXPECT_EQ(rows[1][0], rows[3][0]); // pins 1-2, the second pair made
+    EXPECT_NE(rows[0][0], rows[1][0]);
+    EXPECT_NE(rows[3][1], rows[0][0]); // pins 3-4, a third
+    EXPECT_NE(rows[3][1], rows[1][0]);
+    EXPECT_EQ(rows[0][1], rows[1][1]); // the bare symbol is one load
+    EXPECT_EQ(rows[0][1], rows[2][1]);
+    EXPECT_EQ(rows[0][1]->kind, kKindLoad);
+    EXPECT_EQ(maps.groups["X1"].size(), 3u);
+}
+
+// A name's group holds its elements in the order they were made, however
+// often the name stands in the store as a text of its own (a short name and
+// one longer than eight bytes), and a symbol without a display name falls
+// in one group with those whose name is empty.
+TEST_F(ModelBuildTest, AGroupHoldsItsElementsInTheOrderMadeWhateverCopyOfTheNameTheyCarry) {
+    for (const std::string name : {"K1", "SWITCHBOX-12"}) {
+        SCOPED_TRACE(name);
+        DeleteAll();
+        routes.clear();
+        highlights.clear();
+        records.clear();
+        maps = ModelBuildMaps{};
+        const std::string copy = name; // the same text at another address
+        const SymKey first = Named(name + "a"), second = Named(name + "b"), third = Named(name + "c");
+        store->displayNames[first] = Pooled(name);
+        store->displayNames[second] = copy.c_str();
+        store->displayNames[third] = Pooled(name);
+        const SymKey unnamed = Sym(name + " unnamed"), empty = Sym(name + " empty");
+        store->displayNames[empty] = Pooled("");
+        AddRoute({{first, 1, 2}, {empty, 1, 2}, {second, 1, 2}, {unnamed, 1, 2}, {third, 1, 2}});
+        Page("PS2 P-N", 0, 0);
+        Build();
+        ASSERT_EQ(rows.size(), 1u);
+        const std::vector<CSymbolState*>& row = rows[0];
+        ASSERT_EQ(row.size(), 5u);
+        EXPECT_EQ(maps.groups[name], (std::vector<CSymbolState*>{row[0], row[2], row[4]}));
+        EXPECT_EQ(maps.groups[""], (std::vector<CSymbolState*>{row[1], row[3]}));
+        EXPECT_EQ(maps.groups.size(), 2u);
+        FreeRouteLists(routes);
+    }
+}
+
 TEST_F(ModelBuildTest, ASymbolPassedThroughTheSamePinsInEitherDirectionIsOneElement) {
     const SymKey c = Named("C1"), x = Named("X1"), lamp = Named("L1");
     store->convSymbols.insert(c);
@@ -720,6 +777,41 @@ TEST_F(ModelBuildTest, OnePowerSourcePerPageWithRoutes) {
     EXPECT_EQ(sources[1]->name, "PS3 R-S-T");
     EXPECT_EQ(sources[1]->switchPending, 0);
     for (CDengen* s : sources) delete s;
+}
+
+// Handed over, the pages give their pole geometry to the sources made of
+// them, each its own, and a page without routes keeps its own.
+TEST_F(ModelBuildTest, PagesHandedOverGiveTheirPoleGeometryToTheirSources) {
+    std::vector<PowerSourceRoutes> pages(3);
+    const XqGeLineSeg2d wire(XqGePoint2d(0, 0), XqGePoint2d(10, 0));
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        pages[i].firstRoute = static_cast<std::int32_t>(i);
+        pages[i].lastRoute = i == 1 ? -1 : static_cast<std::int32_t>(i);
+        pages[i].poleGroups.resize(i + 1);
+        pages[i].poleGroups[0]["sheet " + std::to_string(i)] = {wire};
+    }
+    // The groups' drawings and wire counts.
+    auto shape = [](const PoleNetGroups& groups) {
+        std::vector<std::pair<std::string, std::size_t>> out;
+        for (const PoleNetGeometry& g : groups)
+            for (const auto& [drawing, wires] : g) out.emplace_back(drawing, wires.size());
+        out.emplace_back("groups", groups.size());
+        return out;
+    };
+    const std::vector<PowerSourceRoutes> kept = pages;
+    const std::vector<CDengen*> copied = MakePowerSources(kept, {"A", "B", "C"});
+    const std::vector<CDengen*> moved = MakePowerSources(std::move(pages), {"A", "B", "C"});
+    ASSERT_EQ(moved.size(), 2u);
+    ASSERT_EQ(copied.size(), 2u);
+    for (std::size_t s = 0; s < moved.size(); ++s) {
+        EXPECT_EQ(moved[s]->name, copied[s]->name);
+        EXPECT_EQ(shape(moved[s]->poleGroups), shape(copied[s]->poleGroups));
+    }
+    EXPECT_EQ(shape(moved[1]->poleGroups), shape(kept[2].poleGroups));
+    EXPECT_EQ(shape(moved[1]->poleGroups).front().first, "sheet 2");
+    EXPECT_EQ(kept[0].poleGroups.size(), 1u); // the copy leaves its pages as they were
+    for (CDengen* s : copied) delete s;
+    for (CDengen* s : moved) delete s;
 }
 
 TEST_F(ModelBuildTest, APageWithoutItsNameIsRefused) {

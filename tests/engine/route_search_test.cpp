@@ -230,6 +230,24 @@ TEST_F(RouteTest, TheExcludedNetIsNeverEntered) {
     EXPECT_EQ(Texts(routes), (Strings{"K3:1-2", "K1:1-2 K2:1-2"}));
 }
 
+// Two nets joined through a terminal share one pin list that holds the pins
+// of both: a pin entered from that list stands on its own net, so a route
+// that has passed a pin of B is never let back onto B from the list of A.
+TEST_F(RouteTest, APinOfJoinedNetsStandsOnItsOwnNet) {
+    Link("K1", "P", "A");
+    Link("H1", "B", "C");
+    Link("Y1", "C", "B");
+    Link("Z1", "A", "N");
+    std::vector<_SymPin*> joined = *store->NodePins(Net("A"));
+    const std::vector<_SymPin*>& onB = *store->NodePins(Net("B"));
+    joined.insert(joined.end(), onB.begin(), onB.end());
+    *store->netPins.Lookup(Net("A")) = joined;
+    *store->netPins.Lookup(Net("B")) = joined;
+    EXPECT_EQ(RouteSearch(context, Net("P"), Net("N"), nullptr, routes, nullptr, false), kRouteSearchDone);
+    // Not "K1:1-2 Y1:2-1 H1:2-1 Z1:1-2": H1's pin 1 already put B on the way.
+    EXPECT_EQ(Texts(routes), (Strings{"K1:1-2 Z1:1-2"}));
+}
+
 TEST_F(RouteTest, RoutesAreAppendedToWhatTheListHolds) {
     Coil("K1", "P", "N");
     RouteSearch(context, Net("P"), Net("N"), nullptr, routes, nullptr, false);
@@ -335,6 +353,39 @@ TEST_F(RouteTest, TheChainFollowsTheNodesAsTheyComeOffTheStack) {
     chain.Enter(&root);
     EXPECT_EQ(chain.Size(), 1u);
     EXPECT_FALSE(chain.HoldsNet(Net("A")));
+}
+
+// Nodes that carry their net's number are counted by it, the others by
+// their net's name; a net leaves the chain with the last node on it.
+TEST_F(RouteTest, TheChainCountsNetsByNumberWhereTheNodesCarryOne) {
+    const SymKey k = Coil("K1", "P", "A");
+    const SymKey h = Coil("H1", "A", "B");
+    RouteChain chain(*store);
+    RoutePathNode root{nullptr, store->PinNode(k, 1), 0};
+    root.net = 3;
+    RoutePathNode out{&root, store->PinNode(k, 2), 1};
+    out.net = 7;
+    RoutePathNode entry{&out, store->PinNode(h, 1), 2};
+    entry.net = 7;
+    RoutePathNode exit{&entry, store->PinNode(h, 2), 3}; // no number: by name
+    chain.Enter(&root);
+    EXPECT_TRUE(chain.HoldsNetNumber(3));
+    EXPECT_FALSE(chain.HoldsNetNumber(7));
+    EXPECT_FALSE(chain.HoldsNetNumber(1000)); // never counted
+    EXPECT_FALSE(chain.HoldsNet(Net("P")));  // counted by its number only
+    chain.Enter(&entry);
+    chain.Push(&exit);
+    EXPECT_TRUE(chain.HoldsNetNumber(7));
+    EXPECT_TRUE(chain.HoldsNet(Net("B")));
+    chain.Pop();
+    EXPECT_FALSE(chain.HoldsNet(Net("B")));
+    chain.Pop();
+    EXPECT_TRUE(chain.HoldsNetNumber(7)); // out is still on it
+    chain.Pop();
+    EXPECT_FALSE(chain.HoldsNetNumber(7));
+    EXPECT_TRUE(chain.HoldsNetNumber(3));
+    chain.Pop();
+    EXPECT_FALSE(chain.HoldsNetNumber(3));
 }
 
 // Every simple path of a ladder is found once: with n rungs of two parallel
