@@ -503,7 +503,7 @@ XqResultBuffer* XQRX10_ObjectGetExtendedData(const XqDbObject* object, const cha
 }
 
 bool XQRX10_ObjectHasExtendedData(const XqDbObject* object, const char* application) {
-    if (!object || object->xdata().empty()) return false;
+    if (!object) return false;
     const std::string_view wanted = application ? application : "";
     for (const XqXDataItem& item : object->xdata())
         if (item.code == 1001 && (wanted.empty() || wanted == "*" || sameNameIgnoringCase(item.value, wanted)))
