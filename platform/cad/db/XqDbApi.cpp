@@ -26,6 +26,7 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 bool onLockedLayer(const XqDbObject* object) {
+    if (!XqDbSymbolTableRecord::lockedFlagEverSet()) return false; // no layer was ever locked
     const XqDbEntity* entity = XqDbEntity::cast(object);
     if (!entity || !entity->database()) return false;
     const XqDbLayerTable* layers = entity->database()->layerTable();
