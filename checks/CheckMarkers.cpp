@@ -368,11 +368,11 @@ bool DrawAnnotations(XqDbDatabase* database, const std::map<std::string, std::st
 }
 
 void EraseCheckMarkers(XqDbDatabase* database) {
-    // A drawing that never held a marker is not walked.
-    if (!XQRX10_DatabaseMayHoldExtendedData(database, kCheckApplication)) return;
-    ForEachModelSpaceEntity(database, [](XqDbEntity* entity) {
-        if (XQRX10_ObjectHasExtendedData(entity, kCheckApplication) && XQRX10_UpgradeOpen(entity) == XQCORE10_StatusOk)
-            XQRX10_EraseObject(entity);
+    // Only the marked entities are walked. The first erase of a drawing
+    // (when the window opens, before any mark is drawn) has its database
+    // list the marks from then on.
+    ForEachModelSpaceEntityWithExtendedData(database, kCheckApplication, [](XqDbEntity* entity) {
+        if (XQRX10_UpgradeOpen(entity) == XQCORE10_StatusOk) XQRX10_EraseObject(entity);
     });
 }
 

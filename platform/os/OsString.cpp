@@ -169,6 +169,22 @@ std::string ToUpper(std::string_view text) {
 }
 
 int CompareNoCase(std::string_view a, std::string_view b) {
+    // ASCII on both sides, the usual case, is compared as it stands: up to
+    // the first byte of another character in either text (a character
+    // outside ASCII may fold into it, so from there on both are decoded).
+    const std::size_t common = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    for (; i < common; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if ((x | y) >= 0x80) break;
+        const char32_t fx = FoldCase(x), fy = FoldCase(y);
+        if (fx != fy) return fx < fy ? -1 : 1;
+    }
+    if (i == common) {
+        // One text is a prefix of the other: the longer has characters more.
+        if (a.size() == b.size()) return 0;
+        return a.size() < b.size() ? -1 : 1;
+    }
     std::u32string ca = Utf8ToCodePoints(a);
     std::u32string cb = Utf8ToCodePoints(b);
     std::size_t n = std::min(ca.size(), cb.size());

@@ -1,6 +1,7 @@
 #include "platform/os/TextFile.h"
 #include "platform/os/FailedWrites.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -271,10 +272,22 @@ DecodedText DecodeText(std::string_view bytes, const std::string& path, bool tex
 std::string EncodeText(std::string_view utf8, const std::string& codePage) {
     std::string cp = codePage.empty() ? UserCodePage() : codePage;
     if (IsUtf8Name(cp)) {
-        // Bytes that are not UTF-8 cannot be written as such.
+        // Bytes that are not UTF-8 cannot be written as such. ASCII is
+        // written as it stands; only the runs of other bytes between are
+        // decoded and written again (no character of more than one byte holds
+        // an ASCII byte, so a run ends where its last character does).
+        auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
         std::string out;
-        for (char32_t c : Utf8ToCodePoints(utf8))
-            AppendUtf8(out, (c >= 0xDC80 && c <= 0xDCFF) ? U'?' : c);
+        out.reserve(utf8.size());
+        auto at = utf8.begin();
+        while (at != utf8.end()) {
+            const auto other = std::find_if_not(at, utf8.end(), isAscii);
+            out.append(at, other);
+            at = std::find_if(other, utf8.end(), isAscii);
+            if (other == at) continue;
+            for (char32_t c : Utf8ToCodePoints(std::string_view(&*other, static_cast<std::size_t>(at - other))))
+                AppendUtf8(out, (c >= 0xDC80 && c <= 0xDCFF) ? U'?' : c);
+        }
         return out;
     }
     Iconv cd(cp, "UTF-8");

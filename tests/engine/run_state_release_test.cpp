@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +50,35 @@ TEST(RunStateRelease, EveryElementGoesOnceWhereverItStands) {
     state.DeleteSimulation();
     EXPECT_EQ(gone.size(), 40u);
     for (const auto& [name, times] : gone) EXPECT_EQ(times, 1) << name;
+}
+
+// Records the address of each element as it goes.
+class OrderedElement : public CSymbolState {
+public:
+    explicit OrderedElement(std::vector<const void*>& gone) : CSymbolState("E", SymKey{}, kKindCoil), m_gone(gone) {}
+    ~OrderedElement() override { m_gone.push_back(this); }
+
+private:
+    std::vector<const void*>& m_gone;
+};
+
+// Many elements, listed in a scrambled order and some several times: each
+// goes once, in the order they lie in memory.
+TEST(RunStateRelease, ElementsGoInTheOrderTheyLieInMemory) {
+    std::vector<const void*> gone;
+    RunState state;
+    std::vector<CSymbolState*> made;
+    for (int i = 0; i < 5000; ++i) made.push_back(new OrderedElement(gone));
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        state.elements.push_back(made[(i * 7919) % made.size()]);
+        if (i % 3 == 0) state.linkedElements.push_back(made[(i * 104729) % made.size()]);
+        if (i % 11 == 0) state.elements.push_back(made[i / 2]);
+    }
+    state.DeleteSimulation();
+    ASSERT_EQ(gone.size(), made.size());
+    std::vector<const void*> expected(made.begin(), made.end());
+    std::sort(expected.begin(), expected.end(), std::less<const void*>());
+    EXPECT_EQ(gone, expected);
 }
 
 TEST(RunStateRelease, EmptyListsReleaseNothing) {

@@ -26,6 +26,7 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 bool onLockedLayer(const XqDbObject* object) {
+    if (!XqDbSymbolTableRecord::lockedFlagEverSet()) return false; // no layer was ever locked
     const XqDbEntity* entity = XqDbEntity::cast(object);
     if (!entity || !entity->database()) return false;
     const XqDbLayerTable* layers = entity->database()->layerTable();
@@ -503,7 +504,7 @@ XqResultBuffer* XQRX10_ObjectGetExtendedData(const XqDbObject* object, const cha
 }
 
 bool XQRX10_ObjectHasExtendedData(const XqDbObject* object, const char* application) {
-    if (!object || object->xdata().empty()) return false;
+    if (!object) return false;
     const std::string_view wanted = application ? application : "";
     for (const XqXDataItem& item : object->xdata())
         if (item.code == 1001 && (wanted.empty() || wanted == "*" || sameNameIgnoringCase(item.value, wanted)))

@@ -299,6 +299,13 @@ XqDbBlockTableRecord* XQRX10_BlockRecordConstruct();
 XqStatus XQRX10_AppendEntityToBlock(XqDbBlockTableRecord* block, XqDbEntity* entity, XqDbObjectId& id);
 // Iterator over the block's entities in drawing order, erased ones passed over.
 XqDbBlockIterator* XQRX10_NewBlockEntityIterator(const XqDbBlockTableRecord* block);
+// The entities of the block (model space, a layout or a block definition),
+// erased ones left out, that carry extended data of the application (a
+// name compared without case; none for a null, empty or "*" name), each
+// once, in the order they lie in memory. Its cost follows the objects that
+// carry the application's data, not the size of the block.
+std::vector<XqDbObjectId> XQRX10_BlockEntitiesWithExtendedData(const XqDbBlockTableRecord* block,
+                                                                const char* application);
 bool XQRX10_ObjectIteratorDone(XqDbObjectIterator* iterator);
 void XQRX10_ObjectIteratorStep(XqDbObjectIterator* iterator);
 XqDbObjectId XQRX10_ObjectIteratorObjectId(XqDbObjectIterator* iterator);

@@ -37,6 +37,17 @@ XqDbBlockIterator* XQRX10_NewBlockEntityIterator(const XqDbBlockTableRecord* blo
     return new XqDbObjectIterator(&block->entityIds(), true);
 }
 
+std::vector<XqDbObjectId> XQRX10_BlockEntitiesWithExtendedData(const XqDbBlockTableRecord* block,
+                                                                const char* application) {
+    std::vector<XqDbObjectId> out;
+    const std::string_view wanted = application ? application : "";
+    if (!block || !block->database() || wanted.empty() || wanted == "*") return out;
+    const XqDbObjectId owner = block->objectId();
+    for (XqDbObject* object : block->database()->objectsWithExtendedData(wanted))
+        if (object->ownerId() == owner && XqDbEntity::cast(object)) out.push_back(object->objectId());
+    return out;
+}
+
 bool XQRX10_ObjectIteratorDone(XqDbObjectIterator* iterator) { return !iterator || iterator->done(); }
 
 void XQRX10_ObjectIteratorStep(XqDbObjectIterator* iterator) {

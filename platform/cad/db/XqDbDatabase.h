@@ -110,9 +110,16 @@ public:
     // objects can be left out. True may still find none (the data was
     // replaced since, or its object erased).
     bool mayHoldExtendedData(std::string_view application) const;
+    // The objects of the database, erased ones left out, that hold extended
+    // data of the application (a name compared without case, not empty),
+    // each once, in the order they lie in memory. The first call for an
+    // application walks every object; from then on the database keeps a
+    // list of the application's objects, and a call costs the objects that
+    // took its data since the one before and those still holding it.
+    const std::vector<XqDbObject*>& objectsWithExtendedData(std::string_view application);
     // For the objects: notes the applications of extended data an object of
-    // the database takes.
-    void noteExtendedData(const std::vector<XqXDataItem>& items);
+    // the database takes (the object now holds `items`).
+    void noteExtendedData(XqDbObject* object, const std::vector<XqXDataItem>& items);
 
     // ---- for the file adapter ----
     void setTableIds(XqDbObjectId block, XqDbObjectId layer, XqDbObjectId linetype, XqDbObjectId regApp) {
@@ -186,4 +193,12 @@ private:
     // each once, in the case of its first.
     std::vector<std::string> m_extendedDataApplications;
     std::size_t m_lastApplication = 0; // where noteExtendedData found or put its last
+    // The applications asked for in objectsWithExtendedData, each with the
+    // objects that took its data since the list was made (some maybe twice,
+    // erased since or holding other data now: the next call sorts them out).
+    struct ExtendedDataHolders {
+        std::string application;
+        std::vector<XqDbObject*> objects;
+    };
+    std::vector<ExtendedDataHolders> m_extendedDataHolders;
 };

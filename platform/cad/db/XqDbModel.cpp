@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 
@@ -108,12 +110,16 @@ void XqDbObject::dropExtendedData() {
     m_hasXData = false;
 }
 
-void XqDbObject::noteExtendedData() const { m_database->noteExtendedData(xdata()); }
+void XqDbObject::noteExtendedData() { m_database->noteExtendedData(this, xdata()); }
 
-void XqDbDatabase::noteExtendedData(const std::vector<XqXDataItem>& items) {
+void XqDbDatabase::noteExtendedData(XqDbObject* object, const std::vector<XqXDataItem>& items) {
     std::vector<std::string>& known = m_extendedDataApplications;
     for (const XqXDataItem& item : items) {
         if (item.code != 1001) continue;
+        for (ExtendedDataHolders& holders : m_extendedDataHolders)
+            if ((holders.objects.empty() || holders.objects.back() != object) &&
+                EqualNoCase(holders.application, item.value))
+                holders.objects.push_back(object);
         // Objects tagged one after another mostly carry the same application.
         if (m_lastApplication < known.size() && EqualNoCase(known[m_lastApplication], item.value)) continue;
         const auto found = std::find_if(known.begin(), known.end(),
@@ -127,6 +133,26 @@ bool XqDbDatabase::mayHoldExtendedData(std::string_view application) const {
     if (application.empty()) return !m_extendedDataApplications.empty();
     return std::any_of(m_extendedDataApplications.begin(), m_extendedDataApplications.end(),
                        [&](const std::string& name) { return EqualNoCase(name, application); });
+}
+
+const std::vector<XqDbObject*>& XqDbDatabase::objectsWithExtendedData(std::string_view application) {
+    auto holders = std::find_if(m_extendedDataHolders.begin(), m_extendedDataHolders.end(),
+                                [&](const ExtendedDataHolders& h) { return EqualNoCase(h.application, application); });
+    if (holders == m_extendedDataHolders.end()) {
+        m_extendedDataHolders.push_back({std::string(application), {}});
+        holders = std::prev(m_extendedDataHolders.end());
+        if (mayHoldExtendedData(application))
+            for (const XqDbObjectPtr<XqDbObject>& object : m_objects)
+                if (!object->xdata().empty()) holders->objects.push_back(object.get());
+    }
+    const std::string name(application);
+    std::vector<XqDbObject*>& objects = holders->objects;
+    objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                 [&](const XqDbObject* o) { return o->isErased() || !o->hasXData(name); }),
+                  objects.end());
+    std::sort(objects.begin(), objects.end(), std::less<XqDbObject*>());
+    objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+    return objects;
 }
 
 std::vector<XqXDataItem> XqDbObject::xdataOf(const std::string& application) const {
@@ -635,6 +661,7 @@ void XqDbDatabase::clear() {
     m_currentLayerName = XqDbName(m_currentLayer);
     m_headerModified = false;
     m_fileState.reset();
+    m_extendedDataHolders.clear();
 }
 
 XqDbObjectId XqDbDatabase::groupDictionaryId(bool create) {

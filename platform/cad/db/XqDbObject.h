@@ -128,7 +128,12 @@ public:
 
     bool isErased() const { return m_erased; }
     // Erasing keeps the object in memory (ids stay valid); a save leaves it out.
-    void setErased(bool erased) { m_erased = erased; markModified(); }
+    void setErased(bool erased) {
+        // An object coming back is found again by its extended data.
+        if (!erased && m_erased && m_hasXData && m_database) noteExtendedData();
+        m_erased = erased;
+        markModified();
+    }
 
     // Open state: any number of readers or one writer.
     int readCount() const { return m_readCount; }
@@ -180,7 +185,7 @@ public:
     void setInArena() { m_inArena = true; }
 
 private:
-    void noteExtendedData() const;
+    void noteExtendedData();
     void dropExtendedData();
 
     // A drawing holds hundreds of thousands of objects: the members are laid

@@ -16,10 +16,20 @@ public:
     void setName(const std::string& name) { m_name = name; markModified(); }
     // Group 70 flags as read (the bits the record does not interpret are kept).
     int flags() const { return m_flags; }
-    void setFlags(int flags) { m_flags = flags; markModified(); }
+    void setFlags(int flags) {
+        if (flags & kLockedFlag) s_lockedFlagEverSet = true;
+        m_flags = flags;
+        markModified();
+    }
+    // Whether any record ever took flag 4 (a layer's: locked). Until one
+    // does, no layer is locked, and no entity's layer need be looked up to
+    // tell whether the entity may be opened for write.
+    static bool lockedFlagEverSet() { return s_lockedFlagEverSet; }
+    static constexpr int kLockedFlag = 4;
 private:
     std::string m_name;
     int m_flags = 0;
+    static inline bool s_lockedFlagEverSet = false;
 };
 
 class XqDbSymbolTable : public XqDbObject {
@@ -60,8 +70,8 @@ public:
     void setIsOff(bool off) { m_off = off; markModified(); }
     bool isFrozen() const { return (flags() & 1) != 0; }
     void setIsFrozen(bool on) { setFlags(on ? (flags() | 1) : (flags() & ~1)); }
-    bool isLocked() const { return (flags() & 4) != 0; }
-    void setIsLocked(bool on) { setFlags(on ? (flags() | 4) : (flags() & ~4)); }
+    bool isLocked() const { return (flags() & kLockedFlag) != 0; }
+    void setIsLocked(bool on) { setFlags(on ? (flags() | kLockedFlag) : (flags() & ~kLockedFlag)); }
     const std::string& linetypeName() const { return m_linetype; }
     void setLinetypeName(const std::string& name) { m_linetype = name; markModified(); }
     bool isPlottable() const { return m_plot; }

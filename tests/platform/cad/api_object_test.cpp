@@ -661,6 +661,83 @@ TEST_F(ApiTest, ADatabaseKnowsTheApplicationsItsObjectsEverHeld) {
     EXPECT_FALSE(XQRX10_DatabaseMayHoldExtendedData(&other, "A1"));
 }
 
+// The entities of a block that carry an application's data: found as a walk
+// of the block would find them, whether tagged before the first question or
+// after it, erased or brought back, untagged or tagged anew.
+TEST_F(ApiTest, ABlocksEntitiesWithAnApplicationsDataAreFoundWithoutAWalk) {
+    XQRX10_RegisterApplication(&db, "MARK");
+    XQRX10_RegisterApplication(&db, "OTHER");
+    auto setData = [](XqDbObjectId id, const std::vector<XqTypedValue>& values) {
+        XqDbObject* object = nullptr;
+        ASSERT_EQ(XQRX10_OpenObject(id, XQCORE10_OpenForWrite, object), eOk);
+        XqResultListPtr list(buildList(values));
+        ASSERT_EQ(XQRX10_ObjectSetExtendedData(object, list.get()), eOk);
+        XQRX10_CloseObject(object);
+    };
+    auto setErased = [](XqDbObjectId id, bool erased) {
+        XqDbObject* object = nullptr;
+        ASSERT_EQ(XQRX10_OpenObject(id, XQCORE10_OpenForWrite, object, true), eOk);
+        ASSERT_EQ(XQRX10_EraseObject(object, erased), eOk);
+        XQRX10_CloseObject(object);
+    };
+    XqDbBlockTableRecord* model = db.modelSpace();
+    // What a walk of the block finds, in the order the entities lie in memory.
+    auto walked = [&](const char* application) {
+        std::vector<XqDbObjectId> found;
+        for (const XqDbObjectId& id : model->entityIds())
+            if (!id.object()->isErased() && XQRX10_ObjectHasExtendedData(id.object(), application)) found.push_back(id);
+        std::sort(found.begin(), found.end(),
+                  [](const XqDbObjectId& a, const XqDbObjectId& b) { return a.object() < b.object(); });
+        return found;
+    };
+    auto found = [&](const char* application) { return XQRX10_BlockEntitiesWithExtendedData(model, application); };
+
+    EXPECT_TRUE(found("MARK").empty()) << "nothing tagged";
+    const XqDbObjectId first = addLine(db), plain = addLine(db), second = addLine(db);
+    setData(first, {{1001, "OTHER"}, {1000, "o"}, {1001, "MARK"}, {1000, "a"}});
+    EXPECT_EQ(found("mark"), walked("MARK")) << "tagged before the first question";
+    EXPECT_EQ(found("MARK").size(), 1u);
+    setData(second, {{1001, "MARK"}, {1000, "b"}});
+    setData(second, {{1001, "MARK"}, {1000, "c"}}); // tagged twice: listed once
+    const XqDbObjectId third = addLine(db);
+    setData(third, {{1001, "MARK"}, {1000, "d"}});
+    EXPECT_EQ(found("MARK"), walked("MARK"));
+    EXPECT_EQ(found("MARK").size(), 3u);
+    EXPECT_EQ(found("OTHER"), walked("OTHER"));
+    EXPECT_EQ(found("OTHER").size(), 1u);
+
+    setErased(second, true);
+    setData(third, {{1001, "MARK"}}); // the application's data removed
+    EXPECT_EQ(found("MARK"), walked("MARK"));
+    EXPECT_EQ(found("MARK").size(), 1u);
+    setErased(second, false);
+    setData(third, {{1001, "MARK"}, {1000, "again"}});
+    setData(plain, {{1001, "OTHER"}, {1000, "p"}});
+    EXPECT_EQ(found("MARK"), walked("MARK")) << "brought back and tagged anew";
+    EXPECT_EQ(found("MARK").size(), 3u);
+    EXPECT_EQ(found("OTHER").size(), 2u);
+
+    // Only the block's own entities; no pattern, no null block.
+    const XqDbObjectId definition = defineBlock(db, "SYM");
+    XqDbObject* opened = nullptr;
+    ASSERT_EQ(XQRX10_OpenObject(definition, XQCORE10_OpenForWrite, opened), eOk);
+    XqDbBlockTableRecord* block = XqDbBlockTableRecord::cast(opened);
+    ASSERT_NE(block, nullptr);
+    XqDbLine* inBlock = XQRX10_LineConstruct();
+    XqDbObjectId inBlockId;
+    ASSERT_EQ(XQRX10_AppendEntityToBlock(block, inBlock, inBlockId), eOk);
+    XQRX10_CloseObject(inBlock);
+    XQRX10_CloseObject(block);
+    setData(inBlockId, {{1001, "MARK"}, {1000, "in a block"}});
+    EXPECT_EQ(found("MARK").size(), 3u);
+    const std::vector<XqDbObjectId> inDefinition = XQRX10_BlockEntitiesWithExtendedData(
+        XqDbBlockTableRecord::cast(definition.object()), "MARK");
+    EXPECT_EQ(inDefinition, std::vector<XqDbObjectId>{inBlockId});
+    for (const char* name : {"*", "", "NONE"}) EXPECT_TRUE(found(name).empty()) << name;
+    EXPECT_TRUE(found(nullptr).empty());
+    EXPECT_TRUE(XQRX10_BlockEntitiesWithExtendedData(nullptr, "MARK").empty());
+}
+
 // ---- groups ---------------------------------------------------------------
 
 TEST_F(ApiTest, AnonymousGroupsInTheGroupDictionary) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ostream>
+#include <string>
 
 #include "platform/os/FormatMessage.h"
 #include "platform/os/LastError.h"
@@ -169,6 +170,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, CompareTable,
                                            CompareCase{"abc", "ABD", -1}, CompareCase{"b", "A", 1},
                                            CompareCase{"ab", "AB1", -1}, CompareCase{"", "", 0},
                                            CompareCase{nullptr, "", 0}, CompareCase{"電源", "電源", 0}));
+
+// Case-blind comparison of texts, ASCII as others: a character outside ASCII
+// may fold into an ASCII letter (the Kelvin sign into "k"), wherever it stands.
+TEST(OsString, CompareNoCaseAcrossAsciiAndOtherCharacters) {
+    const char* kelvin = "\xE2\x84\xAA";
+    const struct {
+        std::string a, b;
+        int sign;
+    } cases[] = {
+        {"Col 12", "col 12", 0},   {"Col 12", "Col 13", -1}, {"_", "A", -1}, {"a", "_", 1},
+        {"ab", "ab1", -1},         {"ab1", "AB", 1},         {"", "", 0},    {"", "a", -1},
+        {"k", kelvin, 0},          {std::string("ab") + kelvin, "ABK", 0},
+        {"ab", std::string("ab") + kelvin, -1},            {std::string("x") + kelvin + "y", "XKZ", -1},
+        {"a\xFF", "A\xFF", 0},     {"a\xFF", "a\xFE", 1},   {"電源A", "電源a", 0},
+    };
+    for (const auto& c : cases) {
+        const int r = os::CompareNoCase(c.a, c.b);
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " | " << c.b;
+        const int back = os::CompareNoCase(c.b, c.a);
+        EXPECT_EQ((back > 0) - (back < 0), -c.sign) << c.b << " | " << c.a;
+        EXPECT_EQ(os::EqualsNoCase(c.a, c.b), c.sign == 0) << c.a << " | " << c.b;
+    }
+}
 
 TEST(OsString, LengthsAndTruncationCountUtf16Units) {
     EXPECT_EQ(os::Utf16Length("a電\xF0\x9F\x98\x80"), 4u);

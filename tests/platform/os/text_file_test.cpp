@@ -79,6 +79,26 @@ TEST(EncodeText, CharactersTheCodePageCannotHoldBecomeQuestionMarks) {
     EXPECT_EQ(os::EncodeText("¥100 ¬—〜 ―￢～\\", "CP932"), "?100 ??? \x81\x5C\x81\xCA\x81\x60\\");
 }
 
+// UTF-8 out: plain ASCII as it stands, bytes that are not UTF-8 as '?',
+// wherever in the text they stand.
+TEST(EncodeText, Utf8KeepsAsciiAndValidCharactersAndMarksStrayBytes) {
+    struct Case {
+        std::string utf8, bytes;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"plain ascii\r\n", "plain ascii\r\n"},
+        {"ab\xFF", "ab?"},
+        {"\xC3", "?"},
+        {"ok \xE9\x9B\xBB then\x80x", "ok \xE9\x9B\xBB then?x"},
+        {"\xE9\x9B\xBB", "\xE9\x9B\xBB"},
+        {"tail\xE9\x9B", "tail??"},
+        {"\xE9\x9B" "a\xE9\x9B\xBB", "??a\xE9\x9B\xBB"}, // a character cut short by an ASCII byte
+        {"\xED\xA0\x80 \xC0\xAF;\xF0\x9F\x98\x80", "??? ??;\xF0\x9F\x98\x80"}, // a surrogate, an overlong form
+    };
+    for (const Case& c : cases) EXPECT_EQ(os::EncodeText(c.utf8, "UTF-8"), c.bytes) << c.utf8;
+}
+
 TEST(TextFile, JapaneseRoundTripsThroughCp932WithCrlf) {
     ScratchDir dir;
     CodePageScope cp("CP932");
