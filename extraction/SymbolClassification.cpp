@@ -213,21 +213,20 @@ void CCadHelper::CollectProjectSymbols() {
             std::string fileName;
             if (!KARVOZWT_DrawingFileName(drawing, fileName)) continue;
             const std::string path = WELKOPJM_DrawingPath(drawing);
-            KarvoQueryResultList result;
-            if (!KARVOCMG_QuerySymbols(project, kKarvoQueryDrawingSymbols, path, "*", "*", result)) continue;
-            RegisterDrawingNames(path);
             // The drawing's handles in one block: its keys ascend as they are
             // made, and each goes at the end of the tables it is filed in.
-            handlePool.Reserve(result.size(), 16);
-            for (int k = 0; k < static_cast<int>(result.size()); ++k) {
-                const KarvoQueryItem* resultItem = KARVOCMG_QueryListItem(result, k);
-                KarvoQueryItem item;
-                // Nothing changes the symbol while it is read.
-                if (!KARVOCMG_QueryItemWrapIndexed(resultItem, item)) continue;
-                if (KARVOCMG_ItemEntityRef(item, currentSymbol) && !currentSymbol.isNull())
-                    ExtractSymbol(*this, item);
-                KARVOACS_EntityRefRelease(currentSymbol);
-            }
+            auto reserveHandles = [this, &path](std::size_t most) {
+                RegisterDrawingNames(path);
+                handlePool.Reserve(most, 16);
+            };
+            // Nothing changes a symbol while it is read; the reference keeps
+            // the room of its path from symbol to symbol.
+            auto read = [this](const KarvoQueryItem& item) {
+                if (KARVOCMG_ItemEntityRef(item, currentSymbol) && !currentSymbol.isNull()) ExtractSymbol(*this, item);
+                currentSymbol.assign(std::string(), XqDbHandle());
+            };
+            if (!KARVOCMG_VisitSymbols(path, "*", "*", reserveHandles, read)) continue;
+            KARVOACS_EntityRefRelease(currentSymbol);
         }
         // A network of an earlier walk is released before the new one is kept.
         ReleaseWireNetwork();
