@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 using tvkext::EqualsNoCase;
 
@@ -61,6 +62,76 @@ void FileKey(Set& keys, const SymKey& key) {
     keys.emplace_hint(keys.end(), key);
 }
 
+// What a store's pattern lists, its through-pin table and the symbol library
+// tell of one block name: the same for every symbol of the block.
+struct BlockFacts {
+    bool terminal = false;   // termSymbols
+    bool index = false;      // indexSymbols
+    bool unit = false;       // unitPatterns
+    bool lamp = false;       // lampSymbols, with colour codes to find
+    bool shortCheck = false; // shortCheckSymbols
+    std::string kind;        // the library definition's kind, "" without one
+    const std::string* pinThru = nullptr; // the store's through-pin text of the block
+};
+
+BlockFacts ReadBlockFacts(CHelper& store, const std::string& blockName) {
+    BlockFacts facts;
+    facts.terminal = store.patterns.termSymbols.matchesAny(blockName);
+    facts.index = store.patterns.indexSymbols.matchesAny(blockName);
+    facts.unit = !store.unitPatterns.empty() && store.patterns.units.matches(blockName, true);
+    facts.lamp = !store.patterns.lampSymbols.empty() && !store.lampColourCodes.empty() && !blockName.empty() &&
+                 store.patterns.lampSymbols.matchesAny(blockName);
+    facts.shortCheck = store.patterns.shortCheckSymbols.matchesAny(blockName);
+    const WelkoSymbolLibrary* library = WELKOSM_OpenLibrary();
+    if (const WelkoSymbolItem* definition = library ? library->definitionOfBlock(blockName) : nullptr)
+        facts.kind = WELKOSM_SymbolKindText(definition);
+    // The product's table files its block names in upper case.
+    auto it = store.pinThruBySymbol.find(tvkext::UpperCase(blockName));
+    if (it != store.pinThruBySymbol.end()) facts.pinThru = &it->second;
+    return facts;
+}
+
+// The facts of the block names met while one drawing of one store is read,
+// by the address of the name's text: the drawing's references hold their
+// names, so an address names one text while the drawing is read.
+struct DrawingBlockFacts {
+    const CHelper* store = nullptr;
+    std::unordered_map<const std::string*, BlockFacts> byName;
+};
+DrawingBlockFacts* g_drawingBlockFacts = nullptr;
+
+// Makes the facts of a drawing's blocks kept while it lives.
+class DrawingBlockFactsScope {
+public:
+    explicit DrawingBlockFactsScope(const CHelper& store) : m_outer(g_drawingBlockFacts) {
+        m_facts.store = &store;
+        g_drawingBlockFacts = &m_facts;
+    }
+    ~DrawingBlockFactsScope() { g_drawingBlockFacts = m_outer; }
+    DrawingBlockFactsScope(const DrawingBlockFactsScope&) = delete;
+    DrawingBlockFactsScope& operator=(const DrawingBlockFactsScope&) = delete;
+
+private:
+    DrawingBlockFacts m_facts;
+    DrawingBlockFacts* m_outer;
+};
+
+// The facts of the symbol's block: read once per block name while a drawing
+// is read, else read now.
+const BlockFacts& BlockFactsOf(CHelper& store, const KarvoQueryItem& item, BlockFacts& own) {
+    const XqDbBlockReference* ref = item.blockRef();
+    if (ref && g_drawingBlockFacts && g_drawingBlockFacts->store == &store) {
+        const std::string& name = ref->blockName();
+        auto [it, added] = g_drawingBlockFacts->byName.try_emplace(&name);
+        if (added) it->second = ReadBlockFacts(store, name);
+        return it->second;
+    }
+    std::string blockName;
+    KARVOCMG_ItemBlockName(item, blockName);
+    own = ReadBlockFacts(store, blockName);
+    return own;
+}
+
 // Through-pin pairs of a symbol with K pins.
 void FileThroughPinPairs(CHelper& store, const KarvoQueryItem& item, const SymKey& key, int pinCount,
                          const std::string& relay, const SymbolSetting& setting) {
@@ -69,12 +140,10 @@ void FileThroughPinPairs(CHelper& store, const KarvoQueryItem& item, const SymKe
         return;
     }
     if (pinCount < 2) return;
-    std::string blockName;
-    KARVOCMG_ItemBlockName(item, blockName);
-    // The product's table files its block names in upper case.
-    auto it = store.pinThruBySymbol.find(tvkext::UpperCase(blockName));
-    std::vector<ThroughPinPair> pairs = ParseThroughPinText(
-        it != store.pinThruBySymbol.end() ? it->second : std::string(AttributeView(item, "PIN_THRU")));
+    BlockFacts own;
+    const BlockFacts& block = BlockFactsOf(store, item, own);
+    std::vector<ThroughPinPair> pairs =
+        ParseThroughPinText(block.pinThru ? *block.pinThru : std::string(AttributeView(item, "PIN_THRU")));
     if (pinCount == 3 && IsCContactSuffix(relay)) {
         pairs.push_back(ThroughPinPair{2, 3});
         pairs.push_back(ThroughPinPair{2, 1});
@@ -131,32 +200,37 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
         FileKey(store.sequenceSymbols, key);
         pairs = true;
     } else {
-        std::string blockName;
-        KARVOCMG_ItemBlockName(item, blockName);
+        BlockFacts own;
+        const BlockFacts& block = BlockFactsOf(store, item, own);
         pairs = true;
-        if (store.patterns.termSymbols.matchesAny(blockName)) {
+        if (block.terminal) {
             FileKey(store.terminals, key);
             parts.deviceName = TerminalDeviceText(item);
             display = TerminalDisplayKey(store, item);
-        } else if (store.patterns.indexSymbols.matchesAny(blockName)) {
+        } else if (block.index) {
             FileKey(store.bypassSymbols, key);
-        } else if (!store.unitPatterns.empty() && store.patterns.units.matches(blockName, true)) {
+        } else if (block.unit) {
             const std::string_view pinThru = AttributeView(item, "PIN_THRU");
             if (!pinThru.empty()) store.drawingTables.unitPinThru[Format3("%s/%s/%s/", panel, unit, device)] = pinThru;
             // A unit symbol gets no through-pin pairs, texts or display name.
             return;
         } else {
-            std::string kind;
-            // One reader for the kind and a lamp's colour.
-            SymbolReader reader;
-            const bool bound = KARVOSYT_BindToQueryItem(reader, item, "*");
-            if (bound && !GetSymbolKindName(reader, kind)) kind.clear();
+            // A symbol that is no live reference has no kind.
+            const std::string_view kind = item.isValid() ? std::string_view(block.kind) : std::string_view();
             if (EqualsNoCase(kind, "SEQ")) {
-                const int colour = MatchSymbolFilter(reader, blockName, store.patterns.lampSymbols,
-                                                     store.lampColourCodes, store.patterns.sequenceSymbols);
-                if (colour >= 0) SlotOf(store.lampColours, key) = colour;
-                if (!store.patterns.shortCheckSymbols.matchesAny(blockName) &&
-                    !store.patterns.shortCheckNames.matchesAny(device))
+                if (block.lamp) {
+                    // The reader gives the lamp's colour.
+                    SymbolReader reader;
+                    if (KARVOSYT_BindToQueryItem(reader, item, "*")) {
+                        std::string blockName;
+                        KARVOCMG_ItemBlockName(item, blockName);
+                        const int colour = MatchSymbolFilter(reader, blockName, store.patterns.lampSymbols,
+                                                             store.lampColourCodes, store.patterns.sequenceSymbols);
+                        if (colour >= 0) SlotOf(store.lampColours, key) = colour;
+                        KARVOSYT_CloseReader(reader);
+                    }
+                }
+                if (!block.shortCheck && !store.patterns.shortCheckNames.matchesAny(device))
                     FileKey(store.sequenceSymbols, key);
             } else if (EqualsNoCase(kind, "CONV")) {
                 s.setting1 = GetAttributeTextParts(item, "SETTING1");
@@ -166,7 +240,6 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
                     else FileKey(store.convOtherContacts, key);
                 }
             }
-            if (bound) KARVOSYT_CloseReader(reader);
         }
     }
     if (pairs) FileThroughPinPairs(store, item, key, pinCount, relay, s);
@@ -225,6 +298,7 @@ void CCadHelper::CollectProjectSymbols() {
                 if (KARVOCMG_ItemEntityRef(item, currentSymbol) && !currentSymbol.isNull()) ExtractSymbol(*this, item);
                 currentSymbol.assign(std::string(), XqDbHandle());
             };
+            const DrawingBlockFactsScope blocks(*this);
             if (!KARVOCMG_VisitSymbols(path, "*", "*", reserveHandles, read)) continue;
             KARVOACS_EntityRefRelease(currentSymbol);
         }
