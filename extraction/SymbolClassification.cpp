@@ -97,6 +97,8 @@ BlockFacts ReadBlockFacts(CHelper& store, const std::string& blockName) {
 struct DrawingBlockFacts {
     const CHelper* store = nullptr;
     std::unordered_map<const std::string*, BlockFacts> byName;
+    // The pin count by the block definition the pins are read from.
+    std::unordered_map<const XqDbBlockTableRecord*, int> pinCounts;
 };
 DrawingBlockFacts* g_drawingBlockFacts = nullptr;
 
@@ -130,6 +132,18 @@ const BlockFacts& BlockFactsOf(CHelper& store, const KarvoQueryItem& item, Block
     KARVOCMG_ItemBlockName(item, blockName);
     own = ReadBlockFacts(store, blockName);
     return own;
+}
+
+// KARVOCMG_SymbolPinCount of the symbol: counted once per block definition
+// while a drawing is read.
+int PinCountOf(const CHelper& store, const KarvoQueryItem& item) {
+    if (!g_drawingBlockFacts || g_drawingBlockFacts->store != &store) return KARVOCMG_SymbolPinCount(item);
+    // The items of a drawing's walk are live symbols.
+    const XqDbBlockTableRecord* block = SymbolPinBlock(item.blockRef());
+    if (!block) return -1;
+    auto [it, added] = g_drawingBlockFacts->pinCounts.try_emplace(block);
+    if (added) it->second = SymbolPinCountOfBlock(block);
+    return it->second;
 }
 
 // Through-pin pairs of a symbol with K pins.
@@ -166,7 +180,7 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
     const char* deviceKey = InternString(store.namePool, FormatDeviceName(device, panel, unit));
     const char* display = deviceKey;
 
-    const int pinCount = std::max(KARVOCMG_SymbolPinCount(item), 0);
+    const int pinCount = std::max(PinCountOf(store, item), 0);
 
     SymbolSetting s;
     s.option1 = GetAttributeTextParts(item, "OPTION1");
