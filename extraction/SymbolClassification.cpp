@@ -53,7 +53,7 @@ void ReplaceChar(std::string& text, char from, char to) {
 // end of a table: a hint there spares the search, and where it is wrong (a
 // key made before) the search is made as without it.
 template <class Map>
-typename Map::mapped_type& SlotOf(Map& table, const SymKey& key) {
+typename Map::mapped_type& SlotOf(Map& table, const typename Map::key_type& key) {
     return table.try_emplace(table.end(), key)->second;
 }
 
@@ -188,7 +188,7 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
     s.key = key;
     // Only a setting that is filed carries the name parts.
     auto fileSetting = [&](StoreMap<const char*, SymbolSetting>& settings) {
-        SymbolSetting& filed = settings[deviceKey];
+        SymbolSetting& filed = SlotOf(settings, deviceKey);
         filed = s;
         filed.panelNo = panel;
         filed.deviceName = device;
@@ -417,7 +417,7 @@ void RecordCrossReferenceCode(HelperDrawingTables& tables, const KarvoQueryItem&
         if (source) entry.source = key;
         else entry.targets.insert(key);
     }
-    tables.jumpSymbols.insert(key);
+    FileKey(tables.jumpSymbols, key);
 }
 
 void ClassifyIoTerminal(CHelper& store, const KarvoQueryItem& item) {
@@ -425,9 +425,9 @@ void ClassifyIoTerminal(CHelper& store, const KarvoQueryItem& item) {
     std::string blockName;
     KARVOCMG_ItemBlockName(item, blockName);
     blockName = tvkext::UpperCase(blockName);
-    if (tvkext::StartsWithNoCase(blockName, g_ioInputPrefix)) store.ioInputs.insert(key);
-    else if (tvkext::StartsWithNoCase(blockName, g_ioOutputPrefix)) store.ioOutputs.insert(key);
-    else store.ioCommons.insert(key);
+    if (tvkext::StartsWithNoCase(blockName, g_ioInputPrefix)) FileKey(store.ioInputs, key);
+    else if (tvkext::StartsWithNoCase(blockName, g_ioOutputPrefix)) FileKey(store.ioOutputs, key);
+    else FileKey(store.ioCommons, key);
 }
 
 void AddTerminalKey(HelperDrawingTables& tables, const KarvoQueryItem& item, const std::string& panel,
@@ -461,8 +461,8 @@ bool ParseKeepCoilPins(CHelper& store, const SymKey& key, const std::string& opt
     };
     const ThroughPinPair set = splitPins(between(option2.find('('), option2.find(')')));
     const ThroughPinPair reset = splitPins(between(option2.rfind('('), option2.rfind(')')));
-    store.keepSetPins[key] = KeepSetPins{set.fromPin, set.toPin};
-    store.throughPinPairs[key] = {set, reset};
+    SlotOf(store.keepSetPins, key) = KeepSetPins{set.fromPin, set.toPin};
+    SlotOf(store.throughPinPairs, key) = {set, reset};
     return true;
 }
 
