@@ -122,9 +122,15 @@ public:
     // Pools the text (once): its pooled copy.
     const char* Intern(std::string_view text) {
         // Texts pooled in ascending order (handles in file order) go at the
-        // end without a search.
-        auto it = !m_items.empty() && std::prev(m_items.end())->first.view() < text ? m_items.end()
-                                                                                    : m_items.lower_bound(text);
+        // end without a search, and the last text pooled again (a drawing's
+        // path, key after key) is found there.
+        auto it = m_items.end();
+        if (!m_items.empty()) {
+            const auto last = std::prev(m_items.end());
+            const int order = last->first.view().compare(text);
+            if (order == 0) return last->second;
+            if (order > 0) it = m_items.lower_bound(text);
+        }
         if (it != m_items.end() && it->first.view() == text) return it->second;
         char* copy = Copy(text);
         return m_items.emplace_hint(it, PooledText(std::string_view(copy, text.size())), copy)->second;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 using tvkext::EqualsNoCase;
 
@@ -52,13 +53,97 @@ void ReplaceChar(std::string& text, char from, char to) {
 // end of a table: a hint there spares the search, and where it is wrong (a
 // key made before) the search is made as without it.
 template <class Map>
-typename Map::mapped_type& SlotOf(Map& table, const SymKey& key) {
+typename Map::mapped_type& SlotOf(Map& table, const typename Map::key_type& key) {
     return table.try_emplace(table.end(), key)->second;
 }
 
 template <class Set>
 void FileKey(Set& keys, const SymKey& key) {
     keys.emplace_hint(keys.end(), key);
+}
+
+// What a store's pattern lists, its through-pin table and the symbol library
+// tell of one block name: the same for every symbol of the block.
+struct BlockFacts {
+    bool terminal = false;   // termSymbols
+    bool index = false;      // indexSymbols
+    bool unit = false;       // unitPatterns
+    bool lamp = false;       // lampSymbols, with colour codes to find
+    bool shortCheck = false; // shortCheckSymbols
+    std::string kind;        // the library definition's kind, "" without one
+    const std::string* pinThru = nullptr; // the store's through-pin text of the block
+};
+
+BlockFacts ReadBlockFacts(CHelper& store, const std::string& blockName) {
+    BlockFacts facts;
+    facts.terminal = store.patterns.termSymbols.matchesAny(blockName);
+    facts.index = store.patterns.indexSymbols.matchesAny(blockName);
+    facts.unit = !store.unitPatterns.empty() && store.patterns.units.matches(blockName, true);
+    facts.lamp = !store.patterns.lampSymbols.empty() && !store.lampColourCodes.empty() && !blockName.empty() &&
+                 store.patterns.lampSymbols.matchesAny(blockName);
+    facts.shortCheck = store.patterns.shortCheckSymbols.matchesAny(blockName);
+    const WelkoSymbolLibrary* library = WELKOSM_OpenLibrary();
+    if (const WelkoSymbolItem* definition = library ? library->definitionOfBlock(blockName) : nullptr)
+        facts.kind = WELKOSM_SymbolKindText(definition);
+    // The product's table files its block names in upper case.
+    auto it = store.pinThruBySymbol.find(tvkext::UpperCase(blockName));
+    if (it != store.pinThruBySymbol.end()) facts.pinThru = &it->second;
+    return facts;
+}
+
+// The facts of the block names met while one drawing of one store is read,
+// by the address of the name's text: the drawing's references hold their
+// names, so an address names one text while the drawing is read.
+struct DrawingBlockFacts {
+    const CHelper* store = nullptr;
+    std::unordered_map<const std::string*, BlockFacts> byName;
+    // The pin count by the block definition the pins are read from.
+    std::unordered_map<const XqDbBlockTableRecord*, int> pinCounts;
+};
+DrawingBlockFacts* g_drawingBlockFacts = nullptr;
+
+// Makes the facts of a drawing's blocks kept while it lives.
+class DrawingBlockFactsScope {
+public:
+    explicit DrawingBlockFactsScope(const CHelper& store) : m_outer(g_drawingBlockFacts) {
+        m_facts.store = &store;
+        g_drawingBlockFacts = &m_facts;
+    }
+    ~DrawingBlockFactsScope() { g_drawingBlockFacts = m_outer; }
+    DrawingBlockFactsScope(const DrawingBlockFactsScope&) = delete;
+    DrawingBlockFactsScope& operator=(const DrawingBlockFactsScope&) = delete;
+
+private:
+    DrawingBlockFacts m_facts;
+    DrawingBlockFacts* m_outer;
+};
+
+// The facts of the symbol's block: read once per block name while a drawing
+// is read, else read now.
+const BlockFacts& BlockFactsOf(CHelper& store, const KarvoQueryItem& item, BlockFacts& own) {
+    const XqDbBlockReference* ref = item.blockRef();
+    if (ref && g_drawingBlockFacts && g_drawingBlockFacts->store == &store) {
+        const std::string& name = ref->blockName();
+        auto [it, added] = g_drawingBlockFacts->byName.try_emplace(&name);
+        if (added) it->second = ReadBlockFacts(store, name);
+        return it->second;
+    }
+    std::string blockName;
+    KARVOCMG_ItemBlockName(item, blockName);
+    own = ReadBlockFacts(store, blockName);
+    return own;
+}
+
+// KARVOCMG_SymbolPinCount of the symbol: counted once per block definition
+// while a drawing is read.
+int PinCountOf(const CHelper& store, const KarvoQueryItem& item) {
+    if (!g_drawingBlockFacts || g_drawingBlockFacts->store != &store) return KARVOCMG_SymbolPinCount(item);
+    // The items of a drawing's walk are live symbols.
+    const XqDbBlockTableRecord* block = SymbolPinBlock(item.blockRef());
+    if (!block) return -1;
+    auto [it, added] = g_drawingBlockFacts->pinCounts.try_emplace(block);
+    if (added) it->second = SymbolPinCountOfBlock(block);
+    return it->second;
 }
 
 // Through-pin pairs of a symbol with K pins.
@@ -69,12 +154,10 @@ void FileThroughPinPairs(CHelper& store, const KarvoQueryItem& item, const SymKe
         return;
     }
     if (pinCount < 2) return;
-    std::string blockName;
-    KARVOCMG_ItemBlockName(item, blockName);
-    // The product's table files its block names in upper case.
-    auto it = store.pinThruBySymbol.find(tvkext::UpperCase(blockName));
-    std::vector<ThroughPinPair> pairs = ParseThroughPinText(
-        it != store.pinThruBySymbol.end() ? it->second : std::string(AttributeView(item, "PIN_THRU")));
+    BlockFacts own;
+    const BlockFacts& block = BlockFactsOf(store, item, own);
+    std::vector<ThroughPinPair> pairs =
+        ParseThroughPinText(block.pinThru ? *block.pinThru : std::string(AttributeView(item, "PIN_THRU")));
     if (pinCount == 3 && IsCContactSuffix(relay)) {
         pairs.push_back(ThroughPinPair{2, 3});
         pairs.push_back(ThroughPinPair{2, 1});
@@ -97,7 +180,7 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
     const char* deviceKey = InternString(store.namePool, FormatDeviceName(device, panel, unit));
     const char* display = deviceKey;
 
-    const int pinCount = std::max(KARVOCMG_SymbolPinCount(item), 0);
+    const int pinCount = std::max(PinCountOf(store, item), 0);
 
     SymbolSetting s;
     s.option1 = GetAttributeTextParts(item, "OPTION1");
@@ -105,7 +188,7 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
     s.key = key;
     // Only a setting that is filed carries the name parts.
     auto fileSetting = [&](StoreMap<const char*, SymbolSetting>& settings) {
-        SymbolSetting& filed = settings[deviceKey];
+        SymbolSetting& filed = SlotOf(settings, deviceKey);
         filed = s;
         filed.panelNo = panel;
         filed.deviceName = device;
@@ -131,32 +214,37 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
         FileKey(store.sequenceSymbols, key);
         pairs = true;
     } else {
-        std::string blockName;
-        KARVOCMG_ItemBlockName(item, blockName);
+        BlockFacts own;
+        const BlockFacts& block = BlockFactsOf(store, item, own);
         pairs = true;
-        if (store.patterns.termSymbols.matchesAny(blockName)) {
+        if (block.terminal) {
             FileKey(store.terminals, key);
             parts.deviceName = TerminalDeviceText(item);
             display = TerminalDisplayKey(store, item);
-        } else if (store.patterns.indexSymbols.matchesAny(blockName)) {
+        } else if (block.index) {
             FileKey(store.bypassSymbols, key);
-        } else if (!store.unitPatterns.empty() && store.patterns.units.matches(blockName, true)) {
+        } else if (block.unit) {
             const std::string_view pinThru = AttributeView(item, "PIN_THRU");
             if (!pinThru.empty()) store.drawingTables.unitPinThru[Format3("%s/%s/%s/", panel, unit, device)] = pinThru;
             // A unit symbol gets no through-pin pairs, texts or display name.
             return;
         } else {
-            std::string kind;
-            // One reader for the kind and a lamp's colour.
-            SymbolReader reader;
-            const bool bound = KARVOSYT_BindToQueryItem(reader, item, "*");
-            if (bound && !GetSymbolKindName(reader, kind)) kind.clear();
+            // A symbol that is no live reference has no kind.
+            const std::string_view kind = item.isValid() ? std::string_view(block.kind) : std::string_view();
             if (EqualsNoCase(kind, "SEQ")) {
-                const int colour = MatchSymbolFilter(reader, blockName, store.patterns.lampSymbols,
-                                                     store.lampColourCodes, store.patterns.sequenceSymbols);
-                if (colour >= 0) SlotOf(store.lampColours, key) = colour;
-                if (!store.patterns.shortCheckSymbols.matchesAny(blockName) &&
-                    !store.patterns.shortCheckNames.matchesAny(device))
+                if (block.lamp) {
+                    // The reader gives the lamp's colour.
+                    SymbolReader reader;
+                    if (KARVOSYT_BindToQueryItem(reader, item, "*")) {
+                        std::string blockName;
+                        KARVOCMG_ItemBlockName(item, blockName);
+                        const int colour = MatchSymbolFilter(reader, blockName, store.patterns.lampSymbols,
+                                                             store.lampColourCodes, store.patterns.sequenceSymbols);
+                        if (colour >= 0) SlotOf(store.lampColours, key) = colour;
+                        KARVOSYT_CloseReader(reader);
+                    }
+                }
+                if (!block.shortCheck && !store.patterns.shortCheckNames.matchesAny(device))
                     FileKey(store.sequenceSymbols, key);
             } else if (EqualsNoCase(kind, "CONV")) {
                 s.setting1 = GetAttributeTextParts(item, "SETTING1");
@@ -166,7 +254,6 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
                     else FileKey(store.convOtherContacts, key);
                 }
             }
-            if (bound) KARVOSYT_CloseReader(reader);
         }
     }
     if (pairs) FileThroughPinPairs(store, item, key, pinCount, relay, s);
@@ -213,21 +300,21 @@ void CCadHelper::CollectProjectSymbols() {
             std::string fileName;
             if (!KARVOZWT_DrawingFileName(drawing, fileName)) continue;
             const std::string path = WELKOPJM_DrawingPath(drawing);
-            KarvoQueryResultList result;
-            if (!KARVOCMG_QuerySymbols(project, kKarvoQueryDrawingSymbols, path, "*", "*", result)) continue;
-            RegisterDrawingNames(path);
             // The drawing's handles in one block: its keys ascend as they are
             // made, and each goes at the end of the tables it is filed in.
-            handlePool.Reserve(result.size(), 16);
-            for (int k = 0; k < static_cast<int>(result.size()); ++k) {
-                const KarvoQueryItem* resultItem = KARVOCMG_QueryListItem(result, k);
-                KarvoQueryItem item;
-                // Nothing changes the symbol while it is read.
-                if (!KARVOCMG_QueryItemWrapIndexed(resultItem, item)) continue;
-                if (KARVOCMG_ItemEntityRef(item, currentSymbol) && !currentSymbol.isNull())
-                    ExtractSymbol(*this, item);
-                KARVOACS_EntityRefRelease(currentSymbol);
-            }
+            auto reserveHandles = [this, &path](std::size_t most) {
+                RegisterDrawingNames(path);
+                handlePool.Reserve(most, 16);
+            };
+            // Nothing changes a symbol while it is read; the reference keeps
+            // the room of its path from symbol to symbol.
+            auto read = [this](const KarvoQueryItem& item) {
+                if (KARVOCMG_ItemEntityRef(item, currentSymbol) && !currentSymbol.isNull()) ExtractSymbol(*this, item);
+                currentSymbol.assign(std::string(), XqDbHandle());
+            };
+            const DrawingBlockFactsScope blocks(*this);
+            if (!KARVOCMG_VisitSymbols(path, "*", "*", reserveHandles, read)) continue;
+            KARVOACS_EntityRefRelease(currentSymbol);
         }
         // A network of an earlier walk is released before the new one is kept.
         ReleaseWireNetwork();
@@ -330,7 +417,7 @@ void RecordCrossReferenceCode(HelperDrawingTables& tables, const KarvoQueryItem&
         if (source) entry.source = key;
         else entry.targets.insert(key);
     }
-    tables.jumpSymbols.insert(key);
+    FileKey(tables.jumpSymbols, key);
 }
 
 void ClassifyIoTerminal(CHelper& store, const KarvoQueryItem& item) {
@@ -338,9 +425,9 @@ void ClassifyIoTerminal(CHelper& store, const KarvoQueryItem& item) {
     std::string blockName;
     KARVOCMG_ItemBlockName(item, blockName);
     blockName = tvkext::UpperCase(blockName);
-    if (tvkext::StartsWithNoCase(blockName, g_ioInputPrefix)) store.ioInputs.insert(key);
-    else if (tvkext::StartsWithNoCase(blockName, g_ioOutputPrefix)) store.ioOutputs.insert(key);
-    else store.ioCommons.insert(key);
+    if (tvkext::StartsWithNoCase(blockName, g_ioInputPrefix)) FileKey(store.ioInputs, key);
+    else if (tvkext::StartsWithNoCase(blockName, g_ioOutputPrefix)) FileKey(store.ioOutputs, key);
+    else FileKey(store.ioCommons, key);
 }
 
 void AddTerminalKey(HelperDrawingTables& tables, const KarvoQueryItem& item, const std::string& panel,
@@ -374,8 +461,8 @@ bool ParseKeepCoilPins(CHelper& store, const SymKey& key, const std::string& opt
     };
     const ThroughPinPair set = splitPins(between(option2.find('('), option2.find(')')));
     const ThroughPinPair reset = splitPins(between(option2.rfind('('), option2.rfind(')')));
-    store.keepSetPins[key] = KeepSetPins{set.fromPin, set.toPin};
-    store.throughPinPairs[key] = {set, reset};
+    SlotOf(store.keepSetPins, key) = KeepSetPins{set.fromPin, set.toPin};
+    SlotOf(store.throughPinPairs, key) = {set, reset};
     return true;
 }
 

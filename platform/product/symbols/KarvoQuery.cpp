@@ -48,6 +48,34 @@ void KarvoQueryItem::indexAttributes() {
     m_index = std::move(index);
 }
 
+namespace {
+
+// A block's library kind matches the kind pattern; "*" matches every kind
+// and no kind, so that the block's definition is not looked for.
+class KindFilter {
+public:
+    explicit KindFilter(const std::string& pattern)
+        : m_all(pattern == "*"), m_pattern(pattern), m_library(WELKOSM_OpenLibrary()) {}
+    bool matches(const XqDbBlockReference* ref) const {
+        if (m_all) return true;
+        const WelkoSymbolItem* definition = m_library ? m_library->definitionOfBlock(ref->blockName()) : nullptr;
+        const std::string_view kind =
+            definition && definition->symbolClass ? std::string_view(definition->symbolClass->kind) : std::string_view();
+        return m_pattern.matches(kind, true);
+    }
+
+private:
+    bool m_all;
+    XqWildcardPattern m_pattern;
+    const WelkoSymbolLibrary* m_library;
+};
+
+const XqDbBlockTableRecord* ModelSpaceOf(const SymDrawing& drawing) {
+    return drawing && drawing->database ? drawing->database->modelSpace() : nullptr;
+}
+
+} // namespace
+
 bool KARVOCMG_QuerySymbols(WelkoProject* project, int mode, const std::string& drawingPath,
                            const std::string& kindPattern, const std::string& namePattern,
                            KarvoQueryResultList& result) {
@@ -55,20 +83,49 @@ bool KARVOCMG_QuerySymbols(WelkoProject* project, int mode, const std::string& d
     result.clear();
     if (mode != kKarvoQueryDrawingSymbols) return false;
     SymDrawing drawing = SymOpenDrawing(drawingPath);
-    if (!drawing || !drawing->database) return false;
-    const XqDbBlockTableRecord* modelSpace = drawing->database->modelSpace();
+    const XqDbBlockTableRecord* modelSpace = ModelSpaceOf(drawing);
     if (!modelSpace) return false;
-    const WelkoSymbolLibrary* library = WELKOSM_OpenLibrary();
-    const XqWildcardPattern names(namePattern), kinds(kindPattern);
+    const XqWildcardPattern names(namePattern);
+    const KindFilter kinds(kindPattern);
     for (const XqDbObjectId& id : modelSpace->entityIds()) {
         const XqDbBlockReference* ref = XqDbBlockReference::cast(id.object());
         if (!SymIsSymbol(ref)) continue;
         if (!names.matches(ref->blockName(), true)) continue;
-        const WelkoSymbolItem* definition = library ? library->definitionOfBlock(ref->blockName()) : nullptr;
-        const std::string_view kind =
-            definition && definition->symbolClass ? std::string_view(definition->symbolClass->kind) : std::string_view();
-        if (!kinds.matches(kind, true)) continue;
+        if (!kinds.matches(ref)) continue;
         result.emplace_back(drawing, id);
+    }
+    return true;
+}
+
+bool KARVOCMG_VisitSymbols(const std::string& drawingPath, const std::string& kindPattern,
+                           const std::string& namePattern, const std::function<void(std::size_t)>& most,
+                           const std::function<void(const KarvoQueryItem&)>& visit) {
+    SymDrawing drawing = SymOpenDrawing(drawingPath);
+    const XqDbBlockTableRecord* modelSpace = ModelSpaceOf(drawing);
+    if (!modelSpace) return false;
+    const XqWildcardPattern names(namePattern);
+    const KindFilter kinds(kindPattern);
+    // First the inserts that can be symbols (what the references alone
+    // tell), then each one's attributes, read once for the look for IDENT
+    // and the index the visitor reads.
+    std::vector<XqDbObjectId> inserts;
+    for (const XqDbObjectId& id : modelSpace->entityIds()) {
+        const XqDbBlockReference* ref = XqDbBlockReference::cast(id.object());
+        if (SymIsNamedModelSpaceInsert(ref) && names.matches(ref->blockName(), true)) inserts.push_back(id);
+    }
+    if (most) most(inserts.size());
+    // One index for the walk, made anew only when the visitor kept a copy
+    // of the item that holds it.
+    std::shared_ptr<KarvoQueryItem::Index> index;
+    for (const XqDbObjectId& id : inserts) {
+        const XqDbBlockReference* ref = XqDbBlockReference::cast(id.object());
+        if (!index || index.use_count() > 1) index = std::make_shared<KarvoQueryItem::Index>();
+        index->attributes.assign(ref);
+        if (!index->attributes.find("IDENT") || !kinds.matches(ref)) continue;
+        index->symbol = ref;
+        KarvoQueryItem item(drawing, id);
+        item.m_index = index;
+        visit(item);
     }
     return true;
 }

@@ -8,6 +8,8 @@
 #include "platform/product/symbols/SymbolDrawings.h"
 #include "platform/product/symbols/SymbolPins.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +42,9 @@ public:
     const Index* index() const { return m_index.get(); }
 
 private:
+    friend bool KARVOCMG_VisitSymbols(const std::string&, const std::string&, const std::string&,
+                                      const std::function<void(std::size_t)>&,
+                                      const std::function<void(const KarvoQueryItem&)>&);
     SymDrawing m_drawing;
     XqDbObjectId m_ref;
     std::shared_ptr<const Index> m_index; // null: not indexed
@@ -67,6 +72,17 @@ bool KARVOCMG_QueryItemWrapBlockRef(const KarvoQueryItem* resultItem, KarvoQuery
 // symbol read many times while it does not change; false for a null or dead
 // item (the item is then no symbol and reads nothing).
 bool KARVOCMG_QueryItemWrapIndexed(const KarvoQueryItem* resultItem, KarvoQueryItem& item);
+// The symbols KARVOCMG_QuerySymbols lists for the drawing (the mode
+// kKarvoQueryDrawingSymbols), in the same order, each handed to visit as
+// the item KARVOCMG_QueryItemWrapIndexed makes of it, each symbol's
+// attributes read once: for a walk that reads every symbol of a drawing
+// once. Before the first visit, most is told the most symbols that can
+// follow. The visitor must not change the drawing; an item it keeps a copy
+// of stays as it was. False (nothing visited) for a drawing that cannot be
+// had.
+bool KARVOCMG_VisitSymbols(const std::string& drawingPath, const std::string& kindPattern,
+                           const std::string& namePattern, const std::function<void(std::size_t most)>& most,
+                           const std::function<void(const KarvoQueryItem&)>& visit);
 // Opens the symbols behind references: one item per reference, in order.
 // False (result empty) when the array is empty or any reference is null or
 // does not name a symbol of its drawing.

@@ -183,14 +183,18 @@ bool SymEqualIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-SymAttributeIndex::SymAttributeIndex(const XqDbBlockReference* ref) {
+SymAttributeIndex::SymAttributeIndex(const XqDbBlockReference* ref) { assign(ref); }
+
+void SymAttributeIndex::assign(const XqDbBlockReference* ref) {
+    m_entries.clear();
+    m_upper.clear();
+    m_upperAt.clear();
     if (!ref) return;
     const std::vector<XqDbObjectId>& ids = ref->attributeIds();
     m_entries.reserve(ids.size());
     // Where each lower-case tag's text begins in m_upper; the entries point
     // there once m_upper has its last size.
     constexpr std::size_t kOwnText = ~std::size_t{0};
-    std::vector<std::size_t> upperAt;
     for (const XqDbObjectId& id : ids) {
         const XqDbAttribute* attribute = XqDbAttribute::cast(id.object());
         if (!attribute || attribute->isErased()) continue;
@@ -198,14 +202,14 @@ SymAttributeIndex::SymAttributeIndex(const XqDbBlockReference* ref) {
         const bool lower = std::any_of(tag.begin(), tag.end(), [](char c) { return c >= 'a' && c <= 'z'; });
         // A repeated tag stays in the list: find meets its first one first.
         m_entries.push_back(Entry{tag.data(), tag.size(), attribute});
-        if (!lower && upperAt.empty()) continue;
-        upperAt.resize(m_entries.size(), kOwnText);
+        if (!lower && m_upperAt.empty()) continue;
+        m_upperAt.resize(m_entries.size(), kOwnText);
         if (!lower) continue;
-        upperAt.back() = m_upper.size();
+        m_upperAt.back() = m_upper.size();
         for (char c : tag) m_upper.push_back(UpperAscii(c));
     }
-    for (std::size_t i = 0; i < upperAt.size(); ++i)
-        if (upperAt[i] != kOwnText) m_entries[i].tag = m_upper.data() + upperAt[i];
+    for (std::size_t i = 0; i < m_upperAt.size(); ++i)
+        if (m_upperAt[i] != kOwnText) m_entries[i].tag = m_upper.data() + m_upperAt[i];
 }
 
 std::size_t SymAttributeIndex::size() const {

@@ -73,6 +73,9 @@ public:
     SymAttributeIndex& operator=(SymAttributeIndex&&) noexcept = default;
     SymAttributeIndex(const SymAttributeIndex&) = delete;
     SymAttributeIndex& operator=(const SymAttributeIndex&) = delete;
+    // Indexes another reference's attributes (none for null) in the room
+    // this index has: a walk that reads symbol after symbol makes one index.
+    void assign(const XqDbBlockReference* ref);
     const XqDbAttribute* find(std::string_view tag) const;
     // The number of distinct tags.
     std::size_t size() const;
@@ -88,4 +91,7 @@ private:
     // vector: its text stays where it is when the index is moved).
     std::vector<char> m_upper;
     std::vector<Entry> m_entries; // in file order, a repeated tag after its first
+    // Where each lower-case tag's text begins in m_upper while the index is
+    // made (kept for its room).
+    std::vector<std::size_t> m_upperAt;
 };

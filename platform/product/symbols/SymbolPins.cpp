@@ -121,9 +121,13 @@ bool SymbolPinPositions(const XqDbBlockReference* ref, std::vector<SymbolPin>& p
 }
 
 int SymbolPinCount(const XqDbBlockReference* ref) {
-    if (!ref) return -1;
-    const XqDbBlockTableRecord* block = PinBlockOf(ref);
-    if (!block) return -1;
+    const XqDbBlockTableRecord* block = SymbolPinBlock(ref);
+    return block ? SymbolPinCountOfBlock(block) : -1;
+}
+
+const XqDbBlockTableRecord* SymbolPinBlock(const XqDbBlockReference* ref) { return ref ? PinBlockOf(ref) : nullptr; }
+
+int SymbolPinCountOfBlock(const XqDbBlockTableRecord* block) {
     // The distinct numbers: a symbol's few on the stack, a list for more.
     constexpr std::size_t kOnStack = 16;
     int few[kOnStack];

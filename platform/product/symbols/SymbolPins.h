@@ -22,6 +22,12 @@ bool SymbolPinPositions(const XqDbBlockReference* ref, std::vector<SymbolPin>& p
 // The number of those pins without placing them; -1 where SymbolPinPositions
 // gives false.
 int SymbolPinCount(const XqDbBlockReference* ref);
+// The block definition a reference's pins are read from; null where
+// SymbolPinPositions gives false.
+const XqDbBlockTableRecord* SymbolPinBlock(const XqDbBlockReference* ref);
+// SymbolPinCount of every reference whose SymbolPinBlock is the block (not
+// null): for a walk that asks many references of a few blocks.
+int SymbolPinCountOfBlock(const XqDbBlockTableRecord* block);
 
 // A point of the block's coordinates placed in the world by the reference.
 XqGePoint3d SymbolBlockToWorld(const XqDbBlockReference* ref, const XqGePoint3d& blockPoint,

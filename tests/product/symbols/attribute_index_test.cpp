@@ -244,3 +244,29 @@ TEST_F(SymbolServicesTest, LibraryHoldKeepsTheLibraryOfItsStart) {
     WELKOSM_SetLibraryPath(path);
     EXPECT_EQ(WELKOSM_OpenLibrary(), nullptr);
 }
+
+TEST_F(SymbolServicesTest, AttributeIndexAssignedAgainForgetsTheSymbolBefore) {
+    SymbolDrawingBuilder b;
+    const XqDbBlockReference* mixed = XqDbBlockReference::cast(MixedTagSymbol(b).object());
+    // Fewer attributes, other tags in lower case, a tag of the first symbol
+    // missing and one of its lower-case tags in upper case.
+    const XqDbBlockReference* plain = XqDbBlockReference::cast(
+        b.symbol("BLK", {20, 0}, {{"IDENT", "TB"}, {"pin1", "7"}, {"relay", "coil"}, {"OPTION1", "x"}}).object());
+    // A lower-case tag first, then a symbol without one.
+    const XqDbBlockReference* lowerFirst =
+        XqDbBlockReference::cast(b.symbol("BLK", {30, 0}, {{"name", "K1"}, {"IDENT", "SQ"}}).object());
+    const XqDbBlockReference* upper =
+        XqDbBlockReference::cast(b.symbol("BLK", {40, 0}, {{"IDENT", "SQ"}, {"NAME", "K2"}}).object());
+    ASSERT_NE(mixed, nullptr);
+    ASSERT_NE(plain, nullptr);
+    SymAttributeIndex index;
+    EXPECT_EQ(index.find("IDENT"), nullptr);
+    const XqDbBlockReference* order[] = {mixed, plain, mixed, nullptr, plain, lowerFirst, upper, lowerFirst};
+    for (const XqDbBlockReference* ref : order) {
+        index.assign(ref);
+        for (const char* tag : kLookups)
+            EXPECT_EQ(index.find(tag), SymFindAttribute(ref, tag)) << tag;
+        EXPECT_EQ(index.find("RELAY"), SymFindAttribute(ref, "RELAY"));
+        EXPECT_EQ(index.size(), ref == plain ? 4u : ref == mixed ? SymAttributeIndex(ref).size() : ref ? 2u : 0u);
+    }
+}

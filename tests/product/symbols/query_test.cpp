@@ -183,3 +183,47 @@ TEST_F(SymbolServicesTest, DrawingFilesAreReadOnceAndAgainWhenChanged) {
     EXPECT_EQ(SymOpenDrawing(bad, &error), nullptr);
     EXPECT_NE(error.find("bad.dxf"), std::string::npos) << error;
 }
+
+TEST_F(SymbolServicesTest, VisitHandsTheQueriedSymbolsIndexedAndKeptCopiesStay) {
+    struct Case { int sheet; const char* kind; const char* name; };
+    const Case cases[] = {{1, "*", "*"}, {1, "SEQ", "*"}, {1, "*", "pb_*"}, {1, "CONV", "PB*"},
+                          {2, "CO??", "*"}, {2, "*", "*"}};
+    for (const Case& c : cases) {
+        const std::string sheet = symtest::ExampleSheet(c.sheet);
+        KarvoQueryResultList queried;
+        ASSERT_TRUE(KARVOCMG_QuerySymbols(nullptr, kKarvoQueryDrawingSymbols, sheet, c.kind, c.name, queried));
+        KarvoQueryResultList kept; // every visited item, kept past its visit
+        std::vector<std::string> seen; // what each item told during its visit
+        std::size_t most = 0;
+        int mostCalls = 0;
+        ASSERT_TRUE(KARVOCMG_VisitSymbols(
+            sheet, c.kind, c.name,
+            [&](std::size_t n) {
+                most = n;
+                ++mostCalls;
+            },
+            [&](const KarvoQueryItem& item) {
+                EXPECT_EQ(mostCalls, 1) << "most is told before the first visit";
+                EXPECT_NE(item.index(), nullptr) << "an item is handed indexed";
+                kept.push_back(item);
+                seen.push_back(Names({item}).front());
+            }));
+        EXPECT_EQ(mostCalls, 1);
+        EXPECT_GE(most, queried.size()) << c.sheet << " " << c.kind << " " << c.name;
+        EXPECT_EQ(seen, Names(queried)) << c.sheet << " " << c.kind << " " << c.name;
+        // The copies kept read their own symbols after the walk, as the
+        // wrapped query items do.
+        EXPECT_EQ(Names(kept), Names(queried)) << c.sheet << " " << c.kind << " " << c.name;
+        ASSERT_EQ(kept.size(), queried.size());
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            KarvoQueryItem wrapped;
+            ASSERT_TRUE(KARVOCMG_QueryItemWrapIndexed(&queried[i], wrapped));
+            for (const char* tag : {"IDENT", "NAME", "RELAY", "ident", "MISSING"})
+                EXPECT_EQ(kept[i].attributeText(tag), wrapped.attributeText(tag)) << i << " " << tag;
+        }
+    }
+    int visits = 0;
+    EXPECT_FALSE(KARVOCMG_VisitSymbols(TempPath("none.dxf"), "*", "*", nullptr,
+                                       [&](const KarvoQueryItem&) { ++visits; }));
+    EXPECT_EQ(visits, 0);
+}
