@@ -11,6 +11,7 @@
 #include "platform/product/wiring/WireNetModel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -80,7 +81,7 @@ bool PointsWithin(const XqGePoint2d& a, const XqGePoint2d& b, double tol) {
 }
 
 void AddWire(Model& m, std::uint32_t drawing, const XqDbEntity* entity, int segment, const XqGePoint2d& a,
-             const XqGePoint2d& b, std::uint64_t entityOrder, double tol) {
+             const XqGePoint2d& b, std::uint64_t entityOrder, std::uint32_t layer, double tol) {
     XqGeLineSeg2d line(a, b);
     if (line.length() <= tol) return; // a point, no wire
     Wire w;
@@ -88,24 +89,46 @@ void AddWire(Model& m, std::uint32_t drawing, const XqDbEntity* entity, int segm
     w.handle = entity->handle();
     w.segment = segment;
     w.line = line;
-    w.layer = entity->layer();
+    w.layer = layer;
     w.order = (entityOrder << kOrderShift) | static_cast<std::uint64_t>(segment);
-    m.wires.push_back(std::move(w));
+    m.wires.push_back(w);
 }
 
-void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, std::vector<NameText>& texts) {
+// The layer names of a model's wires, each filed once.
+class LayerNames {
+public:
+    explicit LayerNames(std::vector<std::string>& names) : m_names(names) {}
+    std::uint32_t number(const std::string& layer) {
+        auto [it, added] = m_numbers.try_emplace(layer, static_cast<std::uint32_t>(m_names.size()));
+        if (added) m_names.push_back(layer);
+        return it->second;
+    }
+private:
+    std::vector<std::string>& m_names;
+    std::unordered_map<std::string, std::uint32_t> m_numbers;
+};
+
+void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, LayerNames& layers,
+                 std::vector<NameText>& texts) {
     if (!d.database) return;
     const XqDbBlockTableRecord* space = d.database->modelSpace();
     if (!space) return;
     const XqWildcardPattern wireLayers(d.layerPattern);
     std::uint64_t entityOrder = 0;
-    // Wires come in runs on one layer: the last layer's answer is kept.
+    // Wires come in runs on one layer: the last layer's answer is kept. The
+    // entities of a layer share the text of its name, so that a text where
+    // the last one was is the same name without a comparison.
+    const std::string* lastText = nullptr;
     std::string lastLayer;
     bool lastLayerIsWire = false, anyLayer = false;
+    std::uint32_t lastNumber = 0; // of the last layer, when it is a wire layer
     auto onWireLayer = [&](const std::string& layer) {
+        if (&layer == lastText) return lastLayerIsWire;
+        lastText = &layer;
         if (!anyLayer || layer != lastLayer) {
             lastLayer = layer;
             lastLayerIsWire = wireLayers.matches(layer, true);
+            if (lastLayerIsWire) lastNumber = layers.number(layer);
             anyLayer = true;
         }
         return lastLayerIsWire;
@@ -119,7 +142,8 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
         if (!entity || entity->inPaperSpace()) continue;
         if (const XqDbLine* line = XqDbLine::cast(entity)) {
             if (onWireLayer(entity->layer()))
-                AddWire(m, drawing, entity, 0, line->startPoint().to2d(), line->endPoint().to2d(), entityOrder, tol);
+                AddWire(m, drawing, entity, 0, line->startPoint().to2d(), line->endPoint().to2d(), entityOrder,
+                        lastNumber, tol);
         } else if (const XqDbPolyline* poly = XqDbPolyline::cast(entity)) {
             if (!onWireLayer(entity->layer())) continue;
             const auto& v = poly->vertices();
@@ -127,7 +151,8 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
             std::size_t segments = n < 2 ? 0 : (poly->isClosed() ? n : n - 1);
             for (std::size_t i = 0; i < segments; ++i) {
                 if (v[i].bulge != 0.0) continue; // an arc is no wire
-                AddWire(m, drawing, entity, static_cast<int>(i), v[i].point, v[(i + 1) % n].point, entityOrder, tol);
+                AddWire(m, drawing, entity, static_cast<int>(i), v[i].point, v[(i + 1) % n].point, entityOrder,
+                        lastNumber, tol);
             }
         } else if (const XqDbBlockReference* ref = XqDbBlockReference::cast(entity)) {
             if (!SymIsSymbol(ref)) continue;
@@ -195,7 +220,8 @@ int NamedWire(const Model& m, const Grid& grid, const NameText& t) {
 Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJumps) {
     Model m;
     std::vector<NameText> texts;
-    for (std::uint32_t i = 0; i < drawings.size(); ++i) ReadDrawing(m, drawings[i], i, tol, texts);
+    LayerNames layers(m.layers);
+    for (std::uint32_t i = 0; i < drawings.size(); ++i) ReadDrawing(m, drawings[i], i, tol, layers, texts);
 
     const int W = static_cast<int>(m.wires.size());
     const int P = static_cast<int>(m.pins.size());
@@ -255,11 +281,13 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
             if (IsSourceJump(node.ident)) sourceCodes.insert(node.refCode);
             if (valid[uf.find(W + p)]) jumpPins[node.refCode].push_back(p);
         }
+        bool joined = false;
         for (const auto& [code, pins] : jumpPins) {
             if (!sourceCodes.count(code)) continue; // targets without a source stay apart
             for (std::size_t i = 1; i < pins.size(); ++i) uf.unite(W + pins[0], W + pins[i]);
+            joined = joined || pins.size() > 1;
         }
-        valid = validRoots();
+        if (joined) valid = validRoots();
     }
 
     // Nets, one per valid root, numbered as the roots are first met.
@@ -411,14 +439,22 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     std::map<std::string, int> carriers;
     for (const Net& net : m.nets)
         if (!net.wireName.empty()) ++carriers[net.wireName];
+    std::vector<std::string> stems;
+    stems.reserve(drawings.size());
+    for (const Drawing& d : drawings) stems.push_back(DrawingFileStem(d.path));
     for (Net& net : m.nets) {
-        std::string stem = DrawingFileStem(drawings[net.home].path);
-        if (net.wireName.empty())
-            net.name = stem + ":#" + std::to_string(net.number);
-        else if (carriers[net.wireName] == 1)
+        const std::string& stem = stems[net.home];
+        if (!net.wireName.empty() && carriers[net.wireName] == 1) {
             net.name = net.wireName;
-        else
-            net.name = stem + ":" + net.wireName + "#" + std::to_string(net.number);
+            continue;
+        }
+        // "<stem>:#<number>", or "<stem>:<wire name>#<number>" for a name
+        // that several nets carry, made in place.
+        char digits[16];
+        const auto written = std::to_chars(digits, digits + sizeof digits, net.number);
+        const auto numberLength = static_cast<std::size_t>(written.ptr - digits);
+        net.name.reserve(stem.size() + 2 + net.wireName.size() + numberLength);
+        net.name.append(stem).append(1, ':').append(net.wireName).append(1, '#').append(digits, numberLength);
     }
 
     // Groups: one per wire name, one per unnamed net, in net order.

@@ -84,7 +84,14 @@ private:
 class Grid {
 public:
     explicit Grid(double cell) : m_cell(cell) {}
-    long long index(double v) const { return static_cast<long long>(std::floor(v / m_cell)); }
+    // The column or row of a coordinate: floor(v / cell), without a call
+    // into the maths library (a cut toward zero, one less below zero when
+    // that cut something off).
+    long long index(double v) const {
+        const double q = v / m_cell;
+        const auto cut = static_cast<long long>(q);
+        return cut - (static_cast<double>(cut) > q ? 1 : 0);
+    }
     // Registers the element in every cell the box touches.
     void addBox(int element, double x0, double y0, double x1, double y1);
     // Registers a segment in every cell that holds a point within tol of it.
@@ -142,11 +149,11 @@ struct Drawing {
 
 struct Wire {
     std::uint32_t drawing = 0;
-    XqDbHandle handle;          // the LINE or LWPOLYLINE
     int segment = 0;            // segment index in the entity (0 for a LINE)
+    XqDbHandle handle;          // the LINE or LWPOLYLINE
     XqGeLineSeg2d line;
-    std::string layer;
     std::uint64_t order = 0;    // place in the drawing's file order
+    std::uint32_t layer = 0;    // into Model::layers
     int net = -1;
 };
 
@@ -192,6 +199,7 @@ struct Model {
     std::vector<Pin> pins;
     std::vector<Net> nets;
     std::vector<Group> groups;
+    std::vector<std::string> layers; // the wires' layer names, each once
     AnchorIndex wireByAnchor, nodeByAnchor, pinByAnchor, netByAnchor, groupByAnchor;
     // The wires (by index, each in every cell within the tolerance of it)
     // and the pins (each in the cells within the tolerance of its point), for
