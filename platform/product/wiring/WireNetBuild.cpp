@@ -59,10 +59,26 @@ bool IsSourceJump(const std::string& ident) {
 }
 bool IsJump(const std::string& ident) { return IsSourceJump(ident) || SymEqualIgnoringCase(ident, "NXTO"); }
 
+// Whether the length of (x, y) is within tol (std::hypot(x, y) <= tol, the
+// length of the geometry's vectors). The sum of the squares decides unless
+// it lies within a hair of tol's square (a hair far above the rounding of
+// either), where hypot does; a tol whose square could leave the range of
+// doubles always goes to hypot.
+bool LengthWithin(double x, double y, double tol) {
+    if (tol >= 1e-150 && tol <= 1e150) {
+        const double squares = x * x + y * y;
+        const double tol2 = tol * tol;
+        if (squares < tol2 * (1.0 - 1e-9)) return true;
+        if (squares > tol2 * (1.0 + 1e-9)) return false;
+    }
+    return std::hypot(x, y) <= tol;
+}
+
 // Whether the point lies within tol of the segment (XqSegmentDistance <=
-// tol). A point farther than tol, plus a margin far above rounding, outside
-// the segment's box in x or y is farther than tol from every point of it,
-// and is turned away without the distance.
+// tol, its closest point found by the same steps). A point farther than tol,
+// plus a margin far above rounding, outside the segment's box in x or y is
+// farther than tol from every point of it, and is turned away without the
+// distance.
 bool WithinTolerance(const XqGeLineSeg2d& s, const XqGePoint2d& p, double tol) {
     const double scale = 1.0 + std::fabs(tol) + std::fabs(p.x) + std::fabs(p.y) + std::fabs(s.start.x) +
                          std::fabs(s.start.y) + std::fabs(s.end.x) + std::fabs(s.end.y);
@@ -70,20 +86,24 @@ bool WithinTolerance(const XqGeLineSeg2d& s, const XqGePoint2d& p, double tol) {
     if (p.x < std::min(s.start.x, s.end.x) - margin || p.x > std::max(s.start.x, s.end.x) + margin ||
         p.y < std::min(s.start.y, s.end.y) - margin || p.y > std::max(s.start.y, s.end.y) + margin)
         return false;
-    return XqSegmentDistance(s, p) <= tol;
+    const double dx = s.end.x - s.start.x, dy = s.end.y - s.start.y;
+    const double length2 = dx * dx + dy * dy;
+    if (length2 == 0.0) return LengthWithin(p.x - s.start.x, p.y - s.start.y, tol);
+    const double t = std::clamp(((p.x - s.start.x) * dx + (p.y - s.start.y) * dy) / length2, 0.0, 1.0);
+    return LengthWithin(p.x - (s.start.x + dx * t), p.y - (s.start.y + dy * t), tol);
 }
 
 // Whether two points lie within tol of each other (distanceTo <= tol): the
 // distance is never below the offset in x or in y.
 bool PointsWithin(const XqGePoint2d& a, const XqGePoint2d& b, double tol) {
     if (std::fabs(a.x - b.x) > tol || std::fabs(a.y - b.y) > tol) return false;
-    return a.distanceTo(b) <= tol;
+    return LengthWithin(a.x - b.x, a.y - b.y, tol);
 }
 
 void AddWire(Model& m, std::uint32_t drawing, const XqDbEntity* entity, int segment, const XqGePoint2d& a,
              const XqGePoint2d& b, std::uint64_t entityOrder, std::uint32_t layer, double tol) {
+    if (LengthWithin(b.x - a.x, b.y - a.y, tol)) return; // a point, no wire
     XqGeLineSeg2d line(a, b);
-    if (line.length() <= tol) return; // a point, no wire
     Wire w;
     w.drawing = drawing;
     w.handle = entity->handle();
@@ -134,6 +154,7 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
         return lastLayerIsWire;
     };
     std::vector<SymbolPin> pins; // of one symbol, kept for the next
+    SymbolPinBlocks pinBlocks;
     for (XqDbObjectId id : space->entityIds()) {
         ++entityOrder;
         const XqDbObject* object = id.object();
@@ -165,7 +186,7 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
             node.order = entityOrder;
             int nodeIndex = static_cast<int>(m.nodes.size());
             m.nodes.push_back(std::move(node));
-            if (!SymbolPinPositions(ref, pins)) continue;
+            if (!pinBlocks.positions(ref, pins)) continue;
             for (const SymbolPin& sp : pins) {
                 Pin pin;
                 pin.node = nodeIndex;
