@@ -326,18 +326,26 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     for (int w = 0; w < W; ++w) m.wires[w].net = netOf(w); // a wire always makes its piece a net
     for (int p = 0; p < P; ++p) m.pins[p].net = netOf(W + p);
     {
-        // Each net's lists made at their length.
-        std::vector<int> wireCount(m.nets.size(), 0), pinCount(m.nets.size(), 0);
-        for (const Wire& wire : m.wires) ++wireCount[static_cast<std::size_t>(wire.net)];
+        // Each net's lists as runs of one array a kind, in element order:
+        // the runs counted, laid out one after the other, then filled.
+        const std::size_t nets = m.nets.size();
+        std::vector<int> wireStart(nets + 1, 0), pinStart(nets + 1, 0);
+        for (const Wire& wire : m.wires) ++wireStart[static_cast<std::size_t>(wire.net) + 1];
         for (const Pin& pin : m.pins)
-            if (pin.net >= 0) ++pinCount[static_cast<std::size_t>(pin.net)];
-        for (std::size_t n = 0; n < m.nets.size(); ++n) {
-            m.nets[n].wires.reserve(static_cast<std::size_t>(wireCount[n]));
-            m.nets[n].pins.reserve(static_cast<std::size_t>(pinCount[n]));
+            if (pin.net >= 0) ++pinStart[static_cast<std::size_t>(pin.net) + 1];
+        for (std::size_t n = 0; n < nets; ++n) {
+            wireStart[n + 1] += wireStart[n];
+            pinStart[n + 1] += pinStart[n];
         }
-        for (int w = 0; w < W; ++w) m.nets[m.wires[w].net].wires.push_back(w);
+        m.netWires.resize(static_cast<std::size_t>(wireStart[nets]));
+        m.netPins.resize(static_cast<std::size_t>(pinStart[nets]));
+        for (std::size_t n = 0; n < nets; ++n) {
+            m.nets[n].wires = std::span<int>(m.netWires.data() + wireStart[n], m.netWires.data() + wireStart[n + 1]);
+            m.nets[n].pins = std::span<int>(m.netPins.data() + pinStart[n], m.netPins.data() + pinStart[n + 1]);
+        }
+        for (int w = 0; w < W; ++w) m.netWires[static_cast<std::size_t>(wireStart[m.wires[w].net]++)] = w;
         for (int p = 0; p < P; ++p)
-            if (m.pins[p].net >= 0) m.nets[m.pins[p].net].pins.push_back(p);
+            if (m.pins[p].net >= 0) m.netPins[static_cast<std::size_t>(pinStart[m.pins[p].net]++)] = p;
     }
 
     auto pinLess = [&](int a, int b) {
@@ -359,7 +367,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         // The lists are made in element order, which is file order within
         // each drawing: a list strictly in order (no two elements tie) is
         // what the sort would make of it.
-        auto strictlyInOrder = [](const std::vector<int>& list, const auto& less) {
+        auto strictlyInOrder = [](std::span<const int> list, const auto& less) {
             return std::adjacent_find(list.begin(), list.end(), [&](int a, int b) { return !less(a, b); }) ==
                    list.end();
         };
@@ -399,6 +407,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     });
     {
         std::vector<Net> sorted;
+        sorted.reserve(m.nets.size());
         std::vector<int> newIndex(m.nets.size());
         for (std::size_t i = 0; i < order.size(); ++i) {
             newIndex[order[i]] = static_cast<int>(i);
@@ -412,6 +421,10 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     }
     std::map<std::uint32_t, int> numbers;
     std::vector<int> nodeMarks(m.nodes.size(), -1); // the last net that listed the node
+    // A net lists no more nodes than pins: the nodes' array is made that
+    // long and cut to what the nets list.
+    m.netNodes.resize(m.netPins.size());
+    std::size_t nodesListed = 0;
     for (Net& net : m.nets) {
         net.number = ++numbers[net.home];
         // Anchor: the first wire in the home drawing, else the first wire,
@@ -432,13 +445,17 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
             net.anchor = {node.drawing, node.handle.value(), -p.number};
         }
         const int netIndex = static_cast<int>(&net - m.nets.data());
+        const std::size_t first = nodesListed;
         for (int p : net.pins) {
             int& mark = nodeMarks[static_cast<std::size_t>(m.pins[p].node)];
             if (mark == netIndex) continue; // the node is on the list already
             mark = netIndex;
-            net.nodes.push_back(m.pins[p].node);
+            m.netNodes[nodesListed++] = m.pins[p].node;
         }
+        net.nodes = std::span<int>(m.netNodes.data() + first, nodesListed - first);
     }
+    // Cut in place: the runs stay where they are.
+    m.netNodes.resize(nodesListed);
 
     // Wire names: the earliest text in the home drawing, else in the first
     // other drawing that names the net.
@@ -511,13 +528,24 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         const Node& node = m.nodes[m.pins[p].node];
         return {node.drawing, node.handle.value(), m.pins[p].number};
     };
+    {
+        // The nodes' connections as runs of one array, in pin order (a
+        // node's pins lie together, in pin order).
+        std::size_t connections = 0;
+        for (const Pin& pin : m.pins) connections += pin.net >= 0 ? 1 : 0;
+        m.nodeConnections.resize(connections);
+        std::size_t filled = 0;
+        for (int p = 0; p < P; ++p) {
+            if (m.pins[p].net < 0) continue;
+            Node& node = m.nodes[m.pins[p].node];
+            if (node.connections.empty()) node.connections = std::span<int>(m.nodeConnections.data() + filled, 0);
+            m.nodeConnections[filled++] = p;
+            node.connections = std::span<int>(node.connections.data(), node.connections.size() + 1);
+        }
+    }
     for (int p = 0; p < P; ++p) {
         if (p + kAhead < P && m.pins[p + kAhead].net >= 0) m.pinByAnchor.prefetch(pinAnchor(p + kAhead));
-        Pin& pin = m.pins[p];
-        if (pin.net >= 0) {
-            m.nodes[pin.node].connections.push_back(p);
-            m.pinByAnchor.set(pinAnchor(p), p);
-        }
+        if (m.pins[p].net >= 0) m.pinByAnchor.set(pinAnchor(p), p);
     }
     const int N = static_cast<int>(m.nodes.size());
     auto nodeAnchor = [&](int n) -> Anchor { return {m.nodes[n].drawing, m.nodes[n].handle.value(), 0}; };

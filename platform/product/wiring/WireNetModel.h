@@ -163,7 +163,7 @@ struct Node {
     std::string ident;          // IDENT as written
     std::string refCode;        // NX_REF_CODE of a sheet jump ("" when missing, and for any other symbol)
     std::uint64_t order = 0;
-    std::vector<int> connections; // indices into Network::pins of its pins on a net, pin order
+    std::span<int> connections; // indices into Model::pins of its pins on a net, pin order
 };
 
 // One pin of one symbol. It is a connection when it lies on a net.
@@ -175,10 +175,12 @@ struct Pin {
     int net = -1;
 };
 
+// The lists of a net and of a node are runs of lists the model holds (see
+// Model::lists).
 struct Net {
-    std::vector<int> wires;     // file order
-    std::vector<int> pins;      // drawing, symbol order, pin number
-    std::vector<int> nodes;     // order of first pin
+    std::span<int> wires;       // file order
+    std::span<int> pins;        // drawing, symbol order, pin number
+    std::span<int> nodes;       // order of first pin
     std::string wireName;       // "" when unnamed
     std::string name;           // unique name
     std::uint32_t home = 0;     // drawing that numbers it
@@ -192,14 +194,24 @@ struct Group {
     std::vector<int> nets;
 };
 
-// The built network: every vector is replaced as a whole by a build.
+// The built network: every vector is replaced as a whole by a build. Moved,
+// never copied: the lists of the nets and nodes point into its arrays.
 struct Model {
+    Model() = default;
+    Model(Model&&) noexcept = default;
+    Model& operator=(Model&&) noexcept = default;
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
     std::vector<Wire> wires;
     std::vector<Node> nodes;
     std::vector<Pin> pins;
     std::vector<Net> nets;
     std::vector<Group> groups;
     std::vector<std::string> layers; // the wires' layer names, each once
+    // The nets' wires, pins and nodes and the nodes' connections, each
+    // list one run of an array (one array a kind of list).
+    std::vector<int> netWires, netPins, netNodes, nodeConnections;
     AnchorIndex wireByAnchor, nodeByAnchor, pinByAnchor, netByAnchor, groupByAnchor;
     // The wires (by index, each in every cell within the tolerance of it)
     // and the pins (each in the cells within the tolerance of its point), for
