@@ -155,9 +155,35 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
     };
     std::vector<SymbolPin> pins; // of one symbol, kept for the next
     SymbolPinBlocks pinBlocks;
-    for (XqDbObjectId id : space->entityIds()) {
+    const std::vector<XqDbObjectId>& ids = space->entityIds();
+    // The entities and their attributes lie all over the database's memory:
+    // each entity is asked for well ahead of its reading (its first two
+    // lines, where its kind, flags and points are); a reference's list of
+    // attributes when the entity has come, its first attributes when the
+    // list has.
+    constexpr std::size_t kEntityAhead = 16, kListAhead = 8, kAttributesAhead = 4;
+    auto prefetchLines = [](const void* at) {
+        __builtin_prefetch(at);
+        __builtin_prefetch(static_cast<const char*>(at) + 64);
+    };
+    // The references ahead, by entity number modulo kListAhead (found at
+    // kListAhead, used again at kAttributesAhead).
+    const XqDbBlockReference* referencesAhead[kListAhead] = {};
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i + kEntityAhead < ids.size())
+            if (const XqDbObject* ahead = ids[i + kEntityAhead].object()) prefetchLines(ahead);
+        const XqDbBlockReference*& listAhead = referencesAhead[i % kListAhead];
+        listAhead = nullptr;
+        if (i + kListAhead < ids.size())
+            if (const XqDbObject* ahead = ids[i + kListAhead].object()) listAhead = XqDbBlockReference::cast(ahead);
+        if (listAhead && !listAhead->attributeIds().empty()) __builtin_prefetch(listAhead->attributeIds().data());
+        if (const XqDbBlockReference* ahead = referencesAhead[(i + kAttributesAhead) % kListAhead]) {
+            const std::vector<XqDbObjectId>& attributes = ahead->attributeIds();
+            for (std::size_t a = 0; a < attributes.size() && a < 2; ++a)
+                if (const XqDbObject* attribute = attributes[a].object()) prefetchLines(attribute);
+        }
         ++entityOrder;
-        const XqDbObject* object = id.object();
+        const XqDbObject* object = ids[i].object();
         if (!object || object->isErased()) continue;
         const XqDbEntity* entity = XqDbEntity::cast(object);
         if (!entity || entity->inPaperSpace()) continue;
