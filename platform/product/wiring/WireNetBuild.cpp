@@ -428,9 +428,19 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     }
     std::vector<int> order(m.nets.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
+    auto keyLess = [&](int a, int b) {
         return std::tie(keys[a].home, keys[a].first) < std::tie(keys[b].home, keys[b].first);
-    });
+    };
+    // The nets were numbered as first met, those with a wire before those of
+    // pins alone, so that in one drawing the numbers run in key order but
+    // for the nets of pins alone: the run in order is kept, the rest sorted
+    // and merged into it. No two nets have one key (a net's first element
+    // is its own), so that any sorting gives this one order.
+    const auto inOrder = std::is_sorted_until(order.begin(), order.end(), keyLess);
+    if (inOrder != order.end()) {
+        std::sort(inOrder, order.end(), keyLess);
+        std::inplace_merge(order.begin(), inOrder, order.end(), keyLess);
+    }
     {
         std::vector<Net> sorted;
         sorted.reserve(m.nets.size());
