@@ -129,7 +129,7 @@ private:
 };
 
 void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, LayerNames& layers,
-                 std::vector<NameText>& texts) {
+                 std::vector<NameText>& texts, std::vector<int>& jumpPins) {
     if (!d.database) return;
     const XqDbBlockTableRecord* space = d.database->modelSpace();
     if (!space) return;
@@ -210,10 +210,12 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
             // Only a sheet jump's reference code joins nets.
             if (IsJump(node.ident)) SymAttributeText(ref, "NX_REF_CODE", node.refCode);
             node.order = entityOrder;
+            const bool jumpWithCode = !node.refCode.empty();
             int nodeIndex = static_cast<int>(m.nodes.size());
             m.nodes.push_back(std::move(node));
             if (!pinBlocks.positions(ref, pins)) continue;
             for (const SymbolPin& sp : pins) {
+                if (jumpWithCode) jumpPins.push_back(static_cast<int>(m.pins.size()));
                 Pin pin;
                 pin.node = nodeIndex;
                 pin.number = sp.number;
@@ -268,7 +270,10 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     Model m;
     std::vector<NameText> texts;
     LayerNames layers(m.layers);
-    for (std::uint32_t i = 0; i < drawings.size(); ++i) ReadDrawing(m, drawings[i], i, tol, layers, texts);
+    // The pins of sheet jumps that carry a reference code, in pin order.
+    std::vector<int> codedJumpPins;
+    for (std::uint32_t i = 0; i < drawings.size(); ++i)
+        ReadDrawing(m, drawings[i], i, tol, layers, texts, codedJumpPins);
 
     const int W = static_cast<int>(m.wires.size());
     const int P = static_cast<int>(m.pins.size());
@@ -322,9 +327,8 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     if (joinJumps) {
         std::map<std::string, std::vector<int>> jumpPins; // code -> pins of jumps on a net
         std::set<std::string> sourceCodes;
-        for (int p = 0; p < P; ++p) {
+        for (int p : codedJumpPins) {
             const Node& node = m.nodes[m.pins[p].node];
-            if (node.refCode.empty() || !IsJump(node.ident)) continue;
             if (IsSourceJump(node.ident)) sourceCodes.insert(node.refCode);
             if (valid[uf.find(W + p)]) jumpPins[node.refCode].push_back(p);
         }
@@ -399,6 +403,12 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         };
         if (!strictlyInOrder(net.wires, wireLess)) std::sort(net.wires.begin(), net.wires.end(), wireLess);
         if (!strictlyInOrder(net.pins, pinLess)) std::sort(net.pins.begin(), net.pins.end(), pinLess);
+        if (drawings.size() == 1) {
+            // The one drawing is the home; each list is in file order, so
+            // that its first element is its earliest.
+            keys[n] = {0, net.wires.empty() ? m.pins[net.pins.front()].order : m.wires[net.wires.front()].order};
+            continue;
+        }
         // The first drawing of the net, and whether it reaches another one.
         std::uint32_t home = std::numeric_limits<std::uint32_t>::max();
         bool severalDrawings = false;
