@@ -288,27 +288,41 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     pinGrid.finish();
 
     // Elements: wires 0..W-1, pins W..W+P-1. Wires of different drawings
-    // never meet (each drawing has its own coordinates).
+    // never meet (each drawing has its own coordinates). The wires and the
+    // pins are read drawing by drawing, so that each drawing's lie in one
+    // run of numbers; a cell lists its elements in the order registered,
+    // which is number order: a drawing's elements in a cell are one run of
+    // its list, found by halving (the drawings of a project lie over one
+    // another, so that a cell holds every drawing's elements there).
+    std::vector<int> wiresFrom(drawings.size() + 1, W), pinsFrom(drawings.size() + 1, P);
+    for (int w = W - 1; w >= 0; --w) wiresFrom[m.wires[w].drawing] = w;
+    for (int p = P - 1; p >= 0; --p) pinsFrom[m.nodes[m.pins[p].node].drawing] = p;
+    for (std::size_t d = drawings.size(); d-- > 0;) {
+        wiresFrom[d] = std::min(wiresFrom[d], wiresFrom[d + 1]);
+        pinsFrom[d] = std::min(pinsFrom[d], pinsFrom[d + 1]);
+    }
+    auto ofDrawing = [](std::span<const int> list, const std::vector<int>& from, std::uint32_t drawing) {
+        const auto begin = std::lower_bound(list.begin(), list.end(), from[drawing]);
+        return std::span<const int>(begin, std::lower_bound(begin, list.end(), from[drawing + 1]));
+    };
     UnionFind uf(static_cast<std::size_t>(W + P));
     for (int w = 0; w < W; ++w) {
         const Wire& wire = m.wires[w];
         for (const XqGePoint2d& end : {wire.line.start, wire.line.end})
-            for (int c : wireGrid.at(end)) {
-                if (c == w || m.wires[c].drawing != wire.drawing) continue;
+            for (int c : ofDrawing(wireGrid.at(end), wiresFrom, wire.drawing)) {
+                if (c == w) continue;
                 if (WithinTolerance(m.wires[c].line, end, tol)) uf.unite(w, c);
             }
     }
     for (int p = 0; p < P; ++p) {
         const Pin& pin = m.pins[p];
         std::uint32_t drawing = m.nodes[pin.node].drawing;
-        for (int c : wireGrid.at(pin.point)) {
-            const Wire& wire = m.wires[c];
-            if (wire.drawing != drawing) continue;
+        for (int c : ofDrawing(wireGrid.at(pin.point), wiresFrom, drawing)) {
             // A pin anywhere on a wire (end, vertex or inside) is on its net.
-            if (WithinTolerance(wire.line, pin.point, tol)) uf.unite(W + p, c);
+            if (WithinTolerance(m.wires[c].line, pin.point, tol)) uf.unite(W + p, c);
         }
-        for (int q : pinGrid.at(pin.point)) {
-            if (q == p || m.nodes[m.pins[q].node].drawing != drawing) continue;
+        for (int q : ofDrawing(pinGrid.at(pin.point), pinsFrom, drawing)) {
+            if (q == p) continue;
             if (PointsWithin(m.pins[q].point, pin.point, tol)) uf.unite(W + p, W + q);
         }
     }
