@@ -301,7 +301,9 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         wiresFrom[d] = std::min(wiresFrom[d], wiresFrom[d + 1]);
         pinsFrom[d] = std::min(pinsFrom[d], pinsFrom[d + 1]);
     }
-    auto ofDrawing = [](std::span<const int> list, const std::vector<int>& from, std::uint32_t drawing) {
+    const bool oneDrawing = drawings.size() == 1;
+    auto ofDrawing = [oneDrawing](std::span<const int> list, const std::vector<int>& from, std::uint32_t drawing) {
+        if (oneDrawing) return list;
         const auto begin = std::lower_bound(list.begin(), list.end(), from[drawing]);
         return std::span<const int>(begin, std::lower_bound(begin, list.end(), from[drawing + 1]));
     };
@@ -417,7 +419,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         };
         if (!strictlyInOrder(net.wires, wireLess)) std::sort(net.wires.begin(), net.wires.end(), wireLess);
         if (!strictlyInOrder(net.pins, pinLess)) std::sort(net.pins.begin(), net.pins.end(), pinLess);
-        if (drawings.size() == 1) {
+        if (oneDrawing) {
             // The one drawing is the home; each list is in file order, so
             // that its first element is its earliest.
             keys[n] = {0, net.wires.empty() ? m.pins[net.pins.front()].order : m.wires[net.wires.front()].order};
