@@ -100,23 +100,54 @@ void ForEachPinDefinition(const XqDbBlockTableRecord* block, Visit visit) {
 
 } // namespace
 
+namespace {
+
+// The block's pins in number order (the first ATTDEF of a number counts).
+void ReadPinDefinitions(const XqDbBlockTableRecord* block, std::vector<SymbolPinBlocks::Definition>& definitions) {
+    definitions.clear();
+    ForEachPinDefinition(block, [&](int n, const XqDbAttributeDefinition* def) {
+        auto at = std::lower_bound(definitions.begin(), definitions.end(), n,
+                                   [](const SymbolPinBlocks::Definition& d, int number) { return d.number < number; });
+        if (at != definitions.end() && at->number == n) return;
+        definitions.insert(at, SymbolPinBlocks::Definition{n, "P" + std::to_string(n), def->position()});
+    });
+}
+
+void PlacePins(const XqDbBlockReference* ref, const XqDbBlockTableRecord* block,
+               const std::vector<SymbolPinBlocks::Definition>& definitions, std::vector<SymbolPin>& pins) {
+    pins.clear();
+    if (definitions.empty()) return;
+    const BlockToWorld toWorld(ref);
+    pins.reserve(definitions.size());
+    for (const SymbolPinBlocks::Definition& d : definitions) {
+        SymbolPin& pin = pins.emplace_back();
+        pin.number = d.number;
+        pin.name = d.name;
+        pin.point = toWorld(d.position, block->origin());
+    }
+}
+
+} // namespace
+
 bool SymbolPinPositions(const XqDbBlockReference* ref, std::vector<SymbolPin>& pins) {
     pins.clear();
     if (!ref) return false;
     const XqDbBlockTableRecord* block = PinBlockOf(ref);
     if (!block) return false;
-    const BlockToWorld toWorld(ref);
-    ForEachPinDefinition(block, [&](int n, const XqDbAttributeDefinition* def) {
-        // In number order as they come; the first ATTDEF of a number counts.
-        auto at = std::lower_bound(pins.begin(), pins.end(), n,
-                                   [](const SymbolPin& pin, int number) { return pin.number < number; });
-        if (at != pins.end() && at->number == n) return;
-        SymbolPin pin;
-        pin.number = n;
-        pin.name = "P" + std::to_string(n);
-        pin.point = toWorld(def->position(), block->origin());
-        pins.insert(at, std::move(pin));
-    });
+    std::vector<SymbolPinBlocks::Definition> definitions;
+    ReadPinDefinitions(block, definitions);
+    PlacePins(ref, block, definitions, pins);
+    return true;
+}
+
+bool SymbolPinBlocks::positions(const XqDbBlockReference* ref, std::vector<SymbolPin>& pins) {
+    pins.clear();
+    if (!ref) return false;
+    const XqDbBlockTableRecord* block = PinBlockOf(ref);
+    if (!block) return false;
+    auto [it, added] = m_blocks.try_emplace(block);
+    if (added) ReadPinDefinitions(block, it->second);
+    PlacePins(ref, block, it->second, pins);
     return true;
 }
 

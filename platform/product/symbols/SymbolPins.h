@@ -6,6 +6,7 @@
 #include "platform/cad/db/XqDbApi.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct SymbolPin {
@@ -28,6 +29,24 @@ const XqDbBlockTableRecord* SymbolPinBlock(const XqDbBlockReference* ref);
 // SymbolPinCount of every reference whose SymbolPinBlock is the block (not
 // null): for a walk that asks many references of a few blocks.
 int SymbolPinCountOfBlock(const XqDbBlockTableRecord* block);
+
+// The pins of block references placed with each block's pin ATTDEFs read
+// once: for placing many references of the same few blocks while no block
+// definition changes (one walk over a drawing).
+class SymbolPinBlocks {
+public:
+    // What SymbolPinPositions gives for the reference.
+    bool positions(const XqDbBlockReference* ref, std::vector<SymbolPin>& pins);
+
+    struct Definition {
+        int number = 0;
+        std::string name;
+        XqGePoint3d position; // in the block
+    };
+
+private:
+    std::unordered_map<const XqDbBlockTableRecord*, std::vector<Definition>> m_blocks;
+};
 
 // A point of the block's coordinates placed in the world by the reference.
 XqGePoint3d SymbolBlockToWorld(const XqDbBlockReference* ref, const XqGePoint3d& blockPoint,

@@ -514,7 +514,7 @@ bool KARVONT_ItemLabel(const WireNetItem& wire, std::string& label, std::size_t 
     const WireNetwork* n;
     int w = IndexOf(wire, WireNetItemKind::Wire, n);
     if (w < 0) return false;
-    const std::string& text = n->model.wires[w].layer;
+    const std::string& text = n->model.layers[n->model.wires[w].layer];
     label.assign(text, 0, CutLength(text, maxChars));
     return true;
 }

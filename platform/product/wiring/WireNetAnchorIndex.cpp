@@ -2,6 +2,8 @@
 
 #include "platform/product/wiring/WireNetModel.h"
 
+#include <algorithm>
+
 namespace wirenet {
 namespace {
 
@@ -44,6 +46,8 @@ void AnchorIndex::reserve(std::size_t count) {
     while (slots < 2 * count) slots *= 2;
     if (slots > m_slots.size()) Rehash(slots);
     m_entries.reserve(count);
+    // The indices of count anchors are mostly 0 .. count - 1.
+    if (m_filed.size() < count) m_filed.resize(count, 0);
 }
 
 void AnchorIndex::prefetch(const Anchor& anchor) const {
@@ -66,7 +70,11 @@ void AnchorIndex::set(const Anchor& anchor, int index) {
         filed = index;
     }
     const auto at = static_cast<std::size_t>(index);
-    if (at >= m_filed.size()) m_filed.resize(at + 1, 0);
+    if (at >= m_filed.size()) {
+        // Grown by half at least, so that indices filed one after the other
+        // do not widen the flags one by one.
+        m_filed.resize(std::max(at + 1, m_filed.size() + m_filed.size() / 2), 0);
+    }
     m_filed[at] = 1;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/product/wiring/WireNetModel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -58,10 +59,26 @@ bool IsSourceJump(const std::string& ident) {
 }
 bool IsJump(const std::string& ident) { return IsSourceJump(ident) || SymEqualIgnoringCase(ident, "NXTO"); }
 
+// Whether the length of (x, y) is within tol (std::hypot(x, y) <= tol, the
+// length of the geometry's vectors). The sum of the squares decides unless
+// it lies within a hair of tol's square (a hair far above the rounding of
+// either), where hypot does; a tol whose square could leave the range of
+// doubles always goes to hypot.
+bool LengthWithin(double x, double y, double tol) {
+    if (tol >= 1e-150 && tol <= 1e150) {
+        const double squares = x * x + y * y;
+        const double tol2 = tol * tol;
+        if (squares < tol2 * (1.0 - 1e-9)) return true;
+        if (squares > tol2 * (1.0 + 1e-9)) return false;
+    }
+    return std::hypot(x, y) <= tol;
+}
+
 // Whether the point lies within tol of the segment (XqSegmentDistance <=
-// tol). A point farther than tol, plus a margin far above rounding, outside
-// the segment's box in x or y is farther than tol from every point of it,
-// and is turned away without the distance.
+// tol, its closest point found by the same steps). A point farther than tol,
+// plus a margin far above rounding, outside the segment's box in x or y is
+// farther than tol from every point of it, and is turned away without the
+// distance.
 bool WithinTolerance(const XqGeLineSeg2d& s, const XqGePoint2d& p, double tol) {
     const double scale = 1.0 + std::fabs(tol) + std::fabs(p.x) + std::fabs(p.y) + std::fabs(s.start.x) +
                          std::fabs(s.start.y) + std::fabs(s.end.x) + std::fabs(s.end.y);
@@ -69,57 +86,111 @@ bool WithinTolerance(const XqGeLineSeg2d& s, const XqGePoint2d& p, double tol) {
     if (p.x < std::min(s.start.x, s.end.x) - margin || p.x > std::max(s.start.x, s.end.x) + margin ||
         p.y < std::min(s.start.y, s.end.y) - margin || p.y > std::max(s.start.y, s.end.y) + margin)
         return false;
-    return XqSegmentDistance(s, p) <= tol;
+    const double dx = s.end.x - s.start.x, dy = s.end.y - s.start.y;
+    const double length2 = dx * dx + dy * dy;
+    if (length2 == 0.0) return LengthWithin(p.x - s.start.x, p.y - s.start.y, tol);
+    const double t = std::clamp(((p.x - s.start.x) * dx + (p.y - s.start.y) * dy) / length2, 0.0, 1.0);
+    return LengthWithin(p.x - (s.start.x + dx * t), p.y - (s.start.y + dy * t), tol);
 }
 
 // Whether two points lie within tol of each other (distanceTo <= tol): the
 // distance is never below the offset in x or in y.
 bool PointsWithin(const XqGePoint2d& a, const XqGePoint2d& b, double tol) {
     if (std::fabs(a.x - b.x) > tol || std::fabs(a.y - b.y) > tol) return false;
-    return a.distanceTo(b) <= tol;
+    return LengthWithin(a.x - b.x, a.y - b.y, tol);
 }
 
 void AddWire(Model& m, std::uint32_t drawing, const XqDbEntity* entity, int segment, const XqGePoint2d& a,
-             const XqGePoint2d& b, std::uint64_t entityOrder, double tol) {
+             const XqGePoint2d& b, std::uint64_t entityOrder, std::uint32_t layer, double tol) {
+    if (LengthWithin(b.x - a.x, b.y - a.y, tol)) return; // a point, no wire
     XqGeLineSeg2d line(a, b);
-    if (line.length() <= tol) return; // a point, no wire
     Wire w;
     w.drawing = drawing;
     w.handle = entity->handle();
     w.segment = segment;
     w.line = line;
-    w.layer = entity->layer();
+    w.layer = layer;
     w.order = (entityOrder << kOrderShift) | static_cast<std::uint64_t>(segment);
-    m.wires.push_back(std::move(w));
+    m.wires.push_back(w);
 }
 
-void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, std::vector<NameText>& texts) {
+// The layer names of a model's wires, each filed once.
+class LayerNames {
+public:
+    explicit LayerNames(std::vector<std::string>& names) : m_names(names) {}
+    std::uint32_t number(const std::string& layer) {
+        auto [it, added] = m_numbers.try_emplace(layer, static_cast<std::uint32_t>(m_names.size()));
+        if (added) m_names.push_back(layer);
+        return it->second;
+    }
+private:
+    std::vector<std::string>& m_names;
+    std::unordered_map<std::string, std::uint32_t> m_numbers;
+};
+
+void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, LayerNames& layers,
+                 std::vector<NameText>& texts, std::vector<int>& jumpPins) {
     if (!d.database) return;
     const XqDbBlockTableRecord* space = d.database->modelSpace();
     if (!space) return;
     const XqWildcardPattern wireLayers(d.layerPattern);
     std::uint64_t entityOrder = 0;
-    // Wires come in runs on one layer: the last layer's answer is kept.
+    // Wires come in runs on one layer: the last layer's answer is kept. The
+    // entities of a layer share the text of its name, so that a text where
+    // the last one was is the same name without a comparison.
+    const std::string* lastText = nullptr;
     std::string lastLayer;
     bool lastLayerIsWire = false, anyLayer = false;
+    std::uint32_t lastNumber = 0; // of the last layer, when it is a wire layer
     auto onWireLayer = [&](const std::string& layer) {
+        if (&layer == lastText) return lastLayerIsWire;
+        lastText = &layer;
         if (!anyLayer || layer != lastLayer) {
             lastLayer = layer;
             lastLayerIsWire = wireLayers.matches(layer, true);
+            if (lastLayerIsWire) lastNumber = layers.number(layer);
             anyLayer = true;
         }
         return lastLayerIsWire;
     };
     std::vector<SymbolPin> pins; // of one symbol, kept for the next
-    for (XqDbObjectId id : space->entityIds()) {
+    SymbolPinBlocks pinBlocks;
+    const std::vector<XqDbObjectId>& ids = space->entityIds();
+    // The entities and their attributes lie all over the database's memory:
+    // each entity is asked for well ahead of its reading (its first two
+    // lines, where its kind, flags and points are); a reference's list of
+    // attributes when the entity has come, its first attributes when the
+    // list has.
+    constexpr std::size_t kEntityAhead = 16, kListAhead = 8, kAttributesAhead = 4;
+    auto prefetchLines = [](const void* at) {
+        __builtin_prefetch(at);
+        __builtin_prefetch(static_cast<const char*>(at) + 64);
+    };
+    // The references ahead, by entity number modulo kListAhead (found at
+    // kListAhead, used again at kAttributesAhead).
+    const XqDbBlockReference* referencesAhead[kListAhead] = {};
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i + kEntityAhead < ids.size())
+            if (const XqDbObject* ahead = ids[i + kEntityAhead].object()) prefetchLines(ahead);
+        const XqDbBlockReference*& listAhead = referencesAhead[i % kListAhead];
+        listAhead = nullptr;
+        if (i + kListAhead < ids.size())
+            if (const XqDbObject* ahead = ids[i + kListAhead].object()) listAhead = XqDbBlockReference::cast(ahead);
+        if (listAhead && !listAhead->attributeIds().empty()) __builtin_prefetch(listAhead->attributeIds().data());
+        if (const XqDbBlockReference* ahead = referencesAhead[(i + kAttributesAhead) % kListAhead]) {
+            const std::vector<XqDbObjectId>& attributes = ahead->attributeIds();
+            for (std::size_t a = 0; a < attributes.size() && a < 2; ++a)
+                if (const XqDbObject* attribute = attributes[a].object()) prefetchLines(attribute);
+        }
         ++entityOrder;
-        const XqDbObject* object = id.object();
+        const XqDbObject* object = ids[i].object();
         if (!object || object->isErased()) continue;
         const XqDbEntity* entity = XqDbEntity::cast(object);
         if (!entity || entity->inPaperSpace()) continue;
         if (const XqDbLine* line = XqDbLine::cast(entity)) {
             if (onWireLayer(entity->layer()))
-                AddWire(m, drawing, entity, 0, line->startPoint().to2d(), line->endPoint().to2d(), entityOrder, tol);
+                AddWire(m, drawing, entity, 0, line->startPoint().to2d(), line->endPoint().to2d(), entityOrder,
+                        lastNumber, tol);
         } else if (const XqDbPolyline* poly = XqDbPolyline::cast(entity)) {
             if (!onWireLayer(entity->layer())) continue;
             const auto& v = poly->vertices();
@@ -127,7 +198,8 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
             std::size_t segments = n < 2 ? 0 : (poly->isClosed() ? n : n - 1);
             for (std::size_t i = 0; i < segments; ++i) {
                 if (v[i].bulge != 0.0) continue; // an arc is no wire
-                AddWire(m, drawing, entity, static_cast<int>(i), v[i].point, v[(i + 1) % n].point, entityOrder, tol);
+                AddWire(m, drawing, entity, static_cast<int>(i), v[i].point, v[(i + 1) % n].point, entityOrder,
+                        lastNumber, tol);
             }
         } else if (const XqDbBlockReference* ref = XqDbBlockReference::cast(entity)) {
             if (!SymIsSymbol(ref)) continue;
@@ -138,10 +210,12 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
             // Only a sheet jump's reference code joins nets.
             if (IsJump(node.ident)) SymAttributeText(ref, "NX_REF_CODE", node.refCode);
             node.order = entityOrder;
+            const bool jumpWithCode = !node.refCode.empty();
             int nodeIndex = static_cast<int>(m.nodes.size());
             m.nodes.push_back(std::move(node));
-            if (!SymbolPinPositions(ref, pins)) continue;
+            if (!pinBlocks.positions(ref, pins)) continue;
             for (const SymbolPin& sp : pins) {
+                if (jumpWithCode) jumpPins.push_back(static_cast<int>(m.pins.size()));
                 Pin pin;
                 pin.node = nodeIndex;
                 pin.number = sp.number;
@@ -195,7 +269,11 @@ int NamedWire(const Model& m, const Grid& grid, const NameText& t) {
 Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJumps) {
     Model m;
     std::vector<NameText> texts;
-    for (std::uint32_t i = 0; i < drawings.size(); ++i) ReadDrawing(m, drawings[i], i, tol, texts);
+    LayerNames layers(m.layers);
+    // The pins of sheet jumps that carry a reference code, in pin order.
+    std::vector<int> codedJumpPins;
+    for (std::uint32_t i = 0; i < drawings.size(); ++i)
+        ReadDrawing(m, drawings[i], i, tol, layers, texts, codedJumpPins);
 
     const int W = static_cast<int>(m.wires.size());
     const int P = static_cast<int>(m.pins.size());
@@ -210,27 +288,43 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     pinGrid.finish();
 
     // Elements: wires 0..W-1, pins W..W+P-1. Wires of different drawings
-    // never meet (each drawing has its own coordinates).
+    // never meet (each drawing has its own coordinates). The wires and the
+    // pins are read drawing by drawing, so that each drawing's lie in one
+    // run of numbers; a cell lists its elements in the order registered,
+    // which is number order: a drawing's elements in a cell are one run of
+    // its list, found by halving (the drawings of a project lie over one
+    // another, so that a cell holds every drawing's elements there).
+    std::vector<int> wiresFrom(drawings.size() + 1, W), pinsFrom(drawings.size() + 1, P);
+    for (int w = W - 1; w >= 0; --w) wiresFrom[m.wires[w].drawing] = w;
+    for (int p = P - 1; p >= 0; --p) pinsFrom[m.nodes[m.pins[p].node].drawing] = p;
+    for (std::size_t d = drawings.size(); d-- > 0;) {
+        wiresFrom[d] = std::min(wiresFrom[d], wiresFrom[d + 1]);
+        pinsFrom[d] = std::min(pinsFrom[d], pinsFrom[d + 1]);
+    }
+    const bool oneDrawing = drawings.size() == 1;
+    auto ofDrawing = [oneDrawing](std::span<const int> list, const std::vector<int>& from, std::uint32_t drawing) {
+        if (oneDrawing) return list;
+        const auto begin = std::lower_bound(list.begin(), list.end(), from[drawing]);
+        return std::span<const int>(begin, std::lower_bound(begin, list.end(), from[drawing + 1]));
+    };
     UnionFind uf(static_cast<std::size_t>(W + P));
     for (int w = 0; w < W; ++w) {
         const Wire& wire = m.wires[w];
         for (const XqGePoint2d& end : {wire.line.start, wire.line.end})
-            for (int c : wireGrid.at(end)) {
-                if (c == w || m.wires[c].drawing != wire.drawing) continue;
+            for (int c : ofDrawing(wireGrid.at(end), wiresFrom, wire.drawing)) {
+                if (c == w) continue;
                 if (WithinTolerance(m.wires[c].line, end, tol)) uf.unite(w, c);
             }
     }
     for (int p = 0; p < P; ++p) {
         const Pin& pin = m.pins[p];
         std::uint32_t drawing = m.nodes[pin.node].drawing;
-        for (int c : wireGrid.at(pin.point)) {
-            const Wire& wire = m.wires[c];
-            if (wire.drawing != drawing) continue;
+        for (int c : ofDrawing(wireGrid.at(pin.point), wiresFrom, drawing)) {
             // A pin anywhere on a wire (end, vertex or inside) is on its net.
-            if (WithinTolerance(wire.line, pin.point, tol)) uf.unite(W + p, c);
+            if (WithinTolerance(m.wires[c].line, pin.point, tol)) uf.unite(W + p, c);
         }
-        for (int q : pinGrid.at(pin.point)) {
-            if (q == p || m.nodes[m.pins[q].node].drawing != drawing) continue;
+        for (int q : ofDrawing(pinGrid.at(pin.point), pinsFrom, drawing)) {
+            if (q == p) continue;
             if (PointsWithin(m.pins[q].point, pin.point, tol)) uf.unite(W + p, W + q);
         }
     }
@@ -249,17 +343,18 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     if (joinJumps) {
         std::map<std::string, std::vector<int>> jumpPins; // code -> pins of jumps on a net
         std::set<std::string> sourceCodes;
-        for (int p = 0; p < P; ++p) {
+        for (int p : codedJumpPins) {
             const Node& node = m.nodes[m.pins[p].node];
-            if (node.refCode.empty() || !IsJump(node.ident)) continue;
             if (IsSourceJump(node.ident)) sourceCodes.insert(node.refCode);
             if (valid[uf.find(W + p)]) jumpPins[node.refCode].push_back(p);
         }
+        bool joined = false;
         for (const auto& [code, pins] : jumpPins) {
             if (!sourceCodes.count(code)) continue; // targets without a source stay apart
             for (std::size_t i = 1; i < pins.size(); ++i) uf.unite(W + pins[0], W + pins[i]);
+            joined = joined || pins.size() > 1;
         }
-        valid = validRoots();
+        if (joined) valid = validRoots();
     }
 
     // Nets, one per valid root, numbered as the roots are first met.
@@ -277,18 +372,26 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     for (int w = 0; w < W; ++w) m.wires[w].net = netOf(w); // a wire always makes its piece a net
     for (int p = 0; p < P; ++p) m.pins[p].net = netOf(W + p);
     {
-        // Each net's lists made at their length.
-        std::vector<int> wireCount(m.nets.size(), 0), pinCount(m.nets.size(), 0);
-        for (const Wire& wire : m.wires) ++wireCount[static_cast<std::size_t>(wire.net)];
+        // Each net's lists as runs of one array a kind, in element order:
+        // the runs counted, laid out one after the other, then filled.
+        const std::size_t nets = m.nets.size();
+        std::vector<int> wireStart(nets + 1, 0), pinStart(nets + 1, 0);
+        for (const Wire& wire : m.wires) ++wireStart[static_cast<std::size_t>(wire.net) + 1];
         for (const Pin& pin : m.pins)
-            if (pin.net >= 0) ++pinCount[static_cast<std::size_t>(pin.net)];
-        for (std::size_t n = 0; n < m.nets.size(); ++n) {
-            m.nets[n].wires.reserve(static_cast<std::size_t>(wireCount[n]));
-            m.nets[n].pins.reserve(static_cast<std::size_t>(pinCount[n]));
+            if (pin.net >= 0) ++pinStart[static_cast<std::size_t>(pin.net) + 1];
+        for (std::size_t n = 0; n < nets; ++n) {
+            wireStart[n + 1] += wireStart[n];
+            pinStart[n + 1] += pinStart[n];
         }
-        for (int w = 0; w < W; ++w) m.nets[m.wires[w].net].wires.push_back(w);
+        m.netWires.resize(static_cast<std::size_t>(wireStart[nets]));
+        m.netPins.resize(static_cast<std::size_t>(pinStart[nets]));
+        for (std::size_t n = 0; n < nets; ++n) {
+            m.nets[n].wires = std::span<int>(m.netWires.data() + wireStart[n], m.netWires.data() + wireStart[n + 1]);
+            m.nets[n].pins = std::span<int>(m.netPins.data() + pinStart[n], m.netPins.data() + pinStart[n + 1]);
+        }
+        for (int w = 0; w < W; ++w) m.netWires[static_cast<std::size_t>(wireStart[m.wires[w].net]++)] = w;
         for (int p = 0; p < P; ++p)
-            if (m.pins[p].net >= 0) m.nets[m.pins[p].net].pins.push_back(p);
+            if (m.pins[p].net >= 0) m.netPins[static_cast<std::size_t>(pinStart[m.pins[p].net]++)] = p;
     }
 
     auto pinLess = [&](int a, int b) {
@@ -310,12 +413,18 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         // The lists are made in element order, which is file order within
         // each drawing: a list strictly in order (no two elements tie) is
         // what the sort would make of it.
-        auto strictlyInOrder = [](const std::vector<int>& list, const auto& less) {
+        auto strictlyInOrder = [](std::span<const int> list, const auto& less) {
             return std::adjacent_find(list.begin(), list.end(), [&](int a, int b) { return !less(a, b); }) ==
                    list.end();
         };
         if (!strictlyInOrder(net.wires, wireLess)) std::sort(net.wires.begin(), net.wires.end(), wireLess);
         if (!strictlyInOrder(net.pins, pinLess)) std::sort(net.pins.begin(), net.pins.end(), pinLess);
+        if (oneDrawing) {
+            // The one drawing is the home; each list is in file order, so
+            // that its first element is its earliest.
+            keys[n] = {0, net.wires.empty() ? m.pins[net.pins.front()].order : m.wires[net.wires.front()].order};
+            continue;
+        }
         // The first drawing of the net, and whether it reaches another one.
         std::uint32_t home = std::numeric_limits<std::uint32_t>::max();
         bool severalDrawings = false;
@@ -345,11 +454,22 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     }
     std::vector<int> order(m.nets.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
+    auto keyLess = [&](int a, int b) {
         return std::tie(keys[a].home, keys[a].first) < std::tie(keys[b].home, keys[b].first);
-    });
+    };
+    // The nets were numbered as first met, those with a wire before those of
+    // pins alone, so that in one drawing the numbers run in key order but
+    // for the nets of pins alone: the run in order is kept, the rest sorted
+    // and merged into it. No two nets have one key (a net's first element
+    // is its own), so that any sorting gives this one order.
+    const auto inOrder = std::is_sorted_until(order.begin(), order.end(), keyLess);
+    if (inOrder != order.end()) {
+        std::sort(inOrder, order.end(), keyLess);
+        std::inplace_merge(order.begin(), inOrder, order.end(), keyLess);
+    }
     {
         std::vector<Net> sorted;
+        sorted.reserve(m.nets.size());
         std::vector<int> newIndex(m.nets.size());
         for (std::size_t i = 0; i < order.size(); ++i) {
             newIndex[order[i]] = static_cast<int>(i);
@@ -363,6 +483,10 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     }
     std::map<std::uint32_t, int> numbers;
     std::vector<int> nodeMarks(m.nodes.size(), -1); // the last net that listed the node
+    // A net lists no more nodes than pins: the nodes' array is made that
+    // long and cut to what the nets list.
+    m.netNodes.resize(m.netPins.size());
+    std::size_t nodesListed = 0;
     for (Net& net : m.nets) {
         net.number = ++numbers[net.home];
         // Anchor: the first wire in the home drawing, else the first wire,
@@ -383,13 +507,17 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
             net.anchor = {node.drawing, node.handle.value(), -p.number};
         }
         const int netIndex = static_cast<int>(&net - m.nets.data());
+        const std::size_t first = nodesListed;
         for (int p : net.pins) {
             int& mark = nodeMarks[static_cast<std::size_t>(m.pins[p].node)];
             if (mark == netIndex) continue; // the node is on the list already
             mark = netIndex;
-            net.nodes.push_back(m.pins[p].node);
+            m.netNodes[nodesListed++] = m.pins[p].node;
         }
+        net.nodes = std::span<int>(m.netNodes.data() + first, nodesListed - first);
     }
+    // Cut in place: the runs stay where they are.
+    m.netNodes.resize(nodesListed);
 
     // Wire names: the earliest text in the home drawing, else in the first
     // other drawing that names the net.
@@ -411,14 +539,22 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     std::map<std::string, int> carriers;
     for (const Net& net : m.nets)
         if (!net.wireName.empty()) ++carriers[net.wireName];
+    std::vector<std::string> stems;
+    stems.reserve(drawings.size());
+    for (const Drawing& d : drawings) stems.push_back(DrawingFileStem(d.path));
     for (Net& net : m.nets) {
-        std::string stem = DrawingFileStem(drawings[net.home].path);
-        if (net.wireName.empty())
-            net.name = stem + ":#" + std::to_string(net.number);
-        else if (carriers[net.wireName] == 1)
+        const std::string& stem = stems[net.home];
+        if (!net.wireName.empty() && carriers[net.wireName] == 1) {
             net.name = net.wireName;
-        else
-            net.name = stem + ":" + net.wireName + "#" + std::to_string(net.number);
+            continue;
+        }
+        // "<stem>:#<number>", or "<stem>:<wire name>#<number>" for a name
+        // that several nets carry, made in place.
+        char digits[16];
+        const auto written = std::to_chars(digits, digits + sizeof digits, net.number);
+        const auto numberLength = static_cast<std::size_t>(written.ptr - digits);
+        net.name.reserve(stem.size() + 2 + net.wireName.size() + numberLength);
+        net.name.append(stem).append(1, ':').append(net.wireName).append(1, '#').append(digits, numberLength);
     }
 
     // Groups: one per wire name, one per unnamed net, in net order.
@@ -454,13 +590,24 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         const Node& node = m.nodes[m.pins[p].node];
         return {node.drawing, node.handle.value(), m.pins[p].number};
     };
+    {
+        // The nodes' connections as runs of one array, in pin order (a
+        // node's pins lie together, in pin order).
+        std::size_t connections = 0;
+        for (const Pin& pin : m.pins) connections += pin.net >= 0 ? 1 : 0;
+        m.nodeConnections.resize(connections);
+        std::size_t filled = 0;
+        for (int p = 0; p < P; ++p) {
+            if (m.pins[p].net < 0) continue;
+            Node& node = m.nodes[m.pins[p].node];
+            if (node.connections.empty()) node.connections = std::span<int>(m.nodeConnections.data() + filled, 0);
+            m.nodeConnections[filled++] = p;
+            node.connections = std::span<int>(node.connections.data(), node.connections.size() + 1);
+        }
+    }
     for (int p = 0; p < P; ++p) {
         if (p + kAhead < P && m.pins[p + kAhead].net >= 0) m.pinByAnchor.prefetch(pinAnchor(p + kAhead));
-        Pin& pin = m.pins[p];
-        if (pin.net >= 0) {
-            m.nodes[pin.node].connections.push_back(p);
-            m.pinByAnchor.set(pinAnchor(p), p);
-        }
+        if (m.pins[p].net >= 0) m.pinByAnchor.set(pinAnchor(p), p);
     }
     const int N = static_cast<int>(m.nodes.size());
     auto nodeAnchor = [&](int n) -> Anchor { return {m.nodes[n].drawing, m.nodes[n].handle.value(), 0}; };

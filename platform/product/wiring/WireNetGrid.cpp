@@ -44,8 +44,9 @@ int Grid::CellNumber(long long x, long long y) const {
 }
 
 void Grid::addBox(int element, double x0, double y0, double x1, double y1) {
-    for (long long ix = index(x0); ix <= index(x1); ++ix)
-        for (long long iy = index(y0); iy <= index(y1); ++iy) m_added.push_back({ix, iy, element});
+    const long long ix0 = index(x0), ix1 = index(x1), iy0 = index(y0), iy1 = index(y1);
+    for (long long ix = ix0; ix <= ix1; ++ix)
+        for (long long iy = iy0; iy <= iy1; ++iy) m_added.push_back({ix, iy, element});
 }
 
 void Grid::addSegment(int element, const XqGeLineSeg2d& s, double tol) {
@@ -129,11 +130,11 @@ std::span<const int> Grid::at(const XqGePoint2d& p) const {
 }
 
 bool Grid::inBox(double x0, double y0, double x1, double y1, std::vector<int>& out) const {
-    long long nx = index(x1) - index(x0) + 1, ny = index(y1) - index(y0) + 1;
-    if (nx * ny > 4096) return false;
+    const long long ix0 = index(x0), ix1 = index(x1), iy0 = index(y0), iy1 = index(y1);
+    if ((ix1 - ix0 + 1) * (iy1 - iy0 + 1) > 4096) return false;
     if (m_start.empty()) return true;
-    for (long long ix = index(x0); ix <= index(x1); ++ix)
-        for (long long iy = index(y0); iy <= index(y1); ++iy) {
+    for (long long ix = ix0; ix <= ix1; ++ix)
+        for (long long iy = iy0; iy <= iy1; ++iy) {
             const std::span<const int> elements = Elements(CellNumber(ix, iy));
             out.insert(out.end(), elements.begin(), elements.end());
         }

@@ -84,7 +84,14 @@ private:
 class Grid {
 public:
     explicit Grid(double cell) : m_cell(cell) {}
-    long long index(double v) const { return static_cast<long long>(std::floor(v / m_cell)); }
+    // The column or row of a coordinate: floor(v / cell), without a call
+    // into the maths library (a cut toward zero, one less below zero when
+    // that cut something off).
+    long long index(double v) const {
+        const double q = v / m_cell;
+        const auto cut = static_cast<long long>(q);
+        return cut - (static_cast<double>(cut) > q ? 1 : 0);
+    }
     // Registers the element in every cell the box touches.
     void addBox(int element, double x0, double y0, double x1, double y1);
     // Registers a segment in every cell that holds a point within tol of it.
@@ -142,11 +149,11 @@ struct Drawing {
 
 struct Wire {
     std::uint32_t drawing = 0;
-    XqDbHandle handle;          // the LINE or LWPOLYLINE
     int segment = 0;            // segment index in the entity (0 for a LINE)
+    XqDbHandle handle;          // the LINE or LWPOLYLINE
     XqGeLineSeg2d line;
-    std::string layer;
     std::uint64_t order = 0;    // place in the drawing's file order
+    std::uint32_t layer = 0;    // into Model::layers
     int net = -1;
 };
 
@@ -156,7 +163,7 @@ struct Node {
     std::string ident;          // IDENT as written
     std::string refCode;        // NX_REF_CODE of a sheet jump ("" when missing, and for any other symbol)
     std::uint64_t order = 0;
-    std::vector<int> connections; // indices into Network::pins of its pins on a net, pin order
+    std::span<int> connections; // indices into Model::pins of its pins on a net, pin order
 };
 
 // One pin of one symbol. It is a connection when it lies on a net.
@@ -168,10 +175,12 @@ struct Pin {
     int net = -1;
 };
 
+// The lists of a net and of a node are runs of lists the model holds (see
+// Model::lists).
 struct Net {
-    std::vector<int> wires;     // file order
-    std::vector<int> pins;      // drawing, symbol order, pin number
-    std::vector<int> nodes;     // order of first pin
+    std::span<int> wires;       // file order
+    std::span<int> pins;        // drawing, symbol order, pin number
+    std::span<int> nodes;       // order of first pin
     std::string wireName;       // "" when unnamed
     std::string name;           // unique name
     std::uint32_t home = 0;     // drawing that numbers it
@@ -185,13 +194,24 @@ struct Group {
     std::vector<int> nets;
 };
 
-// The built network: every vector is replaced as a whole by a build.
+// The built network: every vector is replaced as a whole by a build. Moved,
+// never copied: the lists of the nets and nodes point into its arrays.
 struct Model {
+    Model() = default;
+    Model(Model&&) noexcept = default;
+    Model& operator=(Model&&) noexcept = default;
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
     std::vector<Wire> wires;
     std::vector<Node> nodes;
     std::vector<Pin> pins;
     std::vector<Net> nets;
     std::vector<Group> groups;
+    std::vector<std::string> layers; // the wires' layer names, each once
+    // The nets' wires, pins and nodes and the nodes' connections, each
+    // list one run of an array (one array a kind of list).
+    std::vector<int> netWires, netPins, netNodes, nodeConnections;
     AnchorIndex wireByAnchor, nodeByAnchor, pinByAnchor, netByAnchor, groupByAnchor;
     // The wires (by index, each in every cell within the tolerance of it)
     // and the pins (each in the cells within the tolerance of its point), for

@@ -8,6 +8,7 @@
 #include "support/ProjectBuilder.h"
 
 #include <fstream>
+#include <functional>
 
 using namespace wiretest;
 
@@ -219,6 +220,58 @@ TEST_F(WiringTest, JumpsOfOneCodeMakeOneNetOnlyWithASource) {
     WireNetwork* second = Keep(KARVONT_OpenDrawingNetwork(KARVOPJT_DrawingAt(KARVOPJT_CurrentProject(), 1), -1));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(PinsByName(second).size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+// Drawings of a project lie over one another: each joins its own wires and
+// pins only, also beside a drawing without wires and one without pins.
+TEST_F(WiringTest, ProjectDrawingsOverOneAnotherJoinTheirOwnElementsOnly) {
+    torvik_test::ProjectBuilder p(TempPath("project"));
+    for (const char* name : {"a.dxf", "b.dxf", "c.dxf", "d.dxf"}) p.drawing(name).noFile();
+    p.write();
+    auto save = [&](const std::string& name, const std::function<void(SymbolDrawingBuilder&)>& draw) {
+        SymbolDrawingBuilder b;
+        DefineBlocks(b);
+        draw(b);
+        b.save(p.path(name));
+    };
+    save("a.dxf", [](SymbolDrawingBuilder& b) {
+        One(b, "A", {0, 0});
+        One(b, "B", {20, 0});
+        b.wire({0, 0}, {20, 0});
+    });
+    save("b.dxf", [](SymbolDrawingBuilder& b) { // pins alone, where the others have wires
+        One(b, "C", {0, 0});
+        One(b, "D", {0, 0.005});
+        One(b, "E", {20, 0});
+    });
+    save("c.dxf", [](SymbolDrawingBuilder& b) {
+        One(b, "F", {0, 0});
+        One(b, "G", {10, 0});
+        b.wire({0, 0}, {20, 0});
+    });
+    save("d.dxf", [](SymbolDrawingBuilder& b) { b.wire({0, 0}, {20, 0}); }); // a wire alone
+    std::string error;
+    ASSERT_TRUE(QBPRJ_OpenProject(p.folder(), &error)) << error;
+    WireNetwork* network = Keep(KARVONT_OpenNetworkVariant(KARVOPJT_CurrentProject(), -1));
+    ASSERT_NE(network, nullptr) << KARVONT_LastError();
+    std::set<std::pair<Pins, std::size_t>> shapes;
+    WireNetList nets;
+    ASSERT_TRUE(KARVONT_Nets(network, nets));
+    for (const WireNetItem& net : nets) {
+        const NetView view = ViewOf(net);
+        shapes.insert({view.pins, view.wires});
+    }
+    const std::set<std::pair<Pins, std::size_t>> want = {
+        {{"ONE/A:1", "ONE/B:1"}, 1},
+        {{"ONE/C:1", "ONE/D:1"}, 0},
+        {{"ONE/F:1", "ONE/G:1"}, 1},
+        {{}, 1},
+    };
+    EXPECT_EQ(shapes, want);
 }
 
 } // namespace

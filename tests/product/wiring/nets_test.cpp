@@ -3,7 +3,12 @@
 
 #include "wiring_test_support.h"
 
+#include "platform/cad/core/XqGeometryOps.h"
+
+#include <cmath>
 #include <functional>
+#include <iomanip>
+#include <sstream>
 
 using namespace wiretest;
 
@@ -269,6 +274,70 @@ TEST_F(WiringTest, LargeLadderGivesOneNetPerRungAndTwoBuses) {
     }
     EXPECT_EQ(busConnections, 2u);
     EXPECT_EQ(rungNets, static_cast<std::size_t>(rungs));
+}
+
+} // namespace
+
+namespace {
+
+// Points on the edge of the tolerance and a few steps of the last digit
+// inside and outside it, in several directions: two wires meet, and two pins
+// form a net, exactly when the geometry's own distance is within the
+// tolerance (the build decides most distances without that distance, so the
+// cases lie where a shortcut errs).
+TEST_F(WiringTest, DistancesAtTheEdgeOfTheToleranceDecideAsTheDistance) {
+    const double tol = 0.01;
+    ASSERT_EQ(WELKONTG_PointTolerance(), tol);
+    int cases = 0, joinedWires = 0, joinedPins = 0;
+    for (int turn = 0; turn < 8; ++turn) {
+        const double angle = 0.1 + 0.19 * turn;
+        const double x = tol * std::cos(angle);
+        const double onEdge = std::sqrt(tol * tol - x * x);
+        for (int steps = -3; steps <= 3; ++steps) {
+            double y = onEdge;
+            for (int s = 0; s < std::abs(steps); ++s) y = std::nextafter(y, steps > 0 ? 1.0 : -1.0);
+            const XqGePoint2d end{0.0, 0.0};
+            const XqGePoint2d off{x, y};
+            const double direction[2] = {std::cos(angle), std::sin(angle)};
+            std::ostringstream where;
+            where << std::setprecision(17) << "(" << x << ", " << y << ")";
+            const std::string name = "edge" + std::to_string(cases++);
+            {
+                // Wire a ends at the origin, wire b starts off it and leads away.
+                SymbolDrawingBuilder b;
+                DefineBlocks(b);
+                const XqGeLineSeg2d a({-20.0, 0.0}, end), w(off, {off.x + 20.0 * direction[0], off.y + 20.0 * direction[1]});
+                b.wire(a.start, a.end);
+                b.wire(w.start, w.end);
+                WireNetwork* network = OpenBuilt(b, name + "w.dxf");
+                ASSERT_NE(network, nullptr);
+                const bool meet = XqSegmentDistance(a, w.start) <= tol || XqSegmentDistance(w, a.end) <= tol;
+                WireNetList nets;
+                KARVONT_Nets(network, nets);
+                EXPECT_EQ(nets.count(), meet ? 1u : 2u) << "wires at the origin and at " << where.str();
+                joinedWires += meet ? 1 : 0;
+            }
+            {
+                // Two one-pin symbols, their pins at the origin and off it.
+                SymbolDrawingBuilder b;
+                DefineBlocks(b);
+                One(b, "P", end);
+                One(b, "Q", off);
+                WireNetwork* network = OpenBuilt(b, name + "p.dxf");
+                ASSERT_NE(network, nullptr);
+                const bool meet = off.distanceTo(end) <= tol;
+                WireNetList nets;
+                KARVONT_Nets(network, nets);
+                EXPECT_EQ(nets.count(), meet ? 1u : 0u) << "pins at the origin and at " << where.str();
+                joinedPins += meet ? 1 : 0;
+            }
+        }
+    }
+    // The cases lie on both sides of the edge.
+    EXPECT_GT(joinedWires, 0);
+    EXPECT_LT(joinedWires, cases);
+    EXPECT_GT(joinedPins, 0);
+    EXPECT_LT(joinedPins, cases);
 }
 
 } // namespace
