@@ -56,8 +56,8 @@ private:
     // The common tag, read in one pass over its bytes: a code line of
     // spaces, one to nine digits and the line end, and a value line of
     // anything but control characters, starting at least 16 bytes and
-    // ending at least 9 bytes before the end of the text. False, with nothing consumed, for any other tag (or none),
-    // which readAt() reads.
+    // ending at least 9 bytes before the end of the text. False, with
+    // nothing consumed, for any other tag (or none), which readAt() reads.
     [[gnu::always_inline]] bool readPlain(Tag& tag) {
         const char* const base = text_.data();
         const char* const end = base + text_.size();
@@ -65,8 +65,8 @@ private:
         if (end - q < 16) return false;
         // Room for nine digits, the line end and a byte of value after the blanks.
         const char* const lim = end - 12;
-        // Codes stand right-aligned in three columns: two blanks at most
-        // but in files of other writers.
+        // Codes stand right-aligned in three columns: two blanks at most,
+        // but for files of other writers.
         if (*q == ' ') {
             ++q;
             if (*q == ' ') {
