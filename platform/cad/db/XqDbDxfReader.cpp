@@ -768,7 +768,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         return id;
     };
     if (IsWord(type, "LINE")) {
-        auto e = db_.newObject<XqDbLine>();
+        auto e = db_.newObject<XqDbLine>(db_.objectMemory());
         XqGePoint3d a, b;
         readRecord(first, rec, [&](const dxf::Tag& t) {
             switch (t.code) {
@@ -801,7 +801,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
     }
     if (IsWord(type, "LWPOLYLINE")) {
         auto e = db_.newObject<XqDbPolyline>(db_.objectMemory());
-        auto& v = e->verticesForFile();
+        bool anyVertex = false;
         readRecord(first, rec, [&](const dxf::Tag& t) {
             switch (t.code) {
             case 90: {
@@ -810,15 +810,15 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
                 // hold, a vertex taking at least 8 bytes). Not interpreted
                 // otherwise: a bad value is no error.
                 long long n = 0;
-                if (v.empty() && dxf::ParseInt(t.value, n) && n > 0)
-                    v.reserve(static_cast<std::size_t>(std::min<long long>({n, 4096, static_cast<long long>((text_->size() - t.end) / 8)})));
+                if (!anyVertex && dxf::ParseInt(t.value, n) && n > 0)
+                    e->reserveVerticesForFile(static_cast<std::size_t>(std::min<long long>({n, 4096, static_cast<long long>((text_->size() - t.end) / 8)})));
                 break;
             }
-            case 10: v.emplace_back(); v.back().point.x = real(t); break;
-            case 20: if (!v.empty()) v.back().point.y = real(t); break;
-            case 40: if (!v.empty()) v.back().startWidth = real(t); break;
-            case 41: if (!v.empty()) v.back().endWidth = real(t); break;
-            case 42: if (!v.empty()) v.back().bulge = real(t); break;
+            case 10: e->appendVertexForFile(real(t)); anyVertex = true; break;
+            case 20: if (anyVertex) e->setLastYForFile(real(t)); break;
+            case 40: if (anyVertex) e->setLastShapeForFile(XqDbPolyline::Shape::StartWidth, real(t)); break;
+            case 41: if (anyVertex) e->setLastShapeForFile(XqDbPolyline::Shape::EndWidth, real(t)); break;
+            case 42: if (anyVertex) e->setLastShapeForFile(XqDbPolyline::Shape::Bulge, real(t)); break;
             case 70: e->setClosed((integer(t) & 1) != 0); break;
             case 43: e->setConstantWidth(real(t)); break;
             case 38: e->setElevation(real(t)); break;

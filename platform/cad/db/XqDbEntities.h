@@ -4,20 +4,44 @@
 
 #include "platform/cad/db/XqDbObject.h"
 
+#include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <memory_resource>
 #include <string>
 #include <vector>
 
+// What a line almost always has: both ends at z 0. Kept apart (see XqDbRareFields).
+struct XqDbLineRareFields {
+    double startZ = 0.0;
+    double endZ = 0.0;
+};
+
 class XqDbLine : public XqDbEntity {
     XQ_DECLARE_MEMBERS(XqDbLine)
 public:
-    XqGePoint3d startPoint() const { return m_start; }
-    XqGePoint3d endPoint() const { return m_end; }
-    void setStartPoint(const XqGePoint3d& p) { m_start = p; markModified(); }
-    void setEndPoint(const XqGePoint3d& p) { m_end = p; markModified(); }
+    // memory: where the ends' heights go when one is not 0 (the database's,
+    // see XqDbDatabase::objectMemory); null: the heap.
+    explicit XqDbLine(std::pmr::memory_resource* memory = nullptr) : m_rare(memory) {}
+    XqGePoint3d startPoint() const { return {m_start.x, m_start.y, m_rare.get().startZ}; }
+    XqGePoint3d endPoint() const { return {m_end.x, m_end.y, m_rare.get().endZ}; }
+    void setStartPoint(const XqGePoint3d& p) {
+        m_start = p.to2d();
+        m_rare.set(&XqDbLineRareFields::startZ, p.z);
+        markModified();
+    }
+    void setEndPoint(const XqGePoint3d& p) {
+        m_end = p.to2d();
+        m_rare.set(&XqDbLineRareFields::endZ, p.z);
+        markModified();
+    }
+    // Whether an end's height was set to another value than 0 (for tests of
+    // the memory a line takes).
+    bool rareFieldsMade() const { return m_rare.made(); }
     bool getGeomExtents(XqDbExtents& extents) const override;
 private:
-    XqGePoint3d m_start, m_end;
+    XqGePoint2d m_start, m_end;
+    XqDbRareFields<XqDbLineRareFields> m_rare;
 };
 
 // A point entity (POINT).
@@ -41,12 +65,43 @@ public:
         double startWidth = 0.0;
         double endWidth = 0.0;
     };
+    // The vertices as values, in order (valid while the polyline is not changed).
+    class VertexList {
+    public:
+        class const_iterator {
+        public:
+            using iterator_category = std::input_iterator_tag;
+            using value_type = Vertex;
+            using difference_type = std::ptrdiff_t;
+            using pointer = void;
+            using reference = Vertex;
+            const_iterator() = default;
+            Vertex operator*() const { return m_list->operator[](m_index); }
+            const_iterator& operator++() { ++m_index; return *this; }
+            const_iterator operator++(int) { const_iterator old = *this; ++m_index; return old; }
+            bool operator==(const const_iterator& other) const { return m_index == other.m_index; }
+        private:
+            friend class VertexList;
+            const_iterator(const VertexList* list, std::size_t index) : m_list(list), m_index(index) {}
+            const VertexList* m_list = nullptr;
+            std::size_t m_index = 0;
+        };
+        std::size_t size() const { return m_polyline->m_points.size(); }
+        bool empty() const { return m_polyline->m_points.empty(); }
+        Vertex operator[](std::size_t index) const { return m_polyline->vertexAt(index); }
+        const_iterator begin() const { return const_iterator(this, 0); }
+        const_iterator end() const { return const_iterator(this, size()); }
+    private:
+        friend class XqDbPolyline;
+        explicit VertexList(const XqDbPolyline* polyline) : m_polyline(polyline) {}
+        const XqDbPolyline* m_polyline;
+    };
     XqDbPolyline() = default;
     // The vertices in memory of the database's own (see XqDbDatabase::objectMemory).
-    explicit XqDbPolyline(std::pmr::memory_resource* vertexMemory) : m_vertices(vertexMemory) {}
-    unsigned numVerts() const { return static_cast<unsigned>(m_vertices.size()); }
-    const std::pmr::vector<Vertex>& vertices() const { return m_vertices; }
-    XqGePoint2d pointAt(unsigned index) const { return m_vertices.at(index).point; }
+    explicit XqDbPolyline(std::pmr::memory_resource* vertexMemory) : m_points(vertexMemory), m_shapes(vertexMemory) {}
+    unsigned numVerts() const { return static_cast<unsigned>(m_points.size()); }
+    VertexList vertices() const { return VertexList(this); }
+    XqGePoint2d pointAt(unsigned index) const { return m_points.at(index); }
     // Inserts before index (index == numVerts() appends).
     void addVertexAt(unsigned index, const XqGePoint2d& point, double bulge = 0.0,
                      double startWidth = 0.0, double endWidth = 0.0);
@@ -60,10 +115,52 @@ public:
     double elevation() const { return m_elevation; }
     void setElevation(double z) { m_elevation = z; markModified(); }
     bool getGeomExtents(XqDbExtents& extents) const override;
-    // for the file adapter
-    std::pmr::vector<Vertex>& verticesForFile() { return m_vertices; }
+    // Whether a vertex has a bulge or a width other than 0 (for tests of the
+    // memory a polyline takes).
+    bool shapesMade() const { return !m_shapes.empty(); }
+
+    // ---- for the file adapter: vertices appended as their tags come ----
+    // Room for n vertices.
+    void reserveVerticesForFile(std::size_t n) { m_points.reserve(n); }
+    void appendVertexForFile(double x) { m_points.push_back({x, 0.0}); if (!m_shapes.empty()) m_shapes.emplace_back(); }
+    // The last vertex's members; false when there is no vertex.
+    bool setLastYForFile(double y) {
+        if (m_points.empty()) return false;
+        m_points.back().y = y;
+        return true;
+    }
+    enum class Shape { Bulge, StartWidth, EndWidth };
+    bool setLastShapeForFile(Shape member, double value);
+
 private:
-    std::pmr::vector<Vertex> m_vertices;
+    // Bulge and widths of a vertex: kept, as long as the points, only once
+    // one of them is not 0 (most polylines are wires of straight segments
+    // without widths).
+    struct VertexShape {
+        double bulge = 0.0;
+        double startWidth = 0.0;
+        double endWidth = 0.0;
+    };
+    Vertex vertexAt(std::size_t index) const {
+        Vertex v;
+        v.point = m_points[index];
+        if (!m_shapes.empty()) {
+            const VertexShape& shape = m_shapes[index];
+            v.bulge = shape.bulge;
+            v.startWidth = shape.startWidth;
+            v.endWidth = shape.endWidth;
+        }
+        return v;
+    }
+    // Whether a bulge or width keeps no shape: 0 (not -0, whose sign is kept).
+    static bool PlainShape(double value) { return value == 0.0 && !std::signbit(value); }
+    // The shapes made, all 0, for every vertex.
+    void makeShapes() {
+        if (m_shapes.empty()) m_shapes.resize(m_points.size());
+    }
+
+    std::pmr::vector<XqGePoint2d> m_points;
+    std::pmr::vector<VertexShape> m_shapes; // empty, or one for each point
     bool m_closed = false;
     double m_constantWidth = -1.0;
     double m_elevation = 0.0;

@@ -240,8 +240,8 @@ void XqDbEntity::setDatabaseDefaults(const XqDbDatabase* database) {
 
 bool XqDbLine::getGeomExtents(XqDbExtents& extents) const {
     extents = XqDbExtents();
-    extents.addPoint(m_start);
-    extents.addPoint(m_end);
+    extents.addPoint(startPoint());
+    extents.addPoint(endPoint());
     return true;
 }
 
@@ -254,39 +254,62 @@ bool XqDbPoint::getGeomExtents(XqDbExtents& extents) const {
 void XqDbPolyline::addVertexAt(unsigned index, const XqGePoint2d& point, double bulge, double startWidth,
                                double endWidth) {
     // The host's default width (-1) means "no width of its own".
-    Vertex v{point, bulge, startWidth < 0.0 ? 0.0 : startWidth, endWidth < 0.0 ? 0.0 : endWidth};
+    const VertexShape shape{bulge, startWidth < 0.0 ? 0.0 : startWidth, endWidth < 0.0 ? 0.0 : endWidth};
+    const bool plain = PlainShape(shape.bulge) && PlainShape(shape.startWidth) && PlainShape(shape.endWidth);
     // Most polylines made one vertex at a time are lines of two.
-    if (m_vertices.capacity() == 0) m_vertices.reserve(2);
-    if (index >= m_vertices.size())
-        m_vertices.push_back(v);
-    else
-        m_vertices.insert(m_vertices.begin() + index, v);
+    if (m_points.capacity() == 0) m_points.reserve(2);
+    const std::size_t at = std::min<std::size_t>(index, m_points.size());
+    if (!m_shapes.empty()) m_shapes.insert(m_shapes.begin() + static_cast<std::ptrdiff_t>(at), shape);
+    m_points.insert(m_points.begin() + static_cast<std::ptrdiff_t>(at), point);
+    if (!plain && m_shapes.empty()) {
+        makeShapes();
+        m_shapes[at] = shape;
+    }
     markModified();
 }
 
 void XqDbPolyline::setWidthsAt(unsigned index, double startWidth, double endWidth) {
-    Vertex& v = m_vertices.at(index);
-    v.startWidth = startWidth < 0.0 ? 0.0 : startWidth;
-    v.endWidth = endWidth < 0.0 ? 0.0 : endWidth;
+    if (index >= m_points.size()) (void)m_points.at(index); // out of range: throws as at() does
+    startWidth = startWidth < 0.0 ? 0.0 : startWidth;
+    endWidth = endWidth < 0.0 ? 0.0 : endWidth;
+    if (!PlainShape(startWidth) || !PlainShape(endWidth)) makeShapes();
+    if (!m_shapes.empty()) {
+        m_shapes[index].startWidth = startWidth;
+        m_shapes[index].endWidth = endWidth;
+    }
     markModified();
 }
 
 void XqDbPolyline::removeVertexAt(unsigned index) {
-    if (index >= m_vertices.size()) return;
-    m_vertices.erase(m_vertices.begin() + index);
+    if (index >= m_points.size()) return;
+    m_points.erase(m_points.begin() + index);
+    if (!m_shapes.empty()) m_shapes.erase(m_shapes.begin() + index);
     markModified();
+}
+
+bool XqDbPolyline::setLastShapeForFile(Shape member, double value) {
+    if (m_points.empty()) return false;
+    if (PlainShape(value) && m_shapes.empty()) return true;
+    makeShapes();
+    VertexShape& shape = m_shapes.back();
+    switch (member) {
+    case Shape::Bulge: shape.bulge = value; break;
+    case Shape::StartWidth: shape.startWidth = value; break;
+    case Shape::EndWidth: shape.endWidth = value; break;
+    }
+    return true;
 }
 
 bool XqDbPolyline::getGeomExtents(XqDbExtents& extents) const {
     extents = XqDbExtents();
-    if (m_vertices.empty()) return false;
-    for (std::size_t i = 0; i < m_vertices.size(); ++i) {
-        const Vertex& v = m_vertices[i];
+    if (m_points.empty()) return false;
+    for (std::size_t i = 0; i < m_points.size(); ++i) {
+        const Vertex v = vertexAt(i);
         extents.addPoint({v.point.x, v.point.y, m_elevation});
         // An arc segment bulges out by its sagitta; the box of the chord
         // grown by it contains the arc.
-        if (v.bulge != 0.0 && (i + 1 < m_vertices.size() || m_closed)) {
-            const Vertex& w = m_vertices[(i + 1) % m_vertices.size()];
+        if (v.bulge != 0.0 && (i + 1 < m_points.size() || m_closed)) {
+            const Vertex w = vertexAt((i + 1) % m_points.size());
             double chord = v.point.distanceTo(w.point);
             double sagitta = std::abs(v.bulge) * chord / 2.0;
             double radius = (chord * chord / 4.0 + sagitta * sagitta) / (2.0 * sagitta);

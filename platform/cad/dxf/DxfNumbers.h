@@ -1,6 +1,7 @@
 // Numbers in DXF values, and the kind of value each group code carries.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,23 +26,28 @@ inline bool ShortDecimal(std::string_view s, double& v) {
     const char* e = p + s.size();
     bool negative = p < e && *p == '-';
     if (negative) ++p;
+    // The digits are counted after their loops, which stop at the first
+    // other byte only: a longer run wraps the mantissa but is refused.
     std::uint64_t mantissa = 0;
-    int digits = 0, fraction = 0;
-    while (p < e && static_cast<unsigned>(*p - '0') < 10 && digits < 16) {
-        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-        ++digits;
-        ++p;
+    const char* const whole = p;
+    for (; p < e; ++p) {
+        const unsigned digit = static_cast<unsigned>(*p - '0');
+        if (digit >= 10) break;
+        mantissa = mantissa * 10 + digit;
     }
+    const std::ptrdiff_t wholeDigits = p - whole;
+    std::ptrdiff_t fraction = 0;
     if (p < e && *p == '.') {
-        ++p;
-        while (p < e && static_cast<unsigned>(*p - '0') < 10 && digits < 16) {
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-            ++digits;
-            ++fraction;
-            ++p;
+        const char* const first = ++p;
+        for (; p < e; ++p) {
+            const unsigned digit = static_cast<unsigned>(*p - '0');
+            if (digit >= 10) break;
+            mantissa = mantissa * 10 + digit;
         }
+        fraction = p - first;
     }
-    if (p != e || digits == 0 || digits > 15) return false;
+    const std::ptrdiff_t digits = wholeDigits + fraction;
+    if (p != e || digits <= 0 || digits > 15) return false;
     // Zero (a third of a flat drawing's coordinates) and whole numbers need
     // no division: 0 / 10^n and m / 1 are exact.
     double d = static_cast<double>(mantissa);

@@ -26,8 +26,10 @@ public:
     // The next tag; false at the end of the text. Throws DxfError for a code
     // line that is not an integer ("bad group code '<text>'") or a code line
     // without a value line ("missing value after group code N").
-    bool next(Tag& tag) {
-        // Inline: the drawing reader takes millions of tags through here.
+    [[gnu::always_inline]] bool next(Tag& tag) {
+        // Inline, also into the drawing reader's loop over a record's tags:
+        // it takes millions of tags through here, and the tag stays in
+        // registers.
         if (!peeked_ && readPlain(tag)) [[likely]]
             return true;
         return nextOther(tag);
@@ -53,31 +55,41 @@ public:
 private:
     // The common tag, read in one pass over its bytes: a code line of
     // spaces, one to nine digits and the line end, and a value line of
-    // anything but control characters, at least 16 bytes from the end of
-    // the text. False, with nothing consumed, for any other tag (or none),
-    // which readAt() reads.
-    bool readPlain(Tag& tag) {
+    // anything but control characters, starting at least 16 bytes and
+    // ending at least 9 bytes before the end of the text. False, with
+    // nothing consumed, for any other tag (or none), which readAt() reads.
+    [[gnu::always_inline]] bool readPlain(Tag& tag) {
         const char* const base = text_.data();
         const char* const end = base + text_.size();
         const char* q = base + pos_;
         if (end - q < 16) return false;
         // Room for nine digits, the line end and a byte of value after the blanks.
         const char* const lim = end - 12;
-        while (*q == ' ' && q < lim) ++q;
-        const char* const digits = q;
-        unsigned code = 0;
-        while (static_cast<unsigned>(*q - '0') < 10 && q - digits < 9) {
-            code = code * 10 + static_cast<unsigned>(*q - '0');
+        // Codes stand right-aligned in three columns: two blanks at most,
+        // but for files of other writers.
+        if (*q == ' ') {
             ++q;
+            if (*q == ' ') {
+                ++q;
+                while (*q == ' ' && q < lim) ++q;
+            }
         }
-        if (q == digits) return false;
+        unsigned code = static_cast<unsigned>(*q - '0');
+        if (code >= 10) return false;
+        const char* const digitsEnd = q + 9;
+        for (++q; q < digitsEnd; ++q) {
+            const unsigned digit = static_cast<unsigned>(*q - '0');
+            if (digit >= 10) break;
+            code = code * 10 + digit;
+        }
         if (*q == '\r') ++q;
         if (*q != '\n') return false;
         const char* const value = ++q;
         // The first byte below 0x0E: the '\r' or '\n' ending the line, or a
         // tab or other control character, left to readAt().
         for (;;) {
-            if (end - q < 8) return false;
+            // Room for the word and a byte after it.
+            if (end - q < 9) return false;
             std::uint64_t word;
             std::memcpy(&word, q, 8);
             std::uint64_t low = (word - 0x0E0E0E0E0E0E0E0EULL) & ~word & 0x8080808080808080ULL;
@@ -88,9 +100,14 @@ private:
             q += 8;
         }
         const char* next;
-        if (*q == '\n') next = q + 1;
-        else if (*q == '\r' && end - q >= 2 && q[1] == '\n') next = q + 2;
-        else return false;
+        if (*q == '\r') {
+            if (q[1] != '\n') return false;
+            next = q + 2;
+        } else if (*q == '\n') {
+            next = q + 1;
+        } else {
+            return false;
+        }
         tag.code = static_cast<int>(code);
         tag.value = std::string_view(value, static_cast<std::size_t>(q - value));
         tag.line = line_;

@@ -4,6 +4,7 @@
 // save writes what was set. Extended data is kept beside the objects.
 
 #include "dxf_test_support.h"
+#include "platform/cad/db/XqDbDxfCommon.h"
 
 #include <gtest/gtest.h>
 
@@ -237,3 +238,115 @@ TEST(ExtendedDataBeside, GoesWithItsObject) {
 }
 
 } // namespace
+
+// A polyline keeps its vertices' bulges and widths apart, made only once one
+// of them is not 0: every reader sees the same vertices either way, in order,
+// through inserts and removals, with the sign of a zero kept.
+TEST_P(RareFields, PolylineShapesMadeOnlyOnceNeededAndKeptInStepWithThePoints) {
+    XqDbDatabase db(false);
+    auto pl = Make<XqDbPolyline>(GetParam(), db);
+    EXPECT_TRUE(pl->vertices().empty());
+    EXPECT_EQ(pl->vertices().begin(), pl->vertices().end());
+    pl->addVertexAt(0, {0, 0}, 0.0, -1.0, -1.0); // -1: no width of its own
+    pl->addVertexAt(1, {10, 0});
+    pl->setWidthsAt(1, 0.0, -1.0);
+    EXPECT_FALSE(pl->shapesMade());
+    // A bulge inserted before the last vertex: the others stay plain.
+    pl->addVertexAt(1, {5, 5}, 0.5);
+    EXPECT_TRUE(pl->shapesMade());
+    ASSERT_EQ(pl->numVerts(), 3u);
+    const double xs[] = {0, 5, 10}, bulges[] = {0, 0.5, 0};
+    std::size_t i = 0;
+    for (const XqDbPolyline::Vertex& v : pl->vertices()) {
+        ASSERT_LT(i, 3u);
+        EXPECT_EQ(v.point.x, xs[i]);
+        EXPECT_EQ(v.bulge, bulges[i]);
+        EXPECT_EQ(v.startWidth, 0.0);
+        EXPECT_EQ(pl->vertices()[i].point.y, pl->pointAt(static_cast<unsigned>(i)).y);
+        ++i;
+    }
+    EXPECT_EQ(i, 3u);
+    pl->setWidthsAt(2, 1.0, 2.0);
+    pl->removeVertexAt(0);
+    ASSERT_EQ(pl->numVerts(), 2u);
+    EXPECT_EQ(pl->vertices()[0].point.x, 5.0);
+    EXPECT_EQ(pl->vertices()[0].bulge, 0.5);
+    EXPECT_EQ(pl->vertices()[1].point.x, 10.0);
+    EXPECT_EQ(pl->vertices()[1].startWidth, 1.0);
+    EXPECT_EQ(pl->vertices()[1].endWidth, 2.0);
+    pl->addVertexAt(7, {20, 0}); // past the end: appended, plain
+    EXPECT_EQ(pl->vertices()[2].point.x, 20.0);
+    EXPECT_EQ(pl->vertices()[2].bulge, 0.0);
+    EXPECT_THROW(pl->setWidthsAt(3, 1.0, 1.0), std::out_of_range);
+    EXPECT_THROW(pl->pointAt(3), std::out_of_range);
+
+    // -0 is not 0: its sign is kept.
+    auto other = Make<XqDbPolyline>(GetParam(), db);
+    other->addVertexAt(0, {1, 1}, -0.0);
+    EXPECT_TRUE(other->shapesMade());
+    EXPECT_TRUE(SameBits(other->vertices()[0].bulge, -0.0));
+}
+
+// Read from a file: a polyline without bulges or widths keeps no shapes; one
+// whose later vertex has them keeps every vertex's, and both save and read
+// back the same, written from their fields.
+TEST(RareFieldsUse, PolylineShapesReadSavedAndReadBack) {
+    const std::string text =
+        "  0\nSECTION\n  2\nENTITIES\n"
+        "  0\nLWPOLYLINE\n  5\n10\n  8\n0\n 90\n3\n 70\n0\n"
+        " 10\n0.0\n 20\n0.0\n 10\n5.0\n 20\n1.0\n 40\n0.5\n 41\n0.25\n 10\n10.0\n 20\n-2.0\n 42\n-0.0\n"
+        "  0\nLWPOLYLINE\n  5\n11\n  8\n0\n 10\n1\n 20\n2\n 42\n0.0\n 10\n3\n 20\n4\n"
+        "  0\nENDSEC\n  0\nEOF\n";
+    ScratchDir dir;
+    XqDbDatabase db(false);
+    ASSERT_EQ(XqDbReadDxfText(db, text, "p.dxf"), eOk) << db.lastError();
+    auto check = [](XqDbDatabase& d) {
+        auto* shaped = ByHandle<XqDbPolyline>(d, 0x10);
+        auto* plain = ByHandle<XqDbPolyline>(d, 0x11);
+        ASSERT_NE(shaped, nullptr);
+        ASSERT_NE(plain, nullptr);
+        EXPECT_TRUE(shaped->shapesMade());
+        EXPECT_FALSE(plain->shapesMade());
+        ASSERT_EQ(shaped->numVerts(), 3u);
+        EXPECT_EQ(shaped->vertices()[0].startWidth, 0.0);
+        EXPECT_EQ(shaped->vertices()[1].point.y, 1.0);
+        EXPECT_EQ(shaped->vertices()[1].startWidth, 0.5);
+        EXPECT_EQ(shaped->vertices()[1].endWidth, 0.25);
+        EXPECT_EQ(shaped->vertices()[2].point.y, -2.0);
+        EXPECT_EQ(shaped->vertices()[2].endWidth, 0.0);
+        ASSERT_EQ(plain->numVerts(), 2u);
+        EXPECT_EQ(plain->vertices()[1].point.x, 3.0);
+        EXPECT_EQ(plain->vertices()[1].point.y, 4.0);
+    };
+    check(db);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(SameBits(ByHandle<XqDbPolyline>(db, 0x10)->vertices()[2].bulge, -0.0));
+    for (std::uint64_t h : {0x10, 0x11}) ByHandle<XqDbPolyline>(db, h)->setElevation(0.0); // written from the fields
+    XqDbDatabase back(false);
+    ASSERT_TRUE(SavedAndReadBack(db, dir.file("p.dxf"), back));
+    check(back);
+}
+
+// A line keeps the heights of its ends apart: both 0 keep no block; either
+// set to another value (-0 too) is kept with the other end's own.
+TEST_P(RareFields, LineHeightsKeptApartOnlyOnceNotZero) {
+    XqDbDatabase db(false);
+    auto line = Make<XqDbLine>(GetParam(), db);
+    line->setStartPoint({1, 2, 0});
+    line->setEndPoint({3, 4, 0});
+    EXPECT_FALSE(line->rareFieldsMade());
+    EXPECT_EQ(line->startPoint().y, 2.0);
+    EXPECT_EQ(line->endPoint().x, 3.0);
+    line->setEndPoint({3, 4, -0.0});
+    EXPECT_TRUE(line->rareFieldsMade());
+    EXPECT_TRUE(SameBits(line->endPoint().z, -0.0));
+    EXPECT_TRUE(SameBits(line->startPoint().z, 0.0));
+    line->setStartPoint({5, 6, 7.5});
+    EXPECT_EQ(line->startPoint().z, 7.5);
+    EXPECT_EQ(line->startPoint().x, 5.0);
+    EXPECT_TRUE(SameBits(line->endPoint().z, -0.0));
+    XqDbExtents e;
+    ASSERT_TRUE(line->getGeomExtents(e));
+    EXPECT_EQ(e.maxPoint.z, 7.5);
+    EXPECT_EQ(e.minPoint.z, 0.0);
+}
