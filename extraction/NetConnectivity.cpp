@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <string_view>
 #include <strings.h>
+#include <tuple>
 #include <utility>
 
 double g_pointTolerance = 0.0001;
@@ -35,6 +37,65 @@ struct MetSymbol {
     std::pmr::map<int, XqGePoint2d>* positions = nullptr;
 };
 
+// Items of a net's geometry (connection points or wire segments) as a walk
+// meets them: consecutive items of one net and drawing make one run.
+template <class Item>
+struct NetGeometryRuns {
+    struct Run {
+        const char* net;       // pooled
+        std::string_view path; // a pooled path or one of the network's drawings
+        std::size_t end;       // where its items end in items
+    };
+    std::vector<Run> runs;
+    std::vector<Item> items;
+
+    void add(const char* net, std::string_view path, const Item& item) {
+        if (runs.empty() || runs.back().net != net || runs.back().path.data() != path.data() ||
+            runs.back().path.size() != path.size())
+            runs.push_back({net, path, 0});
+        items.push_back(item);
+        runs.back().end = items.size();
+    }
+};
+
+// Files the runs in the table (net name -> drawing path -> items), each
+// net's runs in the order met. The nets go in by name order, each beside the
+// one before it, so that filing them costs no search of the table.
+template <class Item, class Table>
+void FileNetGeometry(NetGeometryRuns<Item>& geometry, Table& table) {
+    struct Placed {
+        const char* net;
+        std::size_t run;
+    };
+    std::vector<Placed> order;
+    order.reserve(geometry.runs.size());
+    for (std::size_t i = 0; i < geometry.runs.size(); ++i) order.push_back({geometry.runs[i].net, i});
+    std::stable_sort(order.begin(), order.end(), [](const Placed& a, const Placed& b) {
+        return a.net != b.net && std::strcmp(a.net, b.net) < 0;
+    });
+    auto at = table.end();
+    const char* net = nullptr;
+    std::string_view path;
+    std::vector<Item>* target = nullptr;
+    for (const Placed& placed : order) {
+        const auto& run = geometry.runs[placed.run];
+        if (placed.net != net) {
+            at = table.try_emplace(at == table.end() ? table.lower_bound(placed.net) : std::next(at), placed.net);
+            net = placed.net;
+            target = nullptr;
+        }
+        if (!target || path.data() != run.path.data() || path.size() != run.path.size()) {
+            target = &at->second[std::string(run.path)];
+            path = run.path;
+        }
+        const std::size_t begin = placed.run == 0 ? 0 : geometry.runs[placed.run - 1].end;
+        target->insert(target->end(), geometry.items.begin() + static_cast<std::ptrdiff_t>(begin),
+                       geometry.items.begin() + static_cast<std::ptrdiff_t>(run.end));
+    }
+    geometry.runs.clear();
+    geometry.items.clear();
+}
+
 // Working data of one build.
 struct NetBuildState {
     WireNetItemSet visitedMembers;
@@ -53,6 +114,9 @@ struct NetBuildState {
     // Texts read again for every item, kept so that reading takes no
     // allocation once they are long enough.
     std::string name, address, firstAddress, path, handle;
+    // The drawing path of the symbol address last read, and its pooled copy.
+    std::string lastPath;
+    const char* lastPooledPath = nullptr;
     // Lists read again for every member (the network's calls refill them
     // in place).
     WireNetList connections, wires, nodes;
@@ -69,6 +133,10 @@ struct NetBuildState {
         bool pending = false;
     };
     std::vector<PinMet> pinsMet;
+    // The connection points and wires met, by net and drawing in the order
+    // met, filed in the drawing tables after the walk (see FileNetGeometry).
+    NetGeometryRuns<XqGePoint2d> points;
+    NetGeometryRuns<XqGeLineSeg2d> segments;
 };
 
 // What is kept of the symbol at the item's place (a node or connection
@@ -90,14 +158,44 @@ bool FirstMeeting(NetBuildState& state, MetSymbol& symbol, const WireNetItem& co
     return true;
 }
 
+// Whether the text is a handle as the store keys it: 16 hex digits in upper
+// case, not all zero (the address's own digits are then the handle's text).
+bool IsHandleText(std::string_view digits) {
+    if (digits.size() != 16) return false;
+    bool nonZero = false;
+    for (const char c : digits) {
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+        nonZero |= c != '0';
+    }
+    return nonZero;
+}
+
+// The key of a symbol address ("<drawing path>|<handle>"); null when it is no
+// address. Addresses of one drawing follow one another: the drawing's path
+// is pooled once while they do. An address whose handle is not in the
+// store's form is split by the wiring library.
+SymKey KeyOfAddress(CCadHelper& store, NetBuildState& state, const std::string& address) {
+    const std::size_t bar = address.rfind('|');
+    const std::string_view text(address);
+    if (bar != std::string::npos && bar > 0 && IsHandleText(text.substr(bar + 1))) {
+        const std::string_view path = text.substr(0, bar);
+        if (!state.lastPooledPath || state.lastPath != path) {
+            state.lastPath.assign(path);
+            state.lastPooledPath = InternString(store.pathPool, path);
+        }
+        return SymKey{state.lastPooledPath, InternString(store.handlePool, text.substr(bar + 1))};
+    }
+    if (!KARVONT_SplitSymbolAddress(address, state.path, state.handle)) return SymKey();
+    return store.MakeSymKey(state.path, state.handle);
+}
+
 // The symbol with its key, read from the item's address when it is not
 // read yet; null when the item has no symbol address.
 const MetSymbol* SymbolOf(CCadHelper& store, NetBuildState& state, MetSymbol& symbol, const WireNetItem& item) {
     if (!symbol.read) {
         if (!KARVONT_AttachedSymbolAddress(item, state.address)) return nullptr;
         symbol.read = true;
-        if (KARVONT_SplitSymbolAddress(state.address, state.path, state.handle))
-            symbol.key = store.MakeSymKey(state.path, state.handle);
+        symbol.key = KeyOfAddress(store, state, state.address);
         if (!symbol.key.isNull()) {
             symbol.jump = store.drawingTables.jumpSymbols.count(symbol.key) != 0;
             symbol.terminal = store.terminals.count(symbol.key) != 0;
@@ -152,12 +250,12 @@ void FilePinsMet(CCadHelper& store, NetBuildState& state) {
     std::vector<Pending> pending;
     for (std::size_t i = 0; i < state.pinsMet.size(); ++i)
         if (state.pinsMet[i].pending) pending.push_back({state.pinsMet[i].pin, i});
-    const SymPinLess less;
-    std::sort(pending.begin(), pending.end(), [&](const Pending& a, const Pending& b) {
-        if (less(a.pin, b.pin)) return true;
-        if (less(b.pin, a.pin)) return false;
-        return a.met < b.met;
-    });
+    // The order of SymPinLess, then the order met, in one comparison.
+    auto rank = [](const Pending& p) {
+        return std::tuple(reinterpret_cast<std::uintptr_t>(p.pin.key.drawingPath),
+                          reinterpret_cast<std::uintptr_t>(p.pin.key.handle), p.pin.pin, p.met);
+    };
+    std::sort(pending.begin(), pending.end(), [&](const Pending& a, const Pending& b) { return rank(a) < rank(b); });
     for (const Pending& p : pending) state.pinsMet[p.met].node = store.AddPinNode(p.pin);
 
     // A net's pins mostly follow one another: its list is kept while they do.
@@ -187,15 +285,9 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
     WireNetList& wires = state.wires;
     if (!KARVONT_ItemNameText(member, name, 255) || !connections || !KARVONT_ItemWires(member, wires)) return;
     const char* net = InternString(store.netNamePool, name);
-    const std::string netText(net); // the key of the net's geometry tables, made once
     HelperDrawingTables& tables = store.drawingTables;
-    std::string lastPath; // the drawing path last split for this member
-    const char* lastPooledPath = nullptr;
-    auto noteDrawing = [&](const SymKey& key) {
-        if (key.drawingPath == lastPooledPath) return;
-        lastPooledPath = key.drawingPath;
-        lastPath = key.drawingPath;
-    };
+    const char* lastPooledPath = nullptr; // the drawing path of the member's symbol last met
+    auto noteDrawing = [&](const SymKey& key) { lastPooledPath = key.drawingPath; };
 
     WireNetList& nodes = state.nodes;
     const bool nodesRead = KARVONT_MemberNodes(member, nodes);
@@ -216,8 +308,6 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         }
     }
 
-    std::vector<XqGePoint2d>* points = nullptr;
-    const char* pointsPath = nullptr;
     for (const WireNetItem& connection : *connections) {
         MetSymbol& place = PlaceOf(state, connection);
         if (!FirstMeeting(state, place, connection)) continue;
@@ -228,13 +318,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         const SymKey& key = symbol->key;
         noteDrawing(key);
         if (!KARVONT_ItemPinOrSide(connection, pin) || !KARVONT_ConnectionPoint(connection, point)) continue;
-        // The net's point list of the drawing, looked up again only when the
-        // drawing changes.
-        if (!points || pointsPath != lastPooledPath) {
-            points = &tables.pinPointsByNet[netText][lastPath];
-            pointsPath = lastPooledPath;
-        }
-        points->push_back(point);
+        state.points.add(net, lastPooledPath, point);
         if (!place.positions) place.positions = &tables.pinPositions[key];
         (*place.positions)[pin] = point;
         if (symbol->jump) {
@@ -245,8 +329,6 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         FileNetPin(store, state, _SymPin{key, pin, net}, symbol->terminal);
     }
 
-    std::vector<XqGeLineSeg2d>* segments = nullptr;
-    const std::string* segmentsPath = nullptr;
     state.visitedWires.insertAll(wires.items(), state.freshWires);
     for (std::size_t i = 0; i < wires.count(); ++i) {
         if (!state.freshWires[i]) continue;
@@ -256,12 +338,9 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         // A net joined over sheet jumps has wires in several drawings: each
         // wire goes under its own drawing; the member's drawing otherwise.
         const std::size_t drawing = wire.drawingIndex();
-        const std::string* path = drawing < state.drawings.size() ? &state.drawings[drawing] : &lastPath;
-        if (!segments || segmentsPath != path) {
-            segments = &tables.wireSegmentsByNet[netText][*path];
-            segmentsPath = path;
-        }
-        segments->push_back(segment);
+        state.segments.add(net, drawing < state.drawings.size() ? std::string_view(state.drawings[drawing])
+                                                                 : std::string_view(lastPooledPath ? lastPooledPath : ""),
+                           segment);
     }
 }
 
@@ -538,6 +617,8 @@ void BuildNetConnectivity(CCadHelper& store) {
     }
 
     FilePinsMet(store, state);
+    FileNetGeometry(state.points, store.drawingTables.pinPointsByNet);
+    FileNetGeometry(state.segments, store.drawingTables.wireSegmentsByNet);
 
     store.ReleaseWireNetwork();
 
