@@ -34,7 +34,7 @@ struct MetSymbol {
     std::uint64_t pinsMet = 0;
     // The symbol's pin positions in the drawing tables, once a pin of it is
     // read.
-    std::pmr::map<int, XqGePoint2d>* positions = nullptr;
+    PinPointList* positions = nullptr;
 };
 
 // Items of a net's geometry (connection points or wire segments) as a walk
