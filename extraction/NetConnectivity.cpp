@@ -12,7 +12,6 @@
 #include <span>
 #include <string_view>
 #include <strings.h>
-#include <tuple>
 #include <utility>
 
 double g_pointTolerance = 0.0001;
@@ -131,6 +130,7 @@ struct NetBuildState {
         _SymPin pin;
         _SymPin* node = nullptr; // null: not filed (yet)
         bool pending = false;
+        std::uint32_t symbol = 0; // the number of its symbol's place
     };
     std::vector<PinMet> pinsMet;
     // The connection points and wires met, by net and drawing in the order
@@ -224,9 +224,9 @@ bool AllOnOneSymbol(NetBuildState& state, const WireNetList& connections) {
 }
 
 // A pin met on a net, noted in the order met.
-void FileNetPin(CCadHelper& store, NetBuildState& state, _SymPin pinOnNet, bool terminal) {
+void FileNetPin(CCadHelper& store, NetBuildState& state, _SymPin pinOnNet, bool terminal, std::uint32_t symbol) {
     if (!terminal) {
-        state.pinsMet.push_back({pinOnNet, nullptr, true});
+        state.pinsMet.push_back({pinOnNet, nullptr, true, symbol});
         return;
     }
     // A terminal reports its pins by side: the same number on another net
@@ -236,27 +236,61 @@ void FileNetPin(CCadHelper& store, NetBuildState& state, _SymPin pinOnNet, bool 
         ++pinOnNet.pin;
     }
     // Null: a pin already filed from an earlier net keeps that net.
-    if (_SymPin* node = store.AddPinNode(pinOnNet)) state.pinsMet.push_back({pinOnNet, node, false});
+    if (_SymPin* node = store.AddPinNode(pinOnNet)) state.pinsMet.push_back({pinOnNet, node, false, symbol});
 }
 
 // Files the pins left for after the walk, in pin-node order (a pin met
 // twice keeps the net it was met on first), then lists every filed pin
 // under its net in the order met.
 void FilePinsMet(CCadHelper& store, NetBuildState& state) {
-    struct Pending {
-        _SymPin pin;
-        std::size_t met; // its place in pinsMet
-    };
-    std::vector<Pending> pending;
-    for (std::size_t i = 0; i < state.pinsMet.size(); ++i)
-        if (state.pinsMet[i].pending) pending.push_back({state.pinsMet[i].pin, i});
-    // The order of SymPinLess, then the order met, in one comparison.
-    auto rank = [](const Pending& p) {
-        return std::tuple(reinterpret_cast<std::uintptr_t>(p.pin.key.drawingPath),
-                          reinterpret_cast<std::uintptr_t>(p.pin.key.handle), p.pin.pin, p.met);
-    };
-    std::sort(pending.begin(), pending.end(), [&](const Pending& a, const Pending& b) { return rank(a) < rank(b); });
-    for (const Pending& p : pending) state.pinsMet[p.met].node = store.AddPinNode(p.pin);
+    // The symbols with pins left get their rank in key order (places of one
+    // key share a rank), once.
+    constexpr std::uint32_t kUnranked = ~std::uint32_t{0};
+    std::vector<std::uint32_t> rankOf(state.symbols.size(), kUnranked);
+    std::vector<std::uint32_t> ranked; // symbol numbers
+    for (const NetBuildState::PinMet& met : state.pinsMet) {
+        if (!met.pending || rankOf[met.symbol] != kUnranked) continue;
+        rankOf[met.symbol] = 0;
+        ranked.push_back(met.symbol);
+    }
+    std::sort(ranked.begin(), ranked.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return state.symbols[a].key < state.symbols[b].key;
+    });
+    std::uint32_t ranks = 0;
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+        if (i > 0 && state.symbols[ranked[i - 1]].key != state.symbols[ranked[i]].key) ++ranks;
+        rankOf[ranked[i]] = ranks;
+    }
+    if (!ranked.empty()) ++ranks;
+    // The pins by rank in the order met (a counting sort), then each
+    // symbol's few pins by pin number, the order met kept among equals:
+    // the order of SymPinLess, a pin met twice first as met first.
+    std::vector<std::size_t> start(ranks + 1, 0);
+    for (const NetBuildState::PinMet& met : state.pinsMet)
+        if (met.pending) ++start[rankOf[met.symbol] + 1];
+    for (std::uint32_t r = 0; r < ranks; ++r) start[r + 1] += start[r];
+    std::vector<std::size_t> order(start[ranks]); // places in pinsMet
+    {
+        std::vector<std::size_t> next(start.begin(), start.end() - 1);
+        for (std::size_t i = 0; i < state.pinsMet.size(); ++i)
+            if (state.pinsMet[i].pending) order[next[rankOf[state.pinsMet[i].symbol]]++] = i;
+    }
+    const auto byPin = [&](std::size_t a, std::size_t b) { return state.pinsMet[a].pin.pin < state.pinsMet[b].pin.pin; };
+    for (std::uint32_t r = 0; r < ranks; ++r) {
+        if (start[r + 1] - start[r] > 16) { // a symbol of many pins
+            std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(start[r]),
+                             order.begin() + static_cast<std::ptrdiff_t>(start[r + 1]), byPin);
+            continue;
+        }
+        for (std::size_t i = start[r] + 1; i < start[r + 1]; ++i) {
+            const std::size_t met = order[i];
+            const int pin = state.pinsMet[met].pin.pin;
+            std::size_t j = i;
+            for (; j > start[r] && state.pinsMet[order[j - 1]].pin.pin > pin; --j) order[j] = order[j - 1];
+            order[j] = met;
+        }
+    }
+    for (const std::size_t met : order) state.pinsMet[met].node = store.AddPinNode(state.pinsMet[met].pin);
 
     // A net's pins mostly follow one another: its list is kept while they do.
     const char* lastNet = nullptr;
@@ -326,7 +360,8 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
             if (partner != state.partners.end()) AddNetLink(tables, net, key, JumpLink{point, partner->second});
             continue; // a sheet jump gets no pin node
         }
-        FileNetPin(store, state, _SymPin{key, pin, net}, symbol->terminal);
+        FileNetPin(store, state, _SymPin{key, pin, net}, symbol->terminal,
+                   static_cast<std::uint32_t>(&place - state.symbols.data()));
     }
 
     state.visitedWires.insertAll(wires.items(), state.freshWires);
