@@ -247,19 +247,17 @@ void FilePinsMet(CCadHelper& store, NetBuildState& state) {
     // key share a rank), once.
     constexpr std::uint32_t kUnranked = ~std::uint32_t{0};
     std::vector<std::uint32_t> rankOf(state.symbols.size(), kUnranked);
-    std::vector<std::uint32_t> ranked; // symbol numbers
+    std::vector<std::pair<SymKey, std::uint32_t>> ranked; // key, symbol number
     for (const NetBuildState::PinMet& met : state.pinsMet) {
         if (!met.pending || rankOf[met.symbol] != kUnranked) continue;
         rankOf[met.symbol] = 0;
-        ranked.push_back(met.symbol);
+        ranked.emplace_back(met.pin.key, met.symbol);
     }
-    std::sort(ranked.begin(), ranked.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return state.symbols[a].key < state.symbols[b].key;
-    });
+    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::uint32_t ranks = 0;
     for (std::size_t i = 0; i < ranked.size(); ++i) {
-        if (i > 0 && state.symbols[ranked[i - 1]].key != state.symbols[ranked[i]].key) ++ranks;
-        rankOf[ranked[i]] = ranks;
+        if (i > 0 && ranked[i - 1].first != ranked[i].first) ++ranks;
+        rankOf[ranked[i].second] = ranks;
     }
     if (!ranked.empty()) ++ranks;
     // The pins by rank in the order met (a counting sort), then each
