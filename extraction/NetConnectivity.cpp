@@ -587,10 +587,20 @@ void SortPinListsNaturally(const std::vector<std::vector<_SymPin*>*>& lists) {
     for (std::vector<_SymPin*>* list : lists) {
         ranked.clear();
         for (_SymPin* p : *list) ranked.push_back({placeOf(p->key.drawingPath), p});
-        std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        const auto less = [](const Ranked& a, const Ranked& b) {
             if (a.path != b.path) return a.path < b.path;
             return strcasecmp(a.pin->key.handle, b.pin->key.handle) < 0;
-        });
+        };
+        if (ranked.size() > 16) {
+            std::stable_sort(ranked.begin(), ranked.end(), less);
+        } else { // a net of a few pins: sorted in place, equal pins kept in order
+            for (std::size_t i = 1; i < ranked.size(); ++i) {
+                const Ranked pin = ranked[i];
+                std::size_t j = i;
+                for (; j > 0 && less(pin, ranked[j - 1]); --j) ranked[j] = ranked[j - 1];
+                ranked[j] = pin;
+            }
+        }
         for (std::size_t i = 0; i < ranked.size(); ++i) (*list)[i] = ranked[i].pin;
     }
 }
