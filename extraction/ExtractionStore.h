@@ -9,6 +9,7 @@
 // pooled pointer, SymKey or _SymPin outlives its store.
 
 #include "extraction/AllocHelper.h"
+#include "extraction/PinPointList.h"
 #include "extraction/SourceTerminalRecords.h"
 #include "extraction/StoreTable.h"
 #include "extraction/SymKey.h"
@@ -105,8 +106,8 @@ struct HelperDrawingTables {
     StoreMap<std::string, std::map<std::string, std::vector<XqGePoint2d>>> pinPointsByNet;
     // net name -> drawing path -> the net's wires and the bridges through terminals
     StoreMap<std::string, std::map<std::string, std::vector<XqGeLineSeg2d>>> wireSegmentsByNet;
-    // symbol -> pin number -> connection point (the pins' maps in the same blocks)
-    StoreMap<SymKey, std::pmr::map<int, XqGePoint2d>> pinPositions;
+    // symbol -> pin number -> connection point (the pins' lists in the same blocks)
+    StoreMap<SymKey, PinPointList> pinPositions;
     // NX_REF_CODE -> the jumps that carry it
     std::map<std::string, CrossReferenceEntry> crossReferences;
     std::vector<PowerSourceTerminal> ps2Terminals; // in reading order

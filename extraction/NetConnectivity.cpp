@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <string_view>
 #include <strings.h>
 #include <utility>
 
@@ -32,8 +33,67 @@ struct MetSymbol {
     std::uint64_t pinsMet = 0;
     // The symbol's pin positions in the drawing tables, once a pin of it is
     // read.
-    std::pmr::map<int, XqGePoint2d>* positions = nullptr;
+    PinPointList* positions = nullptr;
 };
+
+// Items of a net's geometry (connection points or wire segments) as a walk
+// meets them: consecutive items of one net and drawing make one run.
+template <class Item>
+struct NetGeometryRuns {
+    struct Run {
+        const char* net;       // pooled
+        std::string_view path; // a pooled path or one of the network's drawings
+        std::size_t end;       // where its items end in items
+    };
+    std::vector<Run> runs;
+    std::vector<Item> items;
+
+    void add(const char* net, std::string_view path, const Item& item) {
+        if (runs.empty() || runs.back().net != net || runs.back().path.data() != path.data() ||
+            runs.back().path.size() != path.size())
+            runs.push_back({net, path, 0});
+        items.push_back(item);
+        runs.back().end = items.size();
+    }
+};
+
+// Files the runs in the table (net name -> drawing path -> items), each
+// net's runs in the order met. The nets go in by name order, each beside the
+// one before it, so that filing them costs no search of the table.
+template <class Item, class Table>
+void FileNetGeometry(NetGeometryRuns<Item>& geometry, Table& table) {
+    struct Placed {
+        const char* net;
+        std::size_t run;
+    };
+    std::vector<Placed> order;
+    order.reserve(geometry.runs.size());
+    for (std::size_t i = 0; i < geometry.runs.size(); ++i) order.push_back({geometry.runs[i].net, i});
+    std::stable_sort(order.begin(), order.end(), [](const Placed& a, const Placed& b) {
+        return a.net != b.net && std::strcmp(a.net, b.net) < 0;
+    });
+    auto at = table.end();
+    const char* net = nullptr;
+    std::string_view path;
+    std::vector<Item>* target = nullptr;
+    for (const Placed& placed : order) {
+        const auto& run = geometry.runs[placed.run];
+        if (placed.net != net) {
+            at = table.try_emplace(at == table.end() ? table.lower_bound(placed.net) : std::next(at), placed.net);
+            net = placed.net;
+            target = nullptr;
+        }
+        if (!target || path.data() != run.path.data() || path.size() != run.path.size()) {
+            target = &at->second[std::string(run.path)];
+            path = run.path;
+        }
+        const std::size_t begin = placed.run == 0 ? 0 : geometry.runs[placed.run - 1].end;
+        target->insert(target->end(), geometry.items.begin() + static_cast<std::ptrdiff_t>(begin),
+                       geometry.items.begin() + static_cast<std::ptrdiff_t>(run.end));
+    }
+    geometry.runs.clear();
+    geometry.items.clear();
+}
 
 // Working data of one build.
 struct NetBuildState {
@@ -53,6 +113,9 @@ struct NetBuildState {
     // Texts read again for every item, kept so that reading takes no
     // allocation once they are long enough.
     std::string name, address, firstAddress, path, handle;
+    // The drawing path of the symbol address last read, and its pooled copy.
+    std::string lastPath;
+    const char* lastPooledPath = nullptr;
     // Lists read again for every member (the network's calls refill them
     // in place).
     WireNetList connections, wires, nodes;
@@ -67,8 +130,13 @@ struct NetBuildState {
         _SymPin pin;
         _SymPin* node = nullptr; // null: not filed (yet)
         bool pending = false;
+        std::uint32_t symbol = 0; // the number of its symbol's place
     };
     std::vector<PinMet> pinsMet;
+    // The connection points and wires met, by net and drawing in the order
+    // met, filed in the drawing tables after the walk (see FileNetGeometry).
+    NetGeometryRuns<XqGePoint2d> points;
+    NetGeometryRuns<XqGeLineSeg2d> segments;
 };
 
 // What is kept of the symbol at the item's place (a node or connection
@@ -90,14 +158,44 @@ bool FirstMeeting(NetBuildState& state, MetSymbol& symbol, const WireNetItem& co
     return true;
 }
 
+// Whether the text is a handle as the store keys it: 16 hex digits in upper
+// case, not all zero (the address's own digits are then the handle's text).
+bool IsHandleText(std::string_view digits) {
+    if (digits.size() != 16) return false;
+    bool nonZero = false;
+    for (const char c : digits) {
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+        nonZero |= c != '0';
+    }
+    return nonZero;
+}
+
+// The key of a symbol address ("<drawing path>|<handle>"); null when it is no
+// address. Addresses of one drawing follow one another: the drawing's path
+// is pooled once while they do. An address whose handle is not in the
+// store's form is split by the wiring library.
+SymKey KeyOfAddress(CCadHelper& store, NetBuildState& state, const std::string& address) {
+    const std::size_t bar = address.rfind('|');
+    const std::string_view text(address);
+    if (bar != std::string::npos && bar > 0 && IsHandleText(text.substr(bar + 1))) {
+        const std::string_view path = text.substr(0, bar);
+        if (!state.lastPooledPath || state.lastPath != path) {
+            state.lastPath.assign(path);
+            state.lastPooledPath = InternString(store.pathPool, path);
+        }
+        return SymKey{state.lastPooledPath, InternString(store.handlePool, text.substr(bar + 1))};
+    }
+    if (!KARVONT_SplitSymbolAddress(address, state.path, state.handle)) return SymKey();
+    return store.MakeSymKey(state.path, state.handle);
+}
+
 // The symbol with its key, read from the item's address when it is not
 // read yet; null when the item has no symbol address.
 const MetSymbol* SymbolOf(CCadHelper& store, NetBuildState& state, MetSymbol& symbol, const WireNetItem& item) {
     if (!symbol.read) {
         if (!KARVONT_AttachedSymbolAddress(item, state.address)) return nullptr;
         symbol.read = true;
-        if (KARVONT_SplitSymbolAddress(state.address, state.path, state.handle))
-            symbol.key = store.MakeSymKey(state.path, state.handle);
+        symbol.key = KeyOfAddress(store, state, state.address);
         if (!symbol.key.isNull()) {
             symbol.jump = store.drawingTables.jumpSymbols.count(symbol.key) != 0;
             symbol.terminal = store.terminals.count(symbol.key) != 0;
@@ -126,9 +224,9 @@ bool AllOnOneSymbol(NetBuildState& state, const WireNetList& connections) {
 }
 
 // A pin met on a net, noted in the order met.
-void FileNetPin(CCadHelper& store, NetBuildState& state, _SymPin pinOnNet, bool terminal) {
+void FileNetPin(CCadHelper& store, NetBuildState& state, _SymPin pinOnNet, bool terminal, std::uint32_t symbol) {
     if (!terminal) {
-        state.pinsMet.push_back({pinOnNet, nullptr, true});
+        state.pinsMet.push_back({pinOnNet, nullptr, true, symbol});
         return;
     }
     // A terminal reports its pins by side: the same number on another net
@@ -138,27 +236,59 @@ void FileNetPin(CCadHelper& store, NetBuildState& state, _SymPin pinOnNet, bool 
         ++pinOnNet.pin;
     }
     // Null: a pin already filed from an earlier net keeps that net.
-    if (_SymPin* node = store.AddPinNode(pinOnNet)) state.pinsMet.push_back({pinOnNet, node, false});
+    if (_SymPin* node = store.AddPinNode(pinOnNet)) state.pinsMet.push_back({pinOnNet, node, false, symbol});
 }
 
 // Files the pins left for after the walk, in pin-node order (a pin met
 // twice keeps the net it was met on first), then lists every filed pin
 // under its net in the order met.
 void FilePinsMet(CCadHelper& store, NetBuildState& state) {
-    struct Pending {
-        _SymPin pin;
-        std::size_t met; // its place in pinsMet
-    };
-    std::vector<Pending> pending;
-    for (std::size_t i = 0; i < state.pinsMet.size(); ++i)
-        if (state.pinsMet[i].pending) pending.push_back({state.pinsMet[i].pin, i});
-    const SymPinLess less;
-    std::sort(pending.begin(), pending.end(), [&](const Pending& a, const Pending& b) {
-        if (less(a.pin, b.pin)) return true;
-        if (less(b.pin, a.pin)) return false;
-        return a.met < b.met;
-    });
-    for (const Pending& p : pending) state.pinsMet[p.met].node = store.AddPinNode(p.pin);
+    // The symbols with pins left get their rank in key order (places of one
+    // key share a rank), once.
+    constexpr std::uint32_t kUnranked = ~std::uint32_t{0};
+    std::vector<std::uint32_t> rankOf(state.symbols.size(), kUnranked);
+    std::vector<std::pair<SymKey, std::uint32_t>> ranked; // key, symbol number
+    for (const NetBuildState::PinMet& met : state.pinsMet) {
+        if (!met.pending || rankOf[met.symbol] != kUnranked) continue;
+        rankOf[met.symbol] = 0;
+        ranked.emplace_back(met.pin.key, met.symbol);
+    }
+    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::uint32_t ranks = 0;
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+        if (i > 0 && ranked[i - 1].first != ranked[i].first) ++ranks;
+        rankOf[ranked[i].second] = ranks;
+    }
+    if (!ranked.empty()) ++ranks;
+    // The pins by rank in the order met (a counting sort), then each
+    // symbol's few pins by pin number, the order met kept among equals:
+    // the order of SymPinLess, a pin met twice first as met first.
+    std::vector<std::size_t> start(ranks + 1, 0);
+    for (const NetBuildState::PinMet& met : state.pinsMet)
+        if (met.pending) ++start[rankOf[met.symbol] + 1];
+    for (std::uint32_t r = 0; r < ranks; ++r) start[r + 1] += start[r];
+    std::vector<std::size_t> order(start[ranks]); // places in pinsMet
+    {
+        std::vector<std::size_t> next(start.begin(), start.end() - 1);
+        for (std::size_t i = 0; i < state.pinsMet.size(); ++i)
+            if (state.pinsMet[i].pending) order[next[rankOf[state.pinsMet[i].symbol]]++] = i;
+    }
+    const auto byPin = [&](std::size_t a, std::size_t b) { return state.pinsMet[a].pin.pin < state.pinsMet[b].pin.pin; };
+    for (std::uint32_t r = 0; r < ranks; ++r) {
+        if (start[r + 1] - start[r] > 16) { // a symbol of many pins
+            std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(start[r]),
+                             order.begin() + static_cast<std::ptrdiff_t>(start[r + 1]), byPin);
+            continue;
+        }
+        for (std::size_t i = start[r] + 1; i < start[r + 1]; ++i) {
+            const std::size_t met = order[i];
+            const int pin = state.pinsMet[met].pin.pin;
+            std::size_t j = i;
+            for (; j > start[r] && state.pinsMet[order[j - 1]].pin.pin > pin; --j) order[j] = order[j - 1];
+            order[j] = met;
+        }
+    }
+    for (const std::size_t met : order) state.pinsMet[met].node = store.AddPinNode(state.pinsMet[met].pin);
 
     // A net's pins mostly follow one another: its list is kept while they do.
     const char* lastNet = nullptr;
@@ -187,15 +317,9 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
     WireNetList& wires = state.wires;
     if (!KARVONT_ItemNameText(member, name, 255) || !connections || !KARVONT_ItemWires(member, wires)) return;
     const char* net = InternString(store.netNamePool, name);
-    const std::string netText(net); // the key of the net's geometry tables, made once
     HelperDrawingTables& tables = store.drawingTables;
-    std::string lastPath; // the drawing path last split for this member
-    const char* lastPooledPath = nullptr;
-    auto noteDrawing = [&](const SymKey& key) {
-        if (key.drawingPath == lastPooledPath) return;
-        lastPooledPath = key.drawingPath;
-        lastPath = key.drawingPath;
-    };
+    const char* lastPooledPath = nullptr; // the drawing path of the member's symbol last met
+    auto noteDrawing = [&](const SymKey& key) { lastPooledPath = key.drawingPath; };
 
     WireNetList& nodes = state.nodes;
     const bool nodesRead = KARVONT_MemberNodes(member, nodes);
@@ -216,8 +340,6 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         }
     }
 
-    std::vector<XqGePoint2d>* points = nullptr;
-    const char* pointsPath = nullptr;
     for (const WireNetItem& connection : *connections) {
         MetSymbol& place = PlaceOf(state, connection);
         if (!FirstMeeting(state, place, connection)) continue;
@@ -228,13 +350,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         const SymKey& key = symbol->key;
         noteDrawing(key);
         if (!KARVONT_ItemPinOrSide(connection, pin) || !KARVONT_ConnectionPoint(connection, point)) continue;
-        // The net's point list of the drawing, looked up again only when the
-        // drawing changes.
-        if (!points || pointsPath != lastPooledPath) {
-            points = &tables.pinPointsByNet[netText][lastPath];
-            pointsPath = lastPooledPath;
-        }
-        points->push_back(point);
+        state.points.add(net, lastPooledPath, point);
         if (!place.positions) place.positions = &tables.pinPositions[key];
         (*place.positions)[pin] = point;
         if (symbol->jump) {
@@ -242,11 +358,10 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
             if (partner != state.partners.end()) AddNetLink(tables, net, key, JumpLink{point, partner->second});
             continue; // a sheet jump gets no pin node
         }
-        FileNetPin(store, state, _SymPin{key, pin, net}, symbol->terminal);
+        FileNetPin(store, state, _SymPin{key, pin, net}, symbol->terminal,
+                   static_cast<std::uint32_t>(&place - state.symbols.data()));
     }
 
-    std::vector<XqGeLineSeg2d>* segments = nullptr;
-    const std::string* segmentsPath = nullptr;
     state.visitedWires.insertAll(wires.items(), state.freshWires);
     for (std::size_t i = 0; i < wires.count(); ++i) {
         if (!state.freshWires[i]) continue;
@@ -256,12 +371,9 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         // A net joined over sheet jumps has wires in several drawings: each
         // wire goes under its own drawing; the member's drawing otherwise.
         const std::size_t drawing = wire.drawingIndex();
-        const std::string* path = drawing < state.drawings.size() ? &state.drawings[drawing] : &lastPath;
-        if (!segments || segmentsPath != path) {
-            segments = &tables.wireSegmentsByNet[netText][*path];
-            segmentsPath = path;
-        }
-        segments->push_back(segment);
+        state.segments.add(net, drawing < state.drawings.size() ? std::string_view(state.drawings[drawing])
+                                                                 : std::string_view(lastPooledPath ? lastPooledPath : ""),
+                           segment);
     }
 }
 
@@ -475,10 +587,20 @@ void SortPinListsNaturally(const std::vector<std::vector<_SymPin*>*>& lists) {
     for (std::vector<_SymPin*>* list : lists) {
         ranked.clear();
         for (_SymPin* p : *list) ranked.push_back({placeOf(p->key.drawingPath), p});
-        std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        const auto less = [](const Ranked& a, const Ranked& b) {
             if (a.path != b.path) return a.path < b.path;
             return strcasecmp(a.pin->key.handle, b.pin->key.handle) < 0;
-        });
+        };
+        if (ranked.size() > 16) {
+            std::stable_sort(ranked.begin(), ranked.end(), less);
+        } else { // a net of a few pins: sorted in place, equal pins kept in order
+            for (std::size_t i = 1; i < ranked.size(); ++i) {
+                const Ranked pin = ranked[i];
+                std::size_t j = i;
+                for (; j > 0 && less(pin, ranked[j - 1]); --j) ranked[j] = ranked[j - 1];
+                ranked[j] = pin;
+            }
+        }
         for (std::size_t i = 0; i < ranked.size(); ++i) (*list)[i] = ranked[i].pin;
     }
 }
@@ -538,6 +660,8 @@ void BuildNetConnectivity(CCadHelper& store) {
     }
 
     FilePinsMet(store, state);
+    FileNetGeometry(state.points, store.drawingTables.pinPointsByNet);
+    FileNetGeometry(state.segments, store.drawingTables.wireSegmentsByNet);
 
     store.ReleaseWireNetwork();
 

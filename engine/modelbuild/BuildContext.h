@@ -4,6 +4,7 @@
 // the route highlight geometry while the main window's routes are traced,
 // and whether the shorted-bus question may still be asked.
 
+#include "extraction/PinPointList.h"
 #include "extraction/SymKey.h"
 #include "platform/cad/core/XqGeometry.h"
 
@@ -20,7 +21,7 @@ constexpr double kBuildPointTolerance = 0.0002;
 
 // symbol -> pin number -> connection point (a copy made from the store's
 // pinPositions lies in memory of its own)
-using PinPointMap = std::pmr::map<SymKey, std::pmr::map<int, XqGePoint2d>>;
+using PinPointMap = std::pmr::map<SymKey, PinPointList>;
 
 struct BuildContext {
     std::int32_t mode = 0;                        // given by the caller

@@ -32,7 +32,7 @@ struct RouteSymbolFacts {
     const char* displayName = nullptr;                         // displayNames
     const std::set<SymKey>* unitThroughLinks = nullptr;        // unitThroughLinks
     const ThroughPinPairList* throughPinPairs = nullptr;       // throughPinPairs
-    const std::pmr::map<int, XqGePoint2d>* pinPoints = nullptr; // the context's pin points
+    const PinPointList* pinPoints = nullptr; // the context's pin points
     _SymPin* pins[kIndexedPins] = {};                          // pin nodes 1 to 4
     // The number of the net of each of pins 1 to 4 in the index
     // (RouteSymbolIndex::NetPinsAt); kNoNet for no pin, or a net the store

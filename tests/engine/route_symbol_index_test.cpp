@@ -35,13 +35,13 @@ protected:
         EXPECT_EQ(f.sequence, store->sequenceSymbols.count(key) != 0);
         EXPECT_EQ(f.terminal, store->terminals.count(key) != 0);
         for (int pin = 0; pin <= 6; ++pin) EXPECT_EQ(index.PinNode(key, pin), store->PinNode(key, pin)) << pin;
-        const std::pmr::map<int, XqGePoint2d>* want = nullptr;
+        const PinPointList* want = nullptr;
         if (points)
             if (auto it = points->find(key); it != points->end()) want = &it->second;
         EXPECT_EQ(f.pinPoints, want);
         for (int pin = -1; pin <= 6; ++pin) {
             XqGePoint2d got(-7, -7);
-            const auto at = want ? want->find(pin) : std::pmr::map<int, XqGePoint2d>::const_iterator();
+            const auto at = want ? want->find(pin) : PinPointList::const_iterator();
             const bool has = want && at != want->end();
             EXPECT_EQ(RouteSymbolIndex::PinPoint(f, pin, got), has) << pin;
             if (has) {

@@ -361,6 +361,35 @@ TEST_F(TerminalNetsTest, AWireWithBothEndsOnOneSymbolGivesNoNet) {
     EXPECT_FALSE(store.drawingTables.wireSegmentsByNet.count("LOOP"));
 }
 
+TEST_F(TerminalNetsTest, EveryNetKeepsItsOwnPointsAndWiresWhateverTheOrderOfItsName) {
+    // Nets met in an order unlike their names' (and some names shorter than
+    // others): each net's table entry holds its own wires and pin point.
+    DefineBlocks(a);
+    Source();
+    std::vector<std::string> names;
+    for (int i = 0; i < 30; ++i) {
+        const double x = 1000 + 50.0 * i;
+        Coil(a, {x, 100}, ("K" + std::to_string(100 + i)).c_str());
+        a.wire({x, 100}, {x, 130});
+        a.wire({x, 130}, {x + 20, 130});
+        names.push_back("W" + std::to_string((i * 37) % 101));
+        a.wireName({x + 1, 115}, names.back());
+    }
+    CCadHelper& store = Build(false);
+    for (int i = 0; i < 30; ++i) {
+        const double x = 1000 + 50.0 * i;
+        const auto byNet = store.drawingTables.wireSegmentsByNet.find(names[i]);
+        ASSERT_NE(byNet, store.drawingTables.wireSegmentsByNet.end()) << names[i];
+        ASSERT_EQ(byNet->second.size(), 1u) << names[i];
+        const std::vector<XqGeLineSeg2d>& wires = byNet->second.at(path);
+        ASSERT_EQ(wires.size(), 2u) << names[i];
+        for (const XqGeLineSeg2d& wire : wires) EXPECT_TRUE(wire.start.x == x || wire.start.x == x + 20) << names[i];
+        const auto points = store.drawingTables.pinPointsByNet.find(names[i]);
+        ASSERT_NE(points, store.drawingTables.pinPointsByNet.end()) << names[i];
+        EXPECT_EQ(P(points->second.at(path)), (std::vector<Pt>{{x, 100}})) << names[i];
+    }
+}
+
 TEST_F(TerminalNetsTest, EveryPinOfASymbolIsFiledOnceWhateverItsNumber) {
     // Pins 1 and 65 (and 2 and 66) differ by 64: each is a pin of its own.
     // Pins 2 and 66 share a net with a contact, 1 and 65 lie on nets of
