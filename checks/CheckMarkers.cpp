@@ -54,11 +54,51 @@ E* AddToModelSpace(XqDbDatabase* database, E* entity, XqDbObjectId& id) {
     return entity;
 }
 
+// The model space of a drawing open for write while the marks of one
+// drawing are appended, so that it is looked up and opened once for them
+// rather than once a mark. Null when it cannot be opened (then no mark goes
+// in, as none would one by one).
+class OpenModelSpace {
+public:
+    explicit OpenModelSpace(XqDbDatabase* database) : m_database(database) {
+        XqDbBlockTable* table = nullptr;
+        if (!database || XQRX10_BlockTable(database, kForRead, table) != eOk) return;
+        if (XQRX10_SymbolTableOpenRecord(table, kModelSpace, kForWrite, m_block) != eOk) m_block = nullptr;
+        XQRX10_CloseObject(table);
+    }
+    ~OpenModelSpace() {
+        if (m_block) XQRX10_CloseObject(m_block);
+    }
+    OpenModelSpace(const OpenModelSpace&) = delete;
+    OpenModelSpace& operator=(const OpenModelSpace&) = delete;
+
+    // As AddToModelSpace: the entity with the database's defaults appended,
+    // or null (and the entity deleted) when it cannot be.
+    template <class E>
+    E* add(E* entity, XqDbObjectId& id) {
+        id = XqDbObjectId();
+        if (!entity) return nullptr;
+        XQRX10_EntitySetDatabaseDefaults(entity, m_database);
+        if (!m_block || XQRX10_AppendEntityToBlock(m_block, entity, id) != eOk) {
+            id = XqDbObjectId();
+            XQRX10_DeleteObject(entity);
+            return nullptr;
+        }
+        return entity;
+    }
+
+private:
+    XqDbDatabase* m_database;
+    XqDbBlockTableRecord* m_block = nullptr;
+};
+
 // A line of width 1.0 from start to end on the ready check layer (named
-// `layer`) in the colour index, tagged with the mark data.
-bool DrawSegmentOnLayer(XqDbDatabase* database, const XqGePoint2d& start, const XqGePoint2d& end, int colorIndex,
-                        const std::string& layer, const XqResultBuffer* markData, XqDbObjectId& id) {
-    XqDbPolyline* line = AddToModelSpace(database, XQRX10_PolylineConstruct(), id);
+// `layer`) in the colour index, tagged with the mark data, appended to the
+// open model space.
+bool DrawSegmentOnLayer(OpenModelSpace& modelSpace, const XqGePoint2d& start, const XqGePoint2d& end,
+                        int colorIndex, const std::string& layer, const XqResultBuffer* markData,
+                        XqDbObjectId& id) {
+    XqDbPolyline* line = modelSpace.add(XQRX10_PolylineConstruct(), id);
     if (!line) return false;
     XQRX10_PolylineAddVertexAt(line, 0, start, 0.0, -1.0, -1.0);
     XQRX10_PolylineAddVertexAt(line, 1, end, 0.0, -1.0, -1.0);
@@ -247,9 +287,10 @@ void DrawMarkerMap(XqApDocument* document, RouteMarkerMap& map, MergeMode mode) 
             MarkerSegmentList merged;
             if (mode == MergeMode::Vertical) merged = MergeVerticalMarkerSegments(segments);
             else if (mode == MergeMode::Horizontal) merged = MergeHorizontalMarkerSegments(segments);
+            OpenModelSpace modelSpace(database);
             for (const MarkerSegment& s : mode == MergeMode::None ? segments : merged) {
                 XqDbObjectId id;
-                DrawSegmentOnLayer(database, {s.x1, s.y1}, {s.x2, s.y2}, colour, layer, tag.get(), id);
+                DrawSegmentOnLayer(modelSpace, {s.x1, s.y1}, {s.x2, s.y2}, colour, layer, tag.get(), id);
             }
         }
     }
@@ -269,7 +310,9 @@ bool DrawCheckSegment(XqDbDatabase* database, const XqGePoint2d& start, const Xq
                       XqDbObjectId& id) {
     XqDbObjectId layerId;
     if (!EnsureCheckLayer(database, layerId)) return false;
-    return DrawSegmentOnLayer(database, start, end, colorIndex, LayerNameOf(layerId), MarkData().get(), id);
+    const std::string layer = LayerNameOf(layerId);
+    OpenModelSpace modelSpace(database);
+    return DrawSegmentOnLayer(modelSpace, start, end, colorIndex, layer, MarkData().get(), id);
 }
 
 MarkerSegmentList MergeVerticalMarkerSegments(const MarkerSegmentList& segments) {
