@@ -162,6 +162,9 @@ struct MergeScratch {
     std::vector<Group> groups;
 };
 
+// The most segments of a line sorted by insertion; longer lines by merging.
+constexpr std::size_t kInsertionSortMost = 16;
+
 // The merge of one line's segments (`count` from `line`), appended to `out`;
 // `alongY` true for vertical lines (the interval is [y1, y2], the line's key
 // is x), false for horizontal ones.
@@ -194,8 +197,19 @@ void MergeLine(const MarkerSegment* line, std::size_t count, double key, bool al
     std::vector<std::size_t>& byLow = scratch.byLow;
     byLow.resize(count);
     for (std::size_t i = 0; i < count; ++i) byLow[i] = i;
-    std::stable_sort(byLow.begin(), byLow.end(),
-                     [&](std::size_t a, std::size_t b) { return lo(line[a]) < lo(line[b]); });
+    const auto lowBefore = [&](std::size_t a, std::size_t b) { return lo(line[a]) < lo(line[b]); };
+    // A line holds a few segments as a rule: a stable insertion sort takes
+    // them without the merge sort's buffer (both give the one stable order).
+    if (count <= kInsertionSortMost) {
+        for (std::size_t i = 1; i < count; ++i) {
+            const std::size_t moving = byLow[i];
+            std::size_t j = i;
+            for (; j > 0 && lowBefore(moving, byLow[j - 1]); --j) byLow[j] = byLow[j - 1];
+            byLow[j] = moving;
+        }
+    } else {
+        std::stable_sort(byLow.begin(), byLow.end(), lowBefore);
+    }
 
     std::vector<MergeScratch::Group>& groups = scratch.groups;
     groups.clear();
