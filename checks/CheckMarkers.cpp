@@ -10,7 +10,6 @@
 #include "platform/cad/db/XqApDocManager.h"
 #include "platform/cad/db/XqDbApi.h"
 #include "platform/product/project/WelkoProject.h"
-#include "platform/product/symbols/ModelSpace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,19 +40,6 @@ XqResultListPtr MarkData() {
 void TagAsMark(XqDbEntity* entity, const XqResultBuffer* data) { XQRX10_ObjectSetExtendedData(entity, data); }
 void TagAsMark(XqDbEntity* entity) { TagAsMark(entity, MarkData().get()); }
 
-// A new entity with the database's defaults in model space; null (and the
-// entity deleted) when it cannot be added.
-template <class E>
-E* AddToModelSpace(XqDbDatabase* database, E* entity, XqDbObjectId& id) {
-    XQRX10_EntitySetDatabaseDefaults(entity, database);
-    id = QBSUP_AddEntityToModelSpace(database, entity);
-    if (id.isNull()) {
-        XQRX10_DeleteObject(entity);
-        return nullptr;
-    }
-    return entity;
-}
-
 // The model space of a drawing open for write while the marks of one
 // drawing are appended, so that it is looked up and opened once for them
 // rather than once a mark. Null when it cannot be opened (then no mark goes
@@ -72,8 +58,8 @@ public:
     OpenModelSpace(const OpenModelSpace&) = delete;
     OpenModelSpace& operator=(const OpenModelSpace&) = delete;
 
-    // As AddToModelSpace: the entity with the database's defaults appended,
-    // or null (and the entity deleted) when it cannot be.
+    // The entity with the database's defaults appended, or null (and the
+    // entity deleted) when it cannot be.
     template <class E>
     E* add(E* entity, XqDbObjectId& id) {
         id = XqDbObjectId();
@@ -363,7 +349,7 @@ void DrawCheckArrow(XqDbObjectId& id, XqDbDatabase* database, const XqGePoint2d&
     const XqGePoint2d p2 = rotated(quarter);
     const XqGePoint2d p4 = rotated(quarter - 1.570796326794895);
 
-    XqDbPolyline* arrow = AddToModelSpace(database, XQRX10_PolylineConstruct(), id);
+    XqDbPolyline* arrow = OpenModelSpace(database).add(XQRX10_PolylineConstruct(), id);
     if (!arrow) return;
     const XqGePoint2d points[5] = {tail, target, p2, target, p4};
     for (unsigned i = 0; i < 5; ++i) {
@@ -397,7 +383,7 @@ bool DrawAnnotation(XqDbDatabase* database, const std::pair<std::string, std::st
     if (!hasBox) symbolBox.addPoint(insertion);
 
     XqDbObjectId textId;
-    XqDbMText* text = AddToModelSpace(database, XQRX10_MTextConstruct(), textId);
+    XqDbMText* text = OpenModelSpace(database).add(XQRX10_MTextConstruct(), textId);
     if (!text) return false;
     XQRX10_MTextSetContents(text, entry.second);
     XQRX10_MTextSetLocation(text, symbolBox.maxPoint);
