@@ -10,7 +10,6 @@
 #include "platform/cad/db/XqApDocManager.h"
 #include "platform/cad/db/XqDbApi.h"
 #include "platform/product/project/WelkoProject.h"
-#include "platform/product/symbols/ModelSpace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,24 +40,51 @@ XqResultListPtr MarkData() {
 void TagAsMark(XqDbEntity* entity, const XqResultBuffer* data) { XQRX10_ObjectSetExtendedData(entity, data); }
 void TagAsMark(XqDbEntity* entity) { TagAsMark(entity, MarkData().get()); }
 
-// A new entity with the database's defaults in model space; null (and the
-// entity deleted) when it cannot be added.
-template <class E>
-E* AddToModelSpace(XqDbDatabase* database, E* entity, XqDbObjectId& id) {
-    XQRX10_EntitySetDatabaseDefaults(entity, database);
-    id = QBSUP_AddEntityToModelSpace(database, entity);
-    if (id.isNull()) {
-        XQRX10_DeleteObject(entity);
-        return nullptr;
+// The model space of a drawing open for write while the marks of one
+// drawing are appended, so that it is looked up and opened once for them
+// rather than once a mark. Null when it cannot be opened (then no mark goes
+// in, as none would one by one).
+class OpenModelSpace {
+public:
+    explicit OpenModelSpace(XqDbDatabase* database) : m_database(database) {
+        XqDbBlockTable* table = nullptr;
+        if (!database || XQRX10_BlockTable(database, kForRead, table) != eOk) return;
+        if (XQRX10_SymbolTableOpenRecord(table, kModelSpace, kForWrite, m_block) != eOk) m_block = nullptr;
+        XQRX10_CloseObject(table);
     }
-    return entity;
-}
+    ~OpenModelSpace() {
+        if (m_block) XQRX10_CloseObject(m_block);
+    }
+    OpenModelSpace(const OpenModelSpace&) = delete;
+    OpenModelSpace& operator=(const OpenModelSpace&) = delete;
+
+    // The entity with the database's defaults appended, or null (and the
+    // entity deleted) when it cannot be.
+    template <class E>
+    E* add(E* entity, XqDbObjectId& id) {
+        id = XqDbObjectId();
+        if (!entity) return nullptr;
+        XQRX10_EntitySetDatabaseDefaults(entity, m_database);
+        if (!m_block || XQRX10_AppendEntityToBlock(m_block, entity, id) != eOk) {
+            id = XqDbObjectId();
+            XQRX10_DeleteObject(entity);
+            return nullptr;
+        }
+        return entity;
+    }
+
+private:
+    XqDbDatabase* m_database;
+    XqDbBlockTableRecord* m_block = nullptr;
+};
 
 // A line of width 1.0 from start to end on the ready check layer (named
-// `layer`) in the colour index, tagged with the mark data.
-bool DrawSegmentOnLayer(XqDbDatabase* database, const XqGePoint2d& start, const XqGePoint2d& end, int colorIndex,
-                        const std::string& layer, const XqResultBuffer* markData, XqDbObjectId& id) {
-    XqDbPolyline* line = AddToModelSpace(database, XQRX10_PolylineConstruct(), id);
+// `layer`) in the colour index, tagged with the mark data, appended to the
+// open model space.
+bool DrawSegmentOnLayer(OpenModelSpace& modelSpace, const XqGePoint2d& start, const XqGePoint2d& end,
+                        int colorIndex, const std::string& layer, const XqResultBuffer* markData,
+                        XqDbObjectId& id) {
+    XqDbPolyline* line = modelSpace.add(XQRX10_PolylineConstruct(), id);
     if (!line) return false;
     XQRX10_PolylineAddVertexAt(line, 0, start, 0.0, -1.0, -1.0);
     XQRX10_PolylineAddVertexAt(line, 1, end, 0.0, -1.0, -1.0);
@@ -122,6 +148,9 @@ struct MergeScratch {
     std::vector<Group> groups;
 };
 
+// The most segments of a line sorted by insertion; longer lines by merging.
+constexpr std::size_t kInsertionSortMost = 16;
+
 // The merge of one line's segments (`count` from `line`), appended to `out`;
 // `alongY` true for vertical lines (the interval is [y1, y2], the line's key
 // is x), false for horizontal ones.
@@ -154,8 +183,19 @@ void MergeLine(const MarkerSegment* line, std::size_t count, double key, bool al
     std::vector<std::size_t>& byLow = scratch.byLow;
     byLow.resize(count);
     for (std::size_t i = 0; i < count; ++i) byLow[i] = i;
-    std::stable_sort(byLow.begin(), byLow.end(),
-                     [&](std::size_t a, std::size_t b) { return lo(line[a]) < lo(line[b]); });
+    const auto lowBefore = [&](std::size_t a, std::size_t b) { return lo(line[a]) < lo(line[b]); };
+    // A line holds a few segments as a rule: a stable insertion sort takes
+    // them without the merge sort's buffer (both give the one stable order).
+    if (count <= kInsertionSortMost) {
+        for (std::size_t i = 1; i < count; ++i) {
+            const std::size_t moving = byLow[i];
+            std::size_t j = i;
+            for (; j > 0 && lowBefore(moving, byLow[j - 1]); --j) byLow[j] = byLow[j - 1];
+            byLow[j] = moving;
+        }
+    } else {
+        std::stable_sort(byLow.begin(), byLow.end(), lowBefore);
+    }
 
     std::vector<MergeScratch::Group>& groups = scratch.groups;
     groups.clear();
@@ -247,9 +287,10 @@ void DrawMarkerMap(XqApDocument* document, RouteMarkerMap& map, MergeMode mode) 
             MarkerSegmentList merged;
             if (mode == MergeMode::Vertical) merged = MergeVerticalMarkerSegments(segments);
             else if (mode == MergeMode::Horizontal) merged = MergeHorizontalMarkerSegments(segments);
+            OpenModelSpace modelSpace(database);
             for (const MarkerSegment& s : mode == MergeMode::None ? segments : merged) {
                 XqDbObjectId id;
-                DrawSegmentOnLayer(database, {s.x1, s.y1}, {s.x2, s.y2}, colour, layer, tag.get(), id);
+                DrawSegmentOnLayer(modelSpace, {s.x1, s.y1}, {s.x2, s.y2}, colour, layer, tag.get(), id);
             }
         }
     }
@@ -269,7 +310,9 @@ bool DrawCheckSegment(XqDbDatabase* database, const XqGePoint2d& start, const Xq
                       XqDbObjectId& id) {
     XqDbObjectId layerId;
     if (!EnsureCheckLayer(database, layerId)) return false;
-    return DrawSegmentOnLayer(database, start, end, colorIndex, LayerNameOf(layerId), MarkData().get(), id);
+    const std::string layer = LayerNameOf(layerId);
+    OpenModelSpace modelSpace(database);
+    return DrawSegmentOnLayer(modelSpace, start, end, colorIndex, layer, MarkData().get(), id);
 }
 
 MarkerSegmentList MergeVerticalMarkerSegments(const MarkerSegmentList& segments) {
@@ -306,7 +349,7 @@ void DrawCheckArrow(XqDbObjectId& id, XqDbDatabase* database, const XqGePoint2d&
     const XqGePoint2d p2 = rotated(quarter);
     const XqGePoint2d p4 = rotated(quarter - 1.570796326794895);
 
-    XqDbPolyline* arrow = AddToModelSpace(database, XQRX10_PolylineConstruct(), id);
+    XqDbPolyline* arrow = OpenModelSpace(database).add(XQRX10_PolylineConstruct(), id);
     if (!arrow) return;
     const XqGePoint2d points[5] = {tail, target, p2, target, p4};
     for (unsigned i = 0; i < 5; ++i) {
@@ -340,7 +383,7 @@ bool DrawAnnotation(XqDbDatabase* database, const std::pair<std::string, std::st
     if (!hasBox) symbolBox.addPoint(insertion);
 
     XqDbObjectId textId;
-    XqDbMText* text = AddToModelSpace(database, XQRX10_MTextConstruct(), textId);
+    XqDbMText* text = OpenModelSpace(database).add(XQRX10_MTextConstruct(), textId);
     if (!text) return false;
     XQRX10_MTextSetContents(text, entry.second);
     XQRX10_MTextSetLocation(text, symbolBox.maxPoint);

@@ -43,6 +43,8 @@ inline bool IsWord(std::string_view v, const char (&w)[N]) {
 // themselves as they were written.
 inline bool EqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
+    // Names looked up are mostly spelt as they are stored.
+    if (a == b) return true;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i] == b[i]) continue;
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))

@@ -102,7 +102,7 @@ void XqDbObject::setXDataFromFile(std::vector<XqXDataItem> items) {
     auto [place, fresh] = ExtendedDataOfObjects().try_emplace(this, std::move(items));
     if (!fresh) place->second = std::move(items); // not moved from when the object had a list
     m_hasXData = true;
-    if (m_database) noteExtendedData();
+    if (m_database) m_database->noteExtendedData(this, place->second);
 }
 
 void XqDbObject::dropExtendedData() {
