@@ -83,8 +83,9 @@ protected:
 // no allocation of its own and freeing the pool frees the blocks at once; a
 // copy stays where it is until then. The copies are found through an open
 // addressed table of their addresses (at most half full, linear probing),
-// each slot with the copy's length and a part of its hash, so that a look-up
-// hashes the text once and compares bytes only with a likely equal copy.
+// each slot with the copy's length and hash, so that a look-up hashes the
+// text once and compares bytes only with a likely equal copy, and the table
+// grows without hashing the copies again.
 class CStringHelper {
 public:
     CStringHelper() = default;
@@ -122,12 +123,12 @@ public:
             return m_last;
         if (text.size() > kMaxLength) throw std::length_error("text too long to pool");
         if ((m_count + 1) * 2 > m_mask + 1) Grow();
-        const std::uint64_t hash = HashOf(text);
+        const std::uint32_t hash = HashOf(text);
         Slot& slot = m_slots[SlotOf(text, hash)];
         if (!slot.text) {
             slot.text = Copy(text);
             slot.length = static_cast<std::uint32_t>(text.size());
-            slot.tag = TagOf(hash);
+            slot.hash = hash;
             ++m_count;
         }
         m_last = slot.text;
@@ -162,10 +163,11 @@ private:
     static constexpr std::size_t kFirstSlots = 64; // a power of two, as every size after
     static constexpr std::size_t kMaxLength = 0xFFFFFFFFu;
 
+    // Made zero (a free slot) by value-initialisation.
     struct Slot {
-        char* text = nullptr; // null: a free slot
-        std::uint32_t length = 0;
-        std::uint32_t tag = 0; // the hash's upper half
+        char* text; // null: a free slot
+        std::uint32_t length;
+        std::uint32_t hash;
     };
 
     static std::uint64_t Load64(const char* p) {
@@ -184,7 +186,7 @@ private:
     }
     // A hash of the text's bytes and length, eight bytes a step; the last
     // step reads the text's last eight bytes (overlapping the one before).
-    static std::uint64_t HashOf(std::string_view text) {
+    static std::uint32_t HashOf(std::string_view text) {
         const char* p = text.data();
         std::size_t n = text.size();
         std::uint64_t h = 0x243F6A8885A308D3ull ^ n;
@@ -202,36 +204,32 @@ private:
         }
         h ^= h >> 29;
         h *= 0xBF58476D1CE4E5B9ull;
-        return h ^ (h >> 32);
+        return static_cast<std::uint32_t>(h ^ (h >> 32));
     }
-    static std::uint32_t TagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
     // The slot of the text: its copy's, else the free slot where it goes.
-    std::size_t SlotOf(std::string_view text, std::uint64_t hash) const {
-        const std::uint32_t tag = TagOf(hash);
-        std::size_t i = static_cast<std::size_t>(hash) & m_mask;
+    std::size_t SlotOf(std::string_view text, std::uint32_t hash) const {
+        std::size_t i = hash & m_mask;
         for (;; i = (i + 1) & m_mask) {
             const Slot& slot = m_slots[i];
             if (!slot.text) return i;
-            if (slot.tag == tag && slot.length == text.size() &&
+            if (slot.hash == hash && slot.length == text.size() &&
                 (text.empty() || std::memcmp(slot.text, text.data(), text.size()) == 0))
                 return i;
         }
     }
     // Doubles the table (makes the first one) and files every copy anew.
-    void Grow() {
+    // Out of line: the look-up stays small.
+    [[gnu::noinline]] void Grow() {
         const std::size_t size = m_slots ? (m_mask + 1) * 2 : kFirstSlots;
-        std::unique_ptr<Slot[]> old(new Slot[size]);
+        std::unique_ptr<Slot[]> old(new Slot[size]());
         old.swap(m_slots);
         const std::size_t oldSize = old ? m_mask + 1 : 0;
         m_mask = size - 1;
         for (std::size_t i = 0; i < oldSize; ++i) {
             const Slot& slot = old[i];
             if (!slot.text) continue;
-            // The hash's lower half is found again from the copy; its upper
-            // half is the tag.
-            const std::uint64_t hash = HashOf(std::string_view(slot.text, slot.length));
-            std::size_t j = static_cast<std::size_t>(hash) & m_mask;
+            std::size_t j = slot.hash & m_mask;
             while (m_slots[j].text) j = (j + 1) & m_mask;
             m_slots[j] = slot;
         }
