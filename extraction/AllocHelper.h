@@ -7,6 +7,7 @@
 #include "extraction/SymKey.h"
 #include "platform/gui/Afx.h"
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <memory_resource>
 #include <new>
+#include <stdexcept>
 #include <type_traits>
 #include <string_view>
 #include <vector>
@@ -76,64 +78,71 @@ protected:
     };
 };
 
-// A pooled text: a view of the pool's own copy (followed by a NUL).
-class PooledText {
-public:
-    explicit PooledText(std::string_view text) : m_text(text) {}
-    std::string_view view() const { return m_text; }
-    std::string str() const { return std::string(m_text); }
-    const char* GetString() const { return m_text.data(); }
-
-private:
-    std::string_view m_text;
-};
-
-// Order of pooled texts (the texts' bytes), also against a plain text.
-struct PooledTextLess {
-    using is_transparent = void;
-    bool operator()(const PooledText& a, const PooledText& b) const { return a.view() < b.view(); }
-    bool operator()(const PooledText& a, std::string_view b) const { return a.view() < b; }
-    bool operator()(std::string_view a, const PooledText& b) const { return a < b.view(); }
-};
-
 // Text (exact, case-sensitive) -> its pooled copy. The copies lie one after
 // the other in a few blocks of the pool's own, so that pooling a text takes
-// no allocation of its own beside its entry and freeing the pool frees the
-// blocks at once; Free has nothing to free one by one.
-class CStringHelper : public CAllocHelper<PooledText, char, PooledTextLess> {
+// no allocation of its own and freeing the pool frees the blocks at once; a
+// copy stays where it is until then. The copies are found through an open
+// addressed table of their addresses (at most half full, linear probing),
+// each slot with the copy's length and hash, so that a look-up hashes the
+// text once and compares bytes only with a likely equal copy, and the table
+// grows without hashing the copies again.
+class CStringHelper {
 public:
     CStringHelper() = default;
-    ~CStringHelper() override { FreeAll(); }
-    void Free(char* value) override { (void)value; }
-    // Empties the pool and frees its copies.
+    CStringHelper(const CStringHelper&) = delete;
+    CStringHelper& operator=(const CStringHelper&) = delete;
+    ~CStringHelper() = default;
+
+    // Empties the pool and frees its copies and its table.
     void FreeAll() {
-        // The copies lie in the blocks: no entry has anything of its own to free.
-        DropEntries();
+        m_slots.reset();
+        m_mask = 0;
+        m_count = 0;
+        m_last = nullptr;
+        m_lastLength = 0;
         m_blocks.clear();
         m_free = nullptr;
         m_left = 0;
     }
+    std::size_t Count() const { return m_count; }
+    bool IsEmpty() const { return m_count == 0; }
+
     // The pooled copy of the text, null when it is not pooled.
     char* Find(std::string_view text) const {
-        auto it = m_items.find(text);
-        return it == m_items.end() ? nullptr : it->second;
+        if (m_count == 0 || text.size() > kMaxLength) return nullptr;
+        const Slot& slot = m_slots[SlotOf(text, HashOf(text))];
+        return slot.text;
     }
     char* Lookup(const CString& text) const { return Find(text.str()); }
+
     // Pools the text (once): its pooled copy.
     const char* Intern(std::string_view text) {
-        // Texts pooled in ascending order (handles in file order) go at the
-        // end without a search, and the last text pooled again (a drawing's
-        // path, key after key) is found there.
-        auto it = m_items.end();
-        if (!m_items.empty()) {
-            const auto last = std::prev(m_items.end());
-            const int order = last->first.view().compare(text);
-            if (order == 0) return last->second;
-            if (order > 0) it = m_items.lower_bound(text);
+        // The text pooled last pooled again (a drawing's path, key after
+        // key) is answered without hashing.
+        if (m_last && m_lastLength == text.size() && (text.empty() || std::memcmp(m_last, text.data(), text.size()) == 0))
+            return m_last;
+        if (text.size() > kMaxLength) throw std::length_error("text too long to pool");
+        if ((m_count + 1) * 2 > m_mask + 1) Grow();
+        const std::uint32_t hash = HashOf(text);
+        Slot& slot = m_slots[SlotOf(text, hash)];
+        if (!slot.text) {
+            slot.text = Copy(text);
+            slot.length = static_cast<std::uint32_t>(text.size());
+            slot.hash = hash;
+            ++m_count;
         }
-        if (it != m_items.end() && it->first.view() == text) return it->second;
-        char* copy = Copy(text);
-        return m_items.emplace_hint(it, PooledText(std::string_view(copy, text.size())), copy)->second;
+        m_last = slot.text;
+        m_lastLength = slot.length;
+        return slot.text;
+    }
+
+    // Visits every pooled copy (as a view of its text) once, in no
+    // particular order.
+    template <class Visit>
+    void ForEachText(Visit visit) const {
+        if (m_count == 0) return;
+        for (std::size_t i = 0; i <= m_mask; ++i)
+            if (m_slots[i].text) visit(std::string_view(m_slots[i].text, m_slots[i].length));
     }
 
     // Room for count texts of length bytes each in one block: texts pooled
@@ -151,6 +160,81 @@ public:
 
 private:
     static constexpr std::size_t kBlockSize = 16 * 1024;
+    static constexpr std::size_t kFirstSlots = 64; // a power of two, as every size after
+    static constexpr std::size_t kMaxLength = 0xFFFFFFFFu;
+
+    // Made zero (a free slot) by value-initialisation.
+    struct Slot {
+        char* text; // null: a free slot
+        std::uint32_t length;
+        std::uint32_t hash;
+    };
+
+    static std::uint64_t Load64(const char* p) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    }
+    static std::uint64_t Load32(const char* p) {
+        std::uint32_t word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    }
+    static std::uint64_t Mix(std::uint64_t h, std::uint64_t word) {
+        h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 32);
+    }
+    // A hash of the text's bytes and length, eight bytes a step; the last
+    // step reads the text's last eight bytes (overlapping the one before).
+    static std::uint32_t HashOf(std::string_view text) {
+        const char* p = text.data();
+        std::size_t n = text.size();
+        std::uint64_t h = 0x243F6A8885A308D3ull ^ n;
+        if (n > 8) {
+            const char* last = p + n - 8;
+            for (; p < last; p += 8) h = Mix(h, Load64(p));
+            h = Mix(h, Load64(last));
+        } else if (n == 8) {
+            h = Mix(h, Load64(p));
+        } else if (n >= 4) {
+            h = Mix(h, Load32(p) | (Load32(p + n - 4) << 32));
+        } else if (n > 0) {
+            const auto byte = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])); };
+            h = Mix(h, byte(0) | (byte(n / 2) << 8) | (byte(n - 1) << 16));
+        }
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        return static_cast<std::uint32_t>(h ^ (h >> 32));
+    }
+
+    // The slot of the text: its copy's, else the free slot where it goes.
+    std::size_t SlotOf(std::string_view text, std::uint32_t hash) const {
+        std::size_t i = hash & m_mask;
+        for (;; i = (i + 1) & m_mask) {
+            const Slot& slot = m_slots[i];
+            if (!slot.text) return i;
+            if (slot.hash == hash && slot.length == text.size() &&
+                (text.empty() || std::memcmp(slot.text, text.data(), text.size()) == 0))
+                return i;
+        }
+    }
+    // Doubles the table (makes the first one) and files every copy anew.
+    // Out of line: the look-up stays small.
+    [[gnu::noinline]] void Grow() {
+        const std::size_t size = m_slots ? (m_mask + 1) * 2 : kFirstSlots;
+        std::unique_ptr<Slot[]> old(new Slot[size]());
+        old.swap(m_slots);
+        const std::size_t oldSize = old ? m_mask + 1 : 0;
+        m_mask = size - 1;
+        for (std::size_t i = 0; i < oldSize; ++i) {
+            const Slot& slot = old[i];
+            if (!slot.text) continue;
+            std::size_t j = slot.hash & m_mask;
+            while (m_slots[j].text) j = (j + 1) & m_mask;
+            m_slots[j] = slot;
+        }
+    }
+
     char* Copy(std::string_view text) {
         const std::size_t need = text.size() + 1;
         if (need > m_left) {
@@ -166,6 +250,12 @@ private:
         m_left -= need;
         return copy;
     }
+
+    std::unique_ptr<Slot[]> m_slots;
+    std::size_t m_mask = 0; // the table's size less one (0 with no table)
+    std::size_t m_count = 0;
+    const char* m_last = nullptr; // the copy pooled or found last
+    std::size_t m_lastLength = 0;
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char* m_free = nullptr;
     std::size_t m_left = 0;

@@ -316,7 +316,9 @@ TEST_F(ClassificationTest, BatchModeWithoutProjectReadsNothing) {
     EXPECT_EQ(current.identValues.size(), 34u) << "every symbol but the two jumps";
     EXPECT_NE(current.wireNetwork, nullptr);
     ASSERT_EQ(current.pathPool.Count(), 1u);
-    const SymKey coil = KeyOf(current, current.pathPool.Items().begin()->first.str(), f.coil);
+    std::string path;
+    current.pathPool.ForEachText([&](std::string_view text) { path = text; });
+    const SymKey coil = KeyOf(current, path, f.coil);
     EXPECT_TRUE(current.sequenceSymbols.count(coil));
 }
 

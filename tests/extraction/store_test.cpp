@@ -60,12 +60,12 @@ TEST(ExtractionPools, AscendingTextsAndTheirRepeatsPoolOnce) {
         EXPECT_EQ(InternString(pool, text), pooled) << text;
     }
     EXPECT_EQ(pool.Count(), distinct.size());
-    auto expected = distinct.begin();
-    for (const auto& [key, pooled] : pool.Items()) {
-        ASSERT_NE(expected, distinct.end());
-        EXPECT_EQ(key.str(), *expected++);
-        EXPECT_EQ(pooled, key.GetString());
-    }
+    std::set<std::string> visited;
+    pool.ForEachText([&](std::string_view text) {
+        EXPECT_TRUE(visited.emplace(text).second) << "visited twice: " << text;
+        EXPECT_EQ(pool.Find(text), text.data()) << "the view is of the pooled copy";
+    });
+    EXPECT_EQ(visited, distinct);
 }
 
 TEST(ExtractionPools, RoomReservedKeepsEarlierTextsAndLaysTheNextOnesInOrder) {
@@ -104,7 +104,7 @@ TEST(ExtractionPools, RoomReservedKeepsEarlierTextsAndLaysTheNextOnesInOrder) {
 TEST(ExtractionPools, PooledTextsStayPutWhileThePoolGrows) {
     // Short texts (kept inside the entry) and long ones, filed out of order:
     // every pointer handed out stays valid and the same as the pool grows,
-    // lookups by any string form find it, and the entries run in text order.
+    // lookups by any string form find it, and a walk visits each entry once.
     CStringHelper pool;
     std::vector<std::pair<std::string, const char*>> handedOut;
     for (int i = 0; i < 600; ++i) {
@@ -127,21 +127,86 @@ TEST(ExtractionPools, PooledTextsStayPutWhileThePoolGrows) {
         EXPECT_EQ(pool.Lookup(CString(text)), pooled);
     }
     EXPECT_EQ(pool.Find("/a/rather/long/drawing/path/number-0.dx"), nullptr);
-    std::string previous;
-    bool first = true;
-    for (const auto& [key, pooled] : pool.Items()) {
-        if (!first) {
-            EXPECT_LT(previous, key.str());
-        }
-        first = false;
-        EXPECT_EQ(pooled, key.GetString());
-        previous = key.str();
-    }
+    std::set<std::string_view> visited;
+    pool.ForEachText([&](std::string_view text) {
+        EXPECT_TRUE(visited.insert(text).second) << "visited twice: " << text;
+        EXPECT_EQ(pool.Find(text), text.data());
+    });
+    EXPECT_EQ(visited.size(), pool.Count());
     // Emptied, the pool files the same texts again.
     pool.FreeAll();
     EXPECT_TRUE(pool.IsEmpty());
     EXPECT_STREQ(InternString(pool, handedOut.front().first), handedOut.front().first.c_str());
     EXPECT_EQ(pool.Count(), 1u);
+}
+
+TEST(ExtractionPools, TextsThatDifferInOneByteOrByLengthAreSeparate) {
+    // Every length up to 40 (short texts read a few bytes, long ones eight
+    // at a time with an overlapping last step), each with every one of its
+    // bytes changed in turn, its prefixes, and the text with a NUL more:
+    // each pools once, apart from every other.
+    CStringHelper pool;
+    std::vector<std::pair<std::string, const char*>> handedOut;
+    std::set<std::string> distinct;
+    auto intern = [&](const std::string& text) {
+        handedOut.emplace_back(text, InternString(pool, text));
+        distinct.insert(text);
+    };
+    for (std::size_t length = 0; length <= 40; ++length) {
+        std::string base;
+        for (std::size_t i = 0; i < length; ++i) base += static_cast<char>('a' + i % 26);
+        intern(base);
+        intern(base + '\0');
+        for (std::size_t i = 0; i < length; ++i) {
+            std::string changed = base;
+            changed[i] = static_cast<char>(changed[i] ^ 1);
+            intern(changed);
+            intern(base.substr(0, i));
+            intern(base); // the base again after a text that differs from it
+        }
+    }
+    EXPECT_EQ(pool.Count(), distinct.size());
+    for (const auto& [text, pooled] : handedOut) {
+        ASSERT_EQ(std::string_view(pooled, text.size()), text);
+        EXPECT_EQ(pooled[text.size()], '\0');
+        EXPECT_EQ(pool.Find(text), pooled) << text;
+        EXPECT_EQ(InternString(pool, text), pooled) << text;
+    }
+}
+
+TEST(ExtractionPools, AddressesStayThroughManyGrowthsAndTheLastTextGoesWithTheRest) {
+    // Far more texts than the first table holds (it doubles many times),
+    // names that share long prefixes and differ at the end, each repeated
+    // at once and later: every address handed out stays the text's.
+    CStringHelper pool;
+    std::vector<const char*> first;
+    const int count = 70000;
+    for (int i = 0; i < count; ++i) {
+        const std::string text = "CP" + std::to_string(i % 7) + "/RELAY-CONTACT-" + std::to_string(i);
+        const char* pooled = InternString(pool, text);
+        EXPECT_EQ(InternString(pool, text), pooled);
+        first.push_back(pooled);
+        if (i % 1000 == 999) {
+            for (int j = 0; j <= i; j += 97) {
+                const std::string earlier = "CP" + std::to_string(j % 7) + "/RELAY-CONTACT-" + std::to_string(j);
+                ASSERT_EQ(InternString(pool, earlier), first[static_cast<std::size_t>(j)]) << earlier;
+            }
+        }
+    }
+    ASSERT_EQ(pool.Count(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const std::string text = "CP" + std::to_string(i % 7) + "/RELAY-CONTACT-" + std::to_string(i);
+        ASSERT_EQ(pool.Find(text), first[static_cast<std::size_t>(i)]);
+        ASSERT_STREQ(first[static_cast<std::size_t>(i)], text.c_str());
+    }
+    // Emptied, the pool does not answer the text pooled last from its old copy.
+    const std::string last = "CP" + std::to_string((count - 1) % 7) + "/RELAY-CONTACT-" + std::to_string(count - 1);
+    pool.FreeAll();
+    EXPECT_EQ(pool.Find(last), nullptr);
+    const char* again = InternString(pool, last);
+    EXPECT_EQ(pool.Count(), 1u);
+    EXPECT_EQ(pool.Find(last), again);
+    EXPECT_STREQ(again, last.c_str());
 }
 
 TEST(ExtractionPools, EqualKeysAreEqualPointers) {
