@@ -5,40 +5,8 @@
 #include "engine/run/RunSteps.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
-#include <utility>
+#include <functional>
 #include <vector>
-
-namespace {
-
-// Puts the elements in the order they lie in memory: a sort by the
-// address's digits of 11 bits, lowest first, passing over the digits that
-// all the addresses share (the high ones and those of the alignment).
-void SortByAddress(std::vector<CSymbolState*>& elements) {
-    constexpr int kDigitBits = 11;
-    constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
-    constexpr std::size_t kDigitValues = std::size_t(1) << kDigitBits;
-    if (elements.size() < 2) return;
-    auto digit = [](const CSymbolState* e, int d) {
-        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(e) >> (d * kDigitBits)) &
-                                        (kDigitValues - 1));
-    };
-    std::vector<std::array<std::size_t, kDigitValues>> counts(kDigits);
-    for (const CSymbolState* e : elements)
-        for (int d = 0; d < kDigits; ++d) ++counts[static_cast<std::size_t>(d)][digit(e, d)];
-    std::vector<CSymbolState*> other(elements.size());
-    for (int d = 0; d < kDigits; ++d) {
-        std::array<std::size_t, kDigitValues>& count = counts[static_cast<std::size_t>(d)];
-        if (count[digit(elements.front(), d)] == elements.size()) continue; // the same digit throughout
-        std::size_t start = 0;
-        for (std::size_t& c : count) start += std::exchange(c, start);
-        for (CSymbolState* e : elements) other[count[digit(e, d)]++] = e;
-        elements.swap(other);
-    }
-}
-
-} // namespace
 
 RunState::RunState() { stopPoints.reserve(kStopPointGrowBy); }
 
@@ -105,7 +73,7 @@ void RunState::DeleteSimulation() {
             if (element) owned.push_back(element);
         list->clear();
     }
-    SortByAddress(owned);
+    std::sort(owned.begin(), owned.end(), std::less<CSymbolState*>());
     owned.erase(std::unique(owned.begin(), owned.end()), owned.end());
     for (CSymbolState* element : owned) delete element;
     for (CDengen* source : sources) delete source;
