@@ -99,6 +99,16 @@ private:
         if (!ParseHandle(t.value, h)) fail(t.line, "bad handle '" + os::LineExcerpt(t.value) + "'");
         return h;
     }
+    // The owner's handle: the records of one block or table follow each
+    // other with the same text for it, read once.
+    std::uint64_t ownerHandle(const dxf::Tag& t) {
+        // (A text read well is not empty: an empty one is never taken as read.)
+        if (lastOwnerText_.empty() || !SameBytes(t.value, lastOwnerText_)) {
+            lastOwner_ = handle(t);
+            lastOwnerText_ = t.value;
+        }
+        return lastOwner_;
+    }
     std::string text(std::string_view v) const { return DecodeText(state_->codec, v); }
     // Whether two short texts (names, mostly of a few bytes) hold the same
     // bytes: compared in words that may overlap, without a call to memcmp.
@@ -163,6 +173,12 @@ private:
         bool inGroup = false, inXData = false, ownerSeen = false, handleSeen = false, embedded = false;
         dxf::Tag t;
         while (getInRecord(t)) {
+            // Most tags are fields of codes 1 to 99 (but the handle's 5),
+            // outside groups, extended data and embedded objects: one test.
+            if (static_cast<unsigned>(t.code) - 1 < 99 && t.code != 5 && !(inGroup | inXData | embedded)) [[likely]] {
+                field(t);
+                continue;
+            }
             if (t.code == 0) {
                 unget(t);
                 break;
@@ -189,7 +205,7 @@ private:
             }
             if (t.code == 330 && !ownerSeen) {
                 ownerSeen = true;
-                rec.owner = handle(t);
+                rec.owner = ownerHandle(t);
                 continue;
             }
             if (t.code == 101) embedded = true;
@@ -263,6 +279,9 @@ private:
     std::vector<std::pair<XqDbDictionary*, std::vector<std::pair<std::string, std::uint64_t>>>> pendingEntries_;
     std::vector<std::pair<XqDbGroup*, std::vector<std::uint64_t>>> pendingGroups_;
     std::vector<XqDbBlockReference*> inserts_;
+    std::vector<XqDbObjectId> attributes_; // of the INSERT being read
+    std::string_view lastOwnerText_;         // into the file text
+    std::uint64_t lastOwner_ = 0;
 };
 
 void Reader::setCodec() {
@@ -931,9 +950,11 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
                     default: if (!textField(*a, f)) commonField(*a, f); break;
                     }
                 });
-                XqDbObjectId aid = adopt(std::move(a), id, arec);
-                ref->attributeIdsForFile().push_back(aid);
+                attributes_.push_back(adopt(std::move(a), id, arec));
             }
+            // The list made at once at its size, not grown attribute by attribute.
+            ref->attributeIdsForFile().assign(attributes_.begin(), attributes_.end());
+            attributes_.clear();
         }
         return id;
     }

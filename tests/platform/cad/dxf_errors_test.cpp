@@ -43,6 +43,11 @@ const BadFile kBadFiles[] = {
      "attributes of the INSERT at line 15 end without SEQEND"},
     {"duplicate_handle", HEAD ENTS "  0\nLINE\n  5\nA1\n  0\nPOINT\n  5\na1\n  0\nENDSEC\n  0\nEOF\n", 19, "duplicate handle A1"},
     {"bad_handle", HEAD ENTS "  0\nLINE\n  5\nZZ\n  0\nENDSEC\n  0\nEOF\n", 17, "bad handle 'ZZ'"},
+    // An owner read well before does not pass a bad one, nor an empty one.
+    {"bad_owner_after_a_good_one",
+     HEAD ENTS "  0\nLINE\n  5\nA1\n330\n1F\n  0\nLINE\n  5\nA2\n330\n1G\n  0\nENDSEC\n  0\nEOF\n", 25,
+     "bad handle '1G'"},
+    {"empty_owner", HEAD ENTS "  0\nLINE\n330\n\n  0\nENDSEC\n  0\nEOF\n", 17, "bad handle ''"},
     {"bad_number", HEAD ENTS "  0\nLINE\n 10\n1.5x\n  0\nENDSEC\n  0\nEOF\n", 17, "bad value '1.5x' for group code 10"},
     {"missing_value", HEAD ENTS "  0\nLINE\n  8\n", 17, "missing value after group code 8"},
     {"tables_after_entities", HEAD ENTS "  0\nENDSEC\n  0\nSECTION\n  2\nTABLES\n  0\nENDSEC\n  0\nEOF\n", 17,
