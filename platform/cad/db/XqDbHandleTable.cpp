@@ -2,6 +2,8 @@
 
 #include "platform/cad/db/XqDbObject.h"
 
+#include <sys/mman.h>
+
 #include <bit>
 #include <cstdlib>
 #include <new>
@@ -31,7 +33,7 @@ void XqDbHandleTable::make_room(Slots<Slot>& table, std::size_t capacity) {
         if (keyOf(s) != 0) *find(table, keyOf(s)) = s;
 }
 
-void XqDbHandleTable::FreeSlots::operator()(XqDbObject** slots) const { std::free(slots); }
+void XqDbHandleTable::FreeSlots::operator()(XqDbObject** slots) const { ::munmap(slots, bytes); }
 
 XqDbObject* XqDbHandleTable::object(std::uint64_t handle) const {
     if (handle < denseSize_) {
@@ -98,8 +100,16 @@ void XqDbHandleTable::reserve(std::size_t n) {
     }
     // Zeroed memory from the system: its pages are taken as handles land in them.
     const std::size_t size = 2 * n;
-    dense_.reset(static_cast<XqDbObject**>(std::calloc(size, sizeof(XqDbObject*))));
-    if (!dense_) throw std::bad_alloc();
+    const std::size_t bytes = size * sizeof(XqDbObject*);
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(p) + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kHugePage - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+    dense_ = std::unique_ptr<XqDbObject*[], FreeSlots>(static_cast<XqDbObject**>(p), FreeSlots{bytes});
     denseSize_ = size;
 }
 

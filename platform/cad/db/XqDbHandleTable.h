@@ -40,7 +40,11 @@ public:
 private:
     // A slot of a handle below denseSize_: null (free), reservedSlot() or the object.
     static XqDbObject* reservedSlot() { return reinterpret_cast<XqDbObject*>(std::uintptr_t(1)); } // no object is there
+    // The dense slots are mapped from the system, zeroed, their whole 2 MiB
+    // pages on huge pages where it has them: a large drawing's handles land
+    // in order, and take a page every 2 MiB of slots instead of every 4 KiB.
     struct FreeSlots {
+        std::size_t bytes; // of the mapping
         void operator()(XqDbObject** slots) const;
     };
     std::unique_ptr<XqDbObject*[], FreeSlots> dense_;
