@@ -63,28 +63,49 @@ private:
         const char* const end = base + text_.size();
         const char* q = base + pos_;
         if (end - q < 16) return false;
-        // Room for nine digits, the line end and a byte of value after the blanks.
-        const char* const lim = end - 12;
-        // Codes stand right-aligned in three columns: two blanks at most,
-        // but for files of other writers.
-        if (*q == ' ') {
-            ++q;
+        unsigned code;
+        const char* value;
+        // The code line that followed the last tag of this one's code, if
+        // it is the next one too: its bytes hold its code.
+        std::uint64_t word;
+        std::memcpy(&word, q, 8);
+        CodeLine& expected = following_[followingSlot_];
+        if (((word ^ expected.bytes) & expected.mask) == 0 && expected.mask != 0) {
+            code = expected.code;
+            value = q + expected.length;
+            q = value;
+        } else {
+            // Room for nine digits, the line end and a byte of value after the blanks.
+            const char* const lim = end - 12;
+            // Codes stand right-aligned in three columns: two blanks at most,
+            // but for files of other writers.
             if (*q == ' ') {
                 ++q;
-                while (*q == ' ' && q < lim) ++q;
+                if (*q == ' ') {
+                    ++q;
+                    while (*q == ' ' && q < lim) ++q;
+                }
+            }
+            code = static_cast<unsigned>(*q - '0');
+            if (code >= 10) return false;
+            const char* const digitsEnd = q + 9;
+            for (++q; q < digitsEnd; ++q) {
+                const unsigned digit = static_cast<unsigned>(*q - '0');
+                if (digit >= 10) break;
+                code = code * 10 + digit;
+            }
+            if (*q == '\r') ++q;
+            if (*q != '\n') return false;
+            value = ++q;
+            const auto length = static_cast<unsigned>(value - (base + pos_));
+            if (length <= 8) {
+                expected.mask = ~0ULL >> (64 - 8 * length);
+                expected.bytes = word & expected.mask;
+                expected.code = code;
+                expected.length = length;
             }
         }
-        unsigned code = static_cast<unsigned>(*q - '0');
-        if (code >= 10) return false;
-        const char* const digitsEnd = q + 9;
-        for (++q; q < digitsEnd; ++q) {
-            const unsigned digit = static_cast<unsigned>(*q - '0');
-            if (digit >= 10) break;
-            code = code * 10 + digit;
-        }
-        if (*q == '\r') ++q;
-        if (*q != '\n') return false;
-        const char* const value = ++q;
+        followingSlot_ = code % kFollowingSlots;
         // The first byte below 0x0E: the '\r' or '\n' ending the line, or a
         // tab or other control character, left to readAt().
         for (;;) {
@@ -131,6 +152,19 @@ private:
         }
         return false;
     }
+
+    // Code lines of up to eight bytes (line end included), each as the one
+    // that followed a tag of a code last: records repeat their codes in
+    // the same order, and most code lines are read by comparing a word.
+    // (A code line not read by readPlain() is not learned; the one after
+    // it is compared with what followed a tag of its slot.)
+    struct CodeLine {
+        std::uint64_t bytes = 0, mask = 0; // mask 0: none
+        unsigned code = 0, length = 0;
+    };
+    static constexpr unsigned kFollowingSlots = 61;
+    CodeLine following_[kFollowingSlots];
+    unsigned followingSlot_ = 0;
 
     std::string_view text_;
     std::string fileName_;

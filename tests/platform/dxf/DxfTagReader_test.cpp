@@ -217,6 +217,86 @@ TEST(TagReader, EveryShortCodeLineReadsByTheRule) {
     EXPECT_GT(good, 1000u);
 }
 
+// Code lines that a tag's code line may follow, alike but for a blank, a
+// digit, the line end or a bad byte, in an order that repeats for a while
+// and then changes (as records of one kind follow each other, then
+// another's): each tag reads by the rule, wherever the same or a like code
+// line stood before it, and so does the same text read from a seek.
+TEST(TagReader, CodeLinesReadByTheRuleWhateverCameBefore) {
+    const std::vector<std::string> lines = {"  8", " 10", "100", "1000", "  10", "   8", " 80", "  0", "0",
+                                            " 1", "10", "  9", "330", "33", "3", "999999", "1071", "  1"};
+    std::uint64_t seed = 2024;
+    auto next = [&] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::size_t>(seed >> 33);
+    };
+    struct Written {
+        int code;
+        std::string value;
+        std::size_t begin;
+    };
+    std::string text;
+    std::vector<Written> written;
+    for (int run = 0; run < 300; ++run) {
+        // A pattern of two to five code lines, repeated one to four times.
+        std::vector<std::pair<std::string, std::string>> pattern;
+        const std::size_t length = 2 + next() % 4;
+        for (std::size_t i = 0; i < length; ++i)
+            pattern.emplace_back(lines[next() % lines.size()], next() % 3 == 0 ? "\r\n" : "\n");
+        const std::size_t repeats = 1 + next() % 4;
+        for (std::size_t r = 0; r < repeats; ++r) {
+            for (const auto& [line, end] : pattern) {
+                int code = 0;
+                ASSERT_TRUE(CodeByTheRule(line, code)) << line;
+                const std::string value = "v" + std::to_string(written.size() % 1000);
+                written.push_back({code, value, text.size()});
+                text += line + end + value + end;
+            }
+        }
+    }
+    const std::size_t good = text.size();
+    text += "  0\nEOF\n";
+    auto check = [&](TagReader& reader, std::size_t from) {
+        Tag tag;
+        for (std::size_t i = from; i < written.size(); ++i) {
+            ASSERT_TRUE(reader.next(tag)) << i;
+            ASSERT_EQ(tag.code, written[i].code) << i;
+            ASSERT_EQ(tag.value, written[i].value) << i;
+            ASSERT_EQ(tag.begin, written[i].begin) << i;
+            ASSERT_EQ(tag.line, 2 * i + 1) << i;
+        }
+        ASSERT_TRUE(reader.next(tag));
+        EXPECT_EQ(tag.begin, good);
+        EXPECT_EQ(tag.value, "EOF");
+        EXPECT_FALSE(reader.next(tag));
+    };
+    TagReader reader(text, "t.dxf");
+    check(reader, 0);
+    for (std::size_t from : {written.size() / 3, std::size_t(1), written.size() / 2}) {
+        reader.seek(written[from].begin, static_cast<std::uint32_t>(2 * from + 1));
+        check(reader, from);
+    }
+    // A code line like the ones before but for a byte reads by the rule
+    // too: a bad one is an error on its line.
+    for (const char* odd : {" 1O", "  8 ", " 8\r", "1 0", "  -8", " 10x", "+10", "\t10", " 8\t"}) {
+        const std::string tail = text.substr(0, good) + odd + "\nV\n" + std::string(40, ' ') + "\n  0\nEOF\n";
+        int code = 0;
+        const bool ok = CodeByTheRule(odd, code);
+        TagReader r(tail, "t.dxf");
+        Tag tag;
+        for (std::size_t i = 0; i < written.size(); ++i) ASSERT_TRUE(r.next(tag));
+        try {
+            ASSERT_TRUE(r.next(tag));
+            EXPECT_TRUE(ok) << "'" << odd << "' read as " << tag.code;
+            EXPECT_EQ(tag.code, code) << odd;
+            EXPECT_EQ(tag.value, "V") << odd;
+        } catch (const DxfError& e) {
+            EXPECT_FALSE(ok) << "'" << odd << "': " << e.what();
+            EXPECT_EQ(e.line(), 2 * written.size() + 1) << odd;
+        }
+    }
+}
+
 // Tags far from the end of the text are read in one pass over their bytes,
 // those near it byte by byte: every text reads the same followed by more
 // tags, and every error is the same.
