@@ -342,7 +342,7 @@ std::uint16_t GetSelectedCellSymbolKind(CDlg1* window);
 // The button cell of row 1 for the source (red face while a switch waits).
 void WriteOnOffCell(const CDengen& source, CSpreadSheet& grid);
 // The text into the kind cell (3j + 4, a + 2) of each position (a, j).
-void WriteTextToCells(const std::set<CellKey>& cells, CSpreadSheet& grid, const std::string& text);
+void WriteTextToCells(const DisplayCellSet& cells, CSpreadSheet& grid, const std::string& text);
 // Locates the symbol's first occurrence in the grid.
 bool LocateSymbolInSheet(CDlg1* window, const SymKey& key, int columnOffset, bool showMessages);
 // The picks the start command runs while the window is open.
