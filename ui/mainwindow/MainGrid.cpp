@@ -393,13 +393,13 @@ void CDlg1::CaptureRowTexts() {
     for (int r = 1; r <= rows; ++r) {
         for (int c = 3; c <= cols; ++c) {
             if (g->BackColor(c, r) == kGrey) break;
-            const std::string& stored = g->Text(c, r);
-            std::string text = stored.substr(0, stored.find('\0'));
+            std::string_view text = g->Text(c, r);
+            text = text.substr(0, text.find('\0'));
             if (text.empty()) {
                 const SpreadCellType& type = g->TypeAt(c, r);
                 if (type.Type == kSpreadTypeButton) text = type.Caption;
             }
-            m_rowTexts.push_back(std::move(text));
+            m_rowTexts.push_back(text);
         }
         m_rowTexts.EndRow();
     }
