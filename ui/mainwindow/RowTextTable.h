@@ -18,18 +18,17 @@ public:
         std::size_t size() const { return count_; }
         bool empty() const { return count_ == 0; }
         std::string_view operator[](std::size_t k) const {
-            const std::size_t end = ends_[k];
-            const std::size_t begin = first_ + k == 0 ? 0 : ends_[k - 1];
-            return std::string_view(chars_ + begin, end - begin);
+            const std::size_t begin = k == 0 ? start_ : ends_[k - 1];
+            return std::string_view(chars_ + begin, ends_[k] - begin);
         }
 
     private:
         friend class RowTextTable;
-        Row(const char* chars, const std::uint32_t* ends, std::size_t first, std::size_t count)
-            : chars_(chars), ends_(ends), first_(first), count_(count) {}
+        Row(const char* chars, const std::uint32_t* ends, std::size_t start, std::size_t count)
+            : chars_(chars), ends_(ends), start_(start), count_(count) {}
         const char* chars_;
         const std::uint32_t* ends_; // the row's first text's end
-        std::size_t first_;         // the number of that text in the table
+        std::size_t start_;         // where the row's first text begins
         std::size_t count_;
     };
 
@@ -54,8 +53,9 @@ public:
     std::size_t size() const { return rowEnds_.size(); }
     bool empty() const { return rowEnds_.empty(); }
     Row operator[](std::size_t row) const {
-        const std::size_t begin = row == 0 ? 0 : rowEnds_[row - 1];
-        return Row(chars_.data(), textEnds_.data() + begin, begin, rowEnds_[row] - begin);
+        const std::size_t first = row == 0 ? 0 : rowEnds_[row - 1];
+        const std::size_t start = first == 0 ? 0 : textEnds_[first - 1];
+        return Row(chars_.data(), textEnds_.data() + first, start, rowEnds_[row] - first);
     }
 
 private:
