@@ -194,6 +194,10 @@ std::string FormatOprFileText(const std::vector<CDengen*>& sources, const Operat
     std::string text = JoinStrings(lines, lines.size(), "\n");
     text.reserve(text.size() + log.size() * 96);
     static const DeviceNameParts kNoParts;
+    // The drawing paths are pooled: one drawing, one pointer, whose title is
+    // worked out once for a run of its entries.
+    const char* titledPath = nullptr;
+    std::string title;
     for (const OperationLogEntry& entry : log) {
         const DeviceNameParts* parts = &kNoParts;
         if (g_extractionStore) {
@@ -213,7 +217,13 @@ std::string FormatOprFileText(const std::vector<CDengen*>& sources, const Operat
         text += '\t';
         text += FormatDouble(entry.interval);
         text += '\t';
-        if (entry.key.drawingPath) text += FileTitle(entry.key.drawingPath);
+        if (entry.key.drawingPath) {
+            if (entry.key.drawingPath != titledPath) {
+                title = FileTitle(entry.key.drawingPath);
+                titledPath = entry.key.drawingPath;
+            }
+            text += title;
+        }
         text += '\t';
         if (entry.key.handle) text += entry.key.handle;
     }
