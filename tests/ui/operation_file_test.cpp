@@ -395,6 +395,29 @@ TEST_F(OprWriteTest, EachEntryNamesTheDrawingOfItsOwnSymbol) {
     EXPECT_EQ(pages, (std::vector<std::string>{"sheet1", "sheet1", "sheet2", "", "sheet1", "sheet2"}));
 }
 
+TEST_F(OprWriteTest, EachEntryGivesItsOwnStepAndInterval) {
+    // Repeats, a negative zero after a zero, and a change of one number while
+    // the other stays.
+    const std::pair<double, double> numbers[] = {{0, 0.01}, {0, 0.01}, {-0.0, 0.01}, {3, 0.01},
+                                                 {3, 0.02}, {3, 0.02}, {0.5, 0.02}, {0.5, 0.01}};
+    const std::pair<const char*, const char*> texts[] = {
+        {"0.000000", "0.010000"}, {"0.000000", "0.010000"}, {"-0.000000", "0.010000"}, {"3.000000", "0.010000"},
+        {"3.000000", "0.020000"}, {"3.000000", "0.020000"}, {"0.500000", "0.020000"}, {"0.500000", "0.010000"}};
+    log.clear();
+    for (const auto& [step, interval] : numbers) log.push_back({coil, "ON", "", step, interval, "コイル"});
+    const std::string text = FormatOprFileText(sources, log);
+    std::size_t at = text.find(";電源\t盤No");
+    for (const auto& [step, interval] : texts) {
+        at = text.find('\n', at) + 1;
+        ASSERT_NE(at, 0u);
+        std::size_t field = at;
+        for (int k = 0; k < 6; ++k) field = text.find('\t', field) + 1;
+        const std::size_t tab = text.find('\t', field);
+        EXPECT_EQ(text.substr(field, tab - field), step);
+        EXPECT_EQ(text.substr(tab + 1, text.find('\t', tab + 1) - tab - 1), interval);
+    }
+}
+
 TEST_F(OprWriteTest, FileIsTheTextWithCrLfLineEndsInTheCodePage) {
     ASSERT_TRUE(os::SetUserCodePage("CP932"));
     ASSERT_TRUE(WriteOprFile(path, sources, log));

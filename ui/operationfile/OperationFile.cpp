@@ -13,9 +13,11 @@
 #include "platform/os/TextFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <locale.h>
 #include <map>
@@ -198,6 +200,22 @@ std::string FormatOprFileText(const std::vector<CDengen*>& sources, const Operat
     // worked out once for a run of its entries.
     const char* titledPath = nullptr;
     std::string title;
+    // Entries in a row mostly share their step and interval: a value with
+    // the bits of the one before takes its text again.
+    struct LastNumber {
+        std::uint64_t bits = 0;
+        bool made = false;
+        std::string text;
+        const std::string& Of(double value) {
+            const auto b = std::bit_cast<std::uint64_t>(value);
+            if (!made || b != bits) {
+                text = FormatDouble(value);
+                bits = b;
+                made = true;
+            }
+            return text;
+        }
+    } step, interval;
     for (const OperationLogEntry& entry : log) {
         const DeviceNameParts* parts = &kNoParts;
         if (g_extractionStore) {
@@ -213,9 +231,9 @@ std::string FormatOprFileText(const std::vector<CDengen*>& sources, const Operat
             text += *field;
         }
         text += '\t';
-        text += FormatDouble(entry.step);
+        text += step.Of(entry.step);
         text += '\t';
-        text += FormatDouble(entry.interval);
+        text += interval.Of(entry.interval);
         text += '\t';
         if (entry.key.drawingPath) {
             if (entry.key.drawingPath != titledPath) {
