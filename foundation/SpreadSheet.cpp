@@ -1,5 +1,6 @@
 #include "foundation/SpreadSheet.h"
 
+#include "platform/grid/SpreadGrid.h"
 #include "platform/gui/Window.h"
 
 #include <algorithm>
@@ -174,6 +175,13 @@ void CSpreadSheet::SetBackColor(COLORREF back) {
 }
 
 bool CSpreadSheet::SetText(int col, int row, const std::string& text) {
+    // One cell and a text without a NUL (which would end it) go straight to
+    // the grid's model, without a copy of the text; the rest as SSSetData
+    // takes them.
+    if (col != -1 && row != -1 && text.find('\0') == std::string::npos) {
+        SpreadGrid* g = SpreadGridFromWindow(m_hWnd);
+        return g && g->SetText(col, row, text);
+    }
     return SSSetData(m_hWnd, col, row, text.c_str()) != FALSE;
 }
 

@@ -10,7 +10,7 @@
 // are energised when it conducts and the power source of its page is on.
 
 #include "engine/conduction/ChangedRoutes.h"
-#include "engine/elements/CellKey.h"
+#include "engine/elements/DisplayCellSet.h"
 
 #include <cstdint>
 #include <set>

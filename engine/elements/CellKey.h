@@ -4,7 +4,6 @@
 // 3g + 5 (state or operation cell). Row 1, column 5 is the power-source cell.
 
 #include <cstdint>
-#include <set>
 
 struct CellKey {
     std::uint32_t group = 0; // position of the element in its route (0-based)
@@ -25,7 +24,5 @@ struct CellKey {
 
 // One key per occurrence of the element in the route rows; it doubles as the
 // element's list of routes for the blocking counts.
-using DisplayCellSet = std::set<CellKey>;
-
 constexpr int kSourceCellRow = 1;
 constexpr int kSourceCellColumn = 5;

@@ -4,7 +4,7 @@
 // state machines run the same with and without a window. Light-grey cells
 // (repeated cells) keep their colour through every painter.
 
-#include "engine/elements/CellKey.h"
+#include "engine/elements/DisplayCellSet.h"
 
 #include "platform/gui/WinTypes.h"
 

@@ -3,7 +3,7 @@
 // route (and per distinct pin pair of a symbol). Each keeps its own state, the
 // time spent in its current phase, a per-step history and its grid cells.
 
-#include "engine/elements/CellKey.h"
+#include "engine/elements/DisplayCellSet.h"
 #include "engine/elements/StepHistory.h"
 #include "extraction/SymKey.h"
 

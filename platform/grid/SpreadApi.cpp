@@ -218,13 +218,16 @@ SpreadCellType* SSSetTypeComboBoxEx(SpreadCellType* type, long style, const char
     *type = SpreadCellType{};
     type->Type = kSpreadTypeComboBox;
     type->Style = style;
-    const std::string list = Str(items);
+    // The items are the TAB-separated parts of the list, each made once in
+    // its place.
+    const std::string_view list = items ? std::string_view(items) : std::string_view();
     if (!list.empty()) {
+        type->Items.reserve(static_cast<std::size_t>(std::count(list.begin(), list.end(), '\t')) + 1);
         std::size_t p = 0;
         for (;;) {
-            std::size_t t = list.find('\t', p);
-            type->Items.push_back(list.substr(p, t == std::string::npos ? std::string::npos : t - p));
-            if (t == std::string::npos) break;
+            const std::size_t t = list.find('\t', p);
+            type->Items.emplace_back(list.substr(p, t == std::string_view::npos ? std::string_view::npos : t - p));
+            if (t == std::string_view::npos) break;
             p = t + 1;
         }
     }

@@ -206,11 +206,16 @@ std::string EncodeUtf16(std::string_view utf8, bool bigEndian) {
 std::string AddCrlf(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+    // The text between line feeds goes over as it is.
+    std::size_t from = 0;
+    for (std::size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', from)) {
+        out.append(text.substr(from, lf - from));
+        if (lf == 0 || text[lf - 1] != '\r')
             out.push_back('\r');
-        out.push_back(text[i]);
+        out.push_back('\n');
+        from = lf + 1;
     }
+    out.append(text.substr(from));
     return out;
 }
 

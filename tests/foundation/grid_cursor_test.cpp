@@ -82,6 +82,26 @@ TEST_F(GridCursor, TextsRoundTripAndEmptyCellsGiveEmptyText) {
     EXPECT_EQ(grid->GetCellText(9, 1), "");
 }
 
+TEST_F(GridCursor, ATextEndsAtItsFirstNulAndMinusOneReachesTheWholeColumnOrRow) {
+    Open();
+    EXPECT_TRUE(grid->SetText(2, 2, std::string("K1\0tail", 7)));
+    EXPECT_EQ(grid->GetCellText(2, 2), "K1");
+    EXPECT_EQ(model->Text(2, 2), "K1");
+    EXPECT_TRUE(grid->SetText(3, -1, "col"));
+    EXPECT_TRUE(grid->SetText(-1, 5, "row"));
+    for (int r = 1; r <= model->MaxRows(); ++r)
+        EXPECT_EQ(grid->GetCellText(3, r), r == 5 ? "row" : "col") << r;
+    for (int c = 1; c <= model->MaxCols(); ++c) EXPECT_EQ(grid->GetCellText(c, 5), "row") << c;
+    EXPECT_EQ(grid->GetCellText(3, 0), "") << "the header row is no data cell";
+    // A cell that takes numbers only keeps its text when given another.
+    SpreadCellType integer;
+    SSSetTypeInteger(&integer, 0, 9);
+    ASSERT_TRUE(SSSetCellType(hwnd, 4, 4, &integer));
+    EXPECT_TRUE(grid->SetText(4, 4, "7"));
+    EXPECT_FALSE(grid->SetText(4, 4, "seven"));
+    EXPECT_EQ(grid->GetCellText(4, 4), "7");
+}
+
 TEST_F(GridCursor, CursorTextGoesToTheCellOrTheBlock) {
     Open();
     grid->Col = 2;

@@ -378,6 +378,46 @@ TEST_F(OprWriteTest, TextOfASmallLog) {
     EXPECT_EQ(FormatOprFileText(sources, log), kWritten);
 }
 
+TEST_F(OprWriteTest, EachEntryNamesTheDrawingOfItsOwnSymbol) {
+    // Entries of two drawings in turn, a source's (no drawing) between them.
+    log = {{coil, "ON", "", 1, 0.01, "コイル"},   {coil, "OFF", "", 2, 0.01, "コイル"},
+           {button, "CLOSE", "", 3, 0.01, "押釦"}, {SymKey{}, "OFF", "PS2 R-S", 4, 0.01, "電源"},
+           {coil, "ON", "", 5, 0.01, "コイル"},   {button, "OPEN", "", 6, 0.01, "押釦"}};
+    const std::string text = FormatOprFileText(sources, log);
+    std::vector<std::string> pages;
+    for (std::size_t at = text.find(";電源\t盤No"); (at = text.find('\n', at)) != std::string::npos; ++at) {
+        const std::size_t end = text.find('\n', at + 1);
+        const std::string line = text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+        const std::size_t last = line.rfind('\t');
+        const std::size_t before = line.rfind('\t', last - 1);
+        pages.push_back(line.substr(before + 1, last - before - 1));
+    }
+    EXPECT_EQ(pages, (std::vector<std::string>{"sheet1", "sheet1", "sheet2", "", "sheet1", "sheet2"}));
+}
+
+TEST_F(OprWriteTest, EachEntryGivesItsOwnStepAndInterval) {
+    // Repeats, a negative zero after a zero, and a change of one number while
+    // the other stays.
+    const std::pair<double, double> numbers[] = {{0, 0.01}, {0, 0.01}, {-0.0, 0.01}, {3, 0.01},
+                                                 {3, 0.02}, {3, 0.02}, {0.5, 0.02}, {0.5, 0.01}};
+    const std::pair<const char*, const char*> texts[] = {
+        {"0.000000", "0.010000"}, {"0.000000", "0.010000"}, {"-0.000000", "0.010000"}, {"3.000000", "0.010000"},
+        {"3.000000", "0.020000"}, {"3.000000", "0.020000"}, {"0.500000", "0.020000"}, {"0.500000", "0.010000"}};
+    log.clear();
+    for (const auto& [step, interval] : numbers) log.push_back({coil, "ON", "", step, interval, "コイル"});
+    const std::string text = FormatOprFileText(sources, log);
+    std::size_t at = text.find(";電源\t盤No");
+    for (const auto& [step, interval] : texts) {
+        at = text.find('\n', at) + 1;
+        ASSERT_NE(at, 0u);
+        std::size_t field = at;
+        for (int k = 0; k < 6; ++k) field = text.find('\t', field) + 1;
+        const std::size_t tab = text.find('\t', field);
+        EXPECT_EQ(text.substr(field, tab - field), step);
+        EXPECT_EQ(text.substr(tab + 1, text.find('\t', tab + 1) - tab - 1), interval);
+    }
+}
+
 TEST_F(OprWriteTest, FileIsTheTextWithCrLfLineEndsInTheCodePage) {
     ASSERT_TRUE(os::SetUserCodePage("CP932"));
     ASSERT_TRUE(WriteOprFile(path, sources, log));

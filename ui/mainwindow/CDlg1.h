@@ -20,6 +20,7 @@
 #include "platform/product/symbols/EntityRef.h"
 #include "ui/drawingdisplay/DrawingDisplay.h"
 #include "ui/mainwindow/RowTable.h"
+#include "ui/mainwindow/RowTextTable.h"
 #include "ui/operationfile/ErrorMgr.h"
 #include "ui/operationfile/OprEvent.h"
 #include "ui/timechart/TimeChartTable.h"
@@ -116,7 +117,7 @@ public:
     std::string m_caption;
     std::string m_programFolder;
     std::string m_drawingFolder;
-    RowTable<std::string> m_rowTexts; // per grid row from 1, columns 3...
+    RowTextTable m_rowTexts; // per grid row from 1, columns 3...
     std::int32_t& m_busy = m_run.busy;
     // The watch window (made hidden with this window when the project's data
     // version allows it); null when unavailable. Owned.
@@ -342,7 +343,7 @@ std::uint16_t GetSelectedCellSymbolKind(CDlg1* window);
 // The button cell of row 1 for the source (red face while a switch waits).
 void WriteOnOffCell(const CDengen& source, CSpreadSheet& grid);
 // The text into the kind cell (3j + 4, a + 2) of each position (a, j).
-void WriteTextToCells(const std::set<CellKey>& cells, CSpreadSheet& grid, const std::string& text);
+void WriteTextToCells(const DisplayCellSet& cells, CSpreadSheet& grid, const std::string& text);
 // Locates the symbol's first occurrence in the grid.
 bool LocateSymbolInSheet(CDlg1* window, const SymKey& key, int columnOffset, bool showMessages);
 // The picks the start command runs while the window is open.

@@ -87,7 +87,7 @@ void WriteOnOffCell(const CDengen& source, CSpreadSheet& grid) {
     else grid.SetButtonCell(caption);
 }
 
-void WriteTextToCells(const std::set<CellKey>& cells, CSpreadSheet& grid, const std::string& text) {
+void WriteTextToCells(const DisplayCellSet& cells, CSpreadSheet& grid, const std::string& text) {
     for (const CellKey& k : cells) grid.SetText(k.KindColumn(), k.Row(), text);
 }
 
@@ -175,9 +175,11 @@ void CDlg1::BuildGrid() {
         }
         m_rowKeys.EndRow();
     }
-    // Elements linked to shown ones that stand in no row (no cells), each
-    // once.
+    // Each element once, while it is at hand: the elements linked to it that
+    // stand in no row (no cells), each once; its cells' texts; the loads
+    // apart for the lamp settings below.
     std::unordered_set<CSymbolState*> linked;
+    std::vector<CFuka*> loads;
     for (CSymbolState* e : collected) {
         if (e->kind == kKindCoil || e->kind == kKindCamSwitch || e->kind == kKindKeepCoil) {
             for (CCont* c : static_cast<CCoil*>(e)->contacts)
@@ -185,9 +187,9 @@ void CDlg1::BuildGrid() {
         } else if (e->kind == kKindContact) {
             CCoil* coil = static_cast<CCont*>(e)->coil;
             if (coil && coil->cells.empty() && linked.insert(coil).second) m_linkedElements.push_back(coil);
+        } else if (e->kind == kKindLoad) {
+            loads.push_back(static_cast<CFuka*>(e));
         }
-    }
-    for (CSymbolState* e : collected) {
         for (const CellKey& k : e->cells) m_grid.SetText(k.NameColumn(), k.Row(), e->name);
         e->WriteLabelCells(&m_grid);
         e->ClearCells(&m_grid);
@@ -212,17 +214,15 @@ void CDlg1::BuildGrid() {
     // grid's model: the same calls SSGetCellType and SSSetLock make).
     if (SpreadGrid* g = SpreadGridFromWindow(hwnd))
         g->SetLockByType(cols, [](int type) { return !(type == kSpreadTypeButton || type == kSpreadTypeComboBox); });
-    for (CSymbolState* e : m_shownElements) {
-        if (e->kind != kKindLoad) continue;
-        const int value = LookupSymbolFilterValue(e->key);
+    for (CFuka* load : loads) {
+        const int value = LookupSymbolFilterValue(load->key);
         if (value < 0) continue;
         // A lamp of the lamp settings: mode 3 from the start.
-        auto* load = static_cast<CFuka*>(e);
         load->lampColour = value;
         load->mode = 3;
         load->requestedMode = 3;
         load->history = {LoadStepRecord{0, 0, 3, 0}};
-        WriteTextToCells(e->cells, m_grid, LoadResourceText(kTextLampMode));
+        WriteTextToCells(load->cells, m_grid, LoadResourceText(kTextLampMode));
     }
 }
 
@@ -393,13 +393,13 @@ void CDlg1::CaptureRowTexts() {
     for (int r = 1; r <= rows; ++r) {
         for (int c = 3; c <= cols; ++c) {
             if (g->BackColor(c, r) == kGrey) break;
-            const std::string& stored = g->Text(c, r);
-            std::string text = stored.substr(0, stored.find('\0'));
+            std::string_view text = g->Text(c, r);
+            text = text.substr(0, text.find('\0'));
             if (text.empty()) {
                 const SpreadCellType& type = g->TypeAt(c, r);
                 if (type.Type == kSpreadTypeButton) text = type.Caption;
             }
-            m_rowTexts.push_back(std::move(text));
+            m_rowTexts.push_back(text);
         }
         m_rowTexts.EndRow();
     }

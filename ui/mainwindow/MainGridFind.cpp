@@ -99,10 +99,10 @@ int CDlg1::FindInGrid(bool backward, bool countOnly) {
     };
     // Whether text k of a row may be looked at by a scan that stops at
     // incomplete element groups.
-    auto stopsAt = [](std::span<const std::string> texts, std::size_t k) {
+    auto stopsAt = [](const RowTextTable::Row& texts, std::size_t k) {
         return k % 3 == 0 && k + 1 < texts.size() && texts[k + 1].empty() && k + 1 != texts.size() - 1;
     };
-    auto matches = [&](std::span<const std::string> texts, std::size_t k, int row) {
+    auto matches = [&](const RowTextTable::Row& texts, std::size_t k, int row) {
         const int col = static_cast<int>(k) + 3;
         if (!XQCORE10_WildcardMatch(texts[k], pattern, true)) return false;
         return m_grid.GetBackColor(col, row) != kLightGrey;

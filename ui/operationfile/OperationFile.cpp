@@ -13,9 +13,11 @@
 #include "platform/os/TextFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <locale.h>
 #include <map>
@@ -194,6 +196,26 @@ std::string FormatOprFileText(const std::vector<CDengen*>& sources, const Operat
     std::string text = JoinStrings(lines, lines.size(), "\n");
     text.reserve(text.size() + log.size() * 96);
     static const DeviceNameParts kNoParts;
+    // The drawing paths are pooled: one drawing, one pointer, whose title is
+    // worked out once for a run of its entries.
+    const char* titledPath = nullptr;
+    std::string title;
+    // Entries in a row mostly share their step and interval: a value with
+    // the bits of the one before takes its text again.
+    struct LastNumber {
+        std::uint64_t bits = 0;
+        bool made = false;
+        std::string text;
+        const std::string& Of(double value) {
+            const auto b = std::bit_cast<std::uint64_t>(value);
+            if (!made || b != bits) {
+                text = FormatDouble(value);
+                bits = b;
+                made = true;
+            }
+            return text;
+        }
+    } step, interval;
     for (const OperationLogEntry& entry : log) {
         const DeviceNameParts* parts = &kNoParts;
         if (g_extractionStore) {
@@ -209,11 +231,17 @@ std::string FormatOprFileText(const std::vector<CDengen*>& sources, const Operat
             text += *field;
         }
         text += '\t';
-        text += FormatDouble(entry.step);
+        text += step.Of(entry.step);
         text += '\t';
-        text += FormatDouble(entry.interval);
+        text += interval.Of(entry.interval);
         text += '\t';
-        if (entry.key.drawingPath) text += FileTitle(entry.key.drawingPath);
+        if (entry.key.drawingPath) {
+            if (entry.key.drawingPath != titledPath) {
+                title = FileTitle(entry.key.drawingPath);
+                titledPath = entry.key.drawingPath;
+            }
+            text += title;
+        }
         text += '\t';
         if (entry.key.handle) text += entry.key.handle;
     }

@@ -118,6 +118,10 @@ TEST_F(GridTest, BuildersRecordWhatTheyAreGiven) {
     EXPECT_TRUE(t.Items.empty());
     ASSERT_NE(SSSetTypeComboBoxEx(&t, 0x110000, "X\t\tZ", 20, 0, 0, nullptr, FALSE), nullptr);
     EXPECT_EQ(t.Items, (std::vector<std::string>{"X", "", "Z"}));
+    ASSERT_NE(SSSetTypeComboBoxEx(&t, 0x110000, "\tA\t", 20, 0, 0, nullptr, FALSE), nullptr);
+    EXPECT_EQ(t.Items, (std::vector<std::string>{"", "A", ""})) << "empty first and last items";
+    ASSERT_NE(SSSetTypeComboBoxEx(&t, 0x110000, nullptr, 20, 0, 0, nullptr, FALSE), nullptr);
+    EXPECT_TRUE(t.Items.empty()) << "no list";
     EXPECT_EQ(SSSetTypeInteger(&t, 5, 1), nullptr) << "minimum above maximum";
     EXPECT_EQ(SSSetTypeEdit(nullptr, 0, 64, 0, 0), nullptr);
 }

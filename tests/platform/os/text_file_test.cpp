@@ -128,6 +128,23 @@ TEST(TextFile, LfOnlyWhenCrlfIsNotAskedAndNoDoubleCr) {
     EXPECT_EQ(ReadBytes(dir / "b.txt"), "a\r\nb\r\nc");
 }
 
+TEST(TextFile, CrlfGoesBeforeEveryLineFeedWithoutOne) {
+    os::TextWriteOptions crlf;
+    crlf.codePage = "UTF-8";
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"no line feed", "no line feed"},
+        {"\n", "\r\n"},
+        {"\n\n", "\r\n\r\n"},
+        {"\r\n\n", "\r\n\r\n"},
+        {"a\nb", "a\r\nb"},
+        {"a\r\nb\n", "a\r\nb\r\n"},
+        {"\r\r\n\ra\n", "\r\r\n\ra\r\n"},
+        {"接点\n接点", "接点\r\n接点"},
+    };
+    for (const auto& [text, bytes] : cases) EXPECT_EQ(os::EncodeFileBytes(text, crlf), bytes) << text;
+}
+
 struct BomCase {
     const char* name;
     std::string bytes;
