@@ -99,7 +99,6 @@ void FileNetGeometry(NetGeometryRuns<Item>& geometry, Table& table) {
 struct NetBuildState {
     WireNetItemSet visitedMembers;
     WireNetItemSet visitedConnections; // of pins a symbol's pinsMet leaves out
-    WireNetItemSet visitedWires;
     // (symbol, the net it is a node of) in the order met; a later entry of a
     // symbol replaces an earlier one.
     std::vector<std::pair<SymKey, const char*>> nodeNets;
@@ -119,8 +118,6 @@ struct NetBuildState {
     // Lists read again for every member (the network's calls refill them
     // in place).
     WireNetList connections, wires, nodes;
-    // Which wires of the list were met first there.
-    std::vector<char> freshWires;
     // The pins met on nets, in the order met. A terminal's pin is filed as
     // it is met (its number depends on the pins filed before it); the
     // others are filed after the walk, in the order of the pin nodes, so
@@ -362,10 +359,9 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
                    static_cast<std::uint32_t>(&place - state.symbols.data()));
     }
 
-    state.visitedWires.insertAll(wires.items(), state.freshWires);
-    for (std::size_t i = 0; i < wires.count(); ++i) {
-        if (!state.freshWires[i]) continue;
-        const WireNetItem& wire = wires[i];
+    // A wire lies on one net, and each net is read once: every wire of the
+    // list is met here for the first time.
+    for (const WireNetItem& wire : wires) {
         XqGeLineSeg2d segment;
         if (!KARVONT_WireSegment(wire, segment)) continue;
         // A net joined over sheet jumps has wires in several drawings: each
@@ -645,10 +641,8 @@ void BuildNetConnectivity(CCadHelper& store) {
             if (AllOnOneSymbol(state, connections)) skipped.push_back(member);
         }
     }
-    const std::size_t connectionCount = allConnections.size();
     state.visitedMembers.reserve(allMembers.size());
     for (const WireNetItem& member : skipped) state.visitedMembers.insert(member);
-    state.visitedWires.reserve(connectionCount);
     // Pass 2: the nets.
     std::vector<char> fresh;
     state.visitedMembers.insertAll(allMembers, fresh);

@@ -54,10 +54,17 @@ private:
     std::vector<int> m_parent;
 };
 
-bool IsSourceJump(const std::string& ident) {
-    return SymEqualIgnoringCase(ident, "NXFR") || SymEqualIgnoringCase(ident, "NXFRP");
+JumpKind JumpKindOf(const std::string& ident) {
+    if (SymEqualIgnoringCase(ident, "NXFR") || SymEqualIgnoringCase(ident, "NXFRP")) return JumpKind::Source;
+    if (SymEqualIgnoringCase(ident, "NXTO")) return JumpKind::Target;
+    return JumpKind::None;
 }
-bool IsJump(const std::string& ident) { return IsSourceJump(ident) || SymEqualIgnoringCase(ident, "NXTO"); }
+
+// A sheet jump's pin that carries a reference code.
+struct CodedJumpPin {
+    int pin = -1;
+    std::string code; // NX_REF_CODE
+};
 
 // Whether the length of (x, y) is within tol (std::hypot(x, y) <= tol, the
 // length of the geometry's vectors). The sum of the squares decides unless
@@ -129,7 +136,7 @@ private:
 };
 
 void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, LayerNames& layers,
-                 std::vector<NameText>& texts, std::vector<int>& jumpPins) {
+                 std::vector<NameText>& texts, std::vector<CodedJumpPin>& jumpPins) {
     if (!d.database) return;
     const XqDbBlockTableRecord* space = d.database->modelSpace();
     if (!space) return;
@@ -154,6 +161,7 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
         return lastLayerIsWire;
     };
     std::vector<SymbolPin> pins; // of one symbol, kept for the next
+    std::string ident, refCode;  // of one symbol, kept for the next
     SymbolPinBlocks pinBlocks;
     const std::vector<XqDbObjectId>& ids = space->entityIds();
     // The entities and their attributes lie all over the database's memory:
@@ -206,16 +214,19 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
             Node node;
             node.drawing = drawing;
             node.handle = ref->handle();
-            SymAttributeText(ref, "IDENT", node.ident);
+            ident.clear();
+            refCode.clear();
+            SymAttributeText(ref, "IDENT", ident);
+            node.jump = JumpKindOf(ident);
             // Only a sheet jump's reference code joins nets.
-            if (IsJump(node.ident)) SymAttributeText(ref, "NX_REF_CODE", node.refCode);
+            if (node.jump != JumpKind::None) SymAttributeText(ref, "NX_REF_CODE", refCode);
             node.order = entityOrder;
-            const bool jumpWithCode = !node.refCode.empty();
+            const bool jumpWithCode = !refCode.empty();
             int nodeIndex = static_cast<int>(m.nodes.size());
-            m.nodes.push_back(std::move(node));
+            m.nodes.push_back(node);
             if (!pinBlocks.positions(ref, pins)) continue;
             for (const SymbolPin& sp : pins) {
-                if (jumpWithCode) jumpPins.push_back(static_cast<int>(m.pins.size()));
+                if (jumpWithCode) jumpPins.push_back({static_cast<int>(m.pins.size()), refCode});
                 Pin pin;
                 pin.node = nodeIndex;
                 pin.number = sp.number;
@@ -271,7 +282,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     std::vector<NameText> texts;
     LayerNames layers(m.layers);
     // The pins of sheet jumps that carry a reference code, in pin order.
-    std::vector<int> codedJumpPins;
+    std::vector<CodedJumpPin> codedJumpPins;
     for (std::uint32_t i = 0; i < drawings.size(); ++i)
         ReadDrawing(m, drawings[i], i, tol, layers, texts, codedJumpPins);
 
@@ -343,10 +354,10 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     if (joinJumps) {
         std::map<std::string, std::vector<int>> jumpPins; // code -> pins of jumps on a net
         std::set<std::string> sourceCodes;
-        for (int p : codedJumpPins) {
+        for (const auto& [p, code] : codedJumpPins) {
             const Node& node = m.nodes[m.pins[p].node];
-            if (IsSourceJump(node.ident)) sourceCodes.insert(node.refCode);
-            if (valid[uf.find(W + p)]) jumpPins[node.refCode].push_back(p);
+            if (node.jump == JumpKind::Source) sourceCodes.insert(code);
+            if (valid[uf.find(W + p)]) jumpPins[code].push_back(p);
         }
         bool joined = false;
         for (const auto& [code, pins] : jumpPins) {
@@ -438,7 +449,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
             // Joined over sheet jumps: numbered in the drawing of its source side.
             for (int p : net.pins) {
                 const Node& node = m.nodes[m.pins[p].node];
-                if (IsSourceJump(node.ident)) {
+                if (node.jump == JumpKind::Source) {
                     home = node.drawing;
                     break;
                 }

@@ -157,11 +157,20 @@ struct Wire {
     int net = -1;
 };
 
+// What a symbol's IDENT makes of it for the joining of nets.
+enum class JumpKind : std::uint8_t {
+    None,   // no sheet jump
+    Target, // NXTO
+    Source, // NXFR or NXFRP
+};
+
+// A node is read on every call that names it or one of its pins: it keeps
+// what those calls and the build need, and no texts, so that the nodes lie
+// close together.
 struct Node {
     std::uint32_t drawing = 0;
+    JumpKind jump = JumpKind::None;
     XqDbHandle handle;
-    std::string ident;          // IDENT as written
-    std::string refCode;        // NX_REF_CODE of a sheet jump ("" when missing, and for any other symbol)
     std::uint64_t order = 0;
     std::span<int> connections; // indices into Model::pins of its pins on a net, pin order
 };
