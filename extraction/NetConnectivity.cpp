@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <strings.h>
@@ -115,6 +116,10 @@ struct NetBuildState {
     // The drawing path of the symbol address last read, and its pooled copy.
     std::string lastPath;
     const char* lastPooledPath = nullptr;
+    // The entry of the pin positions table filed last: symbols are mostly
+    // met in the order of their keys, so that the next one goes in right
+    // after it (a hint only: a wrong one costs a search).
+    std::optional<StoreMap<SymKey, PinPointList>::iterator> lastPositions;
     // Lists read again for every member (the network's calls refill them
     // in place).
     WireNetList connections, wires, nodes;
@@ -135,6 +140,15 @@ struct NetBuildState {
     NetGeometryRuns<XqGePoint2d> points;
     NetGeometryRuns<XqGeLineSeg2d> segments;
 };
+
+// The pin positions of the key in the table, filed empty when the key is
+// new; last: the entry this gave last, a hint for where the key goes.
+PinPointList& PositionsOf(StoreMap<SymKey, PinPointList>& table,
+                          std::optional<StoreMap<SymKey, PinPointList>::iterator>& last, const SymKey& key) {
+    const auto hint = last ? std::next(*last) : table.end();
+    last = table.try_emplace(hint, key);
+    return (*last)->second;
+}
 
 // What is kept of the symbol at the item's place (a node or connection
 // item); made when the place is new. The reference holds until the next
@@ -348,7 +362,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         noteDrawing(key);
         if (!KARVONT_ItemPinOrSide(connection, pin) || !KARVONT_ConnectionPoint(connection, point)) continue;
         state.points.add(net, lastPooledPath, point);
-        if (!place.positions) place.positions = &tables.pinPositions[key];
+        if (!place.positions) place.positions = &PositionsOf(tables.pinPositions, state.lastPositions, key);
         (*place.positions)[pin] = point;
         if (symbol->jump) {
             auto partner = state.partners.find(key);
