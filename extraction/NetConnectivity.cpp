@@ -301,21 +301,27 @@ void FilePinsMet(CCadHelper& store, NetBuildState& state) {
     }
     for (const std::size_t met : order) state.pinsMet[met].node = store.AddPinNode(state.pinsMet[met].pin);
 
-    // A net's pins mostly follow one another: its list is kept while they do.
-    const char* lastNet = nullptr;
-    std::vector<_SymPin*>* list = nullptr;
-    for (const NetBuildState::PinMet& met : state.pinsMet) {
-        _SymPin* node = met.node;
-        if (!node) continue;
-        if (!list || node->net != lastNet) {
-            lastNet = node->net;
-            list = store.netPins.Lookup(lastNet);
-            if (!list) {
-                list = new std::vector<_SymPin*>();
-                store.netPins.Insert(lastNet, list);
-            }
+    // A net's pins mostly follow one another: each run of them (the pins
+    // not filed aside) goes on its net's list at once, the list grown once
+    // for the run.
+    const std::vector<NetBuildState::PinMet>& met = state.pinsMet;
+    for (std::size_t i = 0; i < met.size();) {
+        if (!met[i].node) {
+            ++i;
+            continue;
         }
-        list->push_back(node);
+        const char* net = met[i].node->net;
+        std::size_t end = i, count = 0;
+        for (; end < met.size() && (!met[end].node || met[end].node->net == net); ++end) count += met[end].node ? 1 : 0;
+        std::vector<_SymPin*>* list = store.netPins.Lookup(net);
+        if (!list) {
+            list = new std::vector<_SymPin*>();
+            store.netPins.Insert(net, list);
+        }
+        if (list->capacity() < list->size() + count)
+            list->reserve(std::max(list->size() + count, 2 * list->capacity()));
+        for (; i < end; ++i)
+            if (met[i].node) list->push_back(met[i].node);
     }
     state.pinsMet.clear();
 }

@@ -45,6 +45,9 @@ public:
         }
         return i;
     }
+    // Whether a and b are joined already (then a test that would join
+    // them can be left out).
+    bool joined(int a, int b) { return find(a) == find(b); }
     void unite(int a, int b) {
         a = find(a);
         b = find(b);
@@ -323,7 +326,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         const Wire& wire = m.wires[w];
         for (const XqGePoint2d& end : {wire.line.start, wire.line.end})
             for (int c : ofDrawing(wireGrid.at(end), wiresFrom, wire.drawing)) {
-                if (c == w) continue;
+                if (c == w || uf.joined(w, c)) continue;
                 if (WithinTolerance(m.wires[c].line, end, tol)) uf.unite(w, c);
             }
     }
@@ -332,10 +335,10 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         std::uint32_t drawing = m.nodes[pin.node].drawing;
         for (int c : ofDrawing(wireGrid.at(pin.point), wiresFrom, drawing)) {
             // A pin anywhere on a wire (end, vertex or inside) is on its net.
-            if (WithinTolerance(m.wires[c].line, pin.point, tol)) uf.unite(W + p, c);
+            if (!uf.joined(W + p, c) && WithinTolerance(m.wires[c].line, pin.point, tol)) uf.unite(W + p, c);
         }
         for (int q : ofDrawing(pinGrid.at(pin.point), pinsFrom, drawing)) {
-            if (q == p) continue;
+            if (q == p || uf.joined(W + p, W + q)) continue;
             if (PointsWithin(m.pins[q].point, pin.point, tol)) uf.unite(W + p, W + q);
         }
     }
