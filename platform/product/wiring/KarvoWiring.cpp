@@ -78,8 +78,7 @@ Anchor AnchorAt(const Model& m, WireNetItemKind kind, int index) {
     }
     case WireNetItemKind::Connection: {
         const Pin& p = m.pins[index];
-        const wirenet::Node& s = m.nodes[p.node];
-        return {s.drawing, s.handle.value(), p.number};
+        return {p.drawing, p.handle.value(), p.number};
     }
     case WireNetItemKind::None: break;
     }
@@ -175,7 +174,7 @@ WireNetList PointTest(const WireNetwork* network, const XqGePoint2d& point, int 
     }
     for (int p : m.pinCells.at(point)) {
         const Pin& pin = m.pins[p];
-        if (pin.net >= 0 && inDrawing(m.nodes[pin.node].drawing) && pin.point.distanceTo(point) <= tol)
+        if (pin.net >= 0 && inDrawing(pin.drawing) && pin.point.distanceTo(point) <= tol)
             nets.push_back(pin.net);
     }
     std::sort(nets.begin(), nets.end());

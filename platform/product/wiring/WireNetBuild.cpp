@@ -232,6 +232,8 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
                 if (jumpWithCode) jumpPins.push_back({static_cast<int>(m.pins.size()), refCode});
                 Pin pin;
                 pin.node = nodeIndex;
+                pin.drawing = drawing;
+                pin.handle = ref->handle();
                 pin.number = sp.number;
                 pin.point = sp.point.to2d();
                 pin.order = (entityOrder << kOrderShift) | static_cast<std::uint64_t>(sp.number);
@@ -310,7 +312,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     // another, so that a cell holds every drawing's elements there).
     std::vector<int> wiresFrom(drawings.size() + 1, W), pinsFrom(drawings.size() + 1, P);
     for (int w = W - 1; w >= 0; --w) wiresFrom[m.wires[w].drawing] = w;
-    for (int p = P - 1; p >= 0; --p) pinsFrom[m.nodes[m.pins[p].node].drawing] = p;
+    for (int p = P - 1; p >= 0; --p) pinsFrom[m.pins[p].drawing] = p;
     for (std::size_t d = drawings.size(); d-- > 0;) {
         wiresFrom[d] = std::min(wiresFrom[d], wiresFrom[d + 1]);
         pinsFrom[d] = std::min(pinsFrom[d], pinsFrom[d + 1]);
@@ -332,7 +334,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     }
     for (int p = 0; p < P; ++p) {
         const Pin& pin = m.pins[p];
-        std::uint32_t drawing = m.nodes[pin.node].drawing;
+        const std::uint32_t drawing = pin.drawing;
         for (int c : ofDrawing(wireGrid.at(pin.point), wiresFrom, drawing)) {
             // A pin anywhere on a wire (end, vertex or inside) is on its net.
             if (!uf.joined(W + p, c) && WithinTolerance(m.wires[c].line, pin.point, tol)) uf.unite(W + p, c);
@@ -409,9 +411,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     }
 
     auto pinLess = [&](int a, int b) {
-        const Node& na = m.nodes[m.pins[a].node];
-        const Node& nb = m.nodes[m.pins[b].node];
-        return std::tie(na.drawing, m.pins[a].order) < std::tie(nb.drawing, m.pins[b].order);
+        return std::tie(m.pins[a].drawing, m.pins[a].order) < std::tie(m.pins[b].drawing, m.pins[b].order);
     };
     auto wireLess = [&](int a, int b) {
         return std::tie(m.wires[a].drawing, m.wires[a].order) < std::tie(m.wires[b].drawing, m.wires[b].order);
@@ -447,7 +447,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
             home = std::min(home, d);
         };
         for (int w : net.wires) noteDrawing(m.wires[w].drawing);
-        for (int p : net.pins) noteDrawing(m.nodes[m.pins[p].node].drawing);
+        for (int p : net.pins) noteDrawing(m.pins[p].drawing);
         if (severalDrawings) {
             // Joined over sheet jumps: numbered in the drawing of its source side.
             for (int p : net.pins) {
@@ -463,7 +463,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
             if (m.wires[w].drawing == home) first = std::min(first, m.wires[w].order);
         if (first == std::numeric_limits<std::uint64_t>::max())
             for (int p : net.pins)
-                if (m.nodes[m.pins[p].node].drawing == home) first = std::min(first, m.pins[p].order);
+                if (m.pins[p].drawing == home) first = std::min(first, m.pins[p].order);
         keys[n] = {home, first};
     }
     std::vector<int> order(m.nets.size());
@@ -517,8 +517,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
             net.anchor = {w.drawing, w.handle.value(), w.segment};
         } else {
             const Pin& p = m.pins[net.pins.front()];
-            const Node& node = m.nodes[p.node];
-            net.anchor = {node.drawing, node.handle.value(), -p.number};
+            net.anchor = {p.drawing, p.handle.value(), -p.number};
         }
         const int netIndex = static_cast<int>(&net - m.nets.data());
         const std::size_t first = nodesListed;
@@ -600,10 +599,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     // The anchors go to slots all over the tables: each slot is asked for
     // a few anchors ahead of its filing.
     constexpr int kAhead = 8;
-    auto pinAnchor = [&](int p) -> Anchor {
-        const Node& node = m.nodes[m.pins[p].node];
-        return {node.drawing, node.handle.value(), m.pins[p].number};
-    };
+    auto pinAnchor = [&](int p) -> Anchor { return {m.pins[p].drawing, m.pins[p].handle.value(), m.pins[p].number}; };
     {
         // The nodes' connections as runs of one array, in pin order (a
         // node's pins lie together, in pin order).

@@ -175,13 +175,17 @@ struct Node {
     std::span<int> connections; // indices into Model::pins of its pins on a net, pin order
 };
 
-// One pin of one symbol. It is a connection when it lies on a net.
+// One pin of one symbol. It is a connection when it lies on a net. It
+// carries its symbol's drawing and handle (its anchor's), so that a call on
+// a connection need not read the node.
 struct Pin {
     int node = -1;
     int number = 0;
+    int net = -1;
+    std::uint32_t drawing = 0;  // the node's
+    XqDbHandle handle;          // the node's
     XqGePoint2d point;
     std::uint64_t order = 0;    // symbol's file order * 1024 + pin number
-    int net = -1;
 };
 
 // The lists of a net and of a node are runs of lists the model holds (see
