@@ -304,7 +304,11 @@ void FilePinsMet(CCadHelper& store, NetBuildState& state) {
     // A net's pins mostly follow one another: each run of them (the pins
     // not filed aside) goes on its net's list at once, the list grown once
     // for the run.
+    // The nets come mostly in the order of their pooled names, which is the
+    // table's: each is looked for right after the one before it.
     const std::vector<NetBuildState::PinMet>& met = state.pinsMet;
+    auto& lists = store.netPins.Items();
+    auto lastList = lists.end();
     for (std::size_t i = 0; i < met.size();) {
         if (!met[i].node) {
             ++i;
@@ -313,11 +317,9 @@ void FilePinsMet(CCadHelper& store, NetBuildState& state) {
         const char* net = met[i].node->net;
         std::size_t end = i, count = 0;
         for (; end < met.size() && (!met[end].node || met[end].node->net == net); ++end) count += met[end].node ? 1 : 0;
-        std::vector<_SymPin*>* list = store.netPins.Lookup(net);
-        if (!list) {
-            list = new std::vector<_SymPin*>();
-            store.netPins.Insert(net, list);
-        }
+        lastList = lists.try_emplace(lastList == lists.end() ? lists.end() : std::next(lastList), net, nullptr);
+        if (!lastList->second) lastList->second = new std::vector<_SymPin*>();
+        std::vector<_SymPin*>* list = lastList->second;
         if (list->capacity() < list->size() + count)
             list->reserve(std::max(list->size() + count, 2 * list->capacity()));
         for (; i < end; ++i)
