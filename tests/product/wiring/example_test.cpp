@@ -222,6 +222,50 @@ TEST_F(WiringTest, JumpsOfOneCodeMakeOneNetOnlyWithASource) {
     EXPECT_EQ(PinsByName(second).size(), 3u);
 }
 
+// Only a symbol whose own IDENT names a sheet jump (in any case of letters)
+// joins over its reference code; one read right after a source jump of the
+// same code, with another IDENT, stays apart.
+TEST_F(WiringTest, OnlyASymbolsOwnJumpIdentJoinsOverItsCode) {
+    struct Case {
+        const char* ident;
+        bool joins;
+    };
+    const Case cases[] = {{"NXFRP", true}, {"nxfr", true}, {"NXTO", true}, {"SQ", false}, {"NXFRX", false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ident);
+        torvik_test::ProjectBuilder p(TempPath("own-ident-" + std::to_string(n++)));
+        p.drawing("d1.dxf").noFile();
+        p.drawing("d2.dxf").noFile();
+        p.write();
+        SymbolDrawingBuilder d1, d2;
+        DefineBlocks(d1);
+        DefineBlocks(d2);
+        d1.symbol("JUMP", {0, 0}, {{"IDENT", "NXFR"}, {"NAME", "F"}, {"NX_REF_CODE", "A"}});
+        One(d1, "X", {20, 0});
+        d1.wire({0, 0}, {20, 0});
+        d1.symbol("JUMP", {0, -40}, {{"IDENT", c.ident}, {"NAME", "U"}, {"NX_REF_CODE", "A"}});
+        One(d1, "Q", {20, -40});
+        d1.wire({0, -40}, {20, -40});
+        d2.symbol("JUMP", {0, 0}, {{"IDENT", "NXTO"}, {"NAME", "T"}, {"NX_REF_CODE", "A"}});
+        One(d2, "Y", {20, 0});
+        d2.wire({0, 0}, {20, 0});
+        d1.save(p.path("d1.dxf"));
+        d2.save(p.path("d2.dxf"));
+        std::string error;
+        ASSERT_TRUE(QBPRJ_OpenProject(p.folder(), &error)) << error;
+
+        WireNetwork* network = Keep(KARVONT_OpenNetworkVariant(KARVOPJT_CurrentProject(), -1));
+        ASSERT_NE(network, nullptr) << KARVONT_LastError();
+        const std::map<std::string, Pins> want =
+            c.joins ? std::map<std::string, Pins>{{"d1:#1", {"JUMP/F:1", "ONE/X:1", "JUMP/U:1", "ONE/Q:1", "JUMP/T:1",
+                                                             "ONE/Y:1"}}}
+                    : std::map<std::string, Pins>{{"d1:#1", {"JUMP/F:1", "ONE/X:1", "JUMP/T:1", "ONE/Y:1"}},
+                                                  {"d1:#2", {"JUMP/U:1", "ONE/Q:1"}}};
+        EXPECT_EQ(PinsByName(network), want);
+    }
+}
+
 } // namespace
 
 namespace {
