@@ -684,10 +684,14 @@ void BuildNetConnectivity(CCadHelper& store) {
     if (store.interactive) {
         BridgeNetsThroughTerminals(store);
         MergeBridgedNetPins(store);
-        for (auto& entry : store.pinNodes.Items()) {
-            _SymPin* node = entry.second;
-            auto rep = store.netRepresentative.find(node->net);
-            if (rep != store.netRepresentative.end()) node->net = rep->second;
+        // Without a terminal's bridge no pin changes its net: the pin nodes
+        // are not walked.
+        if (!store.netRepresentative.empty()) {
+            for (auto& entry : store.pinNodes.Items()) {
+                _SymPin* node = entry.second;
+                auto rep = store.netRepresentative.find(node->net);
+                if (rep != store.netRepresentative.end()) node->net = rep->second;
+            }
         }
         MergeNetGeometry(store.drawingTables, store.netRepresentative);
     }

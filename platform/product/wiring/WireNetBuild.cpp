@@ -295,6 +295,10 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     const int P = static_cast<int>(m.pins.size());
     m.cell = CellSize(m, tol);
     Grid wireGrid(m.cell), pinGrid(m.cell);
+    // A wire mostly lies in two cells or a few more, a pin in one: room for
+    // a little more than that, so that the lists seldom grow.
+    wireGrid.reserve(static_cast<std::size_t>(W) * 9 / 4);
+    pinGrid.reserve(static_cast<std::size_t>(P) * 9 / 8);
     for (int w = 0; w < W; ++w) wireGrid.addSegment(w, m.wires[w].line, tol);
     for (int p = 0; p < P; ++p) {
         const XqGePoint2d& q = m.pins[p].point;

@@ -92,6 +92,9 @@ public:
         const auto cut = static_cast<long long>(q);
         return cut - (static_cast<double>(cut) > q ? 1 : 0);
     }
+    // Room for count registrations (an element in one cell each) before
+    // the adding grows its list.
+    void reserve(std::size_t count) { m_added.reserve(count); }
     // Registers the element in every cell the box touches.
     void addBox(int element, double x0, double y0, double x1, double y1);
     // Registers a segment in every cell that holds a point within tol of it.
