@@ -216,20 +216,25 @@ const MetSymbol* SymbolOf(CCadHelper& store, NetBuildState& state, MetSymbol& sy
 }
 
 // Connection points that all lie on one symbol (more than one): a member
-// that is a wire whose every end is on the same symbol.
+// that is a wire whose every end is on the same symbol. A connection names
+// its symbol by its anchor, the drawing and the symbol's handle: two of one
+// drawing lie on one symbol when their handles are one. Only connections of
+// two drawings are told apart by their symbols' addresses (two drawings of
+// one path would hold the same symbols).
 bool AllOnOneSymbol(NetBuildState& state, const WireNetList& connections) {
     if (KARVONT_ListCount(connections) <= 1) return false;
-    std::string& first = state.firstAddress;
-    std::string& address = state.address;
-    bool any = false;
+    const WireNetItem& first = connections[0];
+    bool firstRead = false;
     for (const WireNetItem& c : connections) {
-        if (!KARVONT_AttachedSymbolAddress(c, address)) continue;
-        if (!any) {
-            first.swap(address);
-            any = true;
-        } else if (address != first) {
-            return false; // a second symbol
+        if (c.drawingIndex() == first.drawingIndex()) {
+            if (c.anchorHandle() != first.anchorHandle()) return false; // a second symbol
+            continue;
         }
+        if (!firstRead) {
+            if (!KARVONT_AttachedSymbolAddress(first, state.firstAddress)) return false;
+            firstRead = true;
+        }
+        if (KARVONT_AttachedSymbolAddress(c, state.address) && state.address != state.firstAddress) return false;
     }
     return true;
 }

@@ -57,10 +57,17 @@ bool DrawingOfPath(const std::string& path, Drawing& drawing) {
     return true;
 }
 
+// The network last found by its serial: a walk asks for the items of one
+// network call after call. Cleared when that network is released.
+const WireNetwork* g_lastFound = nullptr;
+
 const WireNetwork* NetworkOf(const WireNetItem& item) {
     if (item.isNone()) return nullptr;
+    if (g_lastFound && g_lastFound->serial == item.networkSerial()) return g_lastFound;
     auto it = LiveNetworks().find(item.networkSerial());
-    return it == LiveNetworks().end() ? nullptr : it->second;
+    if (it == LiveNetworks().end()) return nullptr;
+    g_lastFound = it->second;
+    return g_lastFound;
 }
 
 Anchor AnchorOf(const WireNetItem& item) { return {item.drawingIndex(), item.anchorHandle(), item.anchorSub()}; }
@@ -263,6 +270,7 @@ WireNetwork* KARVONT_OpenNetworkVariant(const WelkoProject* project, int mode) {
 void KARVONT_ReleaseNetwork(WireNetwork* network) {
     if (!network) return;
     LiveNetworks().erase(network->serial);
+    if (g_lastFound == network) g_lastFound = nullptr;
     delete network;
 }
 
