@@ -1,6 +1,7 @@
 #include "extraction/NetConnectivity.h"
 
 #include "extraction/NetworkSymbolPlaces.h"
+#include "extraction/SortByRuns.h"
 #include "extraction/WireNetItemSet.h"
 
 #include "platform/cad/core/XqGeometryOps.h"
@@ -269,7 +270,7 @@ void FilePinsMet(CCadHelper& store, NetBuildState& state) {
         rankOf[met.symbol] = 0;
         ranked.emplace_back(met.pin.key, met.symbol);
     }
-    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    SortByRuns(ranked, [](const auto& a, const auto& b) { return a.first < b.first; });
     std::uint32_t ranks = 0;
     for (std::size_t i = 0; i < ranked.size(); ++i) {
         if (i > 0 && ranked[i - 1].first != ranked[i].first) ++ranks;
