@@ -1,6 +1,7 @@
 #include "extraction/NetConnectivity.h"
 
 #include "extraction/NetworkSymbolPlaces.h"
+#include "extraction/SortByRuns.h"
 #include "extraction/WireNetItemSet.h"
 
 #include "platform/cad/core/XqGeometryOps.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <strings.h>
@@ -99,7 +101,6 @@ void FileNetGeometry(NetGeometryRuns<Item>& geometry, Table& table) {
 struct NetBuildState {
     WireNetItemSet visitedMembers;
     WireNetItemSet visitedConnections; // of pins a symbol's pinsMet leaves out
-    WireNetItemSet visitedWires;
     // (symbol, the net it is a node of) in the order met; a later entry of a
     // symbol replaces an earlier one.
     std::vector<std::pair<SymKey, const char*>> nodeNets;
@@ -116,11 +117,13 @@ struct NetBuildState {
     // The drawing path of the symbol address last read, and its pooled copy.
     std::string lastPath;
     const char* lastPooledPath = nullptr;
+    // The entry of the pin positions table filed last: symbols are mostly
+    // met in the order of their keys, so that the next one goes in right
+    // after it (a hint only: a wrong one costs a search).
+    std::optional<StoreMap<SymKey, PinPointList>::iterator> lastPositions;
     // Lists read again for every member (the network's calls refill them
     // in place).
     WireNetList connections, wires, nodes;
-    // Which wires of the list were met first there.
-    std::vector<char> freshWires;
     // The pins met on nets, in the order met. A terminal's pin is filed as
     // it is met (its number depends on the pins filed before it); the
     // others are filed after the walk, in the order of the pin nodes, so
@@ -138,6 +141,15 @@ struct NetBuildState {
     NetGeometryRuns<XqGePoint2d> points;
     NetGeometryRuns<XqGeLineSeg2d> segments;
 };
+
+// The pin positions of the key in the table, filed empty when the key is
+// new; last: the entry this gave last, a hint for where the key goes.
+PinPointList& PositionsOf(StoreMap<SymKey, PinPointList>& table,
+                          std::optional<StoreMap<SymKey, PinPointList>::iterator>& last, const SymKey& key) {
+    const auto hint = last ? std::next(*last) : table.end();
+    last = table.try_emplace(hint, key);
+    return (*last)->second;
+}
 
 // What is kept of the symbol at the item's place (a node or connection
 // item); made when the place is new. The reference holds until the next
@@ -205,20 +217,25 @@ const MetSymbol* SymbolOf(CCadHelper& store, NetBuildState& state, MetSymbol& sy
 }
 
 // Connection points that all lie on one symbol (more than one): a member
-// that is a wire whose every end is on the same symbol.
+// that is a wire whose every end is on the same symbol. A connection names
+// its symbol by its anchor, the drawing and the symbol's handle: two of one
+// drawing lie on one symbol when their handles are one. Only connections of
+// two drawings are told apart by their symbols' addresses (two drawings of
+// one path would hold the same symbols).
 bool AllOnOneSymbol(NetBuildState& state, const WireNetList& connections) {
     if (KARVONT_ListCount(connections) <= 1) return false;
-    std::string& first = state.firstAddress;
-    std::string& address = state.address;
-    bool any = false;
+    const WireNetItem& first = connections[0];
+    bool firstRead = false;
     for (const WireNetItem& c : connections) {
-        if (!KARVONT_AttachedSymbolAddress(c, address)) continue;
-        if (!any) {
-            first.swap(address);
-            any = true;
-        } else if (address != first) {
-            return false; // a second symbol
+        if (c.drawingIndex() == first.drawingIndex()) {
+            if (c.anchorHandle() != first.anchorHandle()) return false; // a second symbol
+            continue;
         }
+        if (!firstRead) {
+            if (!KARVONT_AttachedSymbolAddress(first, state.firstAddress)) return false;
+            firstRead = true;
+        }
+        if (KARVONT_AttachedSymbolAddress(c, state.address) && state.address != state.firstAddress) return false;
     }
     return true;
 }
@@ -253,7 +270,7 @@ void FilePinsMet(CCadHelper& store, NetBuildState& state) {
         rankOf[met.symbol] = 0;
         ranked.emplace_back(met.pin.key, met.symbol);
     }
-    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    SortByRuns(ranked, [](const auto& a, const auto& b) { return a.first < b.first; });
     std::uint32_t ranks = 0;
     for (std::size_t i = 0; i < ranked.size(); ++i) {
         if (i > 0 && ranked[i - 1].first != ranked[i].first) ++ranks;
@@ -290,21 +307,29 @@ void FilePinsMet(CCadHelper& store, NetBuildState& state) {
     }
     for (const std::size_t met : order) state.pinsMet[met].node = store.AddPinNode(state.pinsMet[met].pin);
 
-    // A net's pins mostly follow one another: its list is kept while they do.
-    const char* lastNet = nullptr;
-    std::vector<_SymPin*>* list = nullptr;
-    for (const NetBuildState::PinMet& met : state.pinsMet) {
-        _SymPin* node = met.node;
-        if (!node) continue;
-        if (!list || node->net != lastNet) {
-            lastNet = node->net;
-            list = store.netPins.Lookup(lastNet);
-            if (!list) {
-                list = new std::vector<_SymPin*>();
-                store.netPins.Insert(lastNet, list);
-            }
+    // A net's pins mostly follow one another: each run of them (the pins
+    // not filed aside) goes on its net's list at once, the list grown once
+    // for the run.
+    // The nets come mostly in the order of their pooled names, which is the
+    // table's: each is looked for right after the one before it.
+    const std::vector<NetBuildState::PinMet>& met = state.pinsMet;
+    auto& lists = store.netPins.Items();
+    auto lastList = lists.end();
+    for (std::size_t i = 0; i < met.size();) {
+        if (!met[i].node) {
+            ++i;
+            continue;
         }
-        list->push_back(node);
+        const char* net = met[i].node->net;
+        std::size_t end = i, count = 0;
+        for (; end < met.size() && (!met[end].node || met[end].node->net == net); ++end) count += met[end].node ? 1 : 0;
+        lastList = lists.try_emplace(lastList == lists.end() ? lists.end() : std::next(lastList), net, nullptr);
+        if (!lastList->second) lastList->second = new std::vector<_SymPin*>();
+        std::vector<_SymPin*>* list = lastList->second;
+        if (list->capacity() < list->size() + count)
+            list->reserve(std::max(list->size() + count, 2 * list->capacity()));
+        for (; i < end; ++i)
+            if (met[i].node) list->push_back(met[i].node);
     }
     state.pinsMet.clear();
 }
@@ -351,7 +376,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         noteDrawing(key);
         if (!KARVONT_ItemPinOrSide(connection, pin) || !KARVONT_ConnectionPoint(connection, point)) continue;
         state.points.add(net, lastPooledPath, point);
-        if (!place.positions) place.positions = &tables.pinPositions[key];
+        if (!place.positions) place.positions = &PositionsOf(tables.pinPositions, state.lastPositions, key);
         (*place.positions)[pin] = point;
         if (symbol->jump) {
             auto partner = state.partners.find(key);
@@ -362,10 +387,9 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
                    static_cast<std::uint32_t>(&place - state.symbols.data()));
     }
 
-    state.visitedWires.insertAll(wires.items(), state.freshWires);
-    for (std::size_t i = 0; i < wires.count(); ++i) {
-        if (!state.freshWires[i]) continue;
-        const WireNetItem& wire = wires[i];
+    // A wire lies on one net, and each net is read once: every wire of the
+    // list is met here for the first time.
+    for (const WireNetItem& wire : wires) {
         XqGeLineSeg2d segment;
         if (!KARVONT_WireSegment(wire, segment)) continue;
         // A net joined over sheet jumps has wires in several drawings: each
@@ -645,10 +669,8 @@ void BuildNetConnectivity(CCadHelper& store) {
             if (AllOnOneSymbol(state, connections)) skipped.push_back(member);
         }
     }
-    const std::size_t connectionCount = allConnections.size();
     state.visitedMembers.reserve(allMembers.size());
     for (const WireNetItem& member : skipped) state.visitedMembers.insert(member);
-    state.visitedWires.reserve(connectionCount);
     // Pass 2: the nets.
     std::vector<char> fresh;
     state.visitedMembers.insertAll(allMembers, fresh);
@@ -668,10 +690,14 @@ void BuildNetConnectivity(CCadHelper& store) {
     if (store.interactive) {
         BridgeNetsThroughTerminals(store);
         MergeBridgedNetPins(store);
-        for (auto& entry : store.pinNodes.Items()) {
-            _SymPin* node = entry.second;
-            auto rep = store.netRepresentative.find(node->net);
-            if (rep != store.netRepresentative.end()) node->net = rep->second;
+        // Without a terminal's bridge no pin changes its net: the pin nodes
+        // are not walked.
+        if (!store.netRepresentative.empty()) {
+            for (auto& entry : store.pinNodes.Items()) {
+                _SymPin* node = entry.second;
+                auto rep = store.netRepresentative.find(node->net);
+                if (rep != store.netRepresentative.end()) node->net = rep->second;
+            }
         }
         MergeNetGeometry(store.drawingTables, store.netRepresentative);
     }

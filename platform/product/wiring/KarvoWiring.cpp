@@ -57,10 +57,17 @@ bool DrawingOfPath(const std::string& path, Drawing& drawing) {
     return true;
 }
 
+// The network last found by its serial: a walk asks for the items of one
+// network call after call. Cleared when that network is released.
+const WireNetwork* g_lastFound = nullptr;
+
 const WireNetwork* NetworkOf(const WireNetItem& item) {
     if (item.isNone()) return nullptr;
+    if (g_lastFound && g_lastFound->serial == item.networkSerial()) return g_lastFound;
     auto it = LiveNetworks().find(item.networkSerial());
-    return it == LiveNetworks().end() ? nullptr : it->second;
+    if (it == LiveNetworks().end()) return nullptr;
+    g_lastFound = it->second;
+    return g_lastFound;
 }
 
 Anchor AnchorOf(const WireNetItem& item) { return {item.drawingIndex(), item.anchorHandle(), item.anchorSub()}; }
@@ -78,8 +85,7 @@ Anchor AnchorAt(const Model& m, WireNetItemKind kind, int index) {
     }
     case WireNetItemKind::Connection: {
         const Pin& p = m.pins[index];
-        const wirenet::Node& s = m.nodes[p.node];
-        return {s.drawing, s.handle.value(), p.number};
+        return {p.drawing, p.handle.value(), p.number};
     }
     case WireNetItemKind::None: break;
     }
@@ -175,7 +181,7 @@ WireNetList PointTest(const WireNetwork* network, const XqGePoint2d& point, int 
     }
     for (int p : m.pinCells.at(point)) {
         const Pin& pin = m.pins[p];
-        if (pin.net >= 0 && inDrawing(m.nodes[pin.node].drawing) && pin.point.distanceTo(point) <= tol)
+        if (pin.net >= 0 && inDrawing(pin.drawing) && pin.point.distanceTo(point) <= tol)
             nets.push_back(pin.net);
     }
     std::sort(nets.begin(), nets.end());
@@ -264,6 +270,7 @@ WireNetwork* KARVONT_OpenNetworkVariant(const WelkoProject* project, int mode) {
 void KARVONT_ReleaseNetwork(WireNetwork* network) {
     if (!network) return;
     LiveNetworks().erase(network->serial);
+    if (g_lastFound == network) g_lastFound = nullptr;
     delete network;
 }
 

@@ -45,6 +45,9 @@ public:
         }
         return i;
     }
+    // Whether a and b are joined already (then a test that would join
+    // them can be left out).
+    bool joined(int a, int b) { return find(a) == find(b); }
     void unite(int a, int b) {
         a = find(a);
         b = find(b);
@@ -54,10 +57,17 @@ private:
     std::vector<int> m_parent;
 };
 
-bool IsSourceJump(const std::string& ident) {
-    return SymEqualIgnoringCase(ident, "NXFR") || SymEqualIgnoringCase(ident, "NXFRP");
+JumpKind JumpKindOf(const std::string& ident) {
+    if (SymEqualIgnoringCase(ident, "NXFR") || SymEqualIgnoringCase(ident, "NXFRP")) return JumpKind::Source;
+    if (SymEqualIgnoringCase(ident, "NXTO")) return JumpKind::Target;
+    return JumpKind::None;
 }
-bool IsJump(const std::string& ident) { return IsSourceJump(ident) || SymEqualIgnoringCase(ident, "NXTO"); }
+
+// A sheet jump's pin that carries a reference code.
+struct CodedJumpPin {
+    int pin = -1;
+    std::string code; // NX_REF_CODE
+};
 
 // Whether the length of (x, y) is within tol (std::hypot(x, y) <= tol, the
 // length of the geometry's vectors). The sum of the squares decides unless
@@ -129,7 +139,7 @@ private:
 };
 
 void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, LayerNames& layers,
-                 std::vector<NameText>& texts, std::vector<int>& jumpPins) {
+                 std::vector<NameText>& texts, std::vector<CodedJumpPin>& jumpPins) {
     if (!d.database) return;
     const XqDbBlockTableRecord* space = d.database->modelSpace();
     if (!space) return;
@@ -154,6 +164,7 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
         return lastLayerIsWire;
     };
     std::vector<SymbolPin> pins; // of one symbol, kept for the next
+    std::string ident, refCode;  // of one symbol, kept for the next
     SymbolPinBlocks pinBlocks;
     const std::vector<XqDbObjectId>& ids = space->entityIds();
     // The entities and their attributes lie all over the database's memory:
@@ -206,18 +217,23 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
             Node node;
             node.drawing = drawing;
             node.handle = ref->handle();
-            SymAttributeText(ref, "IDENT", node.ident);
+            ident.clear();
+            refCode.clear();
+            SymAttributeText(ref, "IDENT", ident);
+            node.jump = JumpKindOf(ident);
             // Only a sheet jump's reference code joins nets.
-            if (IsJump(node.ident)) SymAttributeText(ref, "NX_REF_CODE", node.refCode);
+            if (node.jump != JumpKind::None) SymAttributeText(ref, "NX_REF_CODE", refCode);
             node.order = entityOrder;
-            const bool jumpWithCode = !node.refCode.empty();
+            const bool jumpWithCode = !refCode.empty();
             int nodeIndex = static_cast<int>(m.nodes.size());
-            m.nodes.push_back(std::move(node));
+            m.nodes.push_back(node);
             if (!pinBlocks.positions(ref, pins)) continue;
             for (const SymbolPin& sp : pins) {
-                if (jumpWithCode) jumpPins.push_back(static_cast<int>(m.pins.size()));
+                if (jumpWithCode) jumpPins.push_back({static_cast<int>(m.pins.size()), refCode});
                 Pin pin;
                 pin.node = nodeIndex;
+                pin.drawing = drawing;
+                pin.handle = ref->handle();
                 pin.number = sp.number;
                 pin.point = sp.point.to2d();
                 pin.order = (entityOrder << kOrderShift) | static_cast<std::uint64_t>(sp.number);
@@ -271,7 +287,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     std::vector<NameText> texts;
     LayerNames layers(m.layers);
     // The pins of sheet jumps that carry a reference code, in pin order.
-    std::vector<int> codedJumpPins;
+    std::vector<CodedJumpPin> codedJumpPins;
     for (std::uint32_t i = 0; i < drawings.size(); ++i)
         ReadDrawing(m, drawings[i], i, tol, layers, texts, codedJumpPins);
 
@@ -279,6 +295,10 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     const int P = static_cast<int>(m.pins.size());
     m.cell = CellSize(m, tol);
     Grid wireGrid(m.cell), pinGrid(m.cell);
+    // A wire mostly lies in two cells or a few more, a pin in one: room for
+    // a little more than that, so that the lists seldom grow.
+    wireGrid.reserve(static_cast<std::size_t>(W) * 9 / 4);
+    pinGrid.reserve(static_cast<std::size_t>(P) * 9 / 8);
     for (int w = 0; w < W; ++w) wireGrid.addSegment(w, m.wires[w].line, tol);
     for (int p = 0; p < P; ++p) {
         const XqGePoint2d& q = m.pins[p].point;
@@ -296,7 +316,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     // another, so that a cell holds every drawing's elements there).
     std::vector<int> wiresFrom(drawings.size() + 1, W), pinsFrom(drawings.size() + 1, P);
     for (int w = W - 1; w >= 0; --w) wiresFrom[m.wires[w].drawing] = w;
-    for (int p = P - 1; p >= 0; --p) pinsFrom[m.nodes[m.pins[p].node].drawing] = p;
+    for (int p = P - 1; p >= 0; --p) pinsFrom[m.pins[p].drawing] = p;
     for (std::size_t d = drawings.size(); d-- > 0;) {
         wiresFrom[d] = std::min(wiresFrom[d], wiresFrom[d + 1]);
         pinsFrom[d] = std::min(pinsFrom[d], pinsFrom[d + 1]);
@@ -312,19 +332,19 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         const Wire& wire = m.wires[w];
         for (const XqGePoint2d& end : {wire.line.start, wire.line.end})
             for (int c : ofDrawing(wireGrid.at(end), wiresFrom, wire.drawing)) {
-                if (c == w) continue;
+                if (c == w || uf.joined(w, c)) continue;
                 if (WithinTolerance(m.wires[c].line, end, tol)) uf.unite(w, c);
             }
     }
     for (int p = 0; p < P; ++p) {
         const Pin& pin = m.pins[p];
-        std::uint32_t drawing = m.nodes[pin.node].drawing;
+        const std::uint32_t drawing = pin.drawing;
         for (int c : ofDrawing(wireGrid.at(pin.point), wiresFrom, drawing)) {
             // A pin anywhere on a wire (end, vertex or inside) is on its net.
-            if (WithinTolerance(m.wires[c].line, pin.point, tol)) uf.unite(W + p, c);
+            if (!uf.joined(W + p, c) && WithinTolerance(m.wires[c].line, pin.point, tol)) uf.unite(W + p, c);
         }
         for (int q : ofDrawing(pinGrid.at(pin.point), pinsFrom, drawing)) {
-            if (q == p) continue;
+            if (q == p || uf.joined(W + p, W + q)) continue;
             if (PointsWithin(m.pins[q].point, pin.point, tol)) uf.unite(W + p, W + q);
         }
     }
@@ -343,10 +363,10 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     if (joinJumps) {
         std::map<std::string, std::vector<int>> jumpPins; // code -> pins of jumps on a net
         std::set<std::string> sourceCodes;
-        for (int p : codedJumpPins) {
+        for (const auto& [p, code] : codedJumpPins) {
             const Node& node = m.nodes[m.pins[p].node];
-            if (IsSourceJump(node.ident)) sourceCodes.insert(node.refCode);
-            if (valid[uf.find(W + p)]) jumpPins[node.refCode].push_back(p);
+            if (node.jump == JumpKind::Source) sourceCodes.insert(code);
+            if (valid[uf.find(W + p)]) jumpPins[code].push_back(p);
         }
         bool joined = false;
         for (const auto& [code, pins] : jumpPins) {
@@ -395,9 +415,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     }
 
     auto pinLess = [&](int a, int b) {
-        const Node& na = m.nodes[m.pins[a].node];
-        const Node& nb = m.nodes[m.pins[b].node];
-        return std::tie(na.drawing, m.pins[a].order) < std::tie(nb.drawing, m.pins[b].order);
+        return std::tie(m.pins[a].drawing, m.pins[a].order) < std::tie(m.pins[b].drawing, m.pins[b].order);
     };
     auto wireLess = [&](int a, int b) {
         return std::tie(m.wires[a].drawing, m.wires[a].order) < std::tie(m.wires[b].drawing, m.wires[b].order);
@@ -433,12 +451,12 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
             home = std::min(home, d);
         };
         for (int w : net.wires) noteDrawing(m.wires[w].drawing);
-        for (int p : net.pins) noteDrawing(m.nodes[m.pins[p].node].drawing);
+        for (int p : net.pins) noteDrawing(m.pins[p].drawing);
         if (severalDrawings) {
             // Joined over sheet jumps: numbered in the drawing of its source side.
             for (int p : net.pins) {
                 const Node& node = m.nodes[m.pins[p].node];
-                if (IsSourceJump(node.ident)) {
+                if (node.jump == JumpKind::Source) {
                     home = node.drawing;
                     break;
                 }
@@ -449,7 +467,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
             if (m.wires[w].drawing == home) first = std::min(first, m.wires[w].order);
         if (first == std::numeric_limits<std::uint64_t>::max())
             for (int p : net.pins)
-                if (m.nodes[m.pins[p].node].drawing == home) first = std::min(first, m.pins[p].order);
+                if (m.pins[p].drawing == home) first = std::min(first, m.pins[p].order);
         keys[n] = {home, first};
     }
     std::vector<int> order(m.nets.size());
@@ -503,8 +521,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
             net.anchor = {w.drawing, w.handle.value(), w.segment};
         } else {
             const Pin& p = m.pins[net.pins.front()];
-            const Node& node = m.nodes[p.node];
-            net.anchor = {node.drawing, node.handle.value(), -p.number};
+            net.anchor = {p.drawing, p.handle.value(), -p.number};
         }
         const int netIndex = static_cast<int>(&net - m.nets.data());
         const std::size_t first = nodesListed;
@@ -586,10 +603,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     // The anchors go to slots all over the tables: each slot is asked for
     // a few anchors ahead of its filing.
     constexpr int kAhead = 8;
-    auto pinAnchor = [&](int p) -> Anchor {
-        const Node& node = m.nodes[m.pins[p].node];
-        return {node.drawing, node.handle.value(), m.pins[p].number};
-    };
+    auto pinAnchor = [&](int p) -> Anchor { return {m.pins[p].drawing, m.pins[p].handle.value(), m.pins[p].number}; };
     {
         // The nodes' connections as runs of one array, in pin order (a
         // node's pins lie together, in pin order).

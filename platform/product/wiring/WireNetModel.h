@@ -92,6 +92,9 @@ public:
         const auto cut = static_cast<long long>(q);
         return cut - (static_cast<double>(cut) > q ? 1 : 0);
     }
+    // Room for count registrations (an element in one cell each) before
+    // the adding grows its list.
+    void reserve(std::size_t count) { m_added.reserve(count); }
     // Registers the element in every cell the box touches.
     void addBox(int element, double x0, double y0, double x1, double y1);
     // Registers a segment in every cell that holds a point within tol of it.
@@ -157,22 +160,35 @@ struct Wire {
     int net = -1;
 };
 
+// What a symbol's IDENT makes of it for the joining of nets.
+enum class JumpKind : std::uint8_t {
+    None,   // no sheet jump
+    Target, // NXTO
+    Source, // NXFR or NXFRP
+};
+
+// A node is read on every call that names it or one of its pins: it keeps
+// what those calls and the build need, and no texts, so that the nodes lie
+// close together.
 struct Node {
     std::uint32_t drawing = 0;
+    JumpKind jump = JumpKind::None;
     XqDbHandle handle;
-    std::string ident;          // IDENT as written
-    std::string refCode;        // NX_REF_CODE of a sheet jump ("" when missing, and for any other symbol)
     std::uint64_t order = 0;
     std::span<int> connections; // indices into Model::pins of its pins on a net, pin order
 };
 
-// One pin of one symbol. It is a connection when it lies on a net.
+// One pin of one symbol. It is a connection when it lies on a net. It
+// carries its symbol's drawing and handle (its anchor's), so that a call on
+// a connection need not read the node.
 struct Pin {
     int node = -1;
     int number = 0;
+    int net = -1;
+    std::uint32_t drawing = 0;  // the node's
+    XqDbHandle handle;          // the node's
     XqGePoint2d point;
     std::uint64_t order = 0;    // symbol's file order * 1024 + pin number
-    int net = -1;
 };
 
 // The lists of a net and of a node are runs of lists the model holds (see

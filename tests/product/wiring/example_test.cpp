@@ -173,35 +173,43 @@ TEST_F(ExampleProject, UnreadableIncludedDrawingOpensNoProjectNetwork) {
     EXPECT_NE(KARVONT_LastError().find("sheet2.dxf"), std::string::npos) << KARVONT_LastError();
 }
 
-// Jumps built in code: one source A feeding two targets; a target B
-// without a source stays apart; nets are numbered in the source's drawing.
-TEST_F(WiringTest, JumpsOfOneCodeMakeOneNetOnlyWithASource) {
-    torvik_test::ProjectBuilder p(TempPath("jumps"));
+// A sheet jump at the point wired to a one-pin symbol 20 to its right.
+void WiredJump(SymbolDrawingBuilder& b, XqGePoint2d at, const std::string& ident, const std::string& name,
+               const std::string& code, const std::string& other) {
+    b.symbol("JUMP", at, {{"IDENT", ident}, {"NAME", name}, {"NX_REF_CODE", code}});
+    One(b, other, {at.x + 20, at.y});
+    b.wire(at, {at.x + 20, at.y});
+}
+
+// A project of two drawings, d1.dxf and d2.dxf, drawn by draw on builders
+// whose blocks are defined, saved and opened as the current project.
+void OpenTwoDrawingProject(const std::string& folder,
+                           const std::function<void(SymbolDrawingBuilder&, SymbolDrawingBuilder&)>& draw) {
+    torvik_test::ProjectBuilder p(folder);
     p.drawing("d1.dxf").noFile();
     p.drawing("d2.dxf").noFile();
     p.write();
     SymbolDrawingBuilder d1, d2;
     DefineBlocks(d1);
     DefineBlocks(d2);
-    d1.symbol("JUMP", {0, 0}, {{"IDENT", "NXFR"}, {"NAME", "F"}, {"NX_REF_CODE", "A"}});
-    One(d1, "X", {20, 0});
-    d1.wire({0, 0}, {20, 0});
-    d1.symbol("JUMP", {0, -40}, {{"IDENT", "NXTO"}, {"NAME", "T0"}, {"NX_REF_CODE", "A"}});
-    One(d1, "V", {20, -40});
-    d1.wire({0, -40}, {20, -40});
-    d2.symbol("JUMP", {0, 0}, {{"IDENT", "nxto"}, {"NAME", "T1"}, {"NX_REF_CODE", "A"}});
-    One(d2, "Y", {20, 0});
-    d2.wire({0, 0}, {20, 0});
-    d2.symbol("JUMP", {0, -40}, {{"IDENT", "NXTO"}, {"NAME", "T2"}, {"NX_REF_CODE", "A"}});
-    One(d2, "Z", {20, -40});
-    d2.wire({0, -40}, {20, -40});
-    d2.symbol("JUMP", {0, -80}, {{"IDENT", "NXTO"}, {"NAME", "T3"}, {"NX_REF_CODE", "B"}});
-    One(d2, "W", {20, -80});
-    d2.wire({0, -80}, {20, -80});
+    draw(d1, d2);
     d1.save(p.path("d1.dxf"));
     d2.save(p.path("d2.dxf"));
     std::string error;
     ASSERT_TRUE(QBPRJ_OpenProject(p.folder(), &error)) << error;
+}
+
+// Jumps built in code: one source A feeding two targets; a target B
+// without a source stays apart; nets are numbered in the source's drawing.
+TEST_F(WiringTest, JumpsOfOneCodeMakeOneNetOnlyWithASource) {
+    OpenTwoDrawingProject(TempPath("jumps"), [](SymbolDrawingBuilder& d1, SymbolDrawingBuilder& d2) {
+        WiredJump(d1, {0, 0}, "NXFR", "F", "A", "X");
+        WiredJump(d1, {0, -40}, "NXTO", "T0", "A", "V");
+        WiredJump(d2, {0, 0}, "nxto", "T1", "A", "Y");
+        WiredJump(d2, {0, -40}, "NXTO", "T2", "A", "Z");
+        WiredJump(d2, {0, -80}, "NXTO", "T3", "B", "W");
+    });
+    if (HasFatalFailure()) return;
 
     WireNetwork* network = Keep(KARVONT_OpenNetworkVariant(KARVOPJT_CurrentProject(), -1));
     ASSERT_NE(network, nullptr) << KARVONT_LastError();
@@ -220,6 +228,37 @@ TEST_F(WiringTest, JumpsOfOneCodeMakeOneNetOnlyWithASource) {
     WireNetwork* second = Keep(KARVONT_OpenDrawingNetwork(KARVOPJT_DrawingAt(KARVOPJT_CurrentProject(), 1), -1));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(PinsByName(second).size(), 3u);
+}
+
+// Only a symbol whose own IDENT names a sheet jump (in any case of letters)
+// joins over its reference code; one read right after a source jump of the
+// same code, with another IDENT, stays apart.
+TEST_F(WiringTest, OnlyASymbolsOwnJumpIdentJoinsOverItsCode) {
+    struct Case {
+        const char* ident;
+        bool joins;
+    };
+    const Case cases[] = {{"NXFRP", true}, {"nxfr", true}, {"NXTO", true}, {"SQ", false}, {"NXFRX", false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ident);
+        OpenTwoDrawingProject(TempPath("own-ident-" + std::to_string(n++)),
+                              [&c](SymbolDrawingBuilder& d1, SymbolDrawingBuilder& d2) {
+                                  WiredJump(d1, {0, 0}, "NXFR", "F", "A", "X");
+                                  WiredJump(d1, {0, -40}, c.ident, "U", "A", "Q");
+                                  WiredJump(d2, {0, 0}, "NXTO", "T", "A", "Y");
+                              });
+        if (HasFatalFailure()) return;
+
+        WireNetwork* network = Keep(KARVONT_OpenNetworkVariant(KARVOPJT_CurrentProject(), -1));
+        ASSERT_NE(network, nullptr) << KARVONT_LastError();
+        const std::map<std::string, Pins> want =
+            c.joins ? std::map<std::string, Pins>{{"d1:#1", {"JUMP/F:1", "ONE/X:1", "JUMP/U:1", "ONE/Q:1", "JUMP/T:1",
+                                                             "ONE/Y:1"}}}
+                    : std::map<std::string, Pins>{{"d1:#1", {"JUMP/F:1", "ONE/X:1", "JUMP/T:1", "ONE/Y:1"}},
+                                                  {"d1:#2", {"JUMP/U:1", "ONE/Q:1"}}};
+        EXPECT_EQ(PinsByName(network), want);
+    }
 }
 
 } // namespace
