@@ -14,6 +14,7 @@
 #include "engine/elements/KeepCoil.h"
 #include "engine/elements/Load.h"
 #include "engine/elements/Terminal.h"
+#include "engine/modelbuild/GroupLinks.h"
 #include "engine/routes/RouteSymbolIndex.h"
 #include "extraction/ExtractionStore.h"
 #include "extraction/PooledTextTable.h"
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <span>
 
 namespace {
 
@@ -60,6 +62,7 @@ public:
         const std::string& relay = facts.relay ? *facts.relay : kNoText;
         const char* pooledName = facts.displayName;
         m_lastPooledName = pooledName;
+        m_lastTexts = facts.texts;
         const std::string name = pooledName ? pooledName : "";
         static const SymbolTexts kNoTexts;
         const SymbolTexts& texts = facts.texts ? *facts.texts : kNoTexts;
@@ -153,6 +156,8 @@ public:
     // The pooled display name of the symbol last made, of which the
     // element's name was made (null: the name is empty).
     const char* LastPooledName() const { return m_lastPooledName; }
+    // The texts of the symbol last made (null: it has none).
+    const SymbolTexts* LastTexts() const { return m_lastTexts; }
 
 private:
     CHelper& m_store;
@@ -160,17 +165,21 @@ private:
     const RouteSymbolIndex& m_index;
     std::uint32_t m_cursor = 0; // the record of the symbol last made
     const char* m_lastPooledName = nullptr;
+    const SymbolTexts* m_lastTexts = nullptr;
 };
 
 // The groups of a build gathered by the pooled display name their members'
-// names are made of (a pointer, so that gathering compares no text) and
-// filed in the build's name-ordered groups once at the end, in name order:
-// a group is filed at the end of the tree, descending nothing. Names are
-// sorted on their first eight bytes, read once, and on the rest only where
-// those are alike.
+// names are made of (a pointer, so that gathering compares no text). At the
+// end each group is linked (GroupLinker) in the order the groups were first
+// made, which is near the order their elements lie in memory, with the
+// texts its members were made from, and filed in the build's name-ordered
+// groups, in name order: a group is filed at the end of the tree,
+// descending nothing. Names are sorted on their first eight bytes, read
+// once, and on the rest only where those are alike; a name pooled twice is
+// one group, its members in the order they were made.
 class GroupGathering {
 public:
-    void Add(const char* pooled, CSymbolState* element) {
+    void Add(const char* pooled, CSymbolState* element, const SymbolTexts* texts) {
         if (pooled && *pooled == '\0') pooled = nullptr; // an empty name is the empty name
         std::uint32_t group = m_unnamed;
         if (pooled) {
@@ -178,25 +187,87 @@ public:
             group = known ? *known : kNoGroup;
         }
         if (group == kNoGroup) {
-            group = static_cast<std::uint32_t>(m_groups.size());
-            m_groups.push_back(Group{pooled, {}});
+            group = static_cast<std::uint32_t>(m_names.size());
+            m_names.push_back(pooled);
             if (pooled) m_byName.File(pooled, group);
             else m_unnamed = group;
         }
-        m_groups[group].members.push_back(element);
-        m_order.push_back(element);
+        m_order.push_back(Member{element, texts, group});
     }
 
+    // Links every group and files it in groups, which must be empty.
+    void LinkAndFileInto(ElementGroups& groups, CoilReplacementMap& replacements) {
+        Gather();
+        GroupLinker linker(replacements);
+        for (std::uint32_t g = 0; g < m_names.size(); ++g) {
+            const Run& run = m_runs[m_runOf[g]];
+            if (run.firstGroup != g) continue; // linked with its run
+            const std::span<CSymbolState* const> members = MembersOf(run);
+            const SymbolTexts* const* texts = TextsOf(run);
+            linker.Link(members, [texts](std::size_t m, double& on, double& off) {
+                return DelayTimesOf(texts[m], on, off);
+            });
+        }
+        File(groups);
+    }
+
+    // Files every group in groups (appended to a group of the same name
+    // filed there already), unlinked.
     void FileInto(ElementGroups& groups) {
+        Gather();
+        File(groups);
+    }
+
+private:
+    static constexpr std::uint32_t kNoGroup = 0xFFFFFFFFu;
+    struct Member {
+        CSymbolState* element;
+        const SymbolTexts* texts; // those the element was made from
+        std::uint32_t group;
+    };
+    // The groups of one name, in name order.
+    struct Run {
+        const char* text;          // the name
+        std::uint32_t firstGroup;  // the first made of its groups
+        std::uint32_t begin, end;  // its members in m_members (one group), or in m_merged
+        bool merged;               // more than one group: the members in m_merged
+    };
+
+    // The text's first eight bytes, the first the highest, zeros past its end.
+    static std::uint64_t PrefixOf(const char* text) {
+        std::uint64_t prefix = 0;
+        int i = 0;
+        for (; i < 8 && text[i] != '\0'; ++i) prefix = (prefix << 8) | static_cast<unsigned char>(text[i]);
+        return i == 0 ? 0 : prefix << (8 * (8 - i));
+    }
+
+    // The members group by group (counted into place, each group's in the
+    // order made) and the runs of the groups in name order.
+    void Gather() {
+        const std::size_t groupCount = m_names.size();
+        std::vector<std::uint32_t> start(groupCount + 1, 0);
+        for (const Member& m : m_order) ++start[m.group + 1];
+        for (std::size_t g = 0; g < groupCount; ++g) start[g + 1] += start[g];
+        m_members.assign(m_order.size(), nullptr);
+        m_texts.assign(m_order.size(), nullptr);
+        {
+            std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+            for (const Member& m : m_order) {
+                const std::uint32_t at = next[m.group]++;
+                m_members[at] = m.element;
+                m_texts[at] = m.texts;
+            }
+        }
+
         struct Entry {
             std::uint64_t prefix;
             const char* text;
             std::uint32_t group;
         };
         std::vector<Entry> entries;
-        entries.reserve(m_groups.size());
-        for (std::uint32_t g = 0; g < m_groups.size(); ++g) {
-            const char* text = m_groups[g].name ? m_groups[g].name : "";
+        entries.reserve(groupCount);
+        for (std::uint32_t g = 0; g < groupCount; ++g) {
+            const char* text = m_names[g] ? m_names[g] : "";
             entries.push_back(Entry{PrefixOf(text), text, g});
         }
         // Unsigned bytes, a shorter text before a longer one it begins: the
@@ -206,44 +277,67 @@ public:
             return std::strcmp(a.text, b.text) < 0;
         };
         std::sort(entries.begin(), entries.end(), less);
+        m_runs.clear();
+        m_runOf.assign(groupCount, 0);
+        m_merged.clear();
+        m_mergedTexts.clear();
+        std::vector<bool> inRun;
         for (std::size_t i = 0; i < entries.size();) {
             std::size_t j = i + 1;
             while (j < entries.size() && !less(entries[i], entries[j])) ++j;
-            std::vector<CSymbolState*>& members = groups.try_emplace(groups.end(), entries[i].text)->second;
-            if (j == i + 1) {
-                std::vector<CSymbolState*>& own = m_groups[entries[i].group].members;
-                if (members.empty()) members = std::move(own);
-                else members.insert(members.end(), own.begin(), own.end());
+            const auto runNumber = static_cast<std::uint32_t>(m_runs.size());
+            Run run{entries[i].text, entries[i].group, 0, 0, j > i + 1};
+            for (std::size_t k = i; k < j; ++k) {
+                m_runOf[entries[k].group] = runNumber;
+                run.firstGroup = std::min(run.firstGroup, entries[k].group);
+            }
+            if (!run.merged) {
+                run.begin = start[entries[i].group];
+                run.end = start[entries[i].group + 1];
             } else {
                 // One name pooled twice: its members in the order they were made.
-                std::set<const CSymbolState*> run;
-                for (std::size_t k = i; k < j; ++k)
-                    run.insert(m_groups[entries[k].group].members.begin(), m_groups[entries[k].group].members.end());
-                for (CSymbolState* e : m_order)
-                    if (run.count(e)) members.push_back(e);
+                inRun.assign(groupCount, false);
+                for (std::size_t k = i; k < j; ++k) inRun[entries[k].group] = true;
+                run.begin = static_cast<std::uint32_t>(m_merged.size());
+                for (const Member& m : m_order) {
+                    if (!inRun[m.group]) continue;
+                    m_merged.push_back(m.element);
+                    m_mergedTexts.push_back(m.texts);
+                }
+                run.end = static_cast<std::uint32_t>(m_merged.size());
             }
+            m_runs.push_back(run);
             i = j;
         }
     }
 
-private:
-    static constexpr std::uint32_t kNoGroup = 0xFFFFFFFFu;
-    struct Group {
-        const char* name; // pooled; null for the empty name
-        std::vector<CSymbolState*> members;
-    };
-    // The text's first eight bytes, the first the highest, zeros past its end.
-    static std::uint64_t PrefixOf(const char* text) {
-        std::uint64_t prefix = 0;
-        int i = 0;
-        for (; i < 8 && text[i] != '\0'; ++i) prefix = (prefix << 8) | static_cast<unsigned char>(text[i]);
-        return i == 0 ? 0 : prefix << (8 * (8 - i));
+    std::span<CSymbolState* const> MembersOf(const Run& run) const {
+        const std::vector<CSymbolState*>& all = run.merged ? m_merged : m_members;
+        return std::span<CSymbolState* const>(all.data() + run.begin, run.end - run.begin);
+    }
+    const SymbolTexts* const* TextsOf(const Run& run) const {
+        return (run.merged ? m_mergedTexts : m_texts).data() + run.begin;
     }
 
-    std::vector<Group> m_groups;
+    void File(ElementGroups& groups) const {
+        for (const Run& run : m_runs) {
+            const std::span<CSymbolState* const> own = MembersOf(run);
+            std::vector<CSymbolState*>& members = groups.try_emplace(groups.end(), run.text)->second;
+            members.insert(members.end(), own.begin(), own.end());
+        }
+    }
+
+    std::vector<const char*> m_names; // by group: pooled; null for the empty name
     PooledTextTable<std::uint32_t> m_byName;
     std::uint32_t m_unnamed = kNoGroup;
-    std::vector<CSymbolState*> m_order; // every member in the order it was made
+    std::vector<Member> m_order; // every member in the order it was made
+    // What Gather makes of them.
+    std::vector<CSymbolState*> m_members;
+    std::vector<const SymbolTexts*> m_texts;
+    std::vector<Run> m_runs;
+    std::vector<std::uint32_t> m_runOf; // by group
+    std::vector<CSymbolState*> m_merged;
+    std::vector<const SymbolTexts*> m_mergedTexts;
 };
 
 } // namespace
@@ -304,11 +398,15 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
             }
             const MadeElement made = maker.Make(step);
             CSymbolState* element = made.element;
+            // The texts of the element's own symbol (an actuator's may be
+            // another's than the contact it was made of).
+            const SymbolTexts* texts =
+                element->key == step.key ? maker.LastTexts() : index.Facts(element->key).texts;
             if (made.actuator) {
                 // The actuator stands in its own group, not under the
                 // contact's pins: the contact is made when the route is
                 // built again.
-                groups.Add(maker.LastPooledName(), element);
+                groups.Add(maker.LastPooledName(), element, texts);
                 actuator = element;
                 break;
             }
@@ -322,7 +420,7 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
             } else {
                 maps.elements.emplace_hint(elementPlace, pinKey, element);
             }
-            if (element->kind != kKindIOTerm) groups.Add(maker.LastPooledName(), element);
+            if (element->kind != kKindIOTerm) groups.Add(maker.LastPooledName(), element, texts);
             row[i] = element;
         }
         if (actuator) {
@@ -340,8 +438,13 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
         ++g;
     }
 
-    groups.FileInto(maps.groups);
-    LinkCoilsAndContacts(context, maps.elements, maps.groups, maps.replacements);
+    if (maps.groups.empty()) {
+        groups.LinkAndFileInto(maps.groups, maps.replacements);
+    } else {
+        // Groups of an earlier build are linked again with the new members.
+        groups.FileInto(maps.groups);
+        LinkCoilsAndContacts(context, maps.elements, maps.groups, maps.replacements);
+    }
     if (maps.replacements.empty()) return;
     for (auto& row : rows)
         for (CSymbolState*& place : row)
