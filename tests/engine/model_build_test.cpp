@@ -516,6 +516,43 @@ TEST_F(ModelBuildTest, ContactsWithoutDelaysTakeTheCoilsDelays) {
     EXPECT_DOUBLE_EQ(k->offDelay, 0.01);
 }
 
+// Groups made in another order than their names', and a name that stands
+// in the store twice (its coil under one copy, its contact under the other):
+// each device is linked as one group with its own symbols' delays.
+TEST_F(ModelBuildTest, EachDeviceIsLinkedWithItsOwnDelaysWhateverTheOrderOfItsGroupsAndCopiesOfItsName) {
+    const std::string copy = "T9"; // the same text at another address
+    const SymKey coil9 = Named("T9"), contact9 = Sym("T9 a"), coil10 = Named("T10"), contact10 = Sym("T10 a");
+    store->displayNames[contact9] = copy.c_str();
+    RouteTest::Named(contact10, "T10");
+    Relay(coil9, "COIL");
+    Texts(coil9, "", "", "4");
+    Relay(coil10, "COIL");
+    Texts(coil10, "", "", "2,1");
+    for (const SymKey& c : {contact9, contact10}) {
+        store->convSymbols.insert(c);
+        Relay(c, "-4");
+    }
+    AddRoute({{contact9, 1, 2}, {contact10, 1, 2}});
+    AddRoute({{coil10, 1, 2}});
+    AddRoute({{coil9, 1, 2}});
+    Page("PS2 P-N", 0, 2);
+    Build();
+    auto* a9 = As<CCont>(0, 0);
+    auto* a10 = As<CCont>(0, 1);
+    auto* k10 = As<CCoil>(1, 0);
+    auto* k9 = As<CCoil>(2, 0);
+    ASSERT_TRUE(a9 && a10 && k9 && k10);
+    EXPECT_EQ(k9->contacts, (std::vector<CCont*>{a9}));
+    EXPECT_EQ(k10->contacts, (std::vector<CCont*>{a10}));
+    EXPECT_EQ(a9->coil, k9);
+    EXPECT_EQ(a10->coil, k10);
+    EXPECT_EQ(std::make_pair(a9->onDelay, a9->offDelay), std::make_pair(4.0, 0.0));
+    EXPECT_EQ(std::make_pair(a10->onDelay, a10->offDelay), std::make_pair(2.0, 1.0));
+    EXPECT_EQ(maps.groups["T9"], (std::vector<CSymbolState*>{a9, k9}));
+    EXPECT_EQ(maps.groups["T10"], (std::vector<CSymbolState*>{a10, k10}));
+    EXPECT_TRUE(maps.replacements.empty());
+}
+
 TEST_F(ModelBuildTest, AContactWithItsOwnDelayKeepsItAndTheCoilTakesTheShorterOne) {
     const SymKey coil = Named("T2"), c = Sym("T2 a");
     RouteTest::Named(c, "T2");
