@@ -179,6 +179,9 @@ private:
 // one group, its members in the order they were made.
 class GroupGathering {
 public:
+    // Room for this many members without growing.
+    void Reserve(std::size_t members) { m_order.reserve(members); }
+
     void Add(const char* pooled, CSymbolState* element, const SymbolTexts* texts) {
         if (pooled && *pooled == '\0') pooled = nullptr; // an empty name is the empty name
         std::uint32_t group = m_unnamed;
@@ -352,6 +355,7 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
     ElementMaker maker(*store, maps, index);
     std::uint32_t cursor = 0; // the record of the symbol last looked up
     GroupGathering groups;
+    groups.Reserve(index.Size()); // about one element a symbol
 
     std::size_t g = 0;
     while (g < routes.size()) {
