@@ -169,14 +169,15 @@ private:
 };
 
 // The groups of a build gathered by the pooled display name their members'
-// names are made of (a pointer, so that gathering compares no text). At the
-// end each group is linked (GroupLinker) in the order the groups were first
-// made, which is near the order their elements lie in memory, with the
-// texts its members were made from, and filed in the build's name-ordered
-// groups, in name order: a group is filed at the end of the tree,
-// descending nothing. Names are sorted on their first eight bytes, read
-// once, and on the rest only where those are alike; a name pooled twice is
-// one group, its members in the order they were made.
+// names are made of (a pointer, so that gathering compares no text), each
+// group's members chained in the order they were made. At the end each
+// group is linked (GroupLinker) in the order the groups were first made,
+// which is near the order their elements lie in memory, with the texts its
+// members were made from, and filed in the build's name-ordered groups, in
+// name order: a group is filed at the end of the tree, descending nothing.
+// Names are sorted on their first eight bytes, read once, and on the rest
+// only where those are alike; a name pooled twice is one group, its members
+// in the order they were made.
 class GroupGathering {
 public:
     // Room for this many members without growing.
@@ -187,27 +188,34 @@ public:
         std::uint32_t group = m_unnamed;
         if (pooled) {
             const std::uint32_t* known = m_byName.Find(pooled);
-            group = known ? *known : kNoGroup;
+            group = known ? *known : kNone;
         }
-        if (group == kNoGroup) {
-            group = static_cast<std::uint32_t>(m_names.size());
-            m_names.push_back(pooled);
+        if (group == kNone) {
+            group = static_cast<std::uint32_t>(m_groups.size());
+            m_groups.push_back(Group{pooled, kNone, kNone, 0});
             if (pooled) m_byName.File(pooled, group);
             else m_unnamed = group;
         }
-        m_order.push_back(Member{element, texts, group});
+        const auto at = static_cast<std::uint32_t>(m_order.size());
+        m_order.push_back(Member{element, texts, group, kNone});
+        Group& g = m_groups[group];
+        if (g.last == kNone) g.first = at;
+        else m_order[g.last].next = at;
+        g.last = at;
+        ++g.count;
     }
 
     // Links every group and files it in groups, which must be empty.
     void LinkAndFileInto(ElementGroups& groups, CoilReplacementMap& replacements) {
-        Gather();
+        SortNames();
         GroupLinker linker(replacements);
-        for (std::uint32_t g = 0; g < m_names.size(); ++g) {
-            const Run& run = m_runs[m_runOf[g]];
-            if (run.firstGroup != g) continue; // linked with its run
-            const std::span<CSymbolState* const> members = MembersOf(run);
-            const SymbolTexts* const* texts = TextsOf(run);
-            linker.Link(members, [texts](std::size_t m, double& on, double& off) {
+        std::vector<const SymbolTexts*> texts; // of the members of the group linked
+        for (std::uint32_t g = 0; g < m_groups.size(); ++g) {
+            const std::uint32_t run = m_runOf[g];
+            if (m_runs[run].firstGroup != g) continue; // linked with its run
+            std::vector<CSymbolState*>& members = m_runMembers[run];
+            Collect(m_runs[run], members, texts);
+            linker.Link(members, [&texts](std::size_t m, double& on, double& off) {
                 return DelayTimesOf(texts[m], on, off);
             });
         }
@@ -217,23 +225,33 @@ public:
     // Files every group in groups (appended to a group of the same name
     // filed there already), unlinked.
     void FileInto(ElementGroups& groups) {
-        Gather();
+        SortNames();
+        std::vector<const SymbolTexts*> texts;
+        for (std::size_t run = 0; run < m_runs.size(); ++run) Collect(m_runs[run], m_runMembers[run], texts);
         File(groups);
     }
 
 private:
-    static constexpr std::uint32_t kNoGroup = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     struct Member {
         CSymbolState* element;
         const SymbolTexts* texts; // those the element was made from
         std::uint32_t group;
+        std::uint32_t next; // the group's next member; kNone after its last
     };
-    // The groups of one name, in name order.
+    struct Group {
+        const char* name; // pooled; null for the empty name
+        std::uint32_t first, last, count;
+    };
+    struct Entry {
+        std::uint64_t prefix;
+        const char* text;
+        std::uint32_t group;
+    };
+    // The groups of one name: entries [begin, end) of m_entries.
     struct Run {
-        const char* text;          // the name
-        std::uint32_t firstGroup;  // the first made of its groups
-        std::uint32_t begin, end;  // its members in m_members (one group), or in m_merged
-        bool merged;               // more than one group: the members in m_merged
+        std::uint32_t begin, end;
+        std::uint32_t firstGroup; // the first made of its groups
     };
 
     // The text's first eight bytes, the first the highest, zeros past its end.
@@ -243,104 +261,80 @@ private:
         for (; i < 8 && text[i] != '\0'; ++i) prefix = (prefix << 8) | static_cast<unsigned char>(text[i]);
         return i == 0 ? 0 : prefix << (8 * (8 - i));
     }
+    // Unsigned bytes, a shorter text before a longer one it begins: the
+    // order of std::string.
+    static bool Less(const Entry& a, const Entry& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return std::strcmp(a.text, b.text) < 0;
+    }
 
-    // The members group by group (counted into place, each group's in the
-    // order made) and the runs of the groups in name order.
-    void Gather() {
-        const std::size_t groupCount = m_names.size();
-        std::vector<std::uint32_t> start(groupCount + 1, 0);
-        for (const Member& m : m_order) ++start[m.group + 1];
-        for (std::size_t g = 0; g < groupCount; ++g) start[g + 1] += start[g];
-        m_members.assign(m_order.size(), nullptr);
-        m_texts.assign(m_order.size(), nullptr);
-        {
-            std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
-            for (const Member& m : m_order) {
-                const std::uint32_t at = next[m.group]++;
-                m_members[at] = m.element;
-                m_texts[at] = m.texts;
-            }
+    // The groups in name order, in runs of one name.
+    void SortNames() {
+        m_entries.clear();
+        m_entries.reserve(m_groups.size());
+        for (std::uint32_t g = 0; g < m_groups.size(); ++g) {
+            const char* text = m_groups[g].name ? m_groups[g].name : "";
+            m_entries.push_back(Entry{PrefixOf(text), text, g});
         }
-
-        struct Entry {
-            std::uint64_t prefix;
-            const char* text;
-            std::uint32_t group;
-        };
-        std::vector<Entry> entries;
-        entries.reserve(groupCount);
-        for (std::uint32_t g = 0; g < groupCount; ++g) {
-            const char* text = m_names[g] ? m_names[g] : "";
-            entries.push_back(Entry{PrefixOf(text), text, g});
-        }
-        // Unsigned bytes, a shorter text before a longer one it begins: the
-        // order of std::string.
-        auto less = [](const Entry& a, const Entry& b) {
-            if (a.prefix != b.prefix) return a.prefix < b.prefix;
-            return std::strcmp(a.text, b.text) < 0;
-        };
-        std::sort(entries.begin(), entries.end(), less);
+        std::sort(m_entries.begin(), m_entries.end(), Less);
         m_runs.clear();
-        m_runOf.assign(groupCount, 0);
-        m_merged.clear();
-        m_mergedTexts.clear();
-        std::vector<bool> inRun;
-        for (std::size_t i = 0; i < entries.size();) {
+        m_runOf.assign(m_groups.size(), 0);
+        for (std::size_t i = 0; i < m_entries.size();) {
             std::size_t j = i + 1;
-            while (j < entries.size() && !less(entries[i], entries[j])) ++j;
-            const auto runNumber = static_cast<std::uint32_t>(m_runs.size());
-            Run run{entries[i].text, entries[i].group, 0, 0, j > i + 1};
+            while (j < m_entries.size() && !Less(m_entries[i], m_entries[j])) ++j;
+            Run run{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), m_entries[i].group};
             for (std::size_t k = i; k < j; ++k) {
-                m_runOf[entries[k].group] = runNumber;
-                run.firstGroup = std::min(run.firstGroup, entries[k].group);
-            }
-            if (!run.merged) {
-                run.begin = start[entries[i].group];
-                run.end = start[entries[i].group + 1];
-            } else {
-                // One name pooled twice: its members in the order they were made.
-                inRun.assign(groupCount, false);
-                for (std::size_t k = i; k < j; ++k) inRun[entries[k].group] = true;
-                run.begin = static_cast<std::uint32_t>(m_merged.size());
-                for (const Member& m : m_order) {
-                    if (!inRun[m.group]) continue;
-                    m_merged.push_back(m.element);
-                    m_mergedTexts.push_back(m.texts);
-                }
-                run.end = static_cast<std::uint32_t>(m_merged.size());
+                m_runOf[m_entries[k].group] = static_cast<std::uint32_t>(m_runs.size());
+                run.firstGroup = std::min(run.firstGroup, m_entries[k].group);
             }
             m_runs.push_back(run);
             i = j;
         }
+        m_runMembers.assign(m_runs.size(), {});
     }
 
-    std::span<CSymbolState* const> MembersOf(const Run& run) const {
-        const std::vector<CSymbolState*>& all = run.merged ? m_merged : m_members;
-        return std::span<CSymbolState* const>(all.data() + run.begin, run.end - run.begin);
-    }
-    const SymbolTexts* const* TextsOf(const Run& run) const {
-        return (run.merged ? m_mergedTexts : m_texts).data() + run.begin;
-    }
-
-    void File(ElementGroups& groups) const {
-        for (const Run& run : m_runs) {
-            const std::span<CSymbolState* const> own = MembersOf(run);
-            std::vector<CSymbolState*>& members = groups.try_emplace(groups.end(), run.text)->second;
-            members.insert(members.end(), own.begin(), own.end());
+    // The run's members and their texts, in the order they were made.
+    void Collect(const Run& run, std::vector<CSymbolState*>& members, std::vector<const SymbolTexts*>& texts) const {
+        members.clear();
+        texts.clear();
+        if (run.end == run.begin + 1) {
+            const Group& group = m_groups[m_entries[run.begin].group];
+            members.reserve(group.count);
+            for (std::uint32_t at = group.first; at != kNone; at = m_order[at].next) {
+                members.push_back(m_order[at].element);
+                texts.push_back(m_order[at].texts);
+            }
+            return;
+        }
+        // One name pooled twice: the members of its groups as they were made.
+        std::vector<bool> inRun(m_groups.size(), false);
+        for (std::uint32_t k = run.begin; k < run.end; ++k) inRun[m_entries[k].group] = true;
+        for (const Member& m : m_order) {
+            if (!inRun[m.group]) continue;
+            members.push_back(m.element);
+            texts.push_back(m.texts);
         }
     }
 
-    std::vector<const char*> m_names; // by group: pooled; null for the empty name
+    void File(ElementGroups& groups) {
+        for (std::size_t run = 0; run < m_runs.size(); ++run) {
+            std::vector<CSymbolState*>& own = m_runMembers[run];
+            std::vector<CSymbolState*>& members =
+                groups.try_emplace(groups.end(), m_entries[m_runs[run].begin].text)->second;
+            if (members.empty()) members = std::move(own);
+            else members.insert(members.end(), own.begin(), own.end());
+        }
+    }
+
+    std::vector<Group> m_groups; // in the order they were first made
     PooledTextTable<std::uint32_t> m_byName;
-    std::uint32_t m_unnamed = kNoGroup;
+    std::uint32_t m_unnamed = kNone;
     std::vector<Member> m_order; // every member in the order it was made
-    // What Gather makes of them.
-    std::vector<CSymbolState*> m_members;
-    std::vector<const SymbolTexts*> m_texts;
+    // What SortNames makes of them.
+    std::vector<Entry> m_entries;
     std::vector<Run> m_runs;
     std::vector<std::uint32_t> m_runOf; // by group
-    std::vector<CSymbolState*> m_merged;
-    std::vector<const SymbolTexts*> m_mergedTexts;
+    std::vector<std::vector<CSymbolState*>> m_runMembers; // by run, until filed
 };
 
 } // namespace
