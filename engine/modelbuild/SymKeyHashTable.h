@@ -58,16 +58,18 @@ public:
     }
     // FiledNumber and NumberOf for walks along tables in the order of
     // their keys: the records just after the last one found (cursor), and
-    // then those just before it, are looked at first, so that a walk over
-    // keys filed in about the same order mostly finds its records there
-    // without a probe.
+    // for NumberNear then those just before it, are looked at first, so
+    // that a walk over keys filed in about the same order mostly finds its
+    // records there without a probe. (A walk that files keys goes along
+    // tables in the order of the keys filed: what it has not found just
+    // after the cursor is new, or lies far away.)
     // cursor becomes the number found.
     std::uint32_t FiledNumberNear(std::uint32_t& cursor, const SymKey& key) {
-        if (!Near(cursor, key)) cursor = FiledNumber(key);
+        if (!Near(cursor, key, false)) cursor = FiledNumber(key);
         return cursor;
     }
     std::uint32_t NumberNear(std::uint32_t& cursor, const SymKey& key) const {
-        if (Near(cursor, key)) return cursor;
+        if (Near(cursor, key, true)) return cursor;
         const std::uint32_t number = NumberOf(key);
         if (number != kNone) cursor = number;
         return number;
@@ -96,11 +98,11 @@ private:
 
     static constexpr std::uint32_t kNearRecords = 4; // from the cursor on
     static constexpr std::uint32_t kBackRecords = 8; // just before it
-    // Whether the key's record is among the few from cursor on, or among
-    // those just before it (a walk along routes comes back to a symbol of
-    // the rung it passed, a coil after the contact drawn below it); cursor
-    // becomes its number when it is.
-    bool Near(std::uint32_t& cursor, const SymKey& key) const {
+    // Whether the key's record is among the few from cursor on, or (back)
+    // among those just before it (a walk along routes comes back to a
+    // symbol of the rung it passed, a coil after the contact drawn below
+    // it); cursor becomes its number when it is.
+    bool Near(std::uint32_t& cursor, const SymKey& key, bool back) const {
         const std::size_t end = std::min<std::size_t>(m_keys.size(), std::size_t{cursor} + kNearRecords);
         for (std::size_t r = cursor; r < end; ++r) {
             if (m_keys[r] == key) {
@@ -108,6 +110,7 @@ private:
                 return true;
             }
         }
+        if (!back) return false;
         const std::size_t begin = cursor > kBackRecords ? cursor - kBackRecords : 0;
         for (std::size_t r = std::min<std::size_t>(cursor, m_keys.size()); r-- > begin;) {
             if (m_keys[r] == key) {
