@@ -184,6 +184,39 @@ TEST_F(ModelBuildTest, AGroupHoldsItsElementsInTheOrderMadeWhateverCopyOfTheName
     }
 }
 
+// Devices met again after others, a few or many between: each element
+// joins its own device's group, in the order made.
+TEST_F(ModelBuildTest, ADeviceMetAgainAfterOthersGetsItsElementsInItsOwnGroup) {
+    for (const int devices : {1, 2, 4, 5, 9}) {
+        SCOPED_TRACE(devices);
+        DeleteAll();
+        routes.clear();
+        highlights.clear();
+        records.clear();
+        maps = ModelBuildMaps{};
+        const std::string prefix = "D" + std::to_string(devices) + "-";
+        std::vector<RouteElement> route;
+        for (int i = 0; i < 3 * devices; ++i) {
+            const SymKey key = Sym(prefix + std::to_string(i));
+            RouteTest::Named(key, prefix + std::to_string(i % devices));
+            route.push_back({key, 1, 2});
+        }
+        routes.push_back(new Route(route));
+        highlights.AppendEmpty();
+        Page("PS2 P-N", 0, 0);
+        Build();
+        ASSERT_EQ(rows.size(), 1u);
+        const std::vector<CSymbolState*>& row = rows[0];
+        ASSERT_EQ(row.size(), static_cast<std::size_t>(3 * devices));
+        EXPECT_EQ(maps.groups.size(), static_cast<std::size_t>(devices));
+        for (int d = 0; d < devices; ++d)
+            EXPECT_EQ(maps.groups[prefix + std::to_string(d)],
+                      (std::vector<CSymbolState*>{row[d], row[d + devices], row[d + 2 * devices]}))
+                << d;
+        FreeRouteLists(routes);
+    }
+}
+
 TEST_F(ModelBuildTest, ASymbolPassedThroughTheSamePinsInEitherDirectionIsOneElement) {
     const SymKey c = Named("C1"), x = Named("X1"), lamp = Named("L1");
     store->convSymbols.insert(c);
