@@ -185,21 +185,16 @@ public:
 
     void Add(const char* pooled, CSymbolState* element, const SymbolTexts* texts) {
         if (pooled && *pooled == '\0') pooled = nullptr; // an empty name is the empty name
-        std::uint32_t group = pooled ? Recent(pooled) : m_unnamed;
-        if (pooled && group == kNone) {
+        std::uint32_t group = m_unnamed;
+        if (pooled) {
             const std::uint32_t* known = m_byName.Find(pooled);
             group = known ? *known : kNone;
-            if (group == kNone) {
-                group = static_cast<std::uint32_t>(m_groups.size());
-                m_groups.push_back(Group{pooled, kNone, kNone, 0});
-                m_byName.File(pooled, group);
-            }
-            m_recent[m_nextRecent] = RecentName{pooled, group};
-            m_nextRecent = (m_nextRecent + 1) % kRecentNames;
-        } else if (group == kNone) {
+        }
+        if (group == kNone) {
             group = static_cast<std::uint32_t>(m_groups.size());
-            m_groups.push_back(Group{nullptr, kNone, kNone, 0});
-            m_unnamed = group;
+            m_groups.push_back(Group{pooled, kNone, kNone, 0});
+            if (pooled) m_byName.File(pooled, group);
+            else m_unnamed = group;
         }
         const auto at = static_cast<std::uint32_t>(m_order.size());
         m_order.push_back(Member{element, texts, group, kNone});
@@ -258,20 +253,6 @@ private:
         std::uint32_t begin, end;
         std::uint32_t firstGroup; // the first made of its groups
     };
-
-    // The groups of the last few names added: the elements of one device
-    // are mostly made close together (a coil and the contacts of its rung
-    // and the next), and these are found without a look into the table.
-    static constexpr std::uint32_t kRecentNames = 4;
-    struct RecentName {
-        const char* pooled = nullptr;
-        std::uint32_t group = kNone;
-    };
-    std::uint32_t Recent(const char* pooled) const {
-        for (const RecentName& recent : m_recent)
-            if (recent.pooled == pooled) return recent.group;
-        return kNone;
-    }
 
     // The text's first eight bytes, the first the highest, zeros past its end.
     static std::uint64_t PrefixOf(const char* text) {
@@ -348,8 +329,6 @@ private:
     std::vector<Group> m_groups; // in the order they were first made
     PooledTextTable<std::uint32_t> m_byName;
     std::uint32_t m_unnamed = kNone;
-    RecentName m_recent[kRecentNames];
-    std::uint32_t m_nextRecent = 0; // the entry of m_recent filled next
     std::vector<Member> m_order; // every member in the order it was made
     // What SortNames makes of them.
     std::vector<Entry> m_entries;
