@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 
 namespace {
 
-bool InTable(const std::string& relay, std::initializer_list<const char*> table) {
-    for (const char* value : table)
+// The table's texts as views: their lengths are known when compiled, and a
+// relay value of another length is passed over without reading it.
+bool InTable(const std::string& relay, std::initializer_list<std::string_view> table) {
+    for (std::string_view value : table)
         if (tvkext::EqualsNoCase(relay, value)) return true;
     return false;
 }

@@ -22,6 +22,7 @@
 class CCoil;
 class CDengen;
 class CSymbolState;
+struct SymbolTexts;
 
 // The outcome of BuildModelAndShowSimulator beside the tracing's own result
 // codes (kRouteSearchDone when the simulator was opened, kRoutePoleWithoutNet,
@@ -124,6 +125,8 @@ void LinkCoilsAndContacts(BuildContext& context, const ElementMap& elements, con
 // The delays of the symbol's SETTING1: "on" or "on,off". on = off = 0 first;
 // false when SETTING1 is missing, empty or "0".
 bool GetDelayTimes(BuildContext& context, const SymKey& key, double& on, double& off);
+// The same from the symbol's texts (null: the symbol has none).
+bool DelayTimesOf(const SymbolTexts* texts, double& on, double& off);
 
 // One CDengen per record with routes, in record order, named from `names`
 // (same index); a record asking for the switch-on at start has its switch

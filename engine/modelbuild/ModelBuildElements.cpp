@@ -14,6 +14,7 @@
 #include "engine/elements/KeepCoil.h"
 #include "engine/elements/Load.h"
 #include "engine/elements/Terminal.h"
+#include "engine/modelbuild/GroupLinks.h"
 #include "engine/routes/RouteSymbolIndex.h"
 #include "extraction/ExtractionStore.h"
 #include "extraction/PooledTextTable.h"
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <span>
 
 namespace {
 
@@ -60,6 +62,7 @@ public:
         const std::string& relay = facts.relay ? *facts.relay : kNoText;
         const char* pooledName = facts.displayName;
         m_lastPooledName = pooledName;
+        m_lastTexts = facts.texts;
         const std::string name = pooledName ? pooledName : "";
         static const SymbolTexts kNoTexts;
         const SymbolTexts& texts = facts.texts ? *facts.texts : kNoTexts;
@@ -153,6 +156,8 @@ public:
     // The pooled display name of the symbol last made, of which the
     // element's name was made (null: the name is empty).
     const char* LastPooledName() const { return m_lastPooledName; }
+    // The texts of the symbol last made (null: it has none).
+    const SymbolTexts* LastTexts() const { return m_lastTexts; }
 
 private:
     CHelper& m_store;
@@ -160,78 +165,95 @@ private:
     const RouteSymbolIndex& m_index;
     std::uint32_t m_cursor = 0; // the record of the symbol last made
     const char* m_lastPooledName = nullptr;
+    const SymbolTexts* m_lastTexts = nullptr;
 };
 
 // The groups of a build gathered by the pooled display name their members'
-// names are made of (a pointer, so that gathering compares no text) and
-// filed in the build's name-ordered groups once at the end, in name order:
-// a group is filed at the end of the tree, descending nothing. Names are
-// sorted on their first eight bytes, read once, and on the rest only where
-// those are alike.
+// names are made of (a pointer, so that gathering compares no text), each
+// group's members chained in the order they were made. At the end each
+// group is linked (GroupLinker) in the order the groups were first made,
+// which is near the order their elements lie in memory, with the texts its
+// members were made from, and filed in the build's name-ordered groups, in
+// name order: a group is filed at the end of the tree, descending nothing.
+// Names are sorted on their first eight bytes, read once, and on the rest
+// only where those are alike; a name pooled twice is one group, its members
+// in the order they were made.
 class GroupGathering {
 public:
-    void Add(const char* pooled, CSymbolState* element) {
+    // Room for this many members without growing.
+    void Reserve(std::size_t members) { m_order.reserve(members); }
+
+    void Add(const char* pooled, CSymbolState* element, const SymbolTexts* texts) {
         if (pooled && *pooled == '\0') pooled = nullptr; // an empty name is the empty name
         std::uint32_t group = m_unnamed;
         if (pooled) {
             const std::uint32_t* known = m_byName.Find(pooled);
-            group = known ? *known : kNoGroup;
+            group = known ? *known : kNone;
         }
-        if (group == kNoGroup) {
+        if (group == kNone) {
             group = static_cast<std::uint32_t>(m_groups.size());
-            m_groups.push_back(Group{pooled, {}});
+            m_groups.push_back(Group{pooled, kNone, kNone, 0});
             if (pooled) m_byName.File(pooled, group);
             else m_unnamed = group;
         }
-        m_groups[group].members.push_back(element);
-        m_order.push_back(element);
+        const auto at = static_cast<std::uint32_t>(m_order.size());
+        m_order.push_back(Member{element, texts, group, kNone});
+        Group& g = m_groups[group];
+        if (g.last == kNone) g.first = at;
+        else m_order[g.last].next = at;
+        g.last = at;
+        ++g.count;
     }
 
-    void FileInto(ElementGroups& groups) {
-        struct Entry {
-            std::uint64_t prefix;
-            const char* text;
-            std::uint32_t group;
-        };
-        std::vector<Entry> entries;
-        entries.reserve(m_groups.size());
+    // Links every group and files it in groups, which must be empty.
+    void LinkAndFileInto(ElementGroups& groups, CoilReplacementMap& replacements) {
+        SortNames();
+        GroupLinker linker(replacements);
+        std::vector<const SymbolTexts*> texts; // of the members of the group linked
         for (std::uint32_t g = 0; g < m_groups.size(); ++g) {
-            const char* text = m_groups[g].name ? m_groups[g].name : "";
-            entries.push_back(Entry{PrefixOf(text), text, g});
+            const std::uint32_t run = m_runOf[g];
+            if (m_runs[run].firstGroup != g) continue; // linked with its run
+            std::vector<CSymbolState*>& members = m_runMembers[run];
+            Collect(m_runs[run], members, texts);
+            linker.Link(members, [&texts](std::size_t m, double& on, double& off) {
+                return DelayTimesOf(texts[m], on, off);
+            });
         }
-        // Unsigned bytes, a shorter text before a longer one it begins: the
-        // order of std::string.
-        auto less = [](const Entry& a, const Entry& b) {
-            if (a.prefix != b.prefix) return a.prefix < b.prefix;
-            return std::strcmp(a.text, b.text) < 0;
-        };
-        std::sort(entries.begin(), entries.end(), less);
-        for (std::size_t i = 0; i < entries.size();) {
-            std::size_t j = i + 1;
-            while (j < entries.size() && !less(entries[i], entries[j])) ++j;
-            std::vector<CSymbolState*>& members = groups.try_emplace(groups.end(), entries[i].text)->second;
-            if (j == i + 1) {
-                std::vector<CSymbolState*>& own = m_groups[entries[i].group].members;
-                if (members.empty()) members = std::move(own);
-                else members.insert(members.end(), own.begin(), own.end());
-            } else {
-                // One name pooled twice: its members in the order they were made.
-                std::set<const CSymbolState*> run;
-                for (std::size_t k = i; k < j; ++k)
-                    run.insert(m_groups[entries[k].group].members.begin(), m_groups[entries[k].group].members.end());
-                for (CSymbolState* e : m_order)
-                    if (run.count(e)) members.push_back(e);
-            }
-            i = j;
-        }
+        File(groups);
+    }
+
+    // Files every group in groups (appended to a group of the same name
+    // filed there already), unlinked.
+    void FileInto(ElementGroups& groups) {
+        SortNames();
+        std::vector<const SymbolTexts*> texts;
+        for (std::size_t run = 0; run < m_runs.size(); ++run) Collect(m_runs[run], m_runMembers[run], texts);
+        File(groups);
     }
 
 private:
-    static constexpr std::uint32_t kNoGroup = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    struct Member {
+        CSymbolState* element;
+        const SymbolTexts* texts; // those the element was made from
+        std::uint32_t group;
+        std::uint32_t next; // the group's next member; kNone after its last
+    };
     struct Group {
         const char* name; // pooled; null for the empty name
-        std::vector<CSymbolState*> members;
+        std::uint32_t first, last, count;
     };
+    struct Entry {
+        std::uint64_t prefix;
+        const char* text;
+        std::uint32_t group;
+    };
+    // The groups of one name: entries [begin, end) of m_entries.
+    struct Run {
+        std::uint32_t begin, end;
+        std::uint32_t firstGroup; // the first made of its groups
+    };
+
     // The text's first eight bytes, the first the highest, zeros past its end.
     static std::uint64_t PrefixOf(const char* text) {
         std::uint64_t prefix = 0;
@@ -239,11 +261,80 @@ private:
         for (; i < 8 && text[i] != '\0'; ++i) prefix = (prefix << 8) | static_cast<unsigned char>(text[i]);
         return i == 0 ? 0 : prefix << (8 * (8 - i));
     }
+    // Unsigned bytes, a shorter text before a longer one it begins: the
+    // order of std::string.
+    static bool Less(const Entry& a, const Entry& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return std::strcmp(a.text, b.text) < 0;
+    }
 
-    std::vector<Group> m_groups;
+    // The groups in name order, in runs of one name.
+    void SortNames() {
+        m_entries.clear();
+        m_entries.reserve(m_groups.size());
+        for (std::uint32_t g = 0; g < m_groups.size(); ++g) {
+            const char* text = m_groups[g].name ? m_groups[g].name : "";
+            m_entries.push_back(Entry{PrefixOf(text), text, g});
+        }
+        std::sort(m_entries.begin(), m_entries.end(), Less);
+        m_runs.clear();
+        m_runOf.assign(m_groups.size(), 0);
+        for (std::size_t i = 0; i < m_entries.size();) {
+            std::size_t j = i + 1;
+            while (j < m_entries.size() && !Less(m_entries[i], m_entries[j])) ++j;
+            Run run{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), m_entries[i].group};
+            for (std::size_t k = i; k < j; ++k) {
+                m_runOf[m_entries[k].group] = static_cast<std::uint32_t>(m_runs.size());
+                run.firstGroup = std::min(run.firstGroup, m_entries[k].group);
+            }
+            m_runs.push_back(run);
+            i = j;
+        }
+        m_runMembers.assign(m_runs.size(), {});
+    }
+
+    // The run's members and their texts, in the order they were made.
+    void Collect(const Run& run, std::vector<CSymbolState*>& members, std::vector<const SymbolTexts*>& texts) const {
+        members.clear();
+        texts.clear();
+        if (run.end == run.begin + 1) {
+            const Group& group = m_groups[m_entries[run.begin].group];
+            members.reserve(group.count);
+            for (std::uint32_t at = group.first; at != kNone; at = m_order[at].next) {
+                members.push_back(m_order[at].element);
+                texts.push_back(m_order[at].texts);
+            }
+            return;
+        }
+        // One name pooled twice: the members of its groups as they were made.
+        std::vector<bool> inRun(m_groups.size(), false);
+        for (std::uint32_t k = run.begin; k < run.end; ++k) inRun[m_entries[k].group] = true;
+        for (const Member& m : m_order) {
+            if (!inRun[m.group]) continue;
+            members.push_back(m.element);
+            texts.push_back(m.texts);
+        }
+    }
+
+    void File(ElementGroups& groups) {
+        for (std::size_t run = 0; run < m_runs.size(); ++run) {
+            std::vector<CSymbolState*>& own = m_runMembers[run];
+            std::vector<CSymbolState*>& members =
+                groups.try_emplace(groups.end(), m_entries[m_runs[run].begin].text)->second;
+            if (members.empty()) members = std::move(own);
+            else members.insert(members.end(), own.begin(), own.end());
+        }
+    }
+
+    std::vector<Group> m_groups; // in the order they were first made
     PooledTextTable<std::uint32_t> m_byName;
-    std::uint32_t m_unnamed = kNoGroup;
-    std::vector<CSymbolState*> m_order; // every member in the order it was made
+    std::uint32_t m_unnamed = kNone;
+    std::vector<Member> m_order; // every member in the order it was made
+    // What SortNames makes of them.
+    std::vector<Entry> m_entries;
+    std::vector<Run> m_runs;
+    std::vector<std::uint32_t> m_runOf; // by group
+    std::vector<std::vector<CSymbolState*>> m_runMembers; // by run, until filed
 };
 
 } // namespace
@@ -258,6 +349,7 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
     ElementMaker maker(*store, maps, index);
     std::uint32_t cursor = 0; // the record of the symbol last looked up
     GroupGathering groups;
+    groups.Reserve(index.Size()); // about one element a symbol
 
     std::size_t g = 0;
     while (g < routes.size()) {
@@ -304,11 +396,15 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
             }
             const MadeElement made = maker.Make(step);
             CSymbolState* element = made.element;
+            // The texts of the element's own symbol (an actuator's may be
+            // another's than the contact it was made of).
+            const SymbolTexts* texts =
+                element->key == step.key ? maker.LastTexts() : index.Facts(element->key).texts;
             if (made.actuator) {
                 // The actuator stands in its own group, not under the
                 // contact's pins: the contact is made when the route is
                 // built again.
-                groups.Add(maker.LastPooledName(), element);
+                groups.Add(maker.LastPooledName(), element, texts);
                 actuator = element;
                 break;
             }
@@ -322,7 +418,7 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
             } else {
                 maps.elements.emplace_hint(elementPlace, pinKey, element);
             }
-            if (element->kind != kKindIOTerm) groups.Add(maker.LastPooledName(), element);
+            if (element->kind != kKindIOTerm) groups.Add(maker.LastPooledName(), element, texts);
             row[i] = element;
         }
         if (actuator) {
@@ -340,8 +436,13 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
         ++g;
     }
 
-    groups.FileInto(maps.groups);
-    LinkCoilsAndContacts(context, maps.elements, maps.groups, maps.replacements);
+    if (maps.groups.empty()) {
+        groups.LinkAndFileInto(maps.groups, maps.replacements);
+    } else {
+        // Groups of an earlier build are linked again with the new members.
+        groups.FileInto(maps.groups);
+        LinkCoilsAndContacts(context, maps.elements, maps.groups, maps.replacements);
+    }
     if (maps.replacements.empty()) return;
     for (auto& row : rows)
         for (CSymbolState*& place : row)

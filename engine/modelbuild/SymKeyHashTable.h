@@ -57,16 +57,19 @@ public:
         return m_slots[i].record - 1;
     }
     // FiledNumber and NumberOf for walks along tables in the order of
-    // their keys: the records just after the last one found (cursor) are
-    // looked at first, so that a walk over keys filed in the same order
-    // mostly finds its records there, one after another, without a probe.
+    // their keys: the records just after the last one found (cursor), and
+    // for NumberNear then those just before it, are looked at first, so
+    // that a walk over keys filed in about the same order mostly finds its
+    // records there without a probe. (A walk that files keys goes along
+    // tables in the order of the keys filed: what it has not found just
+    // after the cursor is new, or lies far away.)
     // cursor becomes the number found.
     std::uint32_t FiledNumberNear(std::uint32_t& cursor, const SymKey& key) {
-        if (!Near(cursor, key)) cursor = FiledNumber(key);
+        if (!Near(cursor, key, false)) cursor = FiledNumber(key);
         return cursor;
     }
     std::uint32_t NumberNear(std::uint32_t& cursor, const SymKey& key) const {
-        if (Near(cursor, key)) return cursor;
+        if (Near(cursor, key, true)) return cursor;
         const std::uint32_t number = NumberOf(key);
         if (number != kNone) cursor = number;
         return number;
@@ -93,12 +96,23 @@ private:
         std::uint32_t record = 0; // number of the record + 1; 0: a free slot
     };
 
-    static constexpr std::uint32_t kNearRecords = 4;
-    // Whether the key's record is among the few from cursor on; cursor
-    // becomes its number when it is.
-    bool Near(std::uint32_t& cursor, const SymKey& key) const {
+    static constexpr std::uint32_t kNearRecords = 4; // from the cursor on
+    static constexpr std::uint32_t kBackRecords = 8; // just before it
+    // Whether the key's record is among the few from cursor on, or (back)
+    // among those just before it (a walk along routes comes back to a
+    // symbol of the rung it passed, a coil after the contact drawn below
+    // it); cursor becomes its number when it is.
+    bool Near(std::uint32_t& cursor, const SymKey& key, bool back) const {
         const std::size_t end = std::min<std::size_t>(m_keys.size(), std::size_t{cursor} + kNearRecords);
         for (std::size_t r = cursor; r < end; ++r) {
+            if (m_keys[r] == key) {
+                cursor = static_cast<std::uint32_t>(r);
+                return true;
+            }
+        }
+        if (!back) return false;
+        const std::size_t begin = cursor > kBackRecords ? cursor - kBackRecords : 0;
+        for (std::size_t r = std::min<std::size_t>(cursor, m_keys.size()); r-- > begin;) {
             if (m_keys[r] == key) {
                 cursor = static_cast<std::uint32_t>(r);
                 return true;

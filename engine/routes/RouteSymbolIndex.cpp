@@ -77,20 +77,28 @@ void RouteSymbolIndex::GatherNets(const CHelper& store) {
     // nets joined through terminals may lie on another net of the list.
     for (const auto& entry : store.netPins.Items())
         m_netNumbers.File(entry.first, static_cast<std::uint32_t>(m_netNumbers.Size()));
+    // A pin node met in a list gives its symbol's record the number of its
+    // net found for the list; the pins that no list holds are looked up
+    // after.
     std::uint32_t cursor = 0;
     for (const auto& [net, list] : store.netPins.Items()) {
         const std::uint32_t number = static_cast<std::uint32_t>(m_netRanges.size());
         NetRange& range = m_netRanges.emplace_back();
         range.begin = static_cast<std::uint32_t>(m_netPins.size());
-        for (const _SymPin* pin : *list)
-            m_netPins.push_back(RouteNetPin{pin, m_facts.NumberNear(cursor, pin->key), pin->pin,
-                                            pin->net == net ? number : NetNumber(pin->net)});
+        for (const _SymPin* pin : *list) {
+            const RouteNetPin& filed = m_netPins.emplace_back(RouteNetPin{
+                pin, m_facts.NumberNear(cursor, pin->key), pin->pin, pin->net == net ? number : NetNumber(pin->net)});
+            if (filed.symbol == kNoSymbol || filed.pinNumber < 1 || filed.pinNumber > RouteSymbolFacts::kIndexedPins)
+                continue;
+            RouteSymbolFacts& facts = m_facts.At(filed.symbol);
+            if (facts.pins[filed.pinNumber - 1] == pin) facts.nets[filed.pinNumber - 1] = filed.net;
+        }
         range.end = static_cast<std::uint32_t>(m_netPins.size());
     }
     for (std::size_t r = 0; r < m_facts.Size(); ++r) {
         RouteSymbolFacts& facts = m_facts.At(static_cast<std::uint32_t>(r));
         for (int k = 0; k < RouteSymbolFacts::kIndexedPins; ++k)
-            if (facts.pins[k]) facts.nets[k] = NetNumber(facts.pins[k]->net);
+            if (facts.pins[k] && facts.nets[k] == RouteSymbolFacts::kNoNet) facts.nets[k] = NetNumber(facts.pins[k]->net);
     }
 }
 

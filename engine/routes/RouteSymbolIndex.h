@@ -24,20 +24,26 @@
 #include <vector>
 
 // One symbol's facts; a symbol the store knows nothing of has the empty
-// record (every flag false, every pointer null, no net).
-struct RouteSymbolFacts {
+// record (every flag false, every pointer null, no net). A record fills two
+// cache lines: the first holds what only the route search reads, the
+// second what the element making reads (and the search's flags), so that
+// making an element reads one line of its symbol's record.
+struct alignas(64) RouteSymbolFacts {
     static constexpr int kIndexedPins = 4;
     static constexpr std::uint32_t kNoNet = 0xFFFFFFFFu;
 
-    const char* displayName = nullptr;                         // displayNames
-    const std::set<SymKey>* unitThroughLinks = nullptr;        // unitThroughLinks
-    const ThroughPinPairList* throughPinPairs = nullptr;       // throughPinPairs
-    const PinPointList* pinPoints = nullptr; // the context's pin points
+    // ---- read by the route search ----
     _SymPin* pins[kIndexedPins] = {};                          // pin nodes 1 to 4
     // The number of the net of each of pins 1 to 4 in the index
     // (RouteSymbolIndex::NetPinsAt); kNoNet for no pin, or a net the store
     // keeps no pin list of.
     std::uint32_t nets[kIndexedPins] = {kNoNet, kNoNet, kNoNet, kNoNet};
+    const ThroughPinPairList* throughPinPairs = nullptr;       // throughPinPairs
+    const PinPointList* pinPoints = nullptr; // the context's pin points
+
+    // ---- read by the element making (and the search's flags) ----
+    alignas(64) const std::set<SymKey>* unitThroughLinks = nullptr; // unitThroughLinks
+    const char* displayName = nullptr;                         // displayNames
     const std::string* relay = nullptr;                        // relayValues
     const SymbolTexts* texts = nullptr;                        // symbolTexts
     std::uint8_t convContactKind = 0;                          // 1 make, 2 other (RouteChain::ConvContactKind)
@@ -50,6 +56,7 @@ struct RouteSymbolFacts {
     bool keepSet = false;                                      // keepSetPins
     bool bypass = false;                                       // bypassSymbols
 };
+static_assert(sizeof(RouteSymbolFacts) == 128, "two cache lines a record");
 
 // A pin of a net's pin list as the index holds it: the pin node, the
 // number of its symbol's record (RouteSymbolIndex::kNoSymbol when the

@@ -184,6 +184,39 @@ TEST_F(ModelBuildTest, AGroupHoldsItsElementsInTheOrderMadeWhateverCopyOfTheName
     }
 }
 
+// Devices met again after others, a few or many between: each element
+// joins its own device's group, in the order made.
+TEST_F(ModelBuildTest, ADeviceMetAgainAfterOthersGetsItsElementsInItsOwnGroup) {
+    for (const int devices : {1, 2, 4, 5, 9}) {
+        SCOPED_TRACE(devices);
+        DeleteAll();
+        routes.clear();
+        highlights.clear();
+        records.clear();
+        maps = ModelBuildMaps{};
+        const std::string prefix = "D" + std::to_string(devices) + "-";
+        std::vector<RouteElement> route;
+        for (int i = 0; i < 3 * devices; ++i) {
+            const SymKey key = Sym(prefix + std::to_string(i));
+            RouteTest::Named(key, prefix + std::to_string(i % devices));
+            route.push_back({key, 1, 2});
+        }
+        routes.push_back(new Route(route));
+        highlights.AppendEmpty();
+        Page("PS2 P-N", 0, 0);
+        Build();
+        ASSERT_EQ(rows.size(), 1u);
+        const std::vector<CSymbolState*>& row = rows[0];
+        ASSERT_EQ(row.size(), static_cast<std::size_t>(3 * devices));
+        EXPECT_EQ(maps.groups.size(), static_cast<std::size_t>(devices));
+        for (int d = 0; d < devices; ++d)
+            EXPECT_EQ(maps.groups[prefix + std::to_string(d)],
+                      (std::vector<CSymbolState*>{row[d], row[d + devices], row[d + 2 * devices]}))
+                << d;
+        FreeRouteLists(routes);
+    }
+}
+
 TEST_F(ModelBuildTest, ASymbolPassedThroughTheSamePinsInEitherDirectionIsOneElement) {
     const SymKey c = Named("C1"), x = Named("X1"), lamp = Named("L1");
     store->convSymbols.insert(c);
@@ -514,6 +547,43 @@ TEST_F(ModelBuildTest, ContactsWithoutDelaysTakeTheCoilsDelays) {
     // The smallest delay is a contact's 0: the coil keeps its own step.
     EXPECT_DOUBLE_EQ(k->onDelay, 0.01);
     EXPECT_DOUBLE_EQ(k->offDelay, 0.01);
+}
+
+// Groups made in another order than their names', and a name that stands
+// in the store twice (its coil under one copy, its contact under the other):
+// each device is linked as one group with its own symbols' delays.
+TEST_F(ModelBuildTest, EachDeviceIsLinkedWithItsOwnDelaysWhateverTheOrderOfItsGroupsAndCopiesOfItsName) {
+    const std::string copy = "T9"; // the same text at another address
+    const SymKey coil9 = Named("T9"), contact9 = Sym("T9 a"), coil10 = Named("T10"), contact10 = Sym("T10 a");
+    store->displayNames[contact9] = copy.c_str();
+    RouteTest::Named(contact10, "T10");
+    Relay(coil9, "COIL");
+    Texts(coil9, "", "", "4");
+    Relay(coil10, "COIL");
+    Texts(coil10, "", "", "2,1");
+    for (const SymKey& c : {contact9, contact10}) {
+        store->convSymbols.insert(c);
+        Relay(c, "-4");
+    }
+    AddRoute({{contact9, 1, 2}, {contact10, 1, 2}});
+    AddRoute({{coil10, 1, 2}});
+    AddRoute({{coil9, 1, 2}});
+    Page("PS2 P-N", 0, 2);
+    Build();
+    auto* a9 = As<CCont>(0, 0);
+    auto* a10 = As<CCont>(0, 1);
+    auto* k10 = As<CCoil>(1, 0);
+    auto* k9 = As<CCoil>(2, 0);
+    ASSERT_TRUE(a9 && a10 && k9 && k10);
+    EXPECT_EQ(k9->contacts, (std::vector<CCont*>{a9}));
+    EXPECT_EQ(k10->contacts, (std::vector<CCont*>{a10}));
+    EXPECT_EQ(a9->coil, k9);
+    EXPECT_EQ(a10->coil, k10);
+    EXPECT_EQ(std::make_pair(a9->onDelay, a9->offDelay), std::make_pair(4.0, 0.0));
+    EXPECT_EQ(std::make_pair(a10->onDelay, a10->offDelay), std::make_pair(2.0, 1.0));
+    EXPECT_EQ(maps.groups["T9"], (std::vector<CSymbolState*>{a9, k9}));
+    EXPECT_EQ(maps.groups["T10"], (std::vector<CSymbolState*>{a10, k10}));
+    EXPECT_TRUE(maps.replacements.empty());
 }
 
 TEST_F(ModelBuildTest, AContactWithItsOwnDelayKeepsItAndTheCoilTakesTheShorterOne) {

@@ -144,8 +144,9 @@ TEST(SymKeyHashTableTest, NearACursorEveryKeyFindsItsOwnRecord) {
         EXPECT_EQ(table.FiledNumberNear(cursor, keys[i]), static_cast<std::uint32_t>(i));
         EXPECT_EQ(cursor, static_cast<std::uint32_t>(i));
     }
-    // Found again from any cursor: before, just after, far after, at the end.
-    for (std::uint32_t from : {0u, 5u, 6u, 39u}) {
+    // Found again from any cursor: before, just after, far after, at the
+    // end, past it, and at either edge of the few looked at before it.
+    for (std::uint32_t from : {0u, 5u, 6u, 8u, 9u, 39u, 40u}) {
         for (std::size_t i = 0; i < keys.size(); ++i) {
             std::uint32_t c = from;
             EXPECT_EQ(table.NumberNear(c, keys[i]), static_cast<std::uint32_t>(i)) << from;
