@@ -165,124 +165,7 @@ bool ExitNet(const RouteSymbolIndex& index, const RouteExitPin& exit, const _Sym
     return pin && net != RouteSymbolFacts::kNoNet;
 }
 
-// The paths found by one search, one after another in one array: each pin
-// with its symbol's number in the search's index.
-struct FoundPaths {
-    std::vector<RouteNetPin> pins;
-    std::vector<std::size_t> ends; // where each path's pins end
-
-    std::size_t Count() const { return ends.size(); }
-    std::span<const RouteNetPin> Path(std::size_t i) const {
-        const std::size_t begin = i == 0 ? 0 : ends[i - 1];
-        return std::span<const RouteNetPin>(pins.data() + begin, ends[i] - begin);
-    }
-    // The node's chain, root first, and then the last pin (when given).
-    void Collect(const RoutePathNode* node, const RouteNetPin* last) {
-        const std::size_t begin = pins.size();
-        for (const RoutePathNode* n = node; n; n = n->parent) pins.push_back(NetPinOf(*n));
-        std::reverse(pins.begin() + static_cast<std::ptrdiff_t>(begin), pins.end());
-        if (last) pins.push_back(*last);
-        ends.push_back(pins.size());
-    }
-};
-
-int StoreRoutes(BuildContext& context, const RouteSymbolIndex& index, const FoundPaths& paths, RouteLists& routes,
-                RouteHighlightLists* highlights, bool checkShort);
-
 } // namespace
-
-int RouteSearch(BuildContext& context, const char* startNet, const char* targetNet, const char* excludedNet,
-                RouteLists& routes, RouteHighlightLists* highlights, bool checkShort) {
-    const CHelper* store = g_extractionStore;
-    if (!store) return kRouteSearchDone;
-    const std::vector<_SymPin*>* startPins = startNet ? store->NodePins(startNet) : nullptr;
-    if (!startPins && store->ioOutputs.empty()) return kRouteSearchDone;
-
-    const RouteSymbolIndexScope scope(context, *store, RouteSymbolIndex::SearchParts(highlights != nullptr));
-    const RouteSymbolIndex& index = scope.Index();
-    std::deque<RoutePathNode> nodes; // every node of this search; addresses stay put
-    // A node with its pin's symbol number, net number, contact kind and
-    // name read once, for the chain to count them and for the step check; a
-    // pin of the parent's own symbol has the parent's kind and name.
-    auto makeNode = [&nodes, &index](RoutePathNode* parent, const RouteNetPin& pin) {
-        if (parent && RouteSymbolIndex::SameSymbol(NetPinOf(*parent), pin)) {
-            nodes.push_back(RoutePathNode{parent, pin.pin, parent->depth + 1, parent->contactKind, parent->contactName,
-                                          parent->symbol, pin.net, pin.pinNumber});
-            return &nodes.back();
-        }
-        const RouteSymbolFacts& facts = index.FactsAt(pin.symbol);
-        const int kind = facts.convContactKind;
-        const char* name = kind == 0 ? nullptr : facts.displayName;
-        nodes.push_back(RoutePathNode{parent, pin.pin, parent ? parent->depth + 1 : 0, kind, name, pin.symbol, pin.net,
-                                      pin.pinNumber});
-        return &nodes.back();
-    };
-    // Nets are told apart by their numbers: a net the store keeps no pin
-    // list of is never stepped onto, so it is never the target nor excluded.
-    auto numberOf = [&index](const char* net) { return net ? index.NetNumber(net) : RouteSymbolFacts::kNoNet; };
-    const std::uint32_t targetNumber = numberOf(targetNet), excludedNumber = numberOf(excludedNet);
-
-    // Start nodes: the pins of the start net, then pin 1 of every IO output.
-    std::vector<RoutePathNode*> stack;
-    const std::uint32_t startNumber = startPins ? index.NetNumber(startNet) : RouteSymbolFacts::kNoNet;
-    const std::span<const RouteNetPin> starts =
-        startNumber != RouteSymbolFacts::kNoNet ? index.NetPinsAt(startNumber) : std::span<const RouteNetPin>();
-    stack.reserve(starts.size() + store->ioOutputs.size() + 16);
-    for (const RouteNetPin& start : starts) stack.push_back(makeNode(nullptr, start));
-    for (const SymKey& output : store->ioOutputs) {
-        const std::uint32_t symbol = index.SymbolNumber(output);
-        const RouteSymbolFacts& facts = index.FactsAt(symbol);
-        if (const _SymPin* pin = facts.pins[0])
-            stack.push_back(makeNode(nullptr, RouteNetPin{pin, symbol, pin->pin, facts.nets[0]}));
-    }
-
-    RouteChain chain(*store);
-    FoundPaths found;
-    std::vector<RouteExitPin> exits;
-    while (!stack.empty()) {
-        RoutePathNode* node = stack.back();
-        stack.pop_back();
-        chain.Enter(node);
-
-        // A route ends in an unpaired symbol or an IO input.
-        const RouteSymbolFacts& facts = index.FactsAt(node->symbol);
-        if (facts.endsRoute) {
-            found.Collect(node, nullptr);
-            continue;
-        }
-
-        ExitPins(index, facts, NetPinOf(*node), exits);
-        for (const RouteExitPin& way : exits) {
-            const _SymPin* exit = nullptr;
-            std::uint32_t netNumber = RouteSymbolFacts::kNoNet;
-            if (!ExitNet(index, way, exit, netNumber)) continue;
-            const RouteNetPin exitPin{exit, way.symbol, way.pin, netNumber};
-            if (netNumber == targetNumber) {
-                found.Collect(node, &exitPin);
-                continue;
-            }
-            // The excluded pole and any net already on the path are never
-            // entered; the symbol's other exits are still followed.
-            if (netNumber == excludedNumber || chain.HoldsNetNumber(netNumber)) continue;
-
-            RoutePathNode* out = makeNode(node, exitPin);
-            chain.Push(out);
-            for (const RouteNetPin& next : index.NetPinsAt(netNumber)) {
-                if (next.pin == exit) continue;
-                // The step check on the kind and name read for the node; a
-                // refused step leaves no node.
-                RoutePathNode* step = makeNode(out, next);
-                if (IsRouteStepAllowed(step->contactKind, step->contactName, chain))
-                    stack.push_back(step);
-                else
-                    nodes.pop_back();
-            }
-            chain.Pop();
-        }
-    }
-
-    return StoreRoutes(context, index, found, routes, highlights, checkShort);
-}
 
 // ---------------------------------------------------------------------------
 // Storing the routes
@@ -445,75 +328,233 @@ void ShowRouteProgress() {
     g_progressDialog->SetText(text);
 }
 
-int StoreRoutes(BuildContext& context, const RouteSymbolIndex& index, const FoundPaths& paths, RouteLists& routes,
-                RouteHighlightLists* highlights, bool checkShort) {
-    RouteHighlightBuilder builder;
-    HighlightItemMaker maker(context, index, builder);
-    if (highlights) {
-        std::size_t wireSteps = 0;
-        for (std::size_t p = 0; p < paths.Count(); ++p) wireSteps += paths.Path(p).size() / 2;
-        maker.Reserve(wireSteps, paths.Count());
+// Turns paths into routes one at a time, in the order they are given: asks
+// the shorted-bus question for the first shorted route (while the context
+// allows it), appends each route and, when highlights are made, its
+// highlight list. The search hands each path over as soon as it finds it,
+// while what it read of the path's symbols is still at hand.
+class RouteStorer {
+public:
+    RouteStorer(BuildContext& context, const RouteSymbolIndex& index, RouteLists& routes,
+                RouteHighlightLists* highlights, bool checkShort)
+        : m_context(context), m_index(index), m_routes(routes), m_highlights(highlights), m_checkShort(checkShort),
+          m_maker(context, index, m_builder) {}
+    RouteStorer(const RouteStorer&) = delete;
+    RouteStorer& operator=(const RouteStorer&) = delete;
+
+    // Room for this many wire steps and routes.
+    void Reserve(std::size_t wireSteps, std::size_t routes) {
+        if (m_highlights) m_maker.Reserve(wireSteps, routes);
     }
 
-    for (std::size_t p = 0; p < paths.Count(); ++p) {
-        const std::span<const RouteNetPin> chain = paths.Path(p);
-        ShowRouteProgress();
-        const RouteNetPin* first = chain.empty() ? nullptr : &chain.front();
-        const RouteNetPin* last = chain.empty() ? nullptr : &chain.back();
-        const bool endsOpen = last && index.FactsAt(last->symbol).endsRoute;
-        const bool startsAtIoOutput = first && index.FactsAt(first->symbol).ioOutput;
+    // Stores the path's route; false when the user cancelled at the
+    // shorted-bus question (the route is not stored then, nor any after it).
+    bool Store(std::span<const RouteNetPin> chain);
 
-        // Elements: the pins in pairs (entry, exit); a pair whose pins lie on
-        // two symbols is a step through a unit's through link and gives both.
-        auto route = std::make_unique<Route>();
-        route->reserve(chain.size() / 2 + 2);
-        bool passesSequence = endsOpen;
-        for (std::size_t i = 0; i < chain.size(); i += 2) {
-            const RouteNetPin& a = chain[i];
-            const RouteNetPin* b = i + 1 < chain.size() ? &chain[i + 1] : nullptr;
-            if (b && !RouteSymbolIndex::SameSymbol(a, *b)) {
-                route->push_back(RouteElement{index.KeyOf(a), 1, 1});
-                route->push_back(RouteElement{index.KeyOf(*b), 1, 1});
-                if (index.FactsAt(a.symbol).sequence || index.FactsAt(b->symbol).sequence) passesSequence = true;
+    // The highlight lists made go to the lists given; the result of the
+    // search: 0, or 254 when the user cancelled.
+    int Finish() {
+        if (m_highlights) m_builder.MoveTo(*m_highlights);
+        return m_cancelled ? kRouteShortCancelled : kRouteSearchDone;
+    }
+
+private:
+    BuildContext& m_context;
+    const RouteSymbolIndex& m_index;
+    RouteLists& m_routes;
+    RouteHighlightLists* m_highlights;
+    const bool m_checkShort;
+    bool m_cancelled = false;
+    RouteHighlightBuilder m_builder;
+    HighlightItemMaker m_maker;
+};
+
+bool RouteStorer::Store(std::span<const RouteNetPin> chain) {
+    if (m_cancelled) return false;
+    const RouteSymbolIndex& index = m_index;
+    ShowRouteProgress();
+    const RouteNetPin* first = chain.empty() ? nullptr : &chain.front();
+    const RouteNetPin* last = chain.empty() ? nullptr : &chain.back();
+    const bool endsOpen = last && index.FactsAt(last->symbol).endsRoute;
+    const bool startsAtIoOutput = first && index.FactsAt(first->symbol).ioOutput;
+
+    // Elements: the pins in pairs (entry, exit); a pair whose pins lie on
+    // two symbols is a step through a unit's through link and gives both.
+    auto route = std::make_unique<Route>();
+    route->reserve(chain.size() / 2 + 2);
+    bool passesSequence = endsOpen;
+    for (std::size_t i = 0; i < chain.size(); i += 2) {
+        const RouteNetPin& a = chain[i];
+        const RouteNetPin* b = i + 1 < chain.size() ? &chain[i + 1] : nullptr;
+        if (b && !RouteSymbolIndex::SameSymbol(a, *b)) {
+            route->push_back(RouteElement{index.KeyOf(a), 1, 1});
+            route->push_back(RouteElement{index.KeyOf(*b), 1, 1});
+            if (index.FactsAt(a.symbol).sequence || index.FactsAt(b->symbol).sequence) passesSequence = true;
+        } else {
+            route->push_back(RouteElement{index.KeyOf(a), static_cast<std::int16_t>(a.pinNumber),
+                                          static_cast<std::int16_t>(b ? b->pinNumber : 0)});
+            if (index.FactsAt(a.symbol).sequence) passesSequence = true;
+        }
+    }
+
+    // A shorted bus: asked about once per build.
+    if (route->empty() || (m_checkShort && !passesSequence)) {
+        if (m_context.askShort == 1) {
+            m_context.askShort = 0;
+            if (AfxMessageBox(kShortedBusQuestion, MB_OKCANCEL) == IDCANCEL) {
+                m_cancelled = true;
+                return false;
+            }
+        }
+    }
+
+    if (m_highlights) {
+        if (first && !startsAtIoOutput) m_builder.AddToList(m_maker.PointItem(*first));
+        for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+            if (i % 2 == 0) {
+                // Inside a symbol; a unit's through link is drawn straight.
+                if (!RouteSymbolIndex::SameSymbol(chain[i], chain[i + 1]))
+                    m_builder.AddToList(m_maker.LinkItem(chain[i], chain[i + 1]));
             } else {
-                route->push_back(RouteElement{index.KeyOf(a), static_cast<std::int16_t>(a.pinNumber),
-                                              static_cast<std::int16_t>(b ? b->pinNumber : 0)});
-                if (index.FactsAt(a.symbol).sequence) passesSequence = true;
+                m_builder.AddToList(m_maker.WireItem(chain[i], chain[i + 1]));
             }
         }
-
-        // A shorted bus: asked about once per build.
-        if (route->empty() || (checkShort && !passesSequence)) {
-            if (context.askShort == 1) {
-                context.askShort = 0;
-                if (AfxMessageBox(kShortedBusQuestion, MB_OKCANCEL) == IDCANCEL) {
-                    if (highlights) builder.MoveTo(*highlights);
-                    return kRouteShortCancelled;
-                }
-            }
-        }
-
-        if (highlights) {
-            if (first && !startsAtIoOutput) builder.AddToList(maker.PointItem(*first));
-            for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
-                if (i % 2 == 0) {
-                    // Inside a symbol; a unit's through link is drawn straight.
-                    if (!RouteSymbolIndex::SameSymbol(chain[i], chain[i + 1]))
-                        builder.AddToList(maker.LinkItem(chain[i], chain[i + 1]));
-                } else {
-                    builder.AddToList(maker.WireItem(chain[i], chain[i + 1]));
-                }
-            }
-            if (last && !endsOpen) builder.AddToList(maker.PointItem(*last));
-            builder.EndList();
-        }
-        routes.push_back(route.release());
+        if (last && !endsOpen) m_builder.AddToList(m_maker.PointItem(*last));
+        m_builder.EndList();
     }
-    if (highlights) builder.MoveTo(*highlights);
-    return kRouteSearchDone;
+    m_routes.push_back(route.release());
+    return true;
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// The search
+// ---------------------------------------------------------------------------
+int RouteSearch(BuildContext& context, const char* startNet, const char* targetNet, const char* excludedNet,
+                RouteLists& routes, RouteHighlightLists* highlights, bool checkShort) {
+    const CHelper* store = g_extractionStore;
+    if (!store) return kRouteSearchDone;
+    const std::vector<_SymPin*>* startPins = startNet ? store->NodePins(startNet) : nullptr;
+    if (!startPins && store->ioOutputs.empty()) return kRouteSearchDone;
+
+    const RouteSymbolIndexScope scope(context, *store, RouteSymbolIndex::SearchParts(highlights != nullptr));
+    const RouteSymbolIndex& index = scope.Index();
+    // The nodes of the search, by number. Every node on the stack was made
+    // after every node below it, and a node's parent before the node, so
+    // when a node comes off the stack no node made after it is held by
+    // anything: its number + 1 becomes the count of nodes in use, and the
+    // later ones are made over. The nodes' addresses stay put.
+    std::deque<RoutePathNode> nodes;
+    std::size_t used = 0;
+    // A node with its pin's symbol number, net number, contact kind and
+    // name read once, for the chain to count them and for the step check; a
+    // pin of the parent's own symbol has the parent's kind and name.
+    auto makeNode = [&nodes, &used, &index](RoutePathNode* parent, const RouteNetPin& pin) {
+        RoutePathNode node;
+        if (parent && RouteSymbolIndex::SameSymbol(NetPinOf(*parent), pin)) {
+            node = RoutePathNode{parent, pin.pin, parent->depth + 1, parent->contactKind, parent->contactName,
+                                 parent->symbol, pin.net, pin.pinNumber};
+        } else {
+            const RouteSymbolFacts& facts = index.FactsAt(pin.symbol);
+            const int kind = facts.convContactKind;
+            const char* name = kind == 0 ? nullptr : facts.displayName;
+            node = RoutePathNode{parent, pin.pin, parent ? parent->depth + 1 : 0, kind, name, pin.symbol, pin.net,
+                                 pin.pinNumber};
+        }
+        if (used == nodes.size()) nodes.push_back(node);
+        else nodes[used] = node;
+        return &nodes[used++];
+    };
+    // Nets are told apart by their numbers: a net the store keeps no pin
+    // list of is never stepped onto, so it is never the target nor excluded.
+    auto numberOf = [&index](const char* net) { return net ? index.NetNumber(net) : RouteSymbolFacts::kNoNet; };
+    const std::uint32_t targetNumber = numberOf(targetNet), excludedNumber = numberOf(excludedNet);
+
+    RouteStorer storer(context, index, routes, highlights, checkShort);
+    RouteChain chain(*store);
+    std::vector<RouteNetPin> found; // the path being stored, root first
+    auto storePath = [&storer, &found](const RoutePathNode* node, const RouteNetPin* last) {
+        found.clear();
+        for (const RoutePathNode* n = node; n; n = n->parent) found.push_back(NetPinOf(*n));
+        std::reverse(found.begin(), found.end());
+        if (last) found.push_back(*last);
+        return storer.Store(found);
+    };
+
+    // Depth first from one start node; false when the user cancelled.
+    std::vector<std::size_t> stack; // node numbers
+    std::vector<RouteExitPin> exits;
+    auto searchFrom = [&](const RouteNetPin& start) {
+        // Nothing of the last start's search is held any more.
+        while (chain.Size() > 0) chain.Pop();
+        used = 0;
+        makeNode(nullptr, start);
+        stack.assign(1, 0);
+        while (!stack.empty()) {
+            const std::size_t number = stack.back();
+            stack.pop_back();
+            RoutePathNode* node = &nodes[number];
+            chain.Enter(node);
+            used = number + 1;
+
+            // A route ends in an unpaired symbol or an IO input.
+            const RouteSymbolFacts& facts = index.FactsAt(node->symbol);
+            if (facts.endsRoute) {
+                if (!storePath(node, nullptr)) return false;
+                continue;
+            }
+
+            ExitPins(index, facts, NetPinOf(*node), exits);
+            for (const RouteExitPin& way : exits) {
+                const _SymPin* exit = nullptr;
+                std::uint32_t netNumber = RouteSymbolFacts::kNoNet;
+                if (!ExitNet(index, way, exit, netNumber)) continue;
+                const RouteNetPin exitPin{exit, way.symbol, way.pin, netNumber};
+                if (netNumber == targetNumber) {
+                    if (!storePath(node, &exitPin)) return false;
+                    continue;
+                }
+                // The excluded pole and any net already on the path are never
+                // entered; the symbol's other exits are still followed.
+                if (netNumber == excludedNumber || chain.HoldsNetNumber(netNumber)) continue;
+
+                RoutePathNode* out = makeNode(node, exitPin);
+                chain.Push(out);
+                for (const RouteNetPin& next : index.NetPinsAt(netNumber)) {
+                    if (next.pin == exit) continue;
+                    // The step check on the kind and name read for the node; a
+                    // refused step leaves no node.
+                    const RoutePathNode* step = makeNode(out, next);
+                    if (IsRouteStepAllowed(step->contactKind, step->contactName, chain))
+                        stack.push_back(used - 1);
+                    else
+                        --used;
+                }
+                chain.Pop();
+            }
+        }
+        return true;
+    };
+
+    // Start nodes: the pins of the start net, then pin 1 of every IO output,
+    // searched from the last to the first (as a stack holding them all
+    // would give them), each made only when its turn comes.
+    const std::uint32_t startNumber = startPins ? index.NetNumber(startNet) : RouteSymbolFacts::kNoNet;
+    const std::span<const RouteNetPin> starts =
+        startNumber != RouteSymbolFacts::kNoNet ? index.NetPinsAt(startNumber) : std::span<const RouteNetPin>();
+    // Room for about a route from every start, with two wire steps each.
+    const std::size_t startCount = starts.size() + store->ioOutputs.size();
+    storer.Reserve(startCount * 2, startCount);
+    bool going = true;
+    for (auto output = store->ioOutputs.rbegin(); going && output != store->ioOutputs.rend(); ++output) {
+        const std::uint32_t symbol = index.SymbolNumber(*output);
+        const RouteSymbolFacts& facts = index.FactsAt(symbol);
+        if (const _SymPin* pin = facts.pins[0]) going = searchFrom(RouteNetPin{pin, symbol, pin->pin, facts.nets[0]});
+    }
+    for (auto start = starts.rbegin(); going && start != starts.rend(); ++start) going = searchFrom(*start);
+    return storer.Finish();
+}
 
 int CheckBusShortAndStoreRoutes(BuildContext& context, const std::vector<PinChain>& chains, RouteLists& routes,
                                 RouteHighlightLists* highlights, bool checkShort) {
@@ -521,11 +562,16 @@ int CheckBusShortAndStoreRoutes(BuildContext& context, const std::vector<PinChai
     if (!store) return kRouteSearchDone;
     const RouteSymbolIndexScope scope(context, *store, RouteSymbolIndex::SearchParts(highlights != nullptr));
     const RouteSymbolIndex& index = scope.Index();
-    FoundPaths paths;
+    RouteStorer storer(context, index, routes, highlights, checkShort);
+    std::size_t wireSteps = 0;
+    for (const PinChain& chain : chains) wireSteps += chain.size() / 2;
+    storer.Reserve(wireSteps, chains.size());
+    std::vector<RouteNetPin> path;
     for (const PinChain& chain : chains) {
+        path.clear();
         for (const _SymPin* pin : chain)
-            paths.pins.push_back(RouteNetPin{pin, index.SymbolNumber(pin->key), pin->pin, index.NetNumber(pin->net)});
-        paths.ends.push_back(paths.pins.size());
+            path.push_back(RouteNetPin{pin, index.SymbolNumber(pin->key), pin->pin, index.NetNumber(pin->net)});
+        if (!storer.Store(path)) break;
     }
-    return StoreRoutes(context, index, paths, routes, highlights, checkShort);
+    return storer.Finish();
 }

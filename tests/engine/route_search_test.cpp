@@ -107,6 +107,16 @@ const CircuitCase kCircuits[] = {
          t.Coil("K2", "P", "N");
      },
      {"Y0:1-2 K1:1-2", "K2:1-2"}},
+    {"IO outputs are searched before the start net's pins, the last output first",
+     [](RouteTest& t) {
+         t.Coil("K2", "P", "N");
+         t.IoOutput("Y0", "A");
+         t.IoOutput("Y1", "B");
+         t.Coil("K1", "A", "N");
+         t.Coil("K3", "B", "N");
+         t.Coil("K4", "P", "N");
+     },
+     {"Y1:1-2 K3:1-2", "Y0:1-2 K1:1-2", "K4:1-2", "K2:1-2"}},
     {"two make contacts of one device are never on one route",
      [](RouteTest& t) {
          t.Contact("K1a", "K1", "P", "A");
@@ -410,6 +420,15 @@ TEST_F(RouteTest, ALadderGivesEverySimplePathOnce) {
     // Depth first, the link listed last on a net first.
     EXPECT_EQ(Text(*routes.front()), "b0:1-2 b1:1-2 b2:1-2 b3:1-2 b4:1-2 b5:1-2 b6:1-2 b7:1-2 K1:1-2");
     EXPECT_EQ(Text(*routes.back()), "a0:1-2 a1:1-2 a2:1-2 a3:1-2 a4:1-2 a5:1-2 a6:1-2 a7:1-2 K1:1-2");
+    // Every route in between, in order: the choice on the last rung changes
+    // fastest, so route i takes link a on rung j where bit (rungs - 1 - j)
+    // of i is set.
+    for (std::size_t i = 0; i < routes.size(); ++i) {
+        std::string want;
+        for (int j = 0; j < rungs; ++j)
+            want += std::string((i >> (rungs - 1 - j)) & 1u ? "a" : "b") + std::to_string(j) + ":1-2 ";
+        EXPECT_EQ(Text(*routes[i]), want + "K1:1-2") << "route " << i;
+    }
 }
 
 // ---------------------------------------------------------------------------

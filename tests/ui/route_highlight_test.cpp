@@ -404,6 +404,68 @@ TEST(RouteHighlightStepNamesTest, EveryNameAtEveryAddressGivesItsOwnNet) {
     EXPECT_EQ(got.size(), 2 * want.size());
 }
 
+// Nets held by any mix of the three tables, with names whose order
+// interleaves across them: each net finds its own entry of every table that
+// holds it, and none of a table that does not.
+TEST(RouteHighlightNetTablesTest, EachNetFindsItsOwnEntryOfEveryTableThatHoldsIt) {
+    g_pointTolerance = 0.0001;
+    struct NetCase {
+        const char* name;
+        bool segments, points, links;
+    };
+    const NetCase cases[] = {
+        {"A", true, true, true},    {"B", true, false, false}, {"C", false, true, false}, {"D", false, false, true},
+        {"E", true, false, true},   {"F", false, true, true},  {"G", true, true, false},  {"N1", true, false, false},
+        {"N10", false, true, true}, {"N2", true, true, true},  {"", true, true, false},
+    };
+    CHelper store{false};
+    HelperDrawingTables tables;
+    const std::string a = "/proj/A.dxf";
+    int n = 0;
+    for (const NetCase& c : cases) {
+        const double y = n++;
+        if (c.segments) tables.wireSegmentsByNet[c.name][a] = {Seg(0, y, 10, y)};
+        if (c.points) tables.pinPointsByNet[c.name][a] = {{0, y}, {10, y}};
+        if (c.links) {
+            char handle[17];
+            std::snprintf(handle, sizeof handle, "%016X", n);
+            tables.jumpLinksByNet[c.name][store.MakeSymKey(a, handle)] = JumpLink{{10, y}, {}};
+        }
+    }
+    RouteHighlightData data(tables);
+    for (const NetCase& c : cases) {
+        SCOPED_TRACE(std::string("net \"") + c.name + "\"");
+        EXPECT_EQ(data.WireSegments(c.name), c.segments ? &tables.wireSegmentsByNet.at(c.name) : nullptr);
+        const DrawingRouteGeometry& geometry = data.Geometry(std::string(c.name));
+        EXPECT_EQ(geometry.chains.empty(), !c.segments);
+        EXPECT_EQ(geometry.jumpLinks.size(), c.links ? 1u : 0u);
+        if (c.links) {
+            EXPECT_EQ(geometry.jumpLinks.begin()->second.point.y, tables.jumpLinksByNet.at(c.name).begin()->second.point.y);
+        }
+        // Pin points are filed under the chains of their drawing.
+        EXPECT_EQ(geometry.chainPoints.empty(), !(c.points && c.segments));
+        if (c.points && c.segments) {
+            const std::vector<XqGePoint2d>& filed = geometry.chainPoints.at(a).at(0);
+            ASSERT_EQ(filed.size(), 2u);
+            EXPECT_EQ(filed[1].y, tables.pinPointsByNet.at(c.name).at(a)[1].y);
+        }
+    }
+    EXPECT_EQ(data.WireSegments("Z"), nullptr);
+    EXPECT_EQ(data.WireSegments("N"), nullptr);
+    EXPECT_TRUE(data.Geometry(std::string("Z")).chains.empty());
+}
+
+// No net at all: every look-up finds nothing.
+TEST(RouteHighlightNetTablesTest, EmptyTablesHoldNoNet) {
+    HelperDrawingTables tables;
+    RouteHighlightData data(tables);
+    EXPECT_EQ(data.WireSegments(""), nullptr);
+    EXPECT_EQ(data.WireSegments("N"), nullptr);
+    RouteHighlightItem item;
+    data.AppendStepHighlight("N", {0, 0}, {10, 0}, "/proj/A.dxf", "/proj/A.dxf", item);
+    EXPECT_TRUE(item.empty());
+}
+
 const XqGeLineSeg2d kRun1 = Seg(0, 0, 10, 0), kRun2 = Seg(10, 0, 10, 10), kApart = Seg(50, 0, 60, 0);
 const char* const kA = "/proj/A.dxf";
 const char* const kALower = "/proj/a.dxf";

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <type_traits>
+#include <utility>
 
 #include <vector>
 
@@ -94,10 +97,68 @@ void JoinSegments(DrawingRouteGeometry& geometry, const DrawingSegmentMap& segme
 // RouteHighlightData
 // ---------------------------------------------------------------------------
 RouteHighlightData::RouteHighlightData(const HelperDrawingTables& tables) {
-    m_tablesByNet.reserve(tables.wireSegmentsByNet.size());
-    for (const auto& [net, points] : tables.pinPointsByNet) m_tablesByNet[net].pinPoints = &points;
-    for (const auto& [net, links] : tables.jumpLinksByNet) m_tablesByNet[net].jumpLinks = &links;
-    for (const auto& [net, segments] : tables.wireSegmentsByNet) m_tablesByNet[net].wireSegments = &segments;
+    // The three tables are ordered by net name alike: one sweep over them
+    // together meets each net once, in name order.
+    const auto& points = tables.pinPointsByNet;
+    const auto& links = tables.jumpLinksByNet;
+    const auto& segments = tables.wireSegmentsByNet;
+    static_assert(std::is_same_v<std::decay_t<decltype(points.key_comp())>, std::decay_t<decltype(links.key_comp())>> &&
+                  std::is_same_v<std::decay_t<decltype(points.key_comp())>, std::decay_t<decltype(segments.key_comp())>>);
+    const auto less = segments.key_comp();
+    m_nets.reserve(std::max({points.size(), links.size(), segments.size()}));
+    auto p = points.begin();
+    auto l = links.begin();
+    auto s = segments.begin();
+    while (p != points.end() || l != links.end() || s != segments.end()) {
+        // The least name of the three; the segments' key is the one kept,
+        // which the net's first step reads beside its segments.
+        const std::string* name = nullptr;
+        auto least = [&](const std::string& key) {
+            if (!name || less(key, *name)) name = &key;
+        };
+        if (s != segments.end()) least(s->first);
+        if (p != points.end()) least(p->first);
+        if (l != links.end()) least(l->first);
+        NetTables& net = m_nets.emplace_back();
+        if (s != segments.end() && !less(*name, s->first)) {
+            name = &s->first;
+            net.wireSegments = &s->second;
+            ++s;
+        }
+        if (p != points.end() && !less(*name, p->first)) {
+            net.pinPoints = &p->second;
+            ++p;
+        }
+        if (l != links.end() && !less(*name, l->first)) {
+            net.jumpLinks = &l->second;
+            ++l;
+        }
+        net.name = *name;
+    }
+    std::size_t slots = 64;
+    while (m_nets.size() * 2 > slots) slots *= 2;
+    m_netSlots.assign(slots, NetSlot{});
+    const std::size_t mask = slots - 1;
+    for (std::size_t n = 0; n < m_nets.size(); ++n) {
+        const std::size_t hash = std::hash<std::string_view>{}(m_nets[n].name);
+        std::size_t i = hash & mask;
+        while (m_netSlots[i].net != 0) i = (i + 1) & mask;
+        m_netSlots[i] = NetSlot{hash, static_cast<std::uint32_t>(n + 1)};
+    }
+}
+
+const RouteHighlightData::NetTables* RouteHighlightData::FindNet(std::string_view net) const {
+    const std::size_t hash = std::hash<std::string_view>{}(net);
+    const std::size_t mask = m_netSlots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const NetSlot& slot = m_netSlots[i];
+        if (slot.net == 0) return nullptr;
+        if (slot.hash == hash && m_nets[slot.net - 1].name == net) return &m_nets[slot.net - 1];
+    }
+}
+
+RouteHighlightData::NetTables* RouteHighlightData::FindNet(std::string_view net) {
+    return const_cast<NetTables*>(std::as_const(*this).FindNet(net));
 }
 
 RouteHighlightData::~RouteHighlightData() = default;
@@ -109,8 +170,7 @@ DrawingRouteGeometry& RouteHighlightData::Geometry(const char* net) {
 }
 
 DrawingRouteGeometry& RouteHighlightData::GeometryOf(std::string_view net) {
-    auto known = m_tablesByNet.find(net);
-    NetTables* tables = known == m_tablesByNet.end() ? nullptr : &known->second;
+    NetTables* tables = FindNet(net);
     if (tables && tables->geometry) return *tables->geometry;
     // Built here for a net of the tables; a net they do not hold is found
     // again in geometryByNet.
@@ -156,8 +216,7 @@ bool RouteHighlightData::IsSingleChain(NetTables& tables) const {
 
 RouteHighlightData::NetTables* RouteHighlightData::TablesOfPooled(const char* net) {
     if (NetTables* const* known = m_pooled.Find(net)) return *known;
-    auto known = m_tablesByNet.find(std::string_view(net));
-    return m_pooled.File(net, known == m_tablesByNet.end() ? nullptr : &known->second);
+    return m_pooled.File(net, FindNet(std::string_view(net)));
 }
 
 void RouteHighlightData::AppendStepHighlight(const char* net, const XqGePoint2d& a, const XqGePoint2d& b,
@@ -166,8 +225,8 @@ void RouteHighlightData::AppendStepHighlight(const char* net, const XqGePoint2d&
     NetTables* known = nullptr;
     if (net) {
         known = TablesOfPooled(net);
-    } else if (auto it = m_tablesByNet.find(name); it != m_tablesByNet.end()) {
-        known = &it->second;
+    } else {
+        known = FindNet(name);
     }
     if (!known || known->geometry || !IsSingleChain(*known)) {
         CollectRouteElementGeometry(known && known->geometry ? *known->geometry : GeometryOf(name), a, b, da, db,
@@ -194,8 +253,8 @@ void RouteHighlightData::AppendStepHighlight(const char* net, const XqGePoint2d&
 }
 
 const DrawingSegmentMap* RouteHighlightData::WireSegments(const std::string& net) const {
-    auto it = m_tablesByNet.find(net);
-    return it == m_tablesByNet.end() ? nullptr : it->second.wireSegments;
+    const NetTables* tables = FindNet(net);
+    return tables ? tables->wireSegments : nullptr;
 }
 
 void AddRouteHighlightElement(RouteHighlightData& data, const std::string& net, const RouteHighlightPin& a,

@@ -12,6 +12,8 @@
 #include "extraction/PooledTextTable.h"
 #include "platform/cad/core/XqGeometry.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -92,6 +94,7 @@ private:
     // One net's entries in the three tables (null where it has none) and
     // its geometry once built (owned by geometryByNet).
     struct NetTables {
+        std::string_view name; // a key of the tables
         const DrawingPointMap* pinPoints = nullptr;
         const JumpLinkMap* jumpLinks = nullptr;
         const DrawingSegmentMap* wireSegments = nullptr;
@@ -103,6 +106,9 @@ private:
         const std::vector<XqGePoint2d>* singleChainPoints = nullptr;
     };
     bool IsSingleChain(NetTables& tables) const;
+    // The tables' entry of the net; null when they hold none.
+    NetTables* FindNet(std::string_view net);
+    const NetTables* FindNet(std::string_view net) const;
     DrawingRouteGeometry& GeometryOf(std::string_view net);
     // The tables' entry of a pooled net name (null when they hold none),
     // found by its text once and by its address after that.
@@ -111,8 +117,17 @@ private:
     // A pooled name -> its entry in the tables (null: none).
     PooledTextTable<NetTables*> m_pooled;
 
-    // the tables' nets, indexed once (the names are the tables' keys)
-    std::unordered_map<std::string_view, NetTables> m_tablesByNet;
+    // The tables' nets in the order of their names, gathered once in one
+    // sweep of the three tables, and an open-addressed index over them
+    // (at most half full): a slot holds the name's hash and the net's
+    // number + 1 (0: a free slot), so that a look-up reads no other net's
+    // name.
+    struct NetSlot {
+        std::size_t hash = 0;
+        std::uint32_t net = 0;
+    };
+    std::vector<NetTables> m_nets;
+    std::vector<NetSlot> m_netSlots;
 };
 
 // The highlight of one wire step of the net from pin a to pin b; the item
