@@ -87,7 +87,7 @@ void WriteOnOffCell(const CDengen& source, CSpreadSheet& grid) {
     else grid.SetButtonCell(caption);
 }
 
-void WriteTextToCells(const std::set<CellKey>& cells, CSpreadSheet& grid, const std::string& text) {
+void WriteTextToCells(const DisplayCellSet& cells, CSpreadSheet& grid, const std::string& text) {
     for (const CellKey& k : cells) grid.SetText(k.KindColumn(), k.Row(), text);
 }
 
