@@ -68,7 +68,10 @@ public:
     template <class F>
     void ForEachInStep(F&& f) {
         BeginStep();
-        for (std::uint32_t index : step_) f(*(*list_)[index]);
+        for (std::size_t pos = 0; pos < step_.size(); ++pos) {
+            PrefetchAhead(step_, pos);
+            f(*(*list_)[step_[pos]]);
+        }
     }
     // Evaluates the step's elements in element order and ends the step.
     void EvaluateStep(CSpreadSheet* grid);
@@ -120,6 +123,17 @@ public:
     static bool Checking();
 
 private:
+    // The elements lie apart in memory, each a few cache lines: the one a
+    // walk over `places` reaches a few places after `pos` is fetched while
+    // the walk goes on.
+    static constexpr std::size_t kPrefetchAhead = 4;
+    static constexpr std::size_t kPrefetchBytes = 256;
+    void PrefetchAhead(const std::vector<std::uint32_t>& places, std::size_t pos) const {
+        if (pos + kPrefetchAhead >= places.size()) return;
+        const char* element = reinterpret_cast<const char*>((*list_)[places[pos + kPrefetchAhead]]);
+        if (!element) return;
+        for (std::size_t offset = 0; offset < kPrefetchBytes; offset += 64) __builtin_prefetch(element + offset);
+    }
     // Empties every place and tracks the list (none for null).
     void StartOver(const std::vector<CSymbolState*>* elements);
     void MarkForNextStep(std::uint32_t index);
