@@ -106,6 +106,41 @@ TEST_F(MarkerMergeTest, ANegativeZeroEndGoesAsInThePairwiseMerge) {
     EXPECT_FALSE(std::signbit(merged[0].y1));
 }
 
+// The groups found pair by pair of one line's segments (`members`, their
+// positions, in order), appended to `out`: segments are in one group when a
+// chain of overlapping or touching segments joins them; a group of one keeps
+// its coordinates, a larger one is the hull at the line's key, the groups
+// stand in the order of their first segments.
+void AppendOverlapGroups(const MarkerSegmentList& segments, const std::vector<std::size_t>& members, double key,
+                         MarkerSegmentList& out) {
+    std::vector<std::size_t> group(members.size());
+    for (std::size_t i = 0; i < group.size(); ++i) group[i] = i;
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < members.size(); ++i)
+            for (std::size_t j = 0; j < members.size(); ++j) {
+                const MarkerSegment &p = segments[members[i]], &q = segments[members[j]];
+                if (group[i] != group[j] && std::max(p.y1, q.y1) <= std::min(p.y2, q.y2)) {
+                    group[i] = group[j] = std::min(group[i], group[j]);
+                    joined = true;
+                }
+            }
+    }
+    for (std::size_t g = 0; g < members.size(); ++g) {
+        std::size_t count = 0;
+        double low = 0, high = 0;
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            if (group[i] != g) continue;
+            const MarkerSegment& seg = segments[members[i]];
+            low = count ? std::min(low, seg.y1) : seg.y1;
+            high = count ? std::max(high, seg.y2) : seg.y2;
+            ++count;
+        }
+        if (count == 1) out.push_back(segments[members[g]]);
+        else if (count > 1) out.push_back({key, low, key, high});
+    }
+}
+
 // The merge of many random segments on two lines against the groups found
 // pair by pair: segments are in one group when a chain of overlapping or
 // touching segments joins them; a group of one keeps its coordinates, a
@@ -132,32 +167,7 @@ TEST_F(MarkerMergeTest, RandomLinesMergeAsTheirOverlapGroups) {
                 if ((segments[i].x1 < 1) == firstLine) members.push_back(i);
             if (members.empty()) continue;
             const double key = segments[members.front()].x1;
-            std::vector<std::size_t> group(members.size());
-            for (std::size_t i = 0; i < group.size(); ++i) group[i] = i;
-            for (bool joined = true; joined;) {
-                joined = false;
-                for (std::size_t i = 0; i < members.size(); ++i)
-                    for (std::size_t j = 0; j < members.size(); ++j) {
-                        const MarkerSegment &p = segments[members[i]], &q = segments[members[j]];
-                        if (group[i] != group[j] && std::max(p.y1, q.y1) <= std::min(p.y2, q.y2)) {
-                            group[i] = group[j] = std::min(group[i], group[j]);
-                            joined = true;
-                        }
-                    }
-            }
-            for (std::size_t g = 0; g < members.size(); ++g) {
-                std::size_t count = 0;
-                double low = 0, high = 0;
-                for (std::size_t i = 0; i < members.size(); ++i) {
-                    if (group[i] != g) continue;
-                    const MarkerSegment& s = segments[members[i]];
-                    low = count ? std::min(low, s.y1) : s.y1;
-                    high = count ? std::max(high, s.y2) : s.y2;
-                    ++count;
-                }
-                if (count == 1) expected.push_back(segments[members[g]]);
-                else if (count > 1) expected.push_back({key, low, key, high});
-            }
+            AppendOverlapGroups(segments, members, key, expected);
         }
         ASSERT_EQ(MergeVerticalMarkerSegments(segments), expected) << "round " << round;
         ASSERT_EQ(MergeHorizontalMarkerSegments(Swapped(segments)), Swapped(expected)) << "round " << round;
@@ -200,34 +210,7 @@ TEST_F(MarkerMergeTest, CrowdedLineKeysJoinTheLinesAnOrderedMapOfKeysGives) {
             ToleranceKeyMap<std::vector<std::size_t>> lines;
             for (std::size_t i = 0; i < n; ++i) lines[segments[i].x1].push_back(i);
             MarkerSegmentList expected;
-            for (const auto& [key, members] : lines) {
-                std::vector<std::size_t> group(members.size());
-                for (std::size_t i = 0; i < group.size(); ++i) group[i] = i;
-                for (bool joined = true; joined;) {
-                    joined = false;
-                    for (std::size_t i = 0; i < members.size(); ++i)
-                        for (std::size_t j = 0; j < members.size(); ++j) {
-                            const MarkerSegment &p = segments[members[i]], &q = segments[members[j]];
-                            if (group[i] != group[j] && std::max(p.y1, q.y1) <= std::min(p.y2, q.y2)) {
-                                group[i] = group[j] = std::min(group[i], group[j]);
-                                joined = true;
-                            }
-                        }
-                }
-                for (std::size_t g = 0; g < members.size(); ++g) {
-                    std::size_t count = 0;
-                    double low = 0, high = 0;
-                    for (std::size_t i = 0; i < members.size(); ++i) {
-                        if (group[i] != g) continue;
-                        const MarkerSegment& s = segments[members[i]];
-                        low = count ? std::min(low, s.y1) : s.y1;
-                        high = count ? std::max(high, s.y2) : s.y2;
-                        ++count;
-                    }
-                    if (count == 1) expected.push_back(segments[members[g]]);
-                    else if (count > 1) expected.push_back({key, low, key, high});
-                }
-            }
+            for (const auto& [key, members] : lines) AppendOverlapGroups(segments, members, key, expected);
             ASSERT_EQ(MergeVerticalMarkerSegments(segments), expected) << "round " << k << " trial " << trial;
             ASSERT_EQ(MergeHorizontalMarkerSegments(Swapped(segments)), Swapped(expected))
                 << "round " << k << " trial " << trial;
