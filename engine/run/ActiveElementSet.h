@@ -25,6 +25,8 @@
 // and asked whole for timers until then. A list holding an element twice is visited
 // whole at every step (each occurrence evaluated, as before).
 
+#include "engine/elements/ElementPrefetch.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -123,16 +125,10 @@ public:
     static bool Checking();
 
 private:
-    // The elements lie apart in memory, each a few cache lines: the one a
-    // walk over `places` reaches a few places after `pos` is fetched while
-    // the walk goes on.
-    static constexpr std::size_t kPrefetchAhead = 4;
-    static constexpr std::size_t kPrefetchBytes = 256;
+    // The element a walk over `places` reaches a few places after `pos` is
+    // fetched while the walk goes on (engine/elements/ElementPrefetch.h).
     void PrefetchAhead(const std::vector<std::uint32_t>& places, std::size_t pos) const {
-        if (pos + kPrefetchAhead >= places.size()) return;
-        const char* element = reinterpret_cast<const char*>((*list_)[places[pos + kPrefetchAhead]]);
-        if (!element) return;
-        for (std::size_t offset = 0; offset < kPrefetchBytes; offset += 64) __builtin_prefetch(element + offset);
+        if (pos + kElementPrefetchAhead < places.size()) PrefetchElement((*list_)[places[pos + kElementPrefetchAhead]]);
     }
     // Empties every place and tracks the list (none for null).
     void StartOver(const std::vector<CSymbolState*>* elements);
