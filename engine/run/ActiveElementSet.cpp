@@ -119,7 +119,10 @@ void ActiveElementSet::RefreshTimers() {
         timerHeap_.clear();
         timerStale_.clear();
         timerAlwaysAsked_.clear();
-        for (std::uint32_t index : next_) keep(index);
+        for (std::size_t pos = 0; pos < next_.size(); ++pos) {
+            PrefetchAhead(next_, pos);
+            keep(next_[pos]);
+        }
         std::make_heap(timerHeap_.begin(), timerHeap_.end(), later);
         timersKept_ = true;
     } else {
@@ -239,6 +242,7 @@ void ActiveElementSet::EvaluateStep(CSpreadSheet* grid) {
             index = late_.top();
             late_.pop();
         } else if (pos < step_.size()) {
+            PrefetchAhead(step_, pos);
             index = step_[pos++];
         } else {
             break;

@@ -25,6 +25,8 @@
 // and asked whole for timers until then. A list holding an element twice is visited
 // whole at every step (each occurrence evaluated, as before).
 
+#include "engine/elements/ElementPrefetch.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -68,7 +70,10 @@ public:
     template <class F>
     void ForEachInStep(F&& f) {
         BeginStep();
-        for (std::uint32_t index : step_) f(*(*list_)[index]);
+        for (std::size_t pos = 0; pos < step_.size(); ++pos) {
+            PrefetchAhead(step_, pos);
+            f(*(*list_)[step_[pos]]);
+        }
     }
     // Evaluates the step's elements in element order and ends the step.
     void EvaluateStep(CSpreadSheet* grid);
@@ -120,6 +125,11 @@ public:
     static bool Checking();
 
 private:
+    // The element a walk over `places` reaches a few places after `pos` is
+    // fetched while the walk goes on (engine/elements/ElementPrefetch.h).
+    void PrefetchAhead(const std::vector<std::uint32_t>& places, std::size_t pos) const {
+        if (pos + kElementPrefetchAhead < places.size()) PrefetchElement((*list_)[places[pos + kElementPrefetchAhead]]);
+    }
     // Empties every place and tracks the list (none for null).
     void StartOver(const std::vector<CSymbolState*>* elements);
     void MarkForNextStep(std::uint32_t index);

@@ -1,6 +1,7 @@
 #include "engine/run/StepDisplay.h"
 
 #include "engine/elements/Dengen.h"
+#include "engine/elements/ElementPrefetch.h"
 #include "engine/elements/SymbolState.h"
 #include "engine/run/GridRedrawScope.h"
 #include "engine/run/NextEventTime.h"
@@ -17,6 +18,16 @@
 
 namespace {
 
+// Calls f for each element of the run, in element order.
+template <class F>
+void ForEachElement(RunState& state, F&& f) {
+    const std::vector<CSymbolState*>& elements = state.elements;
+    for (std::size_t pos = 0; pos < elements.size(); ++pos) {
+        if (pos + kElementPrefetchAhead < elements.size()) PrefetchElement(elements[pos + kElementPrefetchAhead]);
+        if (CSymbolState* element = elements[pos]) f(*element);
+    }
+}
+
 // Calls f for each element whose values at steps a and b may differ, in
 // element order: the elements touched at a step between them when the
 // active set can tell (the others show the same at both), else every
@@ -25,12 +36,14 @@ template <class F>
 void ForEachElementChangedBetween(RunState& state, std::uint32_t a, std::uint32_t b, F&& f) {
     std::vector<std::uint32_t> places;
     if (state.active.Tracks(state.elements) && state.active.TouchedBetween(std::min(a, b), std::max(a, b), places)) {
-        for (std::uint32_t index : places)
-            if (CSymbolState* element = state.elements[index]) f(*element);
+        for (std::size_t pos = 0; pos < places.size(); ++pos) {
+            if (pos + kElementPrefetchAhead < places.size())
+                PrefetchElement(state.elements[places[pos + kElementPrefetchAhead]]);
+            if (CSymbolState* element = state.elements[places[pos]]) f(*element);
+        }
         return;
     }
-    for (CSymbolState* element : state.elements)
-        if (element) f(*element);
+    ForEachElement(state, f);
 }
 
 } // namespace
@@ -49,8 +62,7 @@ void ShowStep(RunState& state, RunWindow& window, std::uint32_t step) {
 void UpdateAllGridControls(RunState& state, RunWindow& window) {
     CSpreadSheet* grid = window.MainGrid();
     const bool atLatest = state.AtLatestStep();
-    for (CSymbolState* element : state.elements)
-        if (element) element->UpdateGridControls(grid, atLatest);
+    ForEachElement(state, [&](CSymbolState& element) { element.UpdateGridControls(grid, atLatest); });
 }
 
 void MarkChangesToNextStop(RunState& state, RunWindow& window) {

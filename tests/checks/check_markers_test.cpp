@@ -2,6 +2,7 @@
 #include "checks/CheckMarkers.h"
 
 #include "checks/CheckLayer.h"
+#include "engine/time/ToleranceKeyMap.h"
 #include "extraction/NetConnectivity.h"
 #include "foundation/hostdoc_support.h"
 
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -103,6 +106,41 @@ TEST_F(MarkerMergeTest, ANegativeZeroEndGoesAsInThePairwiseMerge) {
     EXPECT_FALSE(std::signbit(merged[0].y1));
 }
 
+// The groups found pair by pair of one line's segments (`members`, their
+// positions, in order), appended to `out`: segments are in one group when a
+// chain of overlapping or touching segments joins them; a group of one keeps
+// its coordinates, a larger one is the hull at the line's key, the groups
+// stand in the order of their first segments.
+void AppendOverlapGroups(const MarkerSegmentList& segments, const std::vector<std::size_t>& members, double key,
+                         MarkerSegmentList& out) {
+    std::vector<std::size_t> group(members.size());
+    for (std::size_t i = 0; i < group.size(); ++i) group[i] = i;
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < members.size(); ++i)
+            for (std::size_t j = 0; j < members.size(); ++j) {
+                const MarkerSegment &p = segments[members[i]], &q = segments[members[j]];
+                if (group[i] != group[j] && std::max(p.y1, q.y1) <= std::min(p.y2, q.y2)) {
+                    group[i] = group[j] = std::min(group[i], group[j]);
+                    joined = true;
+                }
+            }
+    }
+    for (std::size_t g = 0; g < members.size(); ++g) {
+        std::size_t count = 0;
+        double low = 0, high = 0;
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            if (group[i] != g) continue;
+            const MarkerSegment& seg = segments[members[i]];
+            low = count ? std::min(low, seg.y1) : seg.y1;
+            high = count ? std::max(high, seg.y2) : seg.y2;
+            ++count;
+        }
+        if (count == 1) out.push_back(segments[members[g]]);
+        else if (count > 1) out.push_back({key, low, key, high});
+    }
+}
+
 // The merge of many random segments on two lines against the groups found
 // pair by pair: segments are in one group when a chain of overlapping or
 // touching segments joins them; a group of one keeps its coordinates, a
@@ -129,35 +167,54 @@ TEST_F(MarkerMergeTest, RandomLinesMergeAsTheirOverlapGroups) {
                 if ((segments[i].x1 < 1) == firstLine) members.push_back(i);
             if (members.empty()) continue;
             const double key = segments[members.front()].x1;
-            std::vector<std::size_t> group(members.size());
-            for (std::size_t i = 0; i < group.size(); ++i) group[i] = i;
-            for (bool joined = true; joined;) {
-                joined = false;
-                for (std::size_t i = 0; i < members.size(); ++i)
-                    for (std::size_t j = 0; j < members.size(); ++j) {
-                        const MarkerSegment &p = segments[members[i]], &q = segments[members[j]];
-                        if (group[i] != group[j] && std::max(p.y1, q.y1) <= std::min(p.y2, q.y2)) {
-                            group[i] = group[j] = std::min(group[i], group[j]);
-                            joined = true;
-                        }
-                    }
-            }
-            for (std::size_t g = 0; g < members.size(); ++g) {
-                std::size_t count = 0;
-                double low = 0, high = 0;
-                for (std::size_t i = 0; i < members.size(); ++i) {
-                    if (group[i] != g) continue;
-                    const MarkerSegment& s = segments[members[i]];
-                    low = count ? std::min(low, s.y1) : s.y1;
-                    high = count ? std::max(high, s.y2) : s.y2;
-                    ++count;
-                }
-                if (count == 1) expected.push_back(segments[members[g]]);
-                else if (count > 1) expected.push_back({key, low, key, high});
-            }
+            AppendOverlapGroups(segments, members, key, expected);
         }
         ASSERT_EQ(MergeVerticalMarkerSegments(segments), expected) << "round " << round;
         ASSERT_EQ(MergeHorizontalMarkerSegments(Swapped(segments)), Swapped(expected)) << "round " << round;
+    }
+}
+
+// Many lines whose keys crowd within a few tolerances of each other, in
+// random order, against the lines a ToleranceKeyMap gives when filled in the
+// segments' order (a key joins the smallest line key within the tolerance of
+// it, else starts a line), each line's segments merged by their overlap
+// groups as above, the lines in rising key order. Keys far out, infinite or
+// NaN, and a tolerance of zero, are in the table too.
+TEST_F(MarkerMergeTest, CrowdedLineKeysJoinTheLinesAnOrderedMapOfKeysGives) {
+    struct Round {
+        double tolerance;
+        double step;  // keys are multiples of it from `base`
+        double base;
+        int keys;     // how many multiples
+    };
+    const Round rounds[] = {
+        {0.0002, 0.00007, 0.0, 12},   {0.0002, 0.0001, -0.0005, 9}, {0.0002, 0.0002, 3.0, 8},
+        {0.0002, 0.00019, 1e6, 10},   {0.0001, 0.00003, -2.5, 20},  {0.0002, 0.0, 1e300, 3},
+        {0.0, 0.00005, 1.0, 6},       {0.0002, 0.0001, 0.0, 5},
+    };
+    std::mt19937 random(2026);
+    for (std::size_t k = 0; k < std::size(rounds); ++k) {
+        const Round& r = rounds[k];
+        g_pointTolerance = r.tolerance;
+        for (int trial = 0; trial < 60; ++trial) {
+            const std::size_t n = 1 + random() % 50;
+            MarkerSegmentList segments;
+            for (std::size_t i = 0; i < n; ++i) {
+                double x = r.base + r.step * static_cast<double>(random() % r.keys);
+                if (k == std::size(rounds) - 1 && random() % 7 == 0)
+                    x = random() % 2 ? std::numeric_limits<double>::infinity() : 1e300;
+                const double a = static_cast<double>(random() % 40) / 2, b = a + static_cast<double>(random() % 6) / 2;
+                segments.push_back({x, a, x, b});
+            }
+            // The lines as the ordered map of keys gives them.
+            ToleranceKeyMap<std::vector<std::size_t>> lines;
+            for (std::size_t i = 0; i < n; ++i) lines[segments[i].x1].push_back(i);
+            MarkerSegmentList expected;
+            for (const auto& [key, members] : lines) AppendOverlapGroups(segments, members, key, expected);
+            ASSERT_EQ(MergeVerticalMarkerSegments(segments), expected) << "round " << k << " trial " << trial;
+            ASSERT_EQ(MergeHorizontalMarkerSegments(Swapped(segments)), Swapped(expected))
+                << "round " << k << " trial " << trial;
+        }
     }
 }
 

@@ -276,6 +276,57 @@ TEST_F(DisplayTest, ARefreshHandsOnTheIdsOfTheBridgedSymbolsThatStandInTheDrawin
     EXPECT_EQ(KARVOSYT_ReferencedIds(), (XqObjectIdArray{lines[0], lines[2]}));
 }
 
+// Many routes, one closed element each, whose keys name a live object, an
+// erased one, an unknown handle, a handle that is no hex text, no key at
+// all, an empty drawing path and a drawing that is not open: every key goes
+// to the window's list in route order, and only the live objects' ids are
+// handed on, also when the refresh reads routes ahead of the one it draws.
+TEST_F(DisplayTest, EveryRouteOfALongListBridgesItsSymbolInRouteOrder) {
+    XqDbDatabase* db = doc->database();
+    std::vector<XqDbObjectId> live;
+    for (int i = 0; i < 4; ++i) {
+        XqDbLine* line = XQRX10_LineConstruct();
+        live.push_back(QBSUP_AddEntityToModelSpace(db, line));
+        ASSERT_FALSE(live.back().isNull());
+        XQRX10_CloseObject(line);
+    }
+    XqDbLine* gone = XQRX10_LineConstruct();
+    const XqDbObjectId erasedId = QBSUP_AddEntityToModelSpace(db, gone);
+    XQRX10_CloseObject(gone);
+    XqDbObject* erased = nullptr;
+    ASSERT_EQ(XQRX10_OpenObject(erasedId, XQCORE10_OpenForWrite, erased), eOk);
+    ASSERT_EQ(XQRX10_EraseObject(erased), eOk);
+    XQRX10_CloseObject(erased);
+    const std::string empty;
+    const std::string closedPath = TempPath("closed.dxf");
+    const std::string liveHandle = live[3].handle().text();
+    const std::vector<SymKey> keys = {
+        Key(live[0].handle().text()), Key(erasedId.handle().text()), Key("FFFFFFF"),
+        Key(live[1].handle().text()), Key("not-hex"),                SymKey{},
+        Key(live[2].handle().text()), SymKey{empty.c_str(), liveHandle.c_str()},
+        SymKey{closedPath.c_str(), liveHandle.c_str()}, Key(live[3].handle().text()),
+        Key(live[0].handle().text()),
+    };
+    window.rows.clear();
+    RouteHighlightBuilder h;
+    for (std::size_t r = 0; r < keys.size(); ++r) {
+        CCont* contact = Contact(true);
+        contact->key = keys[r];
+        window.rows.push_back({contact});
+        const double x = 10.0 * static_cast<double>(r);
+        h.AddToList(h.AddItem(RouteHighlightItem{{path, {{x, 100}, {x, 90}}}}));
+        h.AddToList(h.AddItem(RouteHighlightItem{{path, {{x, 80}, {x, 70}}}}));
+        h.EndList();
+    }
+    window.highlights.clear();
+    h.MoveTo(window.highlights);
+    source.lastRoute = static_cast<std::int64_t>(keys.size()) - 1;
+    KARVOSYT_ApplyToReferencedIds({});
+    RefreshDrawingDisplay(&window, doc, true);
+    EXPECT_EQ(window.bridgedSymbols, keys);
+    EXPECT_EQ(KARVOSYT_ReferencedIds(), (XqObjectIdArray{live[0], live[1], live[2], live[3], live[0]}));
+}
+
 TEST_F(DisplayTest, TheDocumentCurrentBeforeARefreshIsCurrentAfterIt) {
     BuildRoute(kRouteCases[0]);
     XqApDocument* other = XqApDocManager::instance().newDocument(TempPath("other.dxf"));

@@ -125,49 +125,84 @@ EntityRef SymbolRefOf(const SymKey& key) {
 
 namespace {
 
-// The reference SymbolRefOf gives, with the drawing it lies in and the
-// object of its handle when that drawing is open (null otherwise).
-EntityRef SymbolRefIn(const SymKey& key, DrawingDisplayContext& context, SymbolDrawing*& drawing,
-                      const XqDbObject*& object) {
-    drawing = nullptr;
-    object = nullptr;
-    if (key.isNull() || !*key.drawingPath) return EntityRef();
-    const XqDbHandle handle = KARVOACS_HandleFromText(key.handle);
-    if (handle.isNull()) return EntityRef();
+// The drawing of the key's path, looked up once per refresh.
+SymbolDrawing& SymbolDrawingOf(const SymKey& key, DrawingDisplayContext& context) {
     auto it = context.symbolDrawings.find(key.drawingPath);
     if (it == context.symbolDrawings.end())
         it = context.symbolDrawings.emplace(key.drawingPath, SymbolDrawing{KARVOACS_RefDrawingOfPath(key.drawingPath)})
                  .first;
-    drawing = &it->second;
-    return KARVOACS_EntityRefInDrawing(drawing->drawing, handle, object);
+    return it->second;
+}
+
+// Whether the key's reference (as SymbolRefOf gives it) is not null, with
+// the drawing it lies in (null when the key names none), its handle and the
+// object of its handle when that drawing is open (null otherwise).
+bool SymbolIn(const SymKey& key, DrawingDisplayContext& context, SymbolDrawing*& drawing, XqDbHandle& handle,
+              const XqDbObject*& object) {
+    drawing = nullptr;
+    object = nullptr;
+    handle = XqDbHandle();
+    if (key.isNull() || !*key.drawingPath) return false;
+    handle = KARVOACS_HandleFromText(key.handle);
+    if (handle.isNull()) return false;
+    drawing = &SymbolDrawingOf(key, context);
+    return KARVOACS_EntityInDrawing(drawing->drawing, handle, object);
+}
+
+// The reference SymbolRefOf gives, with the drawing it lies in and the
+// object of its handle when that drawing is open (null otherwise).
+EntityRef SymbolRefIn(const SymKey& key, DrawingDisplayContext& context, SymbolDrawing*& drawing,
+                      const XqDbObject*& object) {
+    XqDbHandle handle;
+    if (!SymbolIn(key, context, drawing, handle, object)) return EntityRef();
+    return EntityRef(drawing->drawing.path, handle);
 }
 
 // A bridged symbol: the window's list takes its key; the refresh's ids
 // take the object of its reference's handle in the open document of its
-// drawing path, when there is one and the object is not erased. The object
-// the reference was made from stands for that lookup when it lies in that
-// document.
-void AppendBridged(DrawingDisplayWindow* window, DrawingDisplayContext& context, const SymKey& key,
-                   const EntityRef& ref, SymbolDrawing* drawing, const XqDbObject* object) {
-    if (!ref.isNull()) {
-        XqApDocument* open = nullptr;
-        if (drawing) {
-            if (!drawing->openKnown) {
-                drawing->open = OpenDocumentOf(context, ref.drawingPath());
-                drawing->openKnown = true;
-            }
-            open = drawing->open;
-        } else {
-            open = OpenDocumentOf(context, ref.drawingPath());
+// drawing, when there is one and the object is not erased. `resolved` is
+// whether the reference is not null (SymbolIn; its drawing is then given).
+// The object the reference was made from stands for that lookup when it
+// lies in that document.
+void AppendBridged(DrawingDisplayWindow* window, DrawingDisplayContext& context, const SymKey& key, bool resolved,
+                   SymbolDrawing* drawing, XqDbHandle handle, const XqDbObject* object) {
+    if (resolved && drawing) {
+        if (!drawing->openKnown) {
+            drawing->open = OpenDocumentOf(context, drawing->drawing.path);
+            drawing->openKnown = true;
         }
-        if (open) {
+        if (XqApDocument* open = drawing->open) {
             XqDbObjectId id;
             if (object && open == drawing->drawing.document) id = XqDbObjectId(const_cast<XqDbObject*>(object));
-            else ResolveHandleIn(open, ref.handle(), id);
+            else ResolveHandleIn(open, handle, id);
             if (!id.isNull()) context.bridgedIds.push_back(id);
         }
     }
     window->bridgedSymbols.push_back(key);
+}
+
+// Routes ahead of the one drawn whose symbols' objects are fetched into the
+// cache (PrefetchSymbolObjects).
+constexpr std::size_t kPrefetchRoutesAhead = 4;
+
+// Starts fetching the objects of the row's symbols in their open drawings,
+// which DrawRouteConnections reads a few routes later: the objects lie far
+// apart in memory, and fetched one at a time each would wait.
+void PrefetchSymbolObjects(const std::vector<CSymbolState*>& row, DrawingDisplayContext& context) {
+    const char* lastPath = nullptr;
+    const XqDbDatabase* database = nullptr;
+    for (const CSymbolState* e : row) {
+        if (!e || e->key.isNull() || !*e->key.drawingPath) continue;
+        if (e->key.drawingPath != lastPath) {
+            lastPath = e->key.drawingPath;
+            XqApDocument* document = SymbolDrawingOf(e->key, context).drawing.document;
+            database = document ? document->database() : nullptr;
+        }
+        if (!database) continue;
+        const XqDbHandle handle = KARVOACS_HandleFromText(e->key.handle);
+        if (handle.isNull()) continue;
+        if (const XqDbObject* object = database->objectFromHandle(handle)) __builtin_prefetch(object);
+    }
 }
 
 } // namespace
@@ -283,8 +318,9 @@ void DrawRouteConnections(DrawingDisplayWindow* window, std::int64_t route, cons
             IsTargetDrawing(context, before.back().drawingPath)) {
             SymbolDrawing* drawing = nullptr;
             const XqDbObject* object = nullptr;
-            const EntityRef ref = SymbolRefIn(e->key, context, drawing, object);
-            AppendBridged(window, context, e->key, ref, drawing, object);
+            XqDbHandle handle;
+            const bool resolved = SymbolIn(e->key, context, drawing, handle, object);
+            AppendBridged(window, context, e->key, resolved, drawing, handle, object);
             AddWireSegmentByOrientation(window, context, before.back().points.back(), after.front().points.front(),
                                         colour, before.back().drawingPath);
         }
@@ -323,7 +359,7 @@ void DrawSymbolThrough(DrawingDisplayWindow* window, const CSymbolState& element
         b = 1;
     }
     AddWireSegmentByOrientation(window, pins[a].point.to2d(), pins[b].point.to2d(), colour, element.key.drawingPath);
-    AppendBridged(window, context, element.key, ref, drawing, object);
+    AppendBridged(window, context, element.key, !ref.isNull(), drawing, ref.handle(), object);
 }
 
 void ShowLampMarkersOfElements(DrawingDisplayWindow* window, DrawingDisplayContext& context) {
@@ -382,9 +418,11 @@ void RefreshDrawingDisplay(DrawingDisplayWindow* window, XqApDocument* document,
     const RouteRows& rows = window->DisplayRows();
     const RouteHighlightLists& highlights = window->DisplayRouteHighlights();
     static const std::vector<CSymbolState*> kNoRow;
-    for (std::size_t r = 0; r < highlights.size(); ++r)
+    for (std::size_t r = 0; r < highlights.size(); ++r) {
+        if (r + kPrefetchRoutesAhead < rows.size()) PrefetchSymbolObjects(rows[r + kPrefetchRoutesAhead], context);
         DrawRouteConnections(window, static_cast<std::int64_t>(r), highlights[r], r < rows.size() ? rows[r] : kNoRow,
                              context);
+    }
     for (const CSymbolState* linked : window->DisplayLinkedElements())
         if (linked) DrawSymbolThrough(window, *linked, context);
 

@@ -51,15 +51,20 @@ EntityRef KARVOACS_EntityRefInDrawing(const KarvoRefDrawing& drawing, XqDbHandle
     return KARVOACS_EntityRefInDrawing(drawing, handle, object);
 }
 
-EntityRef KARVOACS_EntityRefInDrawing(const KarvoRefDrawing& drawing, XqDbHandle handle, const XqDbObject*& object) {
+bool KARVOACS_EntityInDrawing(const KarvoRefDrawing& drawing, XqDbHandle handle, const XqDbObject*& object) {
     object = nullptr;
-    if (drawing.path.empty() || handle.isNull()) return EntityRef();
+    if (drawing.path.empty() || handle.isNull()) return false;
     if (drawing.document) {
         const XqDbDatabase* database = drawing.document->database();
         const XqDbObject* found = database ? database->objectFromHandle(handle) : nullptr;
-        if (!found || found->isErased()) return EntityRef();
+        if (!found || found->isErased()) return false;
         object = found;
     }
+    return true;
+}
+
+EntityRef KARVOACS_EntityRefInDrawing(const KarvoRefDrawing& drawing, XqDbHandle handle, const XqDbObject*& object) {
+    if (!KARVOACS_EntityInDrawing(drawing, handle, object)) return EntityRef();
     return EntityRef(drawing.path, handle);
 }
 

@@ -47,6 +47,10 @@ EntityRef KARVOACS_EntityRefInDrawing(const KarvoRefDrawing& drawing, XqDbHandle
 // The same, with the object of the handle when the drawing is open (null
 // when it is not, or the reference is null).
 EntityRef KARVOACS_EntityRefInDrawing(const KarvoRefDrawing& drawing, XqDbHandle handle, const XqDbObject*& object);
+// Whether KARVOACS_EntityRefInDrawing gives a reference that is not null,
+// with the same object, without making the reference (for a caller that
+// needs only the handle and the object).
+bool KARVOACS_EntityInDrawing(const KarvoRefDrawing& drawing, XqDbHandle handle, const XqDbObject*& object);
 std::string KARVOACS_EntityRefDrawingPath(const EntityRef& ref);
 XqDbHandle KARVOACS_EntityRefHandle(const EntityRef& ref);
 // Strict order: drawing path (ignoring case, ".dwg" = ".dxf"), then handle.

@@ -117,6 +117,17 @@ TEST_F(SymbolServicesTest, DrawingWorkedOutOnceGivesTheSameReferences) {
                 EXPECT_EQ(once.isNull(), each.isNull()) << stage << " " << path << " " << handle.value();
                 EXPECT_EQ(once.drawingPath(), each.drawingPath()) << stage << " " << path;
                 EXPECT_EQ(once.handle().value(), each.handle().value()) << stage << " " << path;
+                // Without the reference: the same answer and the same object.
+                const XqDbObject* object = nullptr;
+                const XqDbObject* refObject = reinterpret_cast<const XqDbObject*>(1);
+                const XqDbObject* entityObject = reinterpret_cast<const XqDbObject*>(1);
+                (void)KARVOACS_EntityRefInDrawing(drawing, handle, refObject);
+                EXPECT_EQ(KARVOACS_EntityInDrawing(drawing, handle, entityObject), !once.isNull())
+                    << stage << " " << path << " " << handle.value();
+                EXPECT_EQ(entityObject, refObject) << stage << " " << path << " " << handle.value();
+                const bool live = drawing.document && !once.isNull();
+                object = live ? drawing.document->database()->objectFromHandle(handle) : nullptr;
+                EXPECT_EQ(entityObject, object) << stage << " " << path << " " << handle.value();
             }
         }
     };

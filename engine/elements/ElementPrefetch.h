@@ -1,0 +1,19 @@
+#pragma once
+// Walks over many elements: the elements lie apart in memory, each spanning a
+// few cache lines, so a walk starts fetching the element it reaches a few
+// places later while it works on the one at hand.
+
+#include <cstddef>
+
+class CSymbolState;
+
+// How many places ahead a walk fetches, and how much of an element.
+constexpr std::size_t kElementPrefetchAhead = 4;
+constexpr std::size_t kElementPrefetchBytes = 256;
+
+// Starts fetching the element's first lines into the cache; null is ignored.
+inline void PrefetchElement(const CSymbolState* element) {
+    if (!element) return;
+    const char* bytes = reinterpret_cast<const char*>(element);
+    for (std::size_t offset = 0; offset < kElementPrefetchBytes; offset += 64) __builtin_prefetch(bytes + offset);
+}
