@@ -122,7 +122,7 @@ public:
         if (m_last && m_lastLength == text.size() && (text.empty() || std::memcmp(m_last, text.data(), text.size()) == 0))
             return m_last;
         if (text.size() > kMaxLength) throw std::length_error("text too long to pool");
-        if ((m_count + 1) * 2 > m_mask + 1) Grow();
+        if ((m_count + 1) * 2 > m_mask + 1) Grow(m_count + 1);
         const std::uint32_t hash = HashOf(text);
         Slot& slot = m_slots[SlotOf(text, hash)];
         if (!slot.text) {
@@ -148,7 +148,10 @@ public:
     // Room for count texts of length bytes each in one block: texts pooled
     // one after another then lie in ascending order of their addresses, so
     // keys made of them are ordered as they were made.
+    // The table is made big enough for count more texts at once, so that
+    // it does not grow (each copy filed anew) again and again as they come.
     void Reserve(std::size_t count, std::size_t length) {
+        if ((m_count + count) * 2 > m_mask + 1) Grow(m_count + count);
         // A block of just that room: the texts of many small drawings do not
         // leave a block each mostly empty.
         const std::size_t need = count * (length + 1);
@@ -218,10 +221,12 @@ private:
                 return i;
         }
     }
-    // Doubles the table (makes the first one) and files every copy anew.
-    // Out of line: the look-up stays small.
-    [[gnu::noinline]] void Grow() {
-        const std::size_t size = m_slots ? (m_mask + 1) * 2 : kFirstSlots;
+    // Makes the table (the first one, or one of double the size, doubled
+    // again while it would be more than half full with count texts) and
+    // files every copy anew. Out of line: the look-up stays small.
+    [[gnu::noinline]] void Grow(std::size_t count) {
+        std::size_t size = m_slots ? (m_mask + 1) * 2 : kFirstSlots;
+        while (count * 2 > size) size *= 2;
         std::unique_ptr<Slot[]> old(new Slot[size]());
         old.swap(m_slots);
         const std::size_t oldSize = old ? m_mask + 1 : 0;

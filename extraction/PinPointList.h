@@ -6,6 +6,7 @@
 // operator[], iteration in pin order) and takes the memory resource of the
 // table it is filed in.
 
+#include "extraction/StoreTable.h"
 #include "platform/cad/core/XqGeometry.h"
 
 #include <algorithm>
@@ -74,3 +75,8 @@ private:
 
     std::pmr::vector<value_type> m_pins;
 };
+
+// The list's pins lie in the memory of the table it is filed in and hold
+// nothing of their own: they go with the table's blocks.
+template <>
+struct storetable::HeldInBlocks<PinPointList> : std::true_type {};

@@ -8,14 +8,30 @@
 // assigned from a table copies into its own memory resource. Emptying a
 // table keeps its blocks until the table goes (the store's tables are
 // filed once and read).
+//
+// A table whose entries hold nothing beyond its blocks (keys and values
+// with nothing to end, or lists of such in the table's own memory) is not
+// walked when it goes: its nodes are left to the blocks, which go at once.
 
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <memory_resource>
 #include <set>
+#include <type_traits>
+#include <vector>
 
 namespace storetable {
+
+// Whether a key or value made in a table's memory holds nothing beyond it,
+// so that it may go with the table's blocks without being ended. A value
+// type that keeps its lists in the memory it is made with says so by a
+// specialisation beside it.
+template <class T>
+struct HeldInBlocks : std::bool_constant<std::is_trivially_destructible_v<T>> {};
+template <class T>
+struct HeldInBlocks<std::pmr::vector<T>> : std::bool_constant<std::is_trivially_destructible_v<T>> {};
 
 // The blocks, a base of the table so that they are made before its nodes
 // and freed after them.
@@ -24,6 +40,20 @@ protected:
     static constexpr std::size_t kFirstBlock = 4096;
     std::pmr::monotonic_buffer_resource m_blocks{kFirstBlock};
 };
+
+// Hands the nodes of a table over to a map of the same blocks that is never
+// ended (nothing it holds needs it): the table is left empty, and its own
+// end then walks no node. The blocks, freed after the table, take the nodes.
+template <class Map>
+void LeaveNodesToBlocks(Map& table, std::pmr::memory_resource* blocks) {
+    union Left {
+        Map map;
+        Left() {}
+        ~Left() {}
+    } left;
+    std::construct_at(&left.map, blocks);
+    left.map.swap(table);
+}
 
 } // namespace storetable
 
@@ -37,6 +67,10 @@ public:
         Base::operator=(other);
         return *this;
     }
+    ~StoreMap() {
+        if constexpr (storetable::HeldInBlocks<K>::value && storetable::HeldInBlocks<V>::value)
+            storetable::LeaveNodesToBlocks<Base>(*this, &m_blocks);
+    }
 };
 
 template <class K, class Compare = std::less<K>>
@@ -48,5 +82,8 @@ public:
     StoreSet& operator=(const StoreSet& other) {
         Base::operator=(other);
         return *this;
+    }
+    ~StoreSet() {
+        if constexpr (storetable::HeldInBlocks<K>::value) storetable::LeaveNodesToBlocks<Base>(*this, &m_blocks);
     }
 };

@@ -287,15 +287,17 @@ int LampColourOf(const SymbolReader& reader, const std::map<std::string, int>& l
     std::string code;
     reader.forEachDefinition([&](const std::string& name, const std::string& value) {
         if (value.empty() || name.empty()) return false;
-        if (sequenceSymbolNames.matchesAny(name)) return false;
-        code = tvkext::UpperCase(value);
-        const std::size_t first = code.find_first_not_of('(');
+        // The code is looked up first: the name is matched against the
+        // patterns only for a value that is a colour code.
+        const std::size_t first = value.find_first_not_of('(');
         if (first == std::string::npos) return false;
-        code.erase(0, first);
-        code.erase(code.find_last_not_of(')') + 1);
-        if (code.empty()) return false;
+        const std::size_t last = value.find_last_not_of(')');
+        if (last == std::string::npos || last < first) return false;
+        code.assign(value, first, last + 1 - first);
+        for (char& c : code) c = tvkext::UpperAscii(c);
         auto it = lampColourCodes.find(code);
         if (it == lampColourCodes.end()) return false;
+        if (sequenceSymbolNames.matchesAny(name)) return false;
         result = it->second;
         return true;
     });

@@ -57,6 +57,15 @@ typename Map::mapped_type& SlotOf(Map& table, const typename Map::key_type& key)
     return table.try_emplace(table.end(), key)->second;
 }
 
+// The key's text, made in place where the key is new.
+template <class Map>
+std::string& FileText(Map& table, const SymKey& key, std::string_view text) {
+    const std::size_t before = table.size();
+    auto it = table.try_emplace(table.end(), key, text);
+    if (table.size() == before) it->second = text;
+    return it->second;
+}
+
 template <class Set>
 void FileKey(Set& keys, const SymKey& key) {
     keys.emplace_hint(keys.end(), key);
@@ -383,10 +392,9 @@ void ExtractSymbol(CHelper& store, const KarvoQueryItem& item) {
         return;
     }
 
-    SlotOf(store.identValues, key) = ident;
+    FileText(store.identValues, key, ident);
     // The stored copy is the one the steps below read.
-    std::string& relay = SlotOf(store.relayValues, key);
-    relay = AttributeView(item, "RELAY");
+    const std::string& relay = FileText(store.relayValues, key, AttributeView(item, "RELAY"));
     // The name parts are read straight into the symbol's slot.
     DeviceNameParts& parts = SlotOf(store.deviceNameParts, key);
     if (!KARVOCMG_ItemPanelNumber(item, parts.panelNo)) parts.panelNo.clear();

@@ -10,6 +10,9 @@
 #include "platform/product/symbols/KarvoQuery.h"
 #include "platform/product/symbols/SymbolReader.h"
 
+#include <map>
+#include <set>
+
 using namespace exttest;
 
 namespace {
@@ -302,6 +305,48 @@ TEST_F(AttributeTextTest, PushButtonCoilTest) {
             EXPECT_EQ(name, "PB1");
         }
     }
+}
+
+TEST_F(AttributeTextTest, LampColourCodesAndTheirBrackets) {
+    // The code is the value upper-cased without the brackets around it; the
+    // first attribute (in file order) with a known code gives the colour,
+    // unless its name is a sequence symbol's; a lamp without one gives 256.
+    const std::map<std::string, int> codes{{"RL", 1}, {"GL", 3}, {"(", 7}, {")", 8}};
+    const std::set<std::string> lamps{"SEQ*"};
+    const std::set<std::string> sequenceNames{"LAMP*"};
+    struct Case {
+        AttributeList attributes;
+        int colour;
+    };
+    const Case cases[] = {
+        {{{"COLOR", "rl"}}, 1},
+        {{{"COLOR", "((Gl))"}}, 3},
+        {{{"COLOR", "(RL"}}, 1},
+        {{{"COLOR", "RL)))"}}, 1},
+        {{{"COLOR", "(R)L)"}}, 256},          // inner brackets stay: "R)L"
+        {{{"COLOR", ")RL("}}, 256},
+        {{{"COLOR", "()"}}, 256},             // nothing left between the brackets
+        {{{"COLOR", "())"}}, 256},
+        {{{"COLOR", "((("}}, 256},
+        {{{"COLOR", ")"}}, 256},              // a bracket is never a code of its own
+        {{{"COLOR", " RL"}}, 256},            // blanks are kept
+        {{{"COLOR", ""}, {"TINT", "GL"}}, 3}, // an empty value is passed over
+        {{{"", "RL"}, {"TINT", "GL"}}, 3},    // so is an attribute without a name
+        {{{"LAMP_KIND", "RL"}, {"TINT", "GL"}}, 3},
+        {{{"LAMP_KIND", "RL"}}, 256},
+        {{{"TINT", "ZZ"}, {"COLOR", "RL"}, {"SHADE", "GL"}}, 1},
+        {{}, 256},
+    };
+    for (const Case& c : cases) {
+        AttributeList attributes{{"IDENT", "SQ"}, {"NAME", "PL1"}};
+        attributes.insert(attributes.end(), c.attributes.begin(), c.attributes.end());
+        const KarvoQueryItem item = Item(attributes);
+        std::string shown;
+        for (const auto& [tag, value] : c.attributes) shown += tag + "=" + value + " ";
+        EXPECT_EQ(MatchSymbolFilter(item, lamps, codes, sequenceNames), c.colour) << shown;
+    }
+    EXPECT_EQ(MatchSymbolFilter(Item({{"IDENT", "SQ"}, {"COLOR", "RL"}}), {"LAMP*"}, codes, sequenceNames), -1)
+        << "no lamp";
 }
 
 TEST_F(AttributeTextTest, SymbolAttributeReadsNameParts) {

@@ -162,6 +162,64 @@ TEST(StoreTable, ThroughPinListsLieInTheTableAndKeepTheirPairsAsTheyGrow) {
     EXPECT_TRUE(copy->at(empty).empty());
 }
 
+// Counts the values ended, to tell a table that ends its entries from one
+// that leaves them to its blocks.
+struct EndCounted {
+    static inline int ended = 0;
+    int value = 0;
+    EndCounted() = default;
+    explicit EndCounted(int v) : value(v) {}
+    EndCounted(const EndCounted&) = default;
+    EndCounted& operator=(const EndCounted&) = default;
+    ~EndCounted() { ++ended; }
+};
+
+TEST(StoreTable, EntriesWithSomethingToEndAreEndedWhenTheTableGoes) {
+    EndCounted::ended = 0;
+    {
+        StoreMap<int, EndCounted> table;
+        for (int i = 0; i < 3000; ++i) table.try_emplace(table.end(), i, i);
+        StoreSet<std::string> texts; // texts past the short-text room own memory of their own
+        for (int i = 0; i < 3000; ++i) texts.insert("a text longer than a string keeps inside itself " + std::to_string(i));
+        EXPECT_EQ(EndCounted::ended, 0);
+    }
+    EXPECT_EQ(EndCounted::ended, 3000) << "every value ended once";
+    EXPECT_TRUE(storetable::HeldInBlocks<SymKey>::value);
+    EXPECT_TRUE(storetable::HeldInBlocks<ThroughPinPairList>::value);
+    EXPECT_TRUE(storetable::HeldInBlocks<PinPointList>::value);
+    EXPECT_FALSE(storetable::HeldInBlocks<std::string>::value);
+    EXPECT_FALSE(storetable::HeldInBlocks<std::vector<int>>::value) << "a list in memory of its own";
+    EXPECT_FALSE(storetable::HeldInBlocks<std::pmr::vector<std::string>>::value);
+}
+
+TEST(StoreTable, ListsFiledFromOtherMemoryStillLieInTheTable) {
+    // A table left to its blocks when it goes relies on every list of it
+    // lying there, whatever memory the list was filed from; the sets and
+    // lists filed here go with the table (the sanitizer build tells a leak).
+    std::pmr::unsynchronized_pool_resource elsewhere;
+    CHelper store(false);
+    StoreMap<SymKey, ThroughPinPairList> table;
+    StoreMap<SymKey, PinPointList> points;
+    StoreSet<SymKey> keys;
+    const auto* blocks = table.get_allocator().resource();
+    for (int i = 0; i < 500; ++i) {
+        const SymKey k = store.MakeSymKey("/d/a.dxf", std::to_string(i));
+        ThroughPinPairList foreign(&elsewhere);
+        for (short p = 0; p <= i % 6; ++p) foreign.push_back(ThroughPinPair{p, short(p + 1)});
+        if (i % 2) table[k] = std::move(foreign);
+        else table.try_emplace(k, foreign);
+        PinPointList pins{std::pmr::polymorphic_allocator<PinPointList::value_type>(&elsewhere)};
+        pins[1] = XqGePoint2d(i, 0);
+        points[k] = pins;
+        keys.insert(k);
+        ASSERT_EQ(table.at(k).get_allocator().resource(), blocks) << i;
+        ASSERT_EQ(table.at(k).size(), static_cast<std::size_t>(i % 6 + 1));
+        ASSERT_EQ(points.at(k).get_allocator().resource(), points.get_allocator().resource()) << i;
+        ASSERT_EQ(points.at(k).at(1).x, i);
+    }
+    EXPECT_EQ(keys.size(), 500u);
+}
+
 TEST(StoreTable, AnOwningPoolEmptiedAndRefilledFindsEveryEntry) {
     CStringHelper pool;
     for (int round = 0; round < 3; ++round) {

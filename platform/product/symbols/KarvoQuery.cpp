@@ -108,17 +108,22 @@ bool KARVOCMG_VisitSymbols(const std::string& drawingPath, const std::string& ki
     // First the inserts that can be symbols (what the references alone
     // tell), then each one's attributes, read once for the look for IDENT
     // and the index the visitor reads.
-    std::vector<XqDbObjectId> inserts;
+    // Each insert is kept with its reference: the second pass reads the
+    // references it found without asking each object's class again.
+    struct Insert {
+        XqDbObjectId id;
+        const XqDbBlockReference* ref;
+    };
+    std::vector<Insert> inserts;
     for (const XqDbObjectId& id : modelSpace->entityIds()) {
         const XqDbBlockReference* ref = XqDbBlockReference::cast(id.object());
-        if (SymIsNamedModelSpaceInsert(ref) && names.matches(ref->blockName(), true)) inserts.push_back(id);
+        if (SymIsNamedModelSpaceInsert(ref) && names.matches(ref->blockName(), true)) inserts.push_back(Insert{id, ref});
     }
     if (most) most(inserts.size());
     // One index for the walk, made anew only when the visitor kept a copy
     // of the item that holds it.
     std::shared_ptr<KarvoQueryItem::Index> index;
-    for (const XqDbObjectId& id : inserts) {
-        const XqDbBlockReference* ref = XqDbBlockReference::cast(id.object());
+    for (const auto& [id, ref] : inserts) {
         if (!index || index.use_count() > 1) index = std::make_shared<KarvoQueryItem::Index>();
         index->attributes.assign(ref);
         if (!index->attributes.find("IDENT") || !kinds.matches(ref)) continue;

@@ -236,17 +236,14 @@ const XqDbAttribute* SymAttributeIndex::findUpper(std::string_view upper) const 
 }
 
 const XqDbAttribute* SymAttributeIndex::find(std::string_view tag) const {
-    // Tags are short: the upper-cased form stays on the stack.
-    char buffer[64];
-    std::string longer;
-    std::string_view upper;
-    if (tag.size() <= sizeof buffer) {
-        for (std::size_t i = 0; i < tag.size(); ++i) buffer[i] = UpperAscii(tag[i]);
-        upper = std::string_view(buffer, tag.size());
-    } else {
-        longer.assign(tag);
-        for (char& c : longer) c = UpperAscii(c);
-        upper = longer;
+    // The tag is folded only where an entry of its length is compared, a
+    // byte at a time: nothing is copied.
+    const std::size_t n = tag.size();
+    for (const Entry& e : m_entries) {
+        if (e.length != n) continue;
+        std::size_t i = 0;
+        while (i < n && e.tag[i] == UpperAscii(tag[i])) ++i;
+        if (i == n) return e.attribute;
     }
-    return findUpper(upper);
+    return nullptr;
 }
