@@ -185,9 +185,9 @@ void AppendBridged(DrawingDisplayWindow* window, DrawingDisplayContext& context,
 // cache (PrefetchSymbolObjects).
 constexpr std::size_t kPrefetchRoutesAhead = 4;
 
-// Starts fetching the objects of the row's symbols in their open drawings,
-// which DrawRouteConnections reads a few routes later: the objects lie far
-// apart in memory, and fetched one at a time each would wait.
+// Starts fetching the objects of the row's symbols that lie in the target
+// drawing, which DrawRouteConnections reads a few routes later: the objects
+// lie far apart in memory, and fetched one at a time each would wait.
 void PrefetchSymbolObjects(const std::vector<CSymbolState*>& row, DrawingDisplayContext& context) {
     const char* lastPath = nullptr;
     const XqDbDatabase* database = nullptr;
@@ -195,8 +195,9 @@ void PrefetchSymbolObjects(const std::vector<CSymbolState*>& row, DrawingDisplay
         if (!e || e->key.isNull() || !*e->key.drawingPath) continue;
         if (e->key.drawingPath != lastPath) {
             lastPath = e->key.drawingPath;
+            // Only the target drawing's symbols are bridged in it.
             XqApDocument* document = SymbolDrawingOf(e->key, context).drawing.document;
-            database = document ? document->database() : nullptr;
+            database = document && document == context.target ? document->database() : nullptr;
         }
         if (!database) continue;
         const XqDbHandle handle = KARVOACS_HandleFromText(e->key.handle);
