@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <span>
 #include <string_view>
 #include <strings.h>
@@ -19,6 +18,16 @@
 double g_pointTolerance = 0.0001;
 
 namespace {
+
+// The entry of the key in an ordered table, made of args when the key is
+// new. Keys are mostly filed in the table's order, each right after the one
+// filed before it: last (the entry this gave last, or the table's end) is
+// the hint for where the key goes, and a wrong one costs a search.
+template <class Table, class Key, class... Args>
+typename Table::iterator FileAfterLast(Table& table, typename Table::iterator& last, const Key& key, Args&&... args) {
+    last = table.try_emplace(last == table.end() ? table.end() : std::next(last), key, std::forward<Args>(args)...);
+    return last;
+}
 
 // What a build keeps of a symbol met, found again by its place in the
 // network on each of its pins and nets. The walk's items are of one
@@ -81,7 +90,7 @@ void FileNetGeometry(NetGeometryRuns<Item>& geometry, Table& table) {
     for (const Placed& placed : order) {
         const auto& run = geometry.runs[placed.run];
         if (placed.net != net) {
-            at = table.try_emplace(at == table.end() ? table.lower_bound(placed.net) : std::next(at), placed.net);
+            FileAfterLast(table, at, placed.net);
             net = placed.net;
             target = nullptr;
         }
@@ -117,10 +126,9 @@ struct NetBuildState {
     // The drawing path of the symbol address last read, and its pooled copy.
     std::string lastPath;
     const char* lastPooledPath = nullptr;
-    // The entry of the pin positions table filed last: symbols are mostly
-    // met in the order of their keys, so that the next one goes in right
-    // after it (a hint only: a wrong one costs a search).
-    std::optional<StoreMap<SymKey, PinPointList>::iterator> lastPositions;
+    // The entry of the pin positions table filed last (FileAfterLast):
+    // symbols are mostly met in the order of their keys.
+    StoreMap<SymKey, PinPointList>::iterator lastPositions;
     // Lists read again for every member (the network's calls refill them
     // in place).
     WireNetList connections, wires, nodes;
@@ -141,15 +149,6 @@ struct NetBuildState {
     NetGeometryRuns<XqGePoint2d> points;
     NetGeometryRuns<XqGeLineSeg2d> segments;
 };
-
-// The pin positions of the key in the table, filed empty when the key is
-// new; last: the entry this gave last, a hint for where the key goes.
-PinPointList& PositionsOf(StoreMap<SymKey, PinPointList>& table,
-                          std::optional<StoreMap<SymKey, PinPointList>::iterator>& last, const SymKey& key) {
-    const auto hint = last ? std::next(*last) : table.end();
-    last = table.try_emplace(hint, key);
-    return (*last)->second;
-}
 
 // What is kept of the symbol at the item's place (a node or connection
 // item); made when the place is new. The reference holds until the next
@@ -323,7 +322,7 @@ void FilePinsMet(CCadHelper& store, NetBuildState& state) {
         const char* net = met[i].node->net;
         std::size_t end = i, count = 0;
         for (; end < met.size() && (!met[end].node || met[end].node->net == net); ++end) count += met[end].node ? 1 : 0;
-        lastList = lists.try_emplace(lastList == lists.end() ? lists.end() : std::next(lastList), net, nullptr);
+        FileAfterLast(lists, lastList, net, nullptr);
         if (!lastList->second) lastList->second = new std::vector<_SymPin*>();
         std::vector<_SymPin*>* list = lastList->second;
         if (list->capacity() < list->size() + count)
@@ -376,7 +375,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         noteDrawing(key);
         if (!KARVONT_ItemPinOrSide(connection, pin) || !KARVONT_ConnectionPoint(connection, point)) continue;
         state.points.add(net, lastPooledPath, point);
-        if (!place.positions) place.positions = &PositionsOf(tables.pinPositions, state.lastPositions, key);
+        if (!place.positions) place.positions = &FileAfterLast(tables.pinPositions, state.lastPositions, key)->second;
         (*place.positions)[pin] = point;
         if (symbol->jump) {
             auto partner = state.partners.find(key);
@@ -642,6 +641,7 @@ void BuildNetConnectivity(CCadHelper& store) {
     }
 
     NetBuildState state;
+    state.lastPositions = store.drawingTables.pinPositions.end();
     state.drawings = KARVONT_NetworkDrawings(store.wireNetwork);
     MergeLinkedConnectionSets(store.drawingTables, state.partners);
 
