@@ -4,6 +4,8 @@
 // places later while it works on the one at hand.
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 class CSymbolState;
 
@@ -16,4 +18,16 @@ inline void PrefetchElement(const CSymbolState* element) {
     if (!element) return;
     const char* bytes = reinterpret_cast<const char*>(element);
     for (std::size_t offset = 0; offset < kElementPrefetchBytes; offset += 64) __builtin_prefetch(bytes + offset);
+}
+
+// In a walk over elements at pos, the element kElementPrefetchAhead places
+// later (none past the end).
+inline void PrefetchElementAhead(const std::vector<CSymbolState*>& elements, std::size_t pos) {
+    if (pos + kElementPrefetchAhead < elements.size()) PrefetchElement(elements[pos + kElementPrefetchAhead]);
+}
+// In a walk over the elements at places (indices into elements) at pos, the
+// element kElementPrefetchAhead places later.
+inline void PrefetchElementAhead(const std::vector<CSymbolState*>& elements, const std::vector<std::uint32_t>& places,
+                                 std::size_t pos) {
+    if (pos + kElementPrefetchAhead < places.size()) PrefetchElement(elements[places[pos + kElementPrefetchAhead]]);
 }

@@ -128,7 +128,7 @@ private:
     // The element a walk over `places` reaches a few places after `pos` is
     // fetched while the walk goes on (engine/elements/ElementPrefetch.h).
     void PrefetchAhead(const std::vector<std::uint32_t>& places, std::size_t pos) const {
-        if (pos + kElementPrefetchAhead < places.size()) PrefetchElement((*list_)[places[pos + kElementPrefetchAhead]]);
+        PrefetchElementAhead(*list_, places, pos);
     }
     // Empties every place and tracks the list (none for null).
     void StartOver(const std::vector<CSymbolState*>* elements);

@@ -23,7 +23,7 @@ template <class F>
 void ForEachElement(RunState& state, F&& f) {
     const std::vector<CSymbolState*>& elements = state.elements;
     for (std::size_t pos = 0; pos < elements.size(); ++pos) {
-        if (pos + kElementPrefetchAhead < elements.size()) PrefetchElement(elements[pos + kElementPrefetchAhead]);
+        PrefetchElementAhead(elements, pos);
         if (CSymbolState* element = elements[pos]) f(*element);
     }
 }
@@ -37,8 +37,7 @@ void ForEachElementChangedBetween(RunState& state, std::uint32_t a, std::uint32_
     std::vector<std::uint32_t> places;
     if (state.active.Tracks(state.elements) && state.active.TouchedBetween(std::min(a, b), std::max(a, b), places)) {
         for (std::size_t pos = 0; pos < places.size(); ++pos) {
-            if (pos + kElementPrefetchAhead < places.size())
-                PrefetchElement(state.elements[places[pos + kElementPrefetchAhead]]);
+            PrefetchElementAhead(state.elements, places, pos);
             if (CSymbolState* element = state.elements[places[pos]]) f(*element);
         }
         return;
