@@ -174,6 +174,22 @@ std::string SymFormatDeviceKey(const std::string& device, const std::string& pan
 
 namespace {
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The first of the entries (upper-case tags) whose tag holds the text's
+// bytes as fold gives them. A symbol has a few attributes: a look at each
+// length is cheaper than keeping them sorted, and tags are short, compared
+// byte by byte without a call and without a copy of the text.
+template <class Entries, class Fold>
+const XqDbAttribute* FindTag(const Entries& entries, std::string_view text, Fold fold) {
+    const std::size_t n = text.size();
+    for (const auto& e : entries) {
+        if (e.length != n) continue;
+        std::size_t i = 0;
+        while (i < n && e.tag[i] == fold(text[i])) ++i;
+        if (i == n) return e.attribute;
+    }
+    return nullptr;
+}
 } // namespace
 
 bool SymEqualIgnoringCase(std::string_view a, std::string_view b) {
@@ -222,28 +238,10 @@ std::size_t SymAttributeIndex::size() const {
 }
 
 const XqDbAttribute* SymAttributeIndex::findUpper(std::string_view upper) const {
-    // A symbol has a few attributes: a look at each length is cheaper than
-    // keeping them sorted.
-    const std::size_t n = upper.size();
-    for (const Entry& e : m_entries) {
-        if (e.length != n) continue;
-        // Tags are short: compared here, byte by byte, without a call.
-        std::size_t i = 0;
-        while (i < n && e.tag[i] == upper[i]) ++i;
-        if (i == n) return e.attribute;
-    }
-    return nullptr;
+    return FindTag(m_entries, upper, [](char c) { return c; });
 }
 
 const XqDbAttribute* SymAttributeIndex::find(std::string_view tag) const {
-    // The tag is folded only where an entry of its length is compared, a
-    // byte at a time: nothing is copied.
-    const std::size_t n = tag.size();
-    for (const Entry& e : m_entries) {
-        if (e.length != n) continue;
-        std::size_t i = 0;
-        while (i < n && e.tag[i] == UpperAscii(tag[i])) ++i;
-        if (i == n) return e.attribute;
-    }
-    return nullptr;
+    // The tag is folded only where an entry of its length is compared.
+    return FindTag(m_entries, tag, [](char c) { return UpperAscii(c); });
 }
