@@ -278,11 +278,11 @@ private:
 };
 
 // Each segment's line, numbered in the order the lines are first met, the
-// key of each line and the lines in rising key order: a key joins the smallest line key within the
-// tolerance of it, else it starts a line of its own (the lines of a
-// ToleranceKeyMap filled in the segments' order). False, with nothing
-// written, when the cells cannot take a key or the tolerance is not above
-// zero (LinesByMap then).
+// key of each line and the lines in rising key order: a key joins the
+// smallest line key within the tolerance of it, else it starts a line of its
+// own (the lines of a ToleranceKeyMap filled in the segments' order). False,
+// with nothing written, when the cells cannot take a key or the tolerance is
+// not above zero (LinesByMap then).
 bool LinesByCells(const MarkerSegmentList& segments, bool alongY, std::vector<std::size_t>& lineOf,
                   std::vector<double>& keys, std::vector<std::size_t>& byKey) {
     const double tolerance = g_pointTolerance;
