@@ -35,9 +35,12 @@ struct NameText {
     std::uint64_t order = 0;
 };
 
+// Joined sets of elements. The smaller set goes under the larger one's root,
+// so that the ways to the roots stay short (which element is a root decides
+// nothing: the nets are numbered by the elements in order).
 class UnionFind {
 public:
-    explicit UnionFind(std::size_t n) : m_parent(n) { std::iota(m_parent.begin(), m_parent.end(), 0); }
+    explicit UnionFind(std::size_t n) : m_parent(n), m_size(n, 1) { std::iota(m_parent.begin(), m_parent.end(), 0); }
     int find(int i) {
         while (m_parent[i] != i) {
             m_parent[i] = m_parent[m_parent[i]];
@@ -51,10 +54,14 @@ public:
     void unite(int a, int b) {
         a = find(a);
         b = find(b);
-        if (a != b) m_parent[std::max(a, b)] = std::min(a, b);
+        if (a == b) return;
+        if (m_size[a] < m_size[b]) std::swap(a, b);
+        m_parent[b] = a;
+        m_size[a] += m_size[b];
     }
 private:
     std::vector<int> m_parent;
+    std::vector<int> m_size; // of the set, at its root
 };
 
 JumpKind JumpKindOf(const std::string& ident) {
@@ -163,7 +170,7 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
         }
         return lastLayerIsWire;
     };
-    std::vector<SymbolPin> pins; // of one symbol, kept for the next
+    std::vector<SymbolPinPoint> pins; // of one symbol, kept for the next
     std::string ident, refCode;  // of one symbol, kept for the next
     SymbolPinBlocks pinBlocks;
     const std::vector<XqDbObjectId>& ids = space->entityIds();
@@ -227,8 +234,8 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
             const bool jumpWithCode = !refCode.empty();
             int nodeIndex = static_cast<int>(m.nodes.size());
             m.nodes.push_back(node);
-            if (!pinBlocks.positions(ref, pins)) continue;
-            for (const SymbolPin& sp : pins) {
+            if (!pinBlocks.points(ref, pins)) continue;
+            for (const SymbolPinPoint& sp : pins) {
                 if (jumpWithCode) jumpPins.push_back({static_cast<int>(m.pins.size()), refCode});
                 Pin pin;
                 pin.node = nodeIndex;
@@ -288,6 +295,16 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     LayerNames layers(m.layers);
     // The pins of sheet jumps that carry a reference code, in pin order.
     std::vector<CodedJumpPin> codedJumpPins;
+    {
+        // Room for a wire per entity (a polyline may give more), so that
+        // the list of wires, the largest, seldom grows and copies what it
+        // holds: room not filled is never touched.
+        std::size_t entities = 0;
+        for (const Drawing& d : drawings)
+            if (d.database)
+                if (const XqDbBlockTableRecord* space = d.database->modelSpace()) entities += space->entityIds().size();
+        m.wires.reserve(entities);
+    }
     for (std::uint32_t i = 0; i < drawings.size(); ++i)
         ReadDrawing(m, drawings[i], i, tol, layers, texts, codedJumpPins);
 

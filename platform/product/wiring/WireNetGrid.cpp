@@ -93,7 +93,9 @@ void Grid::finish() {
         m_columns = static_cast<long long>(columns);
         m_rows = static_cast<long long>(rows);
         m_cellCount = static_cast<std::size_t>(columns * rows);
-        for (std::size_t i = 0; i < m_added.size(); ++i) cellOf[i] = CellNumber(m_added[i].x, m_added[i].y);
+        // Every registration lies in the extent.
+        for (std::size_t i = 0; i < m_added.size(); ++i)
+            cellOf[i] = static_cast<int>((m_added[i].y - y0) * m_columns + (m_added[i].x - x0));
     } else {
         for (std::size_t i = 0; i < m_added.size(); ++i) cellOf[i] = CellAt(m_added[i].x, m_added[i].y);
     }
@@ -123,10 +125,6 @@ std::span<const int> Grid::Elements(int cell) const {
     const auto begin = static_cast<std::size_t>(m_start[cell]);
     const auto end = static_cast<std::size_t>(m_start[cell + 1]);
     return std::span<const int>(m_elements.data() + begin, end - begin);
-}
-
-std::span<const int> Grid::at(const XqGePoint2d& p) const {
-    return Elements(CellNumber(index(p.x), index(p.y)));
 }
 
 bool Grid::inBox(double x0, double y0, double x1, double y1, std::vector<int>& out) const {

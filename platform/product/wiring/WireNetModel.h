@@ -101,8 +101,21 @@ public:
     void addSegment(int element, const XqGeLineSeg2d& s, double tol);
     // Ends the adding: the lists of the cells are laid out for the lookups.
     void finish();
-    // The elements of the cell holding the point.
-    std::span<const int> at(const XqGePoint2d& p) const;
+    // The elements of the cell holding the point (asked for at every wire
+    // end and pin of a build: the cells by column and row answer here).
+    std::span<const int> at(const XqGePoint2d& p) const {
+        const long long x = index(p.x), y = index(p.y);
+        if (!m_dense) return Elements(CellNumber(x, y));
+        // Below the first column or row the difference wraps to a large
+        // unsigned number, as far beyond the last.
+        const auto column = static_cast<unsigned long long>(x) - static_cast<unsigned long long>(m_x0);
+        const auto row = static_cast<unsigned long long>(y) - static_cast<unsigned long long>(m_y0);
+        if (column >= static_cast<unsigned long long>(m_columns) || row >= static_cast<unsigned long long>(m_rows))
+            return {};
+        const std::size_t cell = static_cast<std::size_t>(row * static_cast<unsigned long long>(m_columns) + column);
+        const int* elements = m_elements.data();
+        return std::span<const int>(elements + m_start[cell], elements + m_start[cell + 1]);
+    }
     // The elements of every cell the box touches (may hold repeats); false
     // when the box covers too many cells to be worth walking.
     bool inBox(double x0, double y0, double x1, double y1, std::vector<int>& out) const;
