@@ -48,16 +48,17 @@ public:
         }
         return i;
     }
-    // Whether a and b are joined already (then a test that would join
-    // them can be left out).
-    bool joined(int a, int b) { return find(a) == find(b); }
     void unite(int a, int b) {
         a = find(a);
         b = find(b);
-        if (a == b) return;
+        if (a != b) link(a, b);
+    }
+    // Joins the sets of two roots apart; the root of the joined set.
+    int link(int a, int b) {
         if (m_size[a] < m_size[b]) std::swap(a, b);
         m_parent[b] = a;
         m_size[a] += m_size[b];
+        return a;
     }
 private:
     std::vector<int> m_parent;
@@ -287,6 +288,29 @@ int NamedWire(const Model& m, const Grid& grid, const NameText& t) {
     return best;
 }
 
+// Files 0 .. count - 1 in order, each i that files(i) allows under
+// anchorOf(i). The anchors go to slots all over the table: each slot is
+// asked for a few filings ahead, its anchor's hash made once.
+template <class AnchorOf, class Files>
+void FileInOrder(AnchorIndex& index, int count, AnchorOf anchorOf, Files files) {
+    constexpr int kAhead = 8;
+    Anchor anchors[kAhead];
+    std::uint64_t hashes[kAhead] = {};
+    auto ask = [&](int i) {
+        if (i >= count || !files(i)) return;
+        Anchor& anchor = anchors[i % kAhead];
+        anchor = anchorOf(i);
+        hashes[i % kAhead] = AnchorIndex::hash(anchor);
+        index.prefetchHashed(hashes[i % kAhead]);
+    };
+    for (int i = 0; i < kAhead; ++i) ask(i);
+    for (int i = 0; i < count; ++i) {
+        // Filed before the place is taken by the anchor kAhead on.
+        if (files(i)) index.setHashed(anchors[i % kAhead], hashes[i % kAhead], i);
+        ask(i + kAhead);
+    }
+}
+
 } // namespace
 
 Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJumps) {
@@ -344,25 +368,33 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         const auto begin = std::lower_bound(list.begin(), list.end(), from[drawing]);
         return std::span<const int>(begin, std::lower_bound(begin, list.end(), from[drawing + 1]));
     };
+    // Each element's root is kept while its candidates are walked: only
+    // its own joins change it. A candidate of the same root (the element
+    // itself among them) is joined already and left out.
     UnionFind uf(static_cast<std::size_t>(W + P));
     for (int w = 0; w < W; ++w) {
         const Wire& wire = m.wires[w];
+        int root = uf.find(w);
         for (const XqGePoint2d& end : {wire.line.start, wire.line.end})
             for (int c : ofDrawing(wireGrid.at(end), wiresFrom, wire.drawing)) {
-                if (c == w || uf.joined(w, c)) continue;
-                if (WithinTolerance(m.wires[c].line, end, tol)) uf.unite(w, c);
+                const int other = uf.find(c);
+                if (other == root) continue;
+                if (WithinTolerance(m.wires[c].line, end, tol)) root = uf.link(root, other);
             }
     }
     for (int p = 0; p < P; ++p) {
         const Pin& pin = m.pins[p];
         const std::uint32_t drawing = pin.drawing;
+        int root = uf.find(W + p);
         for (int c : ofDrawing(wireGrid.at(pin.point), wiresFrom, drawing)) {
             // A pin anywhere on a wire (end, vertex or inside) is on its net.
-            if (!uf.joined(W + p, c) && WithinTolerance(m.wires[c].line, pin.point, tol)) uf.unite(W + p, c);
+            const int other = uf.find(c);
+            if (other != root && WithinTolerance(m.wires[c].line, pin.point, tol)) root = uf.link(root, other);
         }
         for (int q : ofDrawing(pinGrid.at(pin.point), pinsFrom, drawing)) {
-            if (q == p || uf.joined(W + p, W + q)) continue;
-            if (PointsWithin(m.pins[q].point, pin.point, tol)) uf.unite(W + p, W + q);
+            const int other = uf.find(W + q);
+            if (other == root) continue;
+            if (PointsWithin(m.pins[q].point, pin.point, tol)) root = uf.link(root, other);
         }
     }
 
@@ -591,10 +623,12 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         net.name.append(stem).append(1, ':').append(net.wireName).append(1, '#').append(digits, numberLength);
     }
 
-    // Groups: one per wire name, one per unnamed net, in net order.
+    // Groups: one per wire name, one per unnamed net, in net order. Their
+    // lists of nets are runs of one array: counted, laid out, then filled.
     std::map<std::string, int> groupOfName;
     m.netByAnchor.reserve(m.nets.size());
     m.groupByAnchor.reserve(m.nets.size());
+    std::vector<int> groupSize;
     for (std::size_t n = 0; n < m.nets.size(); ++n) {
         Net& net = m.nets[n];
         int g;
@@ -604,12 +638,26 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         } else {
             g = static_cast<int>(m.groups.size());
             m.groups.push_back({net.wireName, {}});
+            groupSize.push_back(0);
             m.groupByAnchor.set(net.anchor, g);
             if (!net.wireName.empty()) groupOfName[net.wireName] = g;
         }
         net.group = g;
-        m.groups[g].nets.push_back(static_cast<int>(n));
+        ++groupSize[static_cast<std::size_t>(g)];
         m.netByAnchor.set(net.anchor, static_cast<int>(n));
+    }
+    {
+        m.groupNets.resize(m.nets.size());
+        std::size_t laid = 0;
+        for (std::size_t g = 0; g < m.groups.size(); ++g) {
+            m.groups[g].nets = std::span<int>(m.groupNets.data() + laid, 0);
+            laid += static_cast<std::size_t>(groupSize[g]);
+        }
+        for (std::size_t n = 0; n < m.nets.size(); ++n) {
+            std::span<int>& nets = m.groups[static_cast<std::size_t>(m.nets[n].group)].nets;
+            nets = std::span<int>(nets.data(), nets.size() + 1);
+            nets.back() = static_cast<int>(n);
+        }
     }
 
     // Connections of the nodes, lookups by anchor; the grids stay for the
@@ -617,9 +665,6 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     m.pinByAnchor.reserve(static_cast<std::size_t>(P));
     m.nodeByAnchor.reserve(m.nodes.size());
     m.wireByAnchor.reserve(static_cast<std::size_t>(W));
-    // The anchors go to slots all over the tables: each slot is asked for
-    // a few anchors ahead of its filing.
-    constexpr int kAhead = 8;
     auto pinAnchor = [&](int p) -> Anchor { return {m.pins[p].drawing, m.pins[p].handle.value(), m.pins[p].number}; };
     {
         // The nodes' connections as runs of one array, in pin order (a
@@ -636,23 +681,14 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
             node.connections = std::span<int>(node.connections.data(), node.connections.size() + 1);
         }
     }
-    for (int p = 0; p < P; ++p) {
-        if (p + kAhead < P && m.pins[p + kAhead].net >= 0) m.pinByAnchor.prefetch(pinAnchor(p + kAhead));
-        if (m.pins[p].net >= 0) m.pinByAnchor.set(pinAnchor(p), p);
-    }
-    const int N = static_cast<int>(m.nodes.size());
-    auto nodeAnchor = [&](int n) -> Anchor { return {m.nodes[n].drawing, m.nodes[n].handle.value(), 0}; };
-    for (int n = 0; n < N; ++n) {
-        if (n + kAhead < N) m.nodeByAnchor.prefetch(nodeAnchor(n + kAhead));
-        m.nodeByAnchor.set(nodeAnchor(n), n);
-    }
-    auto wireAnchor = [&](int w) -> Anchor {
-        return {m.wires[w].drawing, m.wires[w].handle.value(), m.wires[w].segment};
-    };
-    for (int w = 0; w < W; ++w) {
-        if (w + kAhead < W) m.wireByAnchor.prefetch(wireAnchor(w + kAhead));
-        m.wireByAnchor.set(wireAnchor(w), w);
-    }
+    FileInOrder(m.pinByAnchor, P, pinAnchor, [&](int p) { return m.pins[p].net >= 0; });
+    FileInOrder(
+        m.nodeByAnchor, static_cast<int>(m.nodes.size()),
+        [&](int n) -> Anchor { return {m.nodes[n].drawing, m.nodes[n].handle.value(), 0}; }, [](int) { return true; });
+    FileInOrder(
+        m.wireByAnchor, W,
+        [&](int w) -> Anchor { return {m.wires[w].drawing, m.wires[w].handle.value(), m.wires[w].segment}; },
+        [](int) { return true; });
     m.wireCells = std::move(wireGrid);
     m.pinCells = std::move(pinGrid);
     return m;

@@ -51,7 +51,19 @@ public:
     void reserve(std::size_t count);
     // Asks for the slot where the anchor goes to be loaded ahead of its set
     // or find (a hint only: nothing changes).
-    void prefetch(const Anchor& anchor) const;
+    void prefetch(const Anchor& anchor) const { prefetchHashed(hash(anchor)); }
+    // The same two calls with the anchor's hash made once, for a filling
+    // that asks for each slot ahead.
+    static std::uint64_t hash(const Anchor& anchor) {
+        return SpreadBits(std::get<1>(anchor) ^ (static_cast<std::uint64_t>(std::get<0>(anchor)) << 40) ^
+                          static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::get<2>(anchor))) *
+                              0x9e3779b97f4a7c15ULL);
+    }
+    void prefetchHashed(std::uint64_t hash) const {
+        if (!m_slots.empty()) __builtin_prefetch(&m_slots[static_cast<std::size_t>(hash) & (m_slots.size() - 1)]);
+    }
+    // set(anchor, index) for the anchor of the hash.
+    void setHashed(const Anchor& anchor, std::uint64_t hash, int index);
     std::size_t size() const { return m_entries.size(); }
 
 private:
@@ -220,7 +232,7 @@ struct Net {
 
 struct Group {
     std::string name;
-    std::vector<int> nets;
+    std::span<int> nets; // net order, a run of Model::groupNets
 };
 
 // The built network: every vector is replaced as a whole by a build. Moved,
@@ -238,9 +250,10 @@ struct Model {
     std::vector<Net> nets;
     std::vector<Group> groups;
     std::vector<std::string> layers; // the wires' layer names, each once
-    // The nets' wires, pins and nodes and the nodes' connections, each
-    // list one run of an array (one array a kind of list).
-    std::vector<int> netWires, netPins, netNodes, nodeConnections;
+    // The nets' wires, pins and nodes, the nodes' connections and the
+    // groups' nets, each list one run of an array (one array a kind of
+    // list).
+    std::vector<int> netWires, netPins, netNodes, nodeConnections, groupNets;
     AnchorIndex wireByAnchor, nodeByAnchor, pinByAnchor, netByAnchor, groupByAnchor;
     // The wires (by index, each in every cell within the tolerance of it)
     // and the pins (each in the cells within the tolerance of its point), for
