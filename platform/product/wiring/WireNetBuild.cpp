@@ -118,10 +118,18 @@ bool PointsWithin(const XqGePoint2d& a, const XqGePoint2d& b, double tol) {
     return LengthWithin(a.x - b.x, a.y - b.y, tol);
 }
 
-void AddWire(Model& m, std::uint32_t drawing, const XqDbEntity* entity, int segment, const XqGePoint2d& a,
+// The wires read so far: their model and the sum of their lengths, in the
+// order added (for the cell size).
+struct WireList {
+    Model& m;
+    double length = 0.0;
+};
+
+void AddWire(WireList& wires, std::uint32_t drawing, const XqDbEntity* entity, int segment, const XqGePoint2d& a,
              const XqGePoint2d& b, std::uint64_t entityOrder, std::uint32_t layer, double tol) {
     if (LengthWithin(b.x - a.x, b.y - a.y, tol)) return; // a point, no wire
     XqGeLineSeg2d line(a, b);
+    wires.length += line.length();
     Wire w;
     w.drawing = drawing;
     w.handle = entity->handle();
@@ -129,7 +137,7 @@ void AddWire(Model& m, std::uint32_t drawing, const XqDbEntity* entity, int segm
     w.line = line;
     w.layer = layer;
     w.order = (entityOrder << kOrderShift) | static_cast<std::uint64_t>(segment);
-    m.wires.push_back(w);
+    wires.m.wires.push_back(w);
 }
 
 // The layer names of a model's wires, each filed once.
@@ -146,8 +154,9 @@ private:
     std::unordered_map<std::string, std::uint32_t> m_numbers;
 };
 
-void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, LayerNames& layers,
+void ReadDrawing(WireList& wires, const Drawing& d, std::uint32_t drawing, double tol, LayerNames& layers,
                  std::vector<NameText>& texts, std::vector<CodedJumpPin>& jumpPins) {
+    Model& m = wires.m;
     if (!d.database) return;
     const XqDbBlockTableRecord* space = d.database->modelSpace();
     if (!space) return;
@@ -208,7 +217,7 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
         if (!entity || entity->inPaperSpace()) continue;
         if (const XqDbLine* line = XqDbLine::cast(entity)) {
             if (onWireLayer(entity->layer()))
-                AddWire(m, drawing, entity, 0, line->startPoint().to2d(), line->endPoint().to2d(), entityOrder,
+                AddWire(wires, drawing, entity, 0, line->startPoint().to2d(), line->endPoint().to2d(), entityOrder,
                         lastNumber, tol);
         } else if (const XqDbPolyline* poly = XqDbPolyline::cast(entity)) {
             if (!onWireLayer(entity->layer())) continue;
@@ -217,7 +226,7 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
             std::size_t segments = n < 2 ? 0 : (poly->isClosed() ? n : n - 1);
             for (std::size_t i = 0; i < segments; ++i) {
                 if (v[i].bulge != 0.0) continue; // an arc is no wire
-                AddWire(m, drawing, entity, static_cast<int>(i), v[i].point, v[(i + 1) % n].point, entityOrder,
+                AddWire(wires, drawing, entity, static_cast<int>(i), v[i].point, v[(i + 1) % n].point, entityOrder,
                         lastNumber, tol);
             }
         } else if (const XqDbBlockReference* ref = XqDbBlockReference::cast(entity)) {
@@ -257,10 +266,9 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
 }
 
 // The cell size: about the mean wire length, never below a few tolerances.
-double CellSize(const Model& m, double tol) {
-    double total = 0.0;
-    for (const Wire& w : m.wires) total += w.line.length();
-    double mean = m.wires.empty() ? 10.0 : total / static_cast<double>(m.wires.size());
+double CellSize(const WireList& wires, double tol) {
+    const Model& m = wires.m;
+    double mean = m.wires.empty() ? 10.0 : wires.length / static_cast<double>(m.wires.size());
     return std::max({mean, 8.0 * tol, 1e-6});
 }
 
@@ -329,12 +337,13 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
                 if (const XqDbBlockTableRecord* space = d.database->modelSpace()) entities += space->entityIds().size();
         m.wires.reserve(entities);
     }
+    WireList wires{m};
     for (std::uint32_t i = 0; i < drawings.size(); ++i)
-        ReadDrawing(m, drawings[i], i, tol, layers, texts, codedJumpPins);
+        ReadDrawing(wires, drawings[i], i, tol, layers, texts, codedJumpPins);
 
     const int W = static_cast<int>(m.wires.size());
     const int P = static_cast<int>(m.pins.size());
-    m.cell = CellSize(m, tol);
+    m.cell = CellSize(wires, tol);
     Grid wireGrid(m.cell), pinGrid(m.cell);
     // A wire mostly lies in two cells or a few more, a pin in one: room for
     // a little more than that, so that the lists seldom grow.
@@ -355,14 +364,16 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     // which is number order: a drawing's elements in a cell are one run of
     // its list, found by halving (the drawings of a project lie over one
     // another, so that a cell holds every drawing's elements there).
-    std::vector<int> wiresFrom(drawings.size() + 1, W), pinsFrom(drawings.size() + 1, P);
-    for (int w = W - 1; w >= 0; --w) wiresFrom[m.wires[w].drawing] = w;
-    for (int p = P - 1; p >= 0; --p) pinsFrom[m.pins[p].drawing] = p;
-    for (std::size_t d = drawings.size(); d-- > 0;) {
-        wiresFrom[d] = std::min(wiresFrom[d], wiresFrom[d + 1]);
-        pinsFrom[d] = std::min(pinsFrom[d], pinsFrom[d + 1]);
-    }
     const bool oneDrawing = drawings.size() == 1;
+    std::vector<int> wiresFrom(drawings.size() + 1, W), pinsFrom(drawings.size() + 1, P);
+    if (!oneDrawing) {
+        for (int w = W - 1; w >= 0; --w) wiresFrom[m.wires[w].drawing] = w;
+        for (int p = P - 1; p >= 0; --p) pinsFrom[m.pins[p].drawing] = p;
+        for (std::size_t d = drawings.size(); d-- > 0;) {
+            wiresFrom[d] = std::min(wiresFrom[d], wiresFrom[d + 1]);
+            pinsFrom[d] = std::min(pinsFrom[d], pinsFrom[d + 1]);
+        }
+    }
     auto ofDrawing = [oneDrawing](std::span<const int> list, const std::vector<int>& from, std::uint32_t drawing) {
         if (oneDrawing) return list;
         const auto begin = std::lower_bound(list.begin(), list.end(), from[drawing]);
@@ -426,8 +437,12 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         if (joined) valid = validRoots();
     }
 
-    // Nets, one per valid root, numbered as the roots are first met.
+    // Nets, one per valid root, numbered as the roots are first met. Each
+    // net's lists are runs of one array a kind, in element order: the runs
+    // counted as the nets are given (at wireStart[net + 1] and pinStart[net
+    // + 1]), laid out one after the other, then filled.
     std::vector<int> netOfRoot(static_cast<std::size_t>(W + P), -1);
+    std::vector<int> wireStart(1, 0), pinStart(1, 0);
     auto netOf = [&](int element) -> int {
         int root = uf.find(element);
         if (!valid[root]) return -1;
@@ -435,19 +450,23 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         if (net < 0) {
             net = static_cast<int>(m.nets.size());
             m.nets.emplace_back();
+            wireStart.push_back(0);
+            pinStart.push_back(0);
         }
         return net;
     };
-    for (int w = 0; w < W; ++w) m.wires[w].net = netOf(w); // a wire always makes its piece a net
-    for (int p = 0; p < P; ++p) m.pins[p].net = netOf(W + p);
+    for (int w = 0; w < W; ++w) {
+        const int net = netOf(w); // a wire always makes its piece a net
+        m.wires[w].net = net;
+        ++wireStart[static_cast<std::size_t>(net) + 1];
+    }
+    for (int p = 0; p < P; ++p) {
+        const int net = netOf(W + p);
+        m.pins[p].net = net;
+        if (net >= 0) ++pinStart[static_cast<std::size_t>(net) + 1];
+    }
     {
-        // Each net's lists as runs of one array a kind, in element order:
-        // the runs counted, laid out one after the other, then filled.
         const std::size_t nets = m.nets.size();
-        std::vector<int> wireStart(nets + 1, 0), pinStart(nets + 1, 0);
-        for (const Wire& wire : m.wires) ++wireStart[static_cast<std::size_t>(wire.net) + 1];
-        for (const Pin& pin : m.pins)
-            if (pin.net >= 0) ++pinStart[static_cast<std::size_t>(pin.net) + 1];
         for (std::size_t n = 0; n < nets; ++n) {
             wireStart[n + 1] += wireStart[n];
             pinStart[n + 1] += pinStart[n];
@@ -534,7 +553,10 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         std::sort(inOrder, order.end(), keyLess);
         std::inplace_merge(order.begin(), inOrder, order.end(), keyLess);
     }
-    {
+    if (inOrder == order.end()) {
+        // In order already: the nets keep their places and numbers.
+        for (std::size_t n = 0; n < m.nets.size(); ++n) m.nets[n].home = keys[n].home;
+    } else {
         std::vector<Net> sorted;
         sorted.reserve(m.nets.size());
         std::vector<int> newIndex(m.nets.size());
@@ -669,9 +691,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     {
         // The nodes' connections as runs of one array, in pin order (a
         // node's pins lie together, in pin order).
-        std::size_t connections = 0;
-        for (const Pin& pin : m.pins) connections += pin.net >= 0 ? 1 : 0;
-        m.nodeConnections.resize(connections);
+        m.nodeConnections.resize(m.netPins.size()); // a pin on a net, a connection
         std::size_t filled = 0;
         for (int p = 0; p < P; ++p) {
             if (m.pins[p].net < 0) continue;
