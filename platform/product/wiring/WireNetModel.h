@@ -152,8 +152,10 @@ private:
     std::span<const int> Elements(int cell) const;
 
     double m_cell;
-    // While adding: the registrations in order.
+    // While adding: the registrations in order, and the columns and rows
+    // they span (when there is one).
     std::vector<Registration> m_added;
+    long long m_addedX0 = 0, m_addedX1 = 0, m_addedY0 = 0, m_addedY1 = 0;
     // After finish(): dense, the cell at (x, y) is number (y - m_y0) *
     // m_columns + (x - m_x0); else the table numbers the cells.
     bool m_dense = false;
