@@ -27,6 +27,7 @@ std::size_t AnchorIndex::SlotOf(const Anchor& anchor, std::uint64_t hash) const 
 
 void AnchorIndex::Rehash(std::size_t slots) {
     m_slots.assign(slots, Slot{});
+    m_mask = slots - 1;
     const std::size_t mask = slots - 1;
     // Every entry's anchor is apart from the others': each takes the first
     // free slot from its hash.

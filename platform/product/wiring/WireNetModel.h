@@ -60,7 +60,12 @@ public:
                               0x9e3779b97f4a7c15ULL);
     }
     void prefetchHashed(std::uint64_t hash) const {
-        if (!m_slots.empty()) __builtin_prefetch(&m_slots[static_cast<std::size_t>(hash) & (m_slots.size() - 1)]);
+        // No test for an empty table (where this asks for the array's start,
+        // reckoned as a number, which a prefetch may): a prefetch behind a
+        // branch of its own is left out by the compiler.
+        const auto at = reinterpret_cast<std::uintptr_t>(m_slots.data()) +
+                        (static_cast<std::size_t>(hash) & m_mask) * sizeof(Slot);
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
     }
     // set(anchor, index) for the anchor of the hash.
     void setHashed(const Anchor& anchor, std::uint64_t hash, int index);
@@ -80,6 +85,7 @@ private:
     void Rehash(std::size_t slots);
 
     std::vector<Slot> m_slots;
+    std::size_t m_mask = 0; // m_slots.size() - 1; 0 while there is no slot
     std::vector<Entry> m_entries; // one per anchor filed, in the order first filed
     std::vector<char> m_filed;    // by index: filed under an anchor
 };
