@@ -301,7 +301,7 @@ int NamedWire(const Model& m, const Grid& grid, const NameText& t) {
 // asked for a few filings ahead, its anchor's hash made once.
 template <class AnchorOf, class Files>
 void FileInOrder(AnchorIndex& index, int count, AnchorOf anchorOf, Files files) {
-    constexpr int kAhead = 8;
+    constexpr int kAhead = 16;
     Anchor anchors[kAhead];
     std::uint64_t hashes[kAhead] = {};
     auto ask = [&](int i) {
