@@ -162,7 +162,8 @@ const std::vector<SymbolPinBlocks::Definition>* SymbolPinBlocks::definitionsOf(c
     return m_lastDefinitions;
 }
 
-bool SymbolPinBlocks::positions(const XqDbBlockReference* ref, std::vector<SymbolPin>& pins) {
+template <class PinOut>
+bool SymbolPinBlocks::place(const XqDbBlockReference* ref, std::vector<PinOut>& pins) {
     pins.clear();
     if (!ref) return false;
     const XqDbBlockTableRecord* block = PinBlockOf(ref);
@@ -171,13 +172,10 @@ bool SymbolPinBlocks::positions(const XqDbBlockReference* ref, std::vector<Symbo
     return true;
 }
 
+bool SymbolPinBlocks::positions(const XqDbBlockReference* ref, std::vector<SymbolPin>& pins) { return place(ref, pins); }
+
 bool SymbolPinBlocks::points(const XqDbBlockReference* ref, std::vector<SymbolPinPoint>& pins) {
-    pins.clear();
-    if (!ref) return false;
-    const XqDbBlockTableRecord* block = PinBlockOf(ref);
-    if (!block) return false;
-    PlacePins(ref, block, *definitionsOf(block), pins);
-    return true;
+    return place(ref, pins);
 }
 
 int SymbolPinCount(const XqDbBlockReference* ref) {

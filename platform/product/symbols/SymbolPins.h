@@ -54,6 +54,9 @@ public:
 
 private:
     const std::vector<Definition>* definitionsOf(const XqDbBlockTableRecord* block);
+    // positions or points: the pins of the reference into the list.
+    template <class PinOut>
+    bool place(const XqDbBlockReference* ref, std::vector<PinOut>& pins);
 
     std::unordered_map<const XqDbBlockTableRecord*, std::vector<Definition>> m_blocks;
     const XqDbBlockTableRecord* m_lastBlock = nullptr;
