@@ -11,6 +11,9 @@ XqGeVector3d Cross(const XqGeVector3d& a, const XqGeVector3d& b) {
 }
 
 XqGeVector3d Unit(const XqGeVector3d& v) {
+    // The usual extrusion is its own unit vector (each part divided by a
+    // length of 1): no root taken.
+    if (v.x == 0.0 && v.y == 0.0 && v.z == 1.0) return v;
     double len = v.length();
     if (len <= 0.0) return {0, 0, 1};
     return {v.x / len, v.y / len, v.z / len};
@@ -33,8 +36,12 @@ int PinNumberOfTag(const std::string& tag) {
 class BlockToWorld {
 public:
     explicit BlockToWorld(const XqDbBlockReference* ref)
-        : m_scale(ref->scaleFactors()), m_c(std::cos(ref->rotation())), m_s(std::sin(ref->rotation())),
-          m_at(ref->position()), m_n(Unit(ref->normal())) {
+        : m_scale(ref->scaleFactors()), m_at(ref->position()), m_n(Unit(ref->normal())) {
+        // Most references are not turned: the cosine of a zero is 1, its
+        // sine the zero itself (of its sign).
+        const double rotation = ref->rotation();
+        m_c = rotation == 0.0 ? 1.0 : std::cos(rotation);
+        m_s = rotation == 0.0 ? rotation : std::sin(rotation);
         m_plain = m_n.x == 0.0 && m_n.y == 0.0 && m_n.z == 1.0;
         if (m_plain) return;
         // The arbitrary axis rule of the host: object x and y axes of the extrusion.
@@ -113,16 +120,20 @@ void ReadPinDefinitions(const XqDbBlockTableRecord* block, std::vector<SymbolPin
     });
 }
 
+void SetName(SymbolPin& pin, const SymbolPinBlocks::Definition& d) { pin.name = d.name; }
+void SetName(SymbolPinPoint&, const SymbolPinBlocks::Definition&) {}
+
+template <class PinOut>
 void PlacePins(const XqDbBlockReference* ref, const XqDbBlockTableRecord* block,
-               const std::vector<SymbolPinBlocks::Definition>& definitions, std::vector<SymbolPin>& pins) {
+               const std::vector<SymbolPinBlocks::Definition>& definitions, std::vector<PinOut>& pins) {
     pins.clear();
     if (definitions.empty()) return;
     const BlockToWorld toWorld(ref);
     pins.reserve(definitions.size());
     for (const SymbolPinBlocks::Definition& d : definitions) {
-        SymbolPin& pin = pins.emplace_back();
+        PinOut& pin = pins.emplace_back();
         pin.number = d.number;
-        pin.name = d.name;
+        SetName(pin, d);
         pin.point = toWorld(d.position, block->origin());
     }
 }
@@ -140,15 +151,31 @@ bool SymbolPinPositions(const XqDbBlockReference* ref, std::vector<SymbolPin>& p
     return true;
 }
 
-bool SymbolPinBlocks::positions(const XqDbBlockReference* ref, std::vector<SymbolPin>& pins) {
+const std::vector<SymbolPinBlocks::Definition>* SymbolPinBlocks::definitionsOf(const XqDbBlockTableRecord* block) {
+    // References of one block come in runs: the last block's list is kept
+    // (a map's values stay where they are).
+    if (block == m_lastBlock) return m_lastDefinitions;
+    auto [it, added] = m_blocks.try_emplace(block);
+    if (added) ReadPinDefinitions(block, it->second);
+    m_lastBlock = block;
+    m_lastDefinitions = &it->second;
+    return m_lastDefinitions;
+}
+
+template <class PinOut>
+bool SymbolPinBlocks::place(const XqDbBlockReference* ref, std::vector<PinOut>& pins) {
     pins.clear();
     if (!ref) return false;
     const XqDbBlockTableRecord* block = PinBlockOf(ref);
     if (!block) return false;
-    auto [it, added] = m_blocks.try_emplace(block);
-    if (added) ReadPinDefinitions(block, it->second);
-    PlacePins(ref, block, it->second, pins);
+    PlacePins(ref, block, *definitionsOf(block), pins);
     return true;
+}
+
+bool SymbolPinBlocks::positions(const XqDbBlockReference* ref, std::vector<SymbolPin>& pins) { return place(ref, pins); }
+
+bool SymbolPinBlocks::points(const XqDbBlockReference* ref, std::vector<SymbolPinPoint>& pins) {
+    return place(ref, pins);
 }
 
 int SymbolPinCount(const XqDbBlockReference* ref) {

@@ -15,6 +15,12 @@ struct SymbolPin {
     XqGePoint3d point;     // world position
 };
 
+// A pin's number and world position without its name.
+struct SymbolPinPoint {
+    int number = 0;
+    XqGePoint3d point;
+};
+
 // The pins of a block reference in pin-number order (one per number; the
 // first ATTDEF of a number counts). False when the reference is null or its
 // block definition cannot be found; a block without pin ATTDEFs gives true
@@ -37,6 +43,8 @@ class SymbolPinBlocks {
 public:
     // What SymbolPinPositions gives for the reference.
     bool positions(const XqDbBlockReference* ref, std::vector<SymbolPin>& pins);
+    // The same pins without their names.
+    bool points(const XqDbBlockReference* ref, std::vector<SymbolPinPoint>& pins);
 
     struct Definition {
         int number = 0;
@@ -45,7 +53,14 @@ public:
     };
 
 private:
+    const std::vector<Definition>* definitionsOf(const XqDbBlockTableRecord* block);
+    // positions or points: the pins of the reference into the list.
+    template <class PinOut>
+    bool place(const XqDbBlockReference* ref, std::vector<PinOut>& pins);
+
     std::unordered_map<const XqDbBlockTableRecord*, std::vector<Definition>> m_blocks;
+    const XqDbBlockTableRecord* m_lastBlock = nullptr;
+    const std::vector<Definition>* m_lastDefinitions = nullptr;
 };
 
 // A point of the block's coordinates placed in the world by the reference.

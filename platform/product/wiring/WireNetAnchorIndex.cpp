@@ -7,10 +7,7 @@
 namespace wirenet {
 namespace {
 
-std::uint64_t AnchorHash(const Anchor& a) {
-    return SpreadBits(std::get<1>(a) ^ (static_cast<std::uint64_t>(std::get<0>(a)) << 40) ^
-                      static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::get<2>(a))) * 0x9e3779b97f4a7c15ULL);
-}
+std::uint64_t AnchorHash(const Anchor& a) { return AnchorIndex::hash(a); }
 
 std::uint32_t TagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
@@ -30,6 +27,7 @@ std::size_t AnchorIndex::SlotOf(const Anchor& anchor, std::uint64_t hash) const 
 
 void AnchorIndex::Rehash(std::size_t slots) {
     m_slots.assign(slots, Slot{});
+    m_mask = slots - 1;
     const std::size_t mask = slots - 1;
     // Every entry's anchor is apart from the others': each takes the first
     // free slot from its hash.
@@ -50,16 +48,12 @@ void AnchorIndex::reserve(std::size_t count) {
     if (m_filed.size() < count) m_filed.resize(count, 0);
 }
 
-void AnchorIndex::prefetch(const Anchor& anchor) const {
-    if (m_slots.empty()) return;
-    __builtin_prefetch(&m_slots[static_cast<std::size_t>(AnchorHash(anchor)) & (m_slots.size() - 1)]);
-}
+void AnchorIndex::set(const Anchor& anchor, int index) { setHashed(anchor, AnchorHash(anchor), index); }
 
-void AnchorIndex::set(const Anchor& anchor, int index) {
+void AnchorIndex::setHashed(const Anchor& anchor, std::uint64_t hash, int index) {
     if (index < 0) return; // no index to file
     // At most half full, so that every probe ends soon at a free slot.
     if (2 * (m_entries.size() + 1) > m_slots.size()) Rehash(m_slots.empty() ? 16 : m_slots.size() * 2);
-    const std::uint64_t hash = AnchorHash(anchor);
     Slot& slot = m_slots[SlotOf(anchor, hash)];
     if (slot.entry < 0) {
         slot = Slot{TagOf(hash), static_cast<int>(m_entries.size())};

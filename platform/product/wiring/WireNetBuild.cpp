@@ -35,9 +35,12 @@ struct NameText {
     std::uint64_t order = 0;
 };
 
+// Joined sets of elements. The smaller set goes under the larger one's root,
+// so that the ways to the roots stay short (which element is a root decides
+// nothing: the nets are numbered by the elements in order).
 class UnionFind {
 public:
-    explicit UnionFind(std::size_t n) : m_parent(n) { std::iota(m_parent.begin(), m_parent.end(), 0); }
+    explicit UnionFind(std::size_t n) : m_parent(n), m_size(n, 1) { std::iota(m_parent.begin(), m_parent.end(), 0); }
     int find(int i) {
         while (m_parent[i] != i) {
             m_parent[i] = m_parent[m_parent[i]];
@@ -45,16 +48,21 @@ public:
         }
         return i;
     }
-    // Whether a and b are joined already (then a test that would join
-    // them can be left out).
-    bool joined(int a, int b) { return find(a) == find(b); }
     void unite(int a, int b) {
         a = find(a);
         b = find(b);
-        if (a != b) m_parent[std::max(a, b)] = std::min(a, b);
+        if (a != b) link(a, b);
+    }
+    // Joins the sets of two roots apart; the root of the joined set.
+    int link(int a, int b) {
+        if (m_size[a] < m_size[b]) std::swap(a, b);
+        m_parent[b] = a;
+        m_size[a] += m_size[b];
+        return a;
     }
 private:
     std::vector<int> m_parent;
+    std::vector<int> m_size; // of the set, at its root
 };
 
 JumpKind JumpKindOf(const std::string& ident) {
@@ -110,10 +118,18 @@ bool PointsWithin(const XqGePoint2d& a, const XqGePoint2d& b, double tol) {
     return LengthWithin(a.x - b.x, a.y - b.y, tol);
 }
 
-void AddWire(Model& m, std::uint32_t drawing, const XqDbEntity* entity, int segment, const XqGePoint2d& a,
+// The wires read so far: their model and the sum of their lengths, in the
+// order added (for the cell size).
+struct WireList {
+    Model& m;
+    double length = 0.0;
+};
+
+void AddWire(WireList& wires, std::uint32_t drawing, const XqDbEntity* entity, int segment, const XqGePoint2d& a,
              const XqGePoint2d& b, std::uint64_t entityOrder, std::uint32_t layer, double tol) {
     if (LengthWithin(b.x - a.x, b.y - a.y, tol)) return; // a point, no wire
     XqGeLineSeg2d line(a, b);
+    wires.length += line.length();
     Wire w;
     w.drawing = drawing;
     w.handle = entity->handle();
@@ -121,7 +137,7 @@ void AddWire(Model& m, std::uint32_t drawing, const XqDbEntity* entity, int segm
     w.line = line;
     w.layer = layer;
     w.order = (entityOrder << kOrderShift) | static_cast<std::uint64_t>(segment);
-    m.wires.push_back(w);
+    wires.m.wires.push_back(w);
 }
 
 // The layer names of a model's wires, each filed once.
@@ -138,8 +154,9 @@ private:
     std::unordered_map<std::string, std::uint32_t> m_numbers;
 };
 
-void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, LayerNames& layers,
+void ReadDrawing(WireList& wires, const Drawing& d, std::uint32_t drawing, double tol, LayerNames& layers,
                  std::vector<NameText>& texts, std::vector<CodedJumpPin>& jumpPins) {
+    Model& m = wires.m;
     if (!d.database) return;
     const XqDbBlockTableRecord* space = d.database->modelSpace();
     if (!space) return;
@@ -163,7 +180,7 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
         }
         return lastLayerIsWire;
     };
-    std::vector<SymbolPin> pins; // of one symbol, kept for the next
+    std::vector<SymbolPinPoint> pins; // of one symbol, kept for the next
     std::string ident, refCode;  // of one symbol, kept for the next
     SymbolPinBlocks pinBlocks;
     const std::vector<XqDbObjectId>& ids = space->entityIds();
@@ -200,7 +217,7 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
         if (!entity || entity->inPaperSpace()) continue;
         if (const XqDbLine* line = XqDbLine::cast(entity)) {
             if (onWireLayer(entity->layer()))
-                AddWire(m, drawing, entity, 0, line->startPoint().to2d(), line->endPoint().to2d(), entityOrder,
+                AddWire(wires, drawing, entity, 0, line->startPoint().to2d(), line->endPoint().to2d(), entityOrder,
                         lastNumber, tol);
         } else if (const XqDbPolyline* poly = XqDbPolyline::cast(entity)) {
             if (!onWireLayer(entity->layer())) continue;
@@ -209,7 +226,7 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
             std::size_t segments = n < 2 ? 0 : (poly->isClosed() ? n : n - 1);
             for (std::size_t i = 0; i < segments; ++i) {
                 if (v[i].bulge != 0.0) continue; // an arc is no wire
-                AddWire(m, drawing, entity, static_cast<int>(i), v[i].point, v[(i + 1) % n].point, entityOrder,
+                AddWire(wires, drawing, entity, static_cast<int>(i), v[i].point, v[(i + 1) % n].point, entityOrder,
                         lastNumber, tol);
             }
         } else if (const XqDbBlockReference* ref = XqDbBlockReference::cast(entity)) {
@@ -227,8 +244,8 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
             const bool jumpWithCode = !refCode.empty();
             int nodeIndex = static_cast<int>(m.nodes.size());
             m.nodes.push_back(node);
-            if (!pinBlocks.positions(ref, pins)) continue;
-            for (const SymbolPin& sp : pins) {
+            if (!pinBlocks.points(ref, pins)) continue;
+            for (const SymbolPinPoint& sp : pins) {
                 if (jumpWithCode) jumpPins.push_back({static_cast<int>(m.pins.size()), refCode});
                 Pin pin;
                 pin.node = nodeIndex;
@@ -249,10 +266,9 @@ void ReadDrawing(Model& m, const Drawing& d, std::uint32_t drawing, double tol, 
 }
 
 // The cell size: about the mean wire length, never below a few tolerances.
-double CellSize(const Model& m, double tol) {
-    double total = 0.0;
-    for (const Wire& w : m.wires) total += w.line.length();
-    double mean = m.wires.empty() ? 10.0 : total / static_cast<double>(m.wires.size());
+double CellSize(const WireList& wires, double tol) {
+    const Model& m = wires.m;
+    double mean = m.wires.empty() ? 10.0 : wires.length / static_cast<double>(m.wires.size());
     return std::max({mean, 8.0 * tol, 1e-6});
 }
 
@@ -280,6 +296,29 @@ int NamedWire(const Model& m, const Grid& grid, const NameText& t) {
     return best;
 }
 
+// Files 0 .. count - 1 in order, each i that files(i) allows under
+// anchorOf(i). The anchors go to slots all over the table: each slot is
+// asked for a few filings ahead, its anchor's hash made once.
+template <class AnchorOf, class Files>
+void FileInOrder(AnchorIndex& index, int count, AnchorOf anchorOf, Files files) {
+    constexpr int kAhead = 16;
+    Anchor anchors[kAhead];
+    std::uint64_t hashes[kAhead] = {};
+    auto ask = [&](int i) {
+        if (i >= count || !files(i)) return;
+        Anchor& anchor = anchors[i % kAhead];
+        anchor = anchorOf(i);
+        hashes[i % kAhead] = AnchorIndex::hash(anchor);
+        index.prefetchHashed(hashes[i % kAhead]);
+    };
+    for (int i = 0; i < kAhead; ++i) ask(i);
+    for (int i = 0; i < count; ++i) {
+        // Filed before the place is taken by the anchor kAhead on.
+        if (files(i)) index.setHashed(anchors[i % kAhead], hashes[i % kAhead], i);
+        ask(i + kAhead);
+    }
+}
+
 } // namespace
 
 Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJumps) {
@@ -288,12 +327,23 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     LayerNames layers(m.layers);
     // The pins of sheet jumps that carry a reference code, in pin order.
     std::vector<CodedJumpPin> codedJumpPins;
+    {
+        // Room for a wire per entity (a polyline may give more), so that
+        // the list of wires, the largest, seldom grows and copies what it
+        // holds: room not filled is never touched.
+        std::size_t entities = 0;
+        for (const Drawing& d : drawings)
+            if (d.database)
+                if (const XqDbBlockTableRecord* space = d.database->modelSpace()) entities += space->entityIds().size();
+        m.wires.reserve(entities);
+    }
+    WireList wires{m};
     for (std::uint32_t i = 0; i < drawings.size(); ++i)
-        ReadDrawing(m, drawings[i], i, tol, layers, texts, codedJumpPins);
+        ReadDrawing(wires, drawings[i], i, tol, layers, texts, codedJumpPins);
 
     const int W = static_cast<int>(m.wires.size());
     const int P = static_cast<int>(m.pins.size());
-    m.cell = CellSize(m, tol);
+    m.cell = CellSize(wires, tol);
     Grid wireGrid(m.cell), pinGrid(m.cell);
     // A wire mostly lies in two cells or a few more, a pin in one: room for
     // a little more than that, so that the lists seldom grow.
@@ -314,38 +364,48 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     // which is number order: a drawing's elements in a cell are one run of
     // its list, found by halving (the drawings of a project lie over one
     // another, so that a cell holds every drawing's elements there).
-    std::vector<int> wiresFrom(drawings.size() + 1, W), pinsFrom(drawings.size() + 1, P);
-    for (int w = W - 1; w >= 0; --w) wiresFrom[m.wires[w].drawing] = w;
-    for (int p = P - 1; p >= 0; --p) pinsFrom[m.pins[p].drawing] = p;
-    for (std::size_t d = drawings.size(); d-- > 0;) {
-        wiresFrom[d] = std::min(wiresFrom[d], wiresFrom[d + 1]);
-        pinsFrom[d] = std::min(pinsFrom[d], pinsFrom[d + 1]);
-    }
     const bool oneDrawing = drawings.size() == 1;
+    std::vector<int> wiresFrom(drawings.size() + 1, W), pinsFrom(drawings.size() + 1, P);
+    if (!oneDrawing) {
+        for (int w = W - 1; w >= 0; --w) wiresFrom[m.wires[w].drawing] = w;
+        for (int p = P - 1; p >= 0; --p) pinsFrom[m.pins[p].drawing] = p;
+        for (std::size_t d = drawings.size(); d-- > 0;) {
+            wiresFrom[d] = std::min(wiresFrom[d], wiresFrom[d + 1]);
+            pinsFrom[d] = std::min(pinsFrom[d], pinsFrom[d + 1]);
+        }
+    }
     auto ofDrawing = [oneDrawing](std::span<const int> list, const std::vector<int>& from, std::uint32_t drawing) {
         if (oneDrawing) return list;
         const auto begin = std::lower_bound(list.begin(), list.end(), from[drawing]);
         return std::span<const int>(begin, std::lower_bound(begin, list.end(), from[drawing + 1]));
     };
+    // Each element's root is kept while its candidates are walked: only
+    // its own joins change it. A candidate of the same root (the element
+    // itself among them) is joined already and left out.
     UnionFind uf(static_cast<std::size_t>(W + P));
     for (int w = 0; w < W; ++w) {
         const Wire& wire = m.wires[w];
+        int root = uf.find(w);
         for (const XqGePoint2d& end : {wire.line.start, wire.line.end})
             for (int c : ofDrawing(wireGrid.at(end), wiresFrom, wire.drawing)) {
-                if (c == w || uf.joined(w, c)) continue;
-                if (WithinTolerance(m.wires[c].line, end, tol)) uf.unite(w, c);
+                const int other = uf.find(c);
+                if (other == root) continue;
+                if (WithinTolerance(m.wires[c].line, end, tol)) root = uf.link(root, other);
             }
     }
     for (int p = 0; p < P; ++p) {
         const Pin& pin = m.pins[p];
         const std::uint32_t drawing = pin.drawing;
+        int root = uf.find(W + p);
         for (int c : ofDrawing(wireGrid.at(pin.point), wiresFrom, drawing)) {
             // A pin anywhere on a wire (end, vertex or inside) is on its net.
-            if (!uf.joined(W + p, c) && WithinTolerance(m.wires[c].line, pin.point, tol)) uf.unite(W + p, c);
+            const int other = uf.find(c);
+            if (other != root && WithinTolerance(m.wires[c].line, pin.point, tol)) root = uf.link(root, other);
         }
         for (int q : ofDrawing(pinGrid.at(pin.point), pinsFrom, drawing)) {
-            if (q == p || uf.joined(W + p, W + q)) continue;
-            if (PointsWithin(m.pins[q].point, pin.point, tol)) uf.unite(W + p, W + q);
+            const int other = uf.find(W + q);
+            if (other == root) continue;
+            if (PointsWithin(m.pins[q].point, pin.point, tol)) root = uf.link(root, other);
         }
     }
 
@@ -377,8 +437,12 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         if (joined) valid = validRoots();
     }
 
-    // Nets, one per valid root, numbered as the roots are first met.
+    // Nets, one per valid root, numbered as the roots are first met. Each
+    // net's lists are runs of one array a kind, in element order: the runs
+    // counted as the nets are given (at wireStart[net + 1] and pinStart[net
+    // + 1]), laid out one after the other, then filled.
     std::vector<int> netOfRoot(static_cast<std::size_t>(W + P), -1);
+    std::vector<int> wireStart(1, 0), pinStart(1, 0);
     auto netOf = [&](int element) -> int {
         int root = uf.find(element);
         if (!valid[root]) return -1;
@@ -386,19 +450,23 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         if (net < 0) {
             net = static_cast<int>(m.nets.size());
             m.nets.emplace_back();
+            wireStart.push_back(0);
+            pinStart.push_back(0);
         }
         return net;
     };
-    for (int w = 0; w < W; ++w) m.wires[w].net = netOf(w); // a wire always makes its piece a net
-    for (int p = 0; p < P; ++p) m.pins[p].net = netOf(W + p);
+    for (int w = 0; w < W; ++w) {
+        const int net = netOf(w); // a wire always makes its piece a net
+        m.wires[w].net = net;
+        ++wireStart[static_cast<std::size_t>(net) + 1];
+    }
+    for (int p = 0; p < P; ++p) {
+        const int net = netOf(W + p);
+        m.pins[p].net = net;
+        if (net >= 0) ++pinStart[static_cast<std::size_t>(net) + 1];
+    }
     {
-        // Each net's lists as runs of one array a kind, in element order:
-        // the runs counted, laid out one after the other, then filled.
         const std::size_t nets = m.nets.size();
-        std::vector<int> wireStart(nets + 1, 0), pinStart(nets + 1, 0);
-        for (const Wire& wire : m.wires) ++wireStart[static_cast<std::size_t>(wire.net) + 1];
-        for (const Pin& pin : m.pins)
-            if (pin.net >= 0) ++pinStart[static_cast<std::size_t>(pin.net) + 1];
         for (std::size_t n = 0; n < nets; ++n) {
             wireStart[n + 1] += wireStart[n];
             pinStart[n + 1] += pinStart[n];
@@ -485,7 +553,10 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         std::sort(inOrder, order.end(), keyLess);
         std::inplace_merge(order.begin(), inOrder, order.end(), keyLess);
     }
-    {
+    if (inOrder == order.end()) {
+        // In order already: the nets keep their places and numbers.
+        for (std::size_t n = 0; n < m.nets.size(); ++n) m.nets[n].home = keys[n].home;
+    } else {
         std::vector<Net> sorted;
         sorted.reserve(m.nets.size());
         std::vector<int> newIndex(m.nets.size());
@@ -574,10 +645,12 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         net.name.append(stem).append(1, ':').append(net.wireName).append(1, '#').append(digits, numberLength);
     }
 
-    // Groups: one per wire name, one per unnamed net, in net order.
+    // Groups: one per wire name, one per unnamed net, in net order. Their
+    // lists of nets are runs of one array: counted, laid out, then filled.
     std::map<std::string, int> groupOfName;
     m.netByAnchor.reserve(m.nets.size());
     m.groupByAnchor.reserve(m.nets.size());
+    std::vector<int> groupSize;
     for (std::size_t n = 0; n < m.nets.size(); ++n) {
         Net& net = m.nets[n];
         int g;
@@ -587,12 +660,26 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         } else {
             g = static_cast<int>(m.groups.size());
             m.groups.push_back({net.wireName, {}});
+            groupSize.push_back(0);
             m.groupByAnchor.set(net.anchor, g);
             if (!net.wireName.empty()) groupOfName[net.wireName] = g;
         }
         net.group = g;
-        m.groups[g].nets.push_back(static_cast<int>(n));
+        ++groupSize[static_cast<std::size_t>(g)];
         m.netByAnchor.set(net.anchor, static_cast<int>(n));
+    }
+    {
+        m.groupNets.resize(m.nets.size());
+        std::size_t laid = 0;
+        for (std::size_t g = 0; g < m.groups.size(); ++g) {
+            m.groups[g].nets = std::span<int>(m.groupNets.data() + laid, 0);
+            laid += static_cast<std::size_t>(groupSize[g]);
+        }
+        for (std::size_t n = 0; n < m.nets.size(); ++n) {
+            std::span<int>& nets = m.groups[static_cast<std::size_t>(m.nets[n].group)].nets;
+            nets = std::span<int>(nets.data(), nets.size() + 1);
+            nets.back() = static_cast<int>(n);
+        }
     }
 
     // Connections of the nodes, lookups by anchor; the grids stay for the
@@ -600,16 +687,11 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     m.pinByAnchor.reserve(static_cast<std::size_t>(P));
     m.nodeByAnchor.reserve(m.nodes.size());
     m.wireByAnchor.reserve(static_cast<std::size_t>(W));
-    // The anchors go to slots all over the tables: each slot is asked for
-    // a few anchors ahead of its filing.
-    constexpr int kAhead = 8;
     auto pinAnchor = [&](int p) -> Anchor { return {m.pins[p].drawing, m.pins[p].handle.value(), m.pins[p].number}; };
     {
         // The nodes' connections as runs of one array, in pin order (a
         // node's pins lie together, in pin order).
-        std::size_t connections = 0;
-        for (const Pin& pin : m.pins) connections += pin.net >= 0 ? 1 : 0;
-        m.nodeConnections.resize(connections);
+        m.nodeConnections.resize(m.netPins.size()); // a pin on a net, a connection
         std::size_t filled = 0;
         for (int p = 0; p < P; ++p) {
             if (m.pins[p].net < 0) continue;
@@ -619,23 +701,14 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
             node.connections = std::span<int>(node.connections.data(), node.connections.size() + 1);
         }
     }
-    for (int p = 0; p < P; ++p) {
-        if (p + kAhead < P && m.pins[p + kAhead].net >= 0) m.pinByAnchor.prefetch(pinAnchor(p + kAhead));
-        if (m.pins[p].net >= 0) m.pinByAnchor.set(pinAnchor(p), p);
-    }
-    const int N = static_cast<int>(m.nodes.size());
-    auto nodeAnchor = [&](int n) -> Anchor { return {m.nodes[n].drawing, m.nodes[n].handle.value(), 0}; };
-    for (int n = 0; n < N; ++n) {
-        if (n + kAhead < N) m.nodeByAnchor.prefetch(nodeAnchor(n + kAhead));
-        m.nodeByAnchor.set(nodeAnchor(n), n);
-    }
-    auto wireAnchor = [&](int w) -> Anchor {
-        return {m.wires[w].drawing, m.wires[w].handle.value(), m.wires[w].segment};
-    };
-    for (int w = 0; w < W; ++w) {
-        if (w + kAhead < W) m.wireByAnchor.prefetch(wireAnchor(w + kAhead));
-        m.wireByAnchor.set(wireAnchor(w), w);
-    }
+    FileInOrder(m.pinByAnchor, P, pinAnchor, [&](int p) { return m.pins[p].net >= 0; });
+    FileInOrder(
+        m.nodeByAnchor, static_cast<int>(m.nodes.size()),
+        [&](int n) -> Anchor { return {m.nodes[n].drawing, m.nodes[n].handle.value(), 0}; }, [](int) { return true; });
+    FileInOrder(
+        m.wireByAnchor, W,
+        [&](int w) -> Anchor { return {m.wires[w].drawing, m.wires[w].handle.value(), m.wires[w].segment}; },
+        [](int) { return true; });
     m.wireCells = std::move(wireGrid);
     m.pinCells = std::move(pinGrid);
     return m;

@@ -45,6 +45,19 @@ int Grid::CellNumber(long long x, long long y) const {
 
 void Grid::addBox(int element, double x0, double y0, double x1, double y1) {
     const long long ix0 = index(x0), ix1 = index(x1), iy0 = index(y0), iy1 = index(y1);
+    if (ix0 > ix1 || iy0 > iy1) return; // no cell
+    // The extent of what is added, kept as it grows.
+    if (m_added.empty()) {
+        m_addedX0 = ix0;
+        m_addedX1 = ix1;
+        m_addedY0 = iy0;
+        m_addedY1 = iy1;
+    } else {
+        m_addedX0 = std::min(m_addedX0, ix0);
+        m_addedX1 = std::max(m_addedX1, ix1);
+        m_addedY0 = std::min(m_addedY0, iy0);
+        m_addedY1 = std::max(m_addedY1, iy1);
+    }
     for (long long ix = ix0; ix <= ix1; ++ix)
         for (long long iy = iy0; iy <= iy1; ++iy) m_added.push_back({ix, iy, element});
 }
@@ -72,13 +85,7 @@ void Grid::addSegment(int element, const XqGeLineSeg2d& s, double tol) {
 
 void Grid::finish() {
     if (m_added.empty()) return;
-    long long x0 = m_added.front().x, x1 = x0, y0 = m_added.front().y, y1 = y0;
-    for (const Registration& r : m_added) {
-        x0 = std::min(x0, r.x);
-        x1 = std::max(x1, r.x);
-        y0 = std::min(y0, r.y);
-        y1 = std::max(y1, r.y);
-    }
+    const long long x0 = m_addedX0, x1 = m_addedX1, y0 = m_addedY0, y1 = m_addedY1;
     // Dense when the extent holds no more than a few cells per registration
     // (and its numbers fit an int); far-flung cells go through the table.
     const auto limit = static_cast<long long>(4 * m_added.size() + 4096);
@@ -93,22 +100,26 @@ void Grid::finish() {
         m_columns = static_cast<long long>(columns);
         m_rows = static_cast<long long>(rows);
         m_cellCount = static_cast<std::size_t>(columns * rows);
-        for (std::size_t i = 0; i < m_added.size(); ++i) cellOf[i] = CellNumber(m_added[i].x, m_added[i].y);
     } else {
         for (std::size_t i = 0; i < m_added.size(); ++i) cellOf[i] = CellAt(m_added[i].x, m_added[i].y);
     }
     // A counting sort by cell keeps each cell's elements in the order added;
-    // an element registered again in a cell right after itself is listed once.
+    // an element registered again in a cell right after itself is listed once
+    // (-1 in cellOf). Dense, a registration's cell is numbered here (every
+    // registration lies in the extent).
     std::vector<int> last(m_cellCount, -1);
     m_start.assign(m_cellCount + 1, 0);
     for (std::size_t i = 0; i < m_added.size(); ++i) {
-        int& previous = last[static_cast<std::size_t>(cellOf[i])];
-        if (previous == m_added[i].element) {
+        const Registration& r = m_added[i];
+        const int cell = m_dense ? static_cast<int>((r.y - y0) * m_columns + (r.x - x0)) : cellOf[i];
+        int& previous = last[static_cast<std::size_t>(cell)];
+        if (previous == r.element) {
             cellOf[i] = -1;
             continue;
         }
-        previous = m_added[i].element;
-        ++m_start[static_cast<std::size_t>(cellOf[i]) + 1];
+        cellOf[i] = cell;
+        previous = r.element;
+        ++m_start[static_cast<std::size_t>(cell) + 1];
     }
     for (std::size_t c = 0; c < m_cellCount; ++c) m_start[c + 1] += m_start[c];
     m_elements.resize(static_cast<std::size_t>(m_start[m_cellCount]));
@@ -123,10 +134,6 @@ std::span<const int> Grid::Elements(int cell) const {
     const auto begin = static_cast<std::size_t>(m_start[cell]);
     const auto end = static_cast<std::size_t>(m_start[cell + 1]);
     return std::span<const int>(m_elements.data() + begin, end - begin);
-}
-
-std::span<const int> Grid::at(const XqGePoint2d& p) const {
-    return Elements(CellNumber(index(p.x), index(p.y)));
 }
 
 bool Grid::inBox(double x0, double y0, double x1, double y1, std::vector<int>& out) const {

@@ -51,7 +51,24 @@ public:
     void reserve(std::size_t count);
     // Asks for the slot where the anchor goes to be loaded ahead of its set
     // or find (a hint only: nothing changes).
-    void prefetch(const Anchor& anchor) const;
+    void prefetch(const Anchor& anchor) const { prefetchHashed(hash(anchor)); }
+    // The same two calls with the anchor's hash made once, for a filling
+    // that asks for each slot ahead.
+    static std::uint64_t hash(const Anchor& anchor) {
+        return SpreadBits(std::get<1>(anchor) ^ (static_cast<std::uint64_t>(std::get<0>(anchor)) << 40) ^
+                          static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::get<2>(anchor))) *
+                              0x9e3779b97f4a7c15ULL);
+    }
+    void prefetchHashed(std::uint64_t hash) const {
+        // No test for an empty table (where this asks for the array's start,
+        // reckoned as a number, which a prefetch may): a prefetch behind a
+        // branch of its own is left out by the compiler.
+        const auto at = reinterpret_cast<std::uintptr_t>(m_slots.data()) +
+                        (static_cast<std::size_t>(hash) & m_mask) * sizeof(Slot);
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
+    }
+    // set(anchor, index) for the anchor of the hash.
+    void setHashed(const Anchor& anchor, std::uint64_t hash, int index);
     std::size_t size() const { return m_entries.size(); }
 
 private:
@@ -68,6 +85,7 @@ private:
     void Rehash(std::size_t slots);
 
     std::vector<Slot> m_slots;
+    std::size_t m_mask = 0; // m_slots.size() - 1; 0 while there is no slot
     std::vector<Entry> m_entries; // one per anchor filed, in the order first filed
     std::vector<char> m_filed;    // by index: filed under an anchor
 };
@@ -101,8 +119,21 @@ public:
     void addSegment(int element, const XqGeLineSeg2d& s, double tol);
     // Ends the adding: the lists of the cells are laid out for the lookups.
     void finish();
-    // The elements of the cell holding the point.
-    std::span<const int> at(const XqGePoint2d& p) const;
+    // The elements of the cell holding the point (asked for at every wire
+    // end and pin of a build: the cells by column and row answer here).
+    std::span<const int> at(const XqGePoint2d& p) const {
+        const long long x = index(p.x), y = index(p.y);
+        if (!m_dense) return Elements(CellNumber(x, y));
+        // Below the first column or row the difference wraps to a large
+        // unsigned number, as far beyond the last.
+        const auto column = static_cast<unsigned long long>(x) - static_cast<unsigned long long>(m_x0);
+        const auto row = static_cast<unsigned long long>(y) - static_cast<unsigned long long>(m_y0);
+        if (column >= static_cast<unsigned long long>(m_columns) || row >= static_cast<unsigned long long>(m_rows))
+            return {};
+        const std::size_t cell = static_cast<std::size_t>(row * static_cast<unsigned long long>(m_columns) + column);
+        const int* elements = m_elements.data();
+        return std::span<const int>(elements + m_start[cell], elements + m_start[cell + 1]);
+    }
     // The elements of every cell the box touches (may hold repeats); false
     // when the box covers too many cells to be worth walking.
     bool inBox(double x0, double y0, double x1, double y1, std::vector<int>& out) const;
@@ -127,8 +158,10 @@ private:
     std::span<const int> Elements(int cell) const;
 
     double m_cell;
-    // While adding: the registrations in order.
+    // While adding: the registrations in order, and the columns and rows
+    // they span (when there is one).
     std::vector<Registration> m_added;
+    long long m_addedX0 = 0, m_addedX1 = 0, m_addedY0 = 0, m_addedY1 = 0;
     // After finish(): dense, the cell at (x, y) is number (y - m_y0) *
     // m_columns + (x - m_x0); else the table numbers the cells.
     bool m_dense = false;
@@ -207,7 +240,7 @@ struct Net {
 
 struct Group {
     std::string name;
-    std::vector<int> nets;
+    std::span<int> nets; // net order, a run of Model::groupNets
 };
 
 // The built network: every vector is replaced as a whole by a build. Moved,
@@ -225,9 +258,10 @@ struct Model {
     std::vector<Net> nets;
     std::vector<Group> groups;
     std::vector<std::string> layers; // the wires' layer names, each once
-    // The nets' wires, pins and nodes and the nodes' connections, each
-    // list one run of an array (one array a kind of list).
-    std::vector<int> netWires, netPins, netNodes, nodeConnections;
+    // The nets' wires, pins and nodes, the nodes' connections and the
+    // groups' nets, each list one run of an array (one array a kind of
+    // list).
+    std::vector<int> netWires, netPins, netNodes, nodeConnections, groupNets;
     AnchorIndex wireByAnchor, nodeByAnchor, pinByAnchor, netByAnchor, groupByAnchor;
     // The wires (by index, each in every cell within the tolerance of it)
     // and the pins (each in the cells within the tolerance of its point), for

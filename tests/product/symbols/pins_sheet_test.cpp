@@ -5,12 +5,15 @@
 #include "platform/product/symbols/ModelSpace.h"
 #include "platform/product/symbols/PinPick.h"
 #include "platform/product/symbols/SheetData.h"
+#include "platform/product/symbols/SymbolPins.h"
 #include "platform/product/symbols/SymbolReader.h"
 #include "platform/user/ScriptedUser.h"
 #include "support/SymbolDrawingBuilder.h"
 #include "symbols_test_support.h"
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <map>
 
 using symtest::SymbolServicesTest;
@@ -73,6 +76,48 @@ TEST_F(SymbolServicesTest, PinsUnderRotationScaleAndMirror) {
     auto pins = PinsByName(path);
     for (const Case& c : cases) ExpectPins(pins[c.name], c.expected, c.name);
     ExpectPins(pins["extrusion"], {{100, 100}, {90, 100}, {90, 110}}, "extrusion");
+}
+
+// The pins a walk places with each block read once, with and without their
+// names, are SymbolPinPositions' own, bit for bit, over references of two
+// blocks in runs and alternating, turned, scaled, mirrored and plain.
+TEST_F(SymbolServicesTest, PinsOfBlocksReadOnceAreThePinsOfEachReference) {
+    SymbolDrawingBuilder b;
+    b.block("CHG", {{5, 0}, {15, 0}, {15, 10}}, {}, {5, 0, 0});
+    b.block("PAIR", {{0, 0}, {0, 7.5}});
+    const double quarter = std::acos(0.0);
+    const SymbolPlacement placements[] = {
+        {}, {-0.0, {1, 1, 1}, {0, 0, 1}}, {quarter, {1, 1, 1}, {0, 0, 1}}, {0, {-1, 2, 1}, {0, 0, 1}},
+        {0.3, {0.5, 0.5, 1}, {0, 0, -1}}, {0, {1, 1, 1}, {0.6, 0, 0.8}},
+    };
+    std::vector<XqDbObjectId> ids;
+    const char* blocks[] = {"CHG", "CHG", "PAIR", "CHG", "PAIR", "PAIR", "CHG"};
+    for (std::size_t i = 0; i < std::size(blocks); ++i)
+        for (const SymbolPlacement& placement : placements)
+            ids.push_back(b.symbol(blocks[i], {12.5 * static_cast<double>(i), -3.25}, {{"IDENT", "SQ"}}, placement));
+    SymbolPinBlocks named, unnamed;
+    for (const XqDbObjectId& id : ids) {
+        const auto* ref = XqDbBlockReference::cast(id.object());
+        ASSERT_NE(ref, nullptr);
+        std::vector<SymbolPin> expected, got;
+        std::vector<SymbolPinPoint> points;
+        ASSERT_TRUE(SymbolPinPositions(ref, expected));
+        ASSERT_TRUE(named.positions(ref, got));
+        ASSERT_TRUE(unnamed.points(ref, points));
+        ASSERT_EQ(expected.size(), ref->blockName() == "CHG" ? 3u : 2u);
+        ASSERT_EQ(got.size(), expected.size());
+        ASSERT_EQ(points.size(), expected.size());
+        for (std::size_t p = 0; p < expected.size(); ++p) {
+            EXPECT_EQ(got[p].name, expected[p].name);
+            EXPECT_EQ(got[p].number, expected[p].number);
+            EXPECT_EQ(points[p].number, expected[p].number);
+            for (const XqGePoint3d& at : {got[p].point, points[p].point})
+                EXPECT_EQ(std::memcmp(&at, &expected[p].point, sizeof at), 0)
+                    << ref->blockName() << " pin " << expected[p].number << " at " << at.x << "," << at.y;
+        }
+    }
+    std::vector<SymbolPinPoint> none;
+    EXPECT_FALSE(unnamed.points(nullptr, none));
 }
 
 TEST_F(SymbolServicesTest, PinListOfTheLinkingCommands) {

@@ -5,6 +5,8 @@
 
 #include "platform/product/symbols/KarvoAccess.h"
 
+#include <algorithm>
+#include <tuple>
 #include <unordered_map>
 
 using namespace wiretest;
@@ -427,6 +429,108 @@ TEST_F(WiringTest, ItemsKeepTheirElementsWhenARebuildMovesThem) {
     WireNetList oldConnections;
     EXPECT_FALSE(KARVONT_ConnectionPoints(nets[0], oldConnections));
     EXPECT_TRUE(KARVONT_ItemForEntry(nets[0]).isNone());
+}
+
+// The item as a caller might keep it without its place in the network: the
+// library must find its element by the anchor alone.
+WireNetItem WithoutPlace(const WireNetItem& item) {
+    return WireNetItem(item.networkSerial(), item.kind(), item.drawingIndex(), item.anchorHandle(), item.anchorSub());
+}
+
+// Many rungs (far more elements than a table holds before it grows, and
+// than the build asks for ahead), each with a wire of two polyline
+// segments, a symbol off the wiring every third rung (pins on no net) and
+// a wire name on every fifth: every item found by its anchor alone answers
+// as the item handed out does.
+TEST_F(WiringTest, ItemsWithoutTheirPlaceAnswerAsTheItemsHandedOut) {
+    SymbolDrawingBuilder b;
+    DefineBlocks(b);
+    const int rungs = 300;
+    for (int r = 0; r < rungs; ++r) {
+        const double y = -10.0 * r;
+        Two(b, "A" + std::to_string(r), {0, y});
+        AddPolyline(b, {{20, y}, {30, y + 2}, {40, y}});
+        One(b, "B" + std::to_string(r), {40, y});
+        if (r % 3 == 0) Two(b, "OFF" + std::to_string(r), {200, y});
+        if (r % 5 == 0) b.wireName({25, y + 1}, "N" + std::to_string(r % 10));
+    }
+    WireNetwork* network = OpenBuilt(b, "anchors.dxf");
+    ASSERT_NE(network, nullptr);
+    WireNetList nets;
+    ASSERT_TRUE(KARVONT_Nets(network, nets));
+    ASSERT_EQ(nets.count(), static_cast<std::size_t>(rungs));
+    std::size_t connectionsSeen = 0, wiresSeen = 0, nodesSeen = 0;
+    for (const WireNetItem& net : nets) {
+        const WireNetItem bare = WithoutPlace(net);
+        EXPECT_EQ(NameOf(bare), NameOf(net));
+        WireNetList connections, bareConnections;
+        ASSERT_TRUE(KARVONT_ConnectionPoints(net, connections));
+        ASSERT_TRUE(KARVONT_ConnectionPoints(bare, bareConnections));
+        ASSERT_EQ(bareConnections.items(), connections.items());
+        for (const WireNetItem& c : connections) {
+            XqGePoint2d at, bareAt;
+            int pin = 0, barePin = -1;
+            ASSERT_TRUE(KARVONT_ConnectionPoint(c, at));
+            ASSERT_TRUE(KARVONT_ConnectionPoint(WithoutPlace(c), bareAt)) << ConnectionLabel(c);
+            EXPECT_EQ(bareAt.x, at.x) << ConnectionLabel(c);
+            EXPECT_EQ(bareAt.y, at.y) << ConnectionLabel(c);
+            ASSERT_TRUE(KARVONT_ItemPinOrSide(c, pin));
+            ASSERT_TRUE(KARVONT_ItemPinOrSide(WithoutPlace(c), barePin));
+            EXPECT_EQ(barePin, pin) << ConnectionLabel(c);
+            EXPECT_EQ(KARVONT_ItemForEntry(WithoutPlace(c)), net) << ConnectionLabel(c);
+            ++connectionsSeen;
+        }
+        WireNetList wires;
+        ASSERT_EQ(KARVONT_ItemWires(net, wires), 1);
+        for (const WireNetItem& w : wires) {
+            XqGeLineSeg2d segment, bareSegment;
+            XqDbHandle handle, bareHandle;
+            int sub = -1, bareSub = -2;
+            ASSERT_TRUE(KARVONT_WireSegment(w, segment));
+            ASSERT_TRUE(KARVONT_WireSegment(WithoutPlace(w), bareSegment));
+            EXPECT_EQ(std::make_tuple(bareSegment.start.x, bareSegment.start.y, bareSegment.end.x, bareSegment.end.y),
+                      std::make_tuple(segment.start.x, segment.start.y, segment.end.x, segment.end.y));
+            ASSERT_TRUE(KARVONT_WireEntity(w, handle, sub));
+            ASSERT_TRUE(KARVONT_WireEntity(WithoutPlace(w), bareHandle, bareSub));
+            EXPECT_EQ(bareHandle, handle);
+            EXPECT_EQ(bareSub, sub);
+            EXPECT_EQ(KARVONT_ItemForEntry(WithoutPlace(w)), net);
+            ++wiresSeen;
+        }
+        WireNetList nodes;
+        ASSERT_TRUE(KARVONT_MemberNodes(net, nodes));
+        for (const WireNetItem& node : nodes) {
+            WireNetList own, bareOwn;
+            ASSERT_TRUE(KARVONT_NodeSymbolConnections(node, own));
+            ASSERT_TRUE(KARVONT_NodeSymbolConnections(WithoutPlace(node), bareOwn));
+            EXPECT_EQ(bareOwn.items(), own.items());
+            ++nodesSeen;
+        }
+    }
+    EXPECT_EQ(connectionsSeen, static_cast<std::size_t>(2 * rungs));
+    EXPECT_EQ(wiresSeen, static_cast<std::size_t>(2 * rungs)) << "two segments a rung";
+    EXPECT_EQ(nodesSeen, static_cast<std::size_t>(2 * rungs));
+
+    // Groups: the names of every fifth rung's wire, ten rungs apart, make a
+    // group each of their nets in net order; the rest a group per net.
+    WireNetList groups;
+    ASSERT_TRUE(KARVONT_WireGroups(network, groups));
+    ASSERT_EQ(groups.count(), static_cast<std::size_t>(rungs - rungs / 5 + 2));
+    std::size_t members = 0;
+    for (const WireNetItem& g : groups) {
+        WireNetList list, bareList;
+        ASSERT_TRUE(KARVONT_GroupMembers(g, list));
+        ASSERT_TRUE(KARVONT_GroupMembers(WithoutPlace(g), bareList));
+        EXPECT_EQ(bareList.items(), list.items());
+        std::string name;
+        ASSERT_TRUE(KARVONT_GroupName(g, name));
+        EXPECT_EQ(list.count(), name.empty() ? 1u : static_cast<std::size_t>(rungs / 10));
+        EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [&](const WireNetItem& x, const WireNetItem& y) {
+            return std::find(nets.begin(), nets.end(), x) < std::find(nets.begin(), nets.end(), y);
+        })) << name;
+        members += list.count();
+    }
+    EXPECT_EQ(members, nets.count()) << "every net in one group";
 }
 
 // A list handed to the calls again is filled anew: a longer earlier
