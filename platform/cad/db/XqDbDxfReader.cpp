@@ -218,6 +218,7 @@ private:
     XqDbObjectId adopt(XqDbObjectPtr<XqDbObject> object, XqDbObjectId owner, Record& rec) {
         XqDbObject* raw = object.get();
         if (rec.end - rec.begin >= XqDbObject::kMaxRawSize) fail(rec.line, "an object of 1 TiB or more cannot be read");
+        if (rec.begin >= XqDbObject::kMaxRawSize) fail(rec.line, "an object past the first TiB of a file cannot be read");
         raw->setRaw({base_, rec.begin, rec.end});
         if (!rec.xdata.empty()) raw->setXDataFromFile(std::move(rec.xdata));
         XqDbObjectId id = db_.addObjectFromFile(std::move(object), owner, rec.handle);

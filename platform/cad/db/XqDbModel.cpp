@@ -202,11 +202,36 @@ void XqDbObject::setXDataOf(const std::string& application, const std::vector<Xq
     markModified();
 }
 
+namespace {
+// The sizes of the raw records of kRawSizeApart bytes or more, by object.
+// Made once and never destroyed, as the extended data.
+std::unordered_map<const XqDbObject*, std::size_t>& RawSizesApart() {
+    static auto& sizes = *new std::unordered_map<const XqDbObject*, std::size_t>;
+    return sizes;
+}
+} // namespace
+
+void XqDbObject::setRawSizeApart(std::size_t size) {
+    if (size < kRawSizeApart) {
+        dropRawSize();
+        m_rawSize = size;
+        return;
+    }
+    RawSizesApart()[this] = size;
+    m_rawSize = kRawSizeApart;
+}
+
+void XqDbObject::dropRawSize() {
+    RawSizesApart().erase(this);
+    m_rawSize = 0;
+}
+
 XqDbRawRecord XqDbObject::raw() const {
-    const std::size_t size = (std::size_t(m_rawSizeHigh) << 32) | m_rawSize;
+    const std::size_t size = m_rawSize == kRawSizeApart ? RawSizesApart().find(this)->second : m_rawSize;
     const XqDbFileState* state = size != 0 && m_database ? m_database->fileState() : nullptr;
     if (!state || !state->text) return {};
-    return {state->text->data(), m_rawBegin, m_rawBegin + size};
+    const std::size_t begin = m_rawBegin;
+    return {state->text->data(), begin, begin + size};
 }
 
 // ---- entities -----------------------------------------------------------
