@@ -327,6 +327,65 @@ TEST(RareFieldsUse, PolylineShapesReadSavedAndReadBack) {
     check(back);
 }
 
+// A polyline keeps its constant width and its height apart: their first
+// values keep no block; either set to another (-0 too) is kept with the
+// other's own, and its extents use both.
+TEST_P(RareFields, PolylineWidthAndHeightKeptApartOnlyOnceSet) {
+    XqDbDatabase db(false);
+    auto pl = Make<XqDbPolyline>(GetParam(), db);
+    EXPECT_EQ(pl->constantWidth(), -1.0);
+    EXPECT_EQ(pl->elevation(), 0.0);
+    pl->clearModified();
+    pl->setConstantWidth(-1.0);
+    pl->setElevation(0.0);
+    EXPECT_FALSE(pl->rareFieldsMade());
+    EXPECT_TRUE(pl->isModified());
+    pl->setElevation(-0.0);
+    EXPECT_TRUE(pl->rareFieldsMade());
+    EXPECT_TRUE(SameBits(pl->elevation(), -0.0));
+    EXPECT_EQ(pl->constantWidth(), -1.0);
+    pl->setConstantWidth(0.5);
+    pl->setElevation(2.0);
+    EXPECT_EQ(pl->constantWidth(), 0.5);
+    pl->addVertexAt(0, {1, 1});
+    XqDbExtents box;
+    ASSERT_TRUE(pl->getGeomExtents(box));
+    EXPECT_EQ(box.minPoint.x, 0.75);
+    EXPECT_EQ(box.maxPoint.y, 1.25);
+    EXPECT_EQ(box.minPoint.z, 2.0);
+    EXPECT_EQ(box.maxPoint.z, 2.0);
+}
+
+// Read from a file, a polyline's constant width and height come as written,
+// and are saved and read back the same from the fields.
+TEST(RareFieldsUse, PolylineWidthAndHeightReadSavedAndReadBack) {
+    const std::string text =
+        "  0\nSECTION\n  2\nENTITIES\n"
+        "  0\nLWPOLYLINE\n  5\n10\n  8\n0\n 90\n1\n 43\n0.75\n 38\n-3.5\n 10\n1\n 20\n2\n"
+        "  0\nLWPOLYLINE\n  5\n11\n  8\n0\n 90\n1\n 10\n3\n 20\n4\n"
+        "  0\nENDSEC\n  0\nEOF\n";
+    ScratchDir dir;
+    XqDbDatabase db(false);
+    ASSERT_EQ(XqDbReadDxfText(db, text, "p.dxf"), eOk) << db.lastError();
+    auto check = [](XqDbDatabase& d) {
+        auto* wide = ByHandle<XqDbPolyline>(d, 0x10);
+        auto* plain = ByHandle<XqDbPolyline>(d, 0x11);
+        ASSERT_NE(wide, nullptr);
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(wide->constantWidth(), 0.75);
+        EXPECT_EQ(wide->elevation(), -3.5);
+        EXPECT_EQ(plain->constantWidth(), -1.0);
+        EXPECT_EQ(plain->elevation(), 0.0);
+        EXPECT_FALSE(plain->rareFieldsMade());
+    };
+    check(db);
+    if (HasFatalFailure()) return;
+    for (std::uint64_t h : {0x10, 0x11}) ByHandle<XqDbPolyline>(db, h)->setColorIndex(3); // written from the fields
+    XqDbDatabase back(false);
+    ASSERT_TRUE(SavedAndReadBack(db, dir.file("p.dxf"), back));
+    check(back);
+}
+
 // A line keeps the heights of its ends apart: both 0 keep no block; either
 // set to another value (-0 too) is kept with the other end's own.
 TEST_P(RareFields, LineHeightsKeptApartOnlyOnceNotZero) {
