@@ -162,6 +162,9 @@ public:
     void reserveObjects(std::size_t n) { m_byHandle.reserve(n); }
     // Gives every object read without a handle its handle; the number given.
     std::size_t assignPendingHandles();
+    // The objects read without a handle that have none yet, in the order
+    // they were added.
+    const std::vector<XqDbObject*>& objectsAwaitingHandles() const { return m_pendingHandles; }
 
 private:
     void buildDefaultDrawing();

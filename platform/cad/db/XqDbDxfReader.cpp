@@ -218,11 +218,23 @@ private:
     XqDbObjectId adopt(XqDbObjectPtr<XqDbObject> object, XqDbObjectId owner, Record& rec) {
         XqDbObject* raw = object.get();
         if (rec.end - rec.begin >= XqDbObject::kMaxRawSize) fail(rec.line, "an object of 1 TiB or more cannot be read");
+        if (rec.begin >= XqDbObject::kMaxRawSize) fail(rec.line, "an object past the first TiB of a file cannot be read");
         raw->setRaw({base_, rec.begin, rec.end});
         if (!rec.xdata.empty()) raw->setXDataFromFile(std::move(rec.xdata));
         XqDbObjectId id = db_.addObjectFromFile(std::move(object), owner, rec.handle);
         if (id.isNull()) fail(rec.line, "duplicate handle " + FormatHandle(rec.handle));
+        // Read as the file has it: unmodified, cleared while the object is
+        // still in the cache (whatever the read sets later clears it again).
+        raw->clearModified();
         if (rec.owner && owner.isNull()) pendingOwners_.emplace_back(raw, rec.owner);
+        return id;
+    }
+    // Adds an object the read makes itself (with no record of its own, or
+    // the block record of a BLOCK); finish() clears its modified mark.
+    XqDbObjectId addMade(XqDbObjectPtr<XqDbObject> object, XqDbObjectId owner) {
+        XqDbObject* raw = object.get();
+        XqDbObjectId id = db_.addObjectFromFile(std::move(object), owner, 0);
+        made_.push_back(raw);
         return id;
     }
     void reserve(std::uint64_t h, std::uint32_t line) {
@@ -280,6 +292,7 @@ private:
     std::vector<std::pair<XqDbGroup*, std::vector<std::uint64_t>>> pendingGroups_;
     std::vector<XqDbBlockReference*> inserts_;
     std::vector<XqDbObjectId> attributes_; // of the INSERT being read
+    std::vector<XqDbObject*> made_;         // see addMade()
     std::string_view lastOwnerText_;         // into the file text
     std::uint64_t lastOwner_ = 0;
 };
@@ -475,7 +488,7 @@ void Reader::ensureTables() {
         using T = typename decltype(proto)::element_type;
         auto t = db_.newObject<T>();
         XqDbObject* raw = t.get();
-        XqDbObjectId id = db_.addObjectFromFile(std::move(t), XqDbObjectId(), 0);
+        XqDbObjectId id = addMade(std::move(t), XqDbObjectId());
         state_->implicit.insert(raw);
         return id;
     };
@@ -649,7 +662,7 @@ XqDbBlockTableRecord* Reader::layoutBlock(bool paper) {
     auto block = db_.newObject<XqDbBlockTableRecord>();
     block->setName(paper ? kPaperSpace : kModelSpace);
     XqDbBlockTableRecord* b = block.get();
-    XqDbObjectId bid = db_.addObjectFromFile(std::move(block), db_.blockTableId(), 0);
+    XqDbObjectId bid = addMade(std::move(block), db_.blockTableId());
     db_.blockTable()->recordIdsForFile().push_back(bid);
     state_->implicit.insert(b);
     blocksByName_.emplace(Lower(b->getName()), b);
@@ -690,7 +703,7 @@ void Reader::blocks(XqDbSection& s) {
             auto made = db_.newObject<XqDbBlockTableRecord>();
             made->setName(name);
             block = made.get();
-            XqDbObjectId id = db_.addObjectFromFile(std::move(made), db_.blockTableId(), 0);
+            XqDbObjectId id = addMade(std::move(made), db_.blockTableId());
             db_.blockTable()->recordIdsForFile().push_back(id);
             // R12 has no BLOCK_RECORD table: its records are the model's own.
             if (r12) state_->implicit.insert(block);
@@ -698,6 +711,7 @@ void Reader::blocks(XqDbSection& s) {
         }
         block->setOrigin(origin);
         block->setFlags(flags);
+        block->clearModified(); // as read (a record of the table is read before)
         block->blockBeginRaw() = {base_, rec.begin, rec.end};
         block->blockBeginHandle() = XqDbHandle(rec.handle);
         s.blocks.push_back({block->objectId(), {}});
@@ -1033,14 +1047,14 @@ void Reader::finish() {
         zero->setName("0");
         zero->setLinetypeName("CONTINUOUS");
         XqDbObject* raw = zero.get();
-        id = db_.addObjectFromFile(std::move(zero), db_.layerTableId(), 0);
+        id = addMade(std::move(zero), db_.layerTableId());
         db_.layerTable()->recordIdsForFile().push_back(id);
         state_->implicit.insert(raw);
     }
     if (db_.namedObjectsDictionaryId().isNull()) {
         auto root = db_.newObject<XqDbDictionary>();
         XqDbObject* raw = root.get();
-        db_.setNamedObjectsDictionaryId(db_.addObjectFromFile(std::move(root), XqDbObjectId(), 0));
+        db_.setNamedObjectsDictionaryId(addMade(std::move(root), XqDbObjectId()));
         state_->implicit.insert(raw);
     }
     // References by handle.
@@ -1071,20 +1085,25 @@ void Reader::finish() {
             lastName = ref->blockNameShared();
             lastLookedUp = true;
         }
-        if (lastBlock) ref->setBlockTableRecord(lastBlock->objectId());
+        if (lastBlock) {
+            ref->setBlockTableRecord(lastBlock->objectId());
+            ref->clearModified();
+        }
     }
     // Objects that came without handles (R12 with $HANDLING 0) get handles,
     // which the next save writes.
     // (Table heads of R12 files have none and get one only in memory.)
     state_->handseed = std::max(handseed_, db_.handseed().value());
-    // One pass over the objects: the read leaves them all unmodified.
-    for (const auto& object : db_.objects()) {
-        if (object->handle().isNull() && !state_->implicit.count(object.get()) && !XqDbSymbolTable::cast(object.get())) {
+    // The objects that came without a handle wait for one, in the order
+    // they were read. The read leaves every object unmodified: those read
+    // from a record were cleared as they were read, the rest here.
+    for (XqDbObject* object : db_.objectsAwaitingHandles()) {
+        if (!state_->implicit.count(object) && !XqDbSymbolTable::cast(object)) {
             state_->handlesAdded = true;
-            state_->handled.insert(object.get());
+            state_->handled.insert(object);
         }
-        object->clearModified();
     }
+    for (XqDbObject* object : made_) object->clearModified();
     db_.assignPendingHandles();
     if (handseed_) db_.setHandseed(handseed_);
     db_.setVersion(version_);

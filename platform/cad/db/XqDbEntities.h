@@ -55,6 +55,13 @@ private:
     XqGePoint3d m_position;
 };
 
+// What a polyline almost always has: no constant width, at height 0. Kept
+// apart (see XqDbRareFields).
+struct XqDbPolylineRareFields {
+    double constantWidth = -1.0;
+    double elevation = 0.0;
+};
+
 // Lightweight polyline (LWPOLYLINE).
 class XqDbPolyline : public XqDbEntity {
     XQ_DECLARE_MEMBERS(XqDbPolyline)
@@ -97,8 +104,10 @@ public:
         const XqDbPolyline* m_polyline;
     };
     XqDbPolyline() = default;
-    // The vertices in memory of the database's own (see XqDbDatabase::objectMemory).
-    explicit XqDbPolyline(std::pmr::memory_resource* vertexMemory) : m_points(vertexMemory), m_shapes(vertexMemory) {}
+    // The vertices (and the rarely set members) in memory of the database's
+    // own (see XqDbDatabase::objectMemory).
+    explicit XqDbPolyline(std::pmr::memory_resource* vertexMemory) : m_points(vertexMemory), m_rare(vertexMemory) {}
+    ~XqDbPolyline() override { dropShapes(); }
     unsigned numVerts() const { return static_cast<unsigned>(m_points.size()); }
     VertexList vertices() const { return VertexList(this); }
     XqGePoint2d pointAt(unsigned index) const { return m_points.at(index); }
@@ -110,19 +119,25 @@ public:
     bool isClosed() const { return m_closed; }
     void setClosed(bool closed) { m_closed = closed; markModified(); }
     // Constant width (group 43); negative when not set.
-    double constantWidth() const { return m_constantWidth; }
-    void setConstantWidth(double width) { m_constantWidth = width; markModified(); }
-    double elevation() const { return m_elevation; }
-    void setElevation(double z) { m_elevation = z; markModified(); }
+    double constantWidth() const { return m_rare.get().constantWidth; }
+    void setConstantWidth(double width) { m_rare.set(&XqDbPolylineRareFields::constantWidth, width); markModified(); }
+    double elevation() const { return m_rare.get().elevation; }
+    void setElevation(double z) { m_rare.set(&XqDbPolylineRareFields::elevation, z); markModified(); }
     bool getGeomExtents(XqDbExtents& extents) const override;
     // Whether a vertex has a bulge or a width other than 0 (for tests of the
     // memory a polyline takes).
-    bool shapesMade() const { return !m_shapes.empty(); }
+    bool shapesMade() const { return hasShapes(); }
+    // Whether the constant width or the elevation was set to another value
+    // than its first (for tests of the memory a polyline takes).
+    bool rareFieldsMade() const { return m_rare.made(); }
 
     // ---- for the file adapter: vertices appended as their tags come ----
     // Room for n vertices.
     void reserveVerticesForFile(std::size_t n) { m_points.reserve(n); }
-    void appendVertexForFile(double x) { m_points.push_back({x, 0.0}); if (!m_shapes.empty()) m_shapes.emplace_back(); }
+    void appendVertexForFile(double x) {
+        m_points.push_back({x, 0.0});
+        if (hasShapes()) m_shapes->emplace_back();
+    }
     // The last vertex's members; false when there is no vertex.
     bool setLastYForFile(double y) {
         if (m_points.empty()) return false;
@@ -144,8 +159,8 @@ private:
     Vertex vertexAt(std::size_t index) const {
         Vertex v;
         v.point = m_points[index];
-        if (!m_shapes.empty()) {
-            const VertexShape& shape = m_shapes[index];
+        if (hasShapes()) {
+            const VertexShape& shape = (*m_shapes)[index];
             v.bulge = shape.bulge;
             v.startWidth = shape.startWidth;
             v.endWidth = shape.endWidth;
@@ -154,16 +169,17 @@ private:
     }
     // Whether a bulge or width keeps no shape: 0 (not -0, whose sign is kept).
     static bool PlainShape(double value) { return value == 0.0 && !std::signbit(value); }
-    // The shapes made, all 0, for every vertex.
-    void makeShapes() {
-        if (m_shapes.empty()) m_shapes.resize(m_points.size());
-    }
+    using ShapeList = std::pmr::vector<VertexShape>;
+    bool hasShapes() const { return m_shapes && !m_shapes->empty(); }
+    // The shapes made, all 0, for every vertex; the list in the vertices'
+    // memory.
+    ShapeList& makeShapes();
+    void dropShapes();
 
     std::pmr::vector<XqGePoint2d> m_points;
-    std::pmr::vector<VertexShape> m_shapes; // empty, or one for each point
+    ShapeList* m_shapes = nullptr; // null or empty, or one for each point
+    XqDbRareFields<XqDbPolylineRareFields> m_rare;
     bool m_closed = false;
-    double m_constantWidth = -1.0;
-    double m_elevation = 0.0;
 };
 
 // What a text almost always has as it starts: kept apart (see XqDbRareFields).

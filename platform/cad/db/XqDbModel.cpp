@@ -202,11 +202,36 @@ void XqDbObject::setXDataOf(const std::string& application, const std::vector<Xq
     markModified();
 }
 
+namespace {
+// The sizes of the raw records of kRawSizeApart bytes or more, by object.
+// Made once and never destroyed, as the extended data.
+std::unordered_map<const XqDbObject*, std::size_t>& RawSizesApart() {
+    static auto& sizes = *new std::unordered_map<const XqDbObject*, std::size_t>;
+    return sizes;
+}
+} // namespace
+
+void XqDbObject::setRawSizeApart(std::size_t size) {
+    if (size < kRawSizeApart) {
+        dropRawSize();
+        m_rawSize = size;
+        return;
+    }
+    RawSizesApart()[this] = size;
+    m_rawSize = kRawSizeApart;
+}
+
+void XqDbObject::dropRawSize() {
+    RawSizesApart().erase(this);
+    m_rawSize = 0;
+}
+
 XqDbRawRecord XqDbObject::raw() const {
-    const std::size_t size = (std::size_t(m_rawSizeHigh) << 32) | m_rawSize;
+    const std::size_t size = m_rawSize == kRawSizeApart ? RawSizesApart().find(this)->second : m_rawSize;
     const XqDbFileState* state = size != 0 && m_database ? m_database->fileState() : nullptr;
     if (!state || !state->text) return {};
-    return {state->text->data(), m_rawBegin, m_rawBegin + size};
+    const std::size_t begin = m_rawBegin;
+    return {state->text->data(), begin, begin + size};
 }
 
 // ---- entities -----------------------------------------------------------
@@ -259,12 +284,10 @@ void XqDbPolyline::addVertexAt(unsigned index, const XqGePoint2d& point, double 
     // Most polylines made one vertex at a time are lines of two.
     if (m_points.capacity() == 0) m_points.reserve(2);
     const std::size_t at = std::min<std::size_t>(index, m_points.size());
-    if (!m_shapes.empty()) m_shapes.insert(m_shapes.begin() + static_cast<std::ptrdiff_t>(at), shape);
+    const bool shaped = hasShapes();
+    if (shaped) m_shapes->insert(m_shapes->begin() + static_cast<std::ptrdiff_t>(at), shape);
     m_points.insert(m_points.begin() + static_cast<std::ptrdiff_t>(at), point);
-    if (!plain && m_shapes.empty()) {
-        makeShapes();
-        m_shapes[at] = shape;
-    }
+    if (!plain && !shaped) makeShapes()[at] = shape;
     markModified();
 }
 
@@ -273,9 +296,9 @@ void XqDbPolyline::setWidthsAt(unsigned index, double startWidth, double endWidt
     startWidth = startWidth < 0.0 ? 0.0 : startWidth;
     endWidth = endWidth < 0.0 ? 0.0 : endWidth;
     if (!PlainShape(startWidth) || !PlainShape(endWidth)) makeShapes();
-    if (!m_shapes.empty()) {
-        m_shapes[index].startWidth = startWidth;
-        m_shapes[index].endWidth = endWidth;
+    if (hasShapes()) {
+        (*m_shapes)[index].startWidth = startWidth;
+        (*m_shapes)[index].endWidth = endWidth;
     }
     markModified();
 }
@@ -283,15 +306,14 @@ void XqDbPolyline::setWidthsAt(unsigned index, double startWidth, double endWidt
 void XqDbPolyline::removeVertexAt(unsigned index) {
     if (index >= m_points.size()) return;
     m_points.erase(m_points.begin() + index);
-    if (!m_shapes.empty()) m_shapes.erase(m_shapes.begin() + index);
+    if (hasShapes()) m_shapes->erase(m_shapes->begin() + index);
     markModified();
 }
 
 bool XqDbPolyline::setLastShapeForFile(Shape member, double value) {
     if (m_points.empty()) return false;
-    if (PlainShape(value) && m_shapes.empty()) return true;
-    makeShapes();
-    VertexShape& shape = m_shapes.back();
+    if (PlainShape(value) && !hasShapes()) return true;
+    VertexShape& shape = makeShapes().back();
     switch (member) {
     case Shape::Bulge: shape.bulge = value; break;
     case Shape::StartWidth: shape.startWidth = value; break;
@@ -300,12 +322,30 @@ bool XqDbPolyline::setLastShapeForFile(Shape member, double value) {
     return true;
 }
 
+XqDbPolyline::ShapeList& XqDbPolyline::makeShapes() {
+    if (!m_shapes) {
+        std::pmr::memory_resource* memory = m_points.get_allocator().resource();
+        m_shapes = new (memory->allocate(sizeof(ShapeList), alignof(ShapeList))) ShapeList(memory);
+    }
+    if (m_shapes->empty()) m_shapes->resize(m_points.size());
+    return *m_shapes;
+}
+
+void XqDbPolyline::dropShapes() {
+    if (!m_shapes) return;
+    std::pmr::memory_resource* memory = m_shapes->get_allocator().resource();
+    m_shapes->~ShapeList();
+    memory->deallocate(m_shapes, sizeof(ShapeList), alignof(ShapeList));
+    m_shapes = nullptr;
+}
+
 bool XqDbPolyline::getGeomExtents(XqDbExtents& extents) const {
     extents = XqDbExtents();
     if (m_points.empty()) return false;
+    const double z = elevation(), width = constantWidth();
     for (std::size_t i = 0; i < m_points.size(); ++i) {
         const Vertex v = vertexAt(i);
-        extents.addPoint({v.point.x, v.point.y, m_elevation});
+        extents.addPoint({v.point.x, v.point.y, z});
         // An arc segment bulges out by its sagitta; the box of the chord
         // grown by it contains the arc.
         if (v.bulge != 0.0 && (i + 1 < m_points.size() || m_closed)) {
@@ -314,14 +354,14 @@ bool XqDbPolyline::getGeomExtents(XqDbExtents& extents) const {
             double sagitta = std::abs(v.bulge) * chord / 2.0;
             double radius = (chord * chord / 4.0 + sagitta * sagitta) / (2.0 * sagitta);
             double grow = std::abs(v.bulge) > 1.0 ? radius : sagitta;
-            extents.addPoint({std::min(v.point.x, w.point.x) - grow, std::min(v.point.y, w.point.y) - grow, m_elevation});
-            extents.addPoint({std::max(v.point.x, w.point.x) + grow, std::max(v.point.y, w.point.y) + grow, m_elevation});
+            extents.addPoint({std::min(v.point.x, w.point.x) - grow, std::min(v.point.y, w.point.y) - grow, z});
+            extents.addPoint({std::max(v.point.x, w.point.x) + grow, std::max(v.point.y, w.point.y) + grow, z});
         }
         double half = std::max(v.startWidth, v.endWidth) / 2.0;
-        if (m_constantWidth > 0.0) half = std::max(half, m_constantWidth / 2.0);
+        if (width > 0.0) half = std::max(half, width / 2.0);
         if (half > 0.0) {
-            extents.addPoint({v.point.x - half, v.point.y - half, m_elevation});
-            extents.addPoint({v.point.x + half, v.point.y + half, m_elevation});
+            extents.addPoint({v.point.x - half, v.point.y - half, z});
+            extents.addPoint({v.point.x + half, v.point.y + half, z});
         }
     }
     return true;

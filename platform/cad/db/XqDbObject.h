@@ -110,6 +110,8 @@ public:
     XqDbObject() = default;
     virtual ~XqDbObject() {
         if (m_hasXData) dropExtendedData();
+        if (m_rawSize == kRawSizeApart) [[unlikely]]
+            dropRawSize();
     }
     XqDbObject(const XqDbObject&) = delete;
     XqDbObject& operator=(const XqDbObject&) = delete;
@@ -165,14 +167,16 @@ public:
         m_handle = handle;
         if (m_hasXData) noteExtendedData();
     }
-    // raw must lie in the text of the file state the database gets, and be
-    // shorter than kMaxRawSize.
+    // raw must lie in the text of the file state the database gets, begin
+    // and size each below kMaxRawSize.
     static constexpr std::size_t kMaxRawSize = std::size_t(1) << 40;
     void setRaw(const XqDbRawRecord& raw) {
         const std::size_t size = raw.end > raw.begin ? raw.end - raw.begin : 0;
         m_rawBegin = raw.begin;
-        m_rawSize = static_cast<std::uint32_t>(size);
-        m_rawSizeHigh = static_cast<std::uint8_t>(size >> 32);
+        if (size >= kRawSizeApart || m_rawSize == kRawSizeApart) [[unlikely]]
+            setRawSizeApart(size);
+        else
+            m_rawSize = size;
     }
     void clearModified() { m_modified = false; }
     void setXDataFromFile(std::vector<XqXDataItem> items);
@@ -184,22 +188,33 @@ public:
     bool inArena() const { return m_inArena; }
     void setInArena() { m_inArena = true; }
 
+protected:
+    // A flag of the object's word for a subclass of its own (an entity: in
+    // paper space); false as the object is made.
+    bool subclassFlag() const { return m_subclassFlag; }
+    void setSubclassFlag(bool on) { m_subclassFlag = on; }
+
 private:
     void noteExtendedData();
     void dropExtendedData();
+    // A size of kRawSizeApart or more is kept beside the objects (see
+    // XqDbModel.cpp), found by the object's address; m_rawSize holds
+    // kRawSizeApart then.
+    static constexpr std::size_t kRawSizeApart = (std::size_t(1) << 18) - 1;
+    void setRawSizeApart(std::size_t size);
+    void dropRawSize();
 
     // A drawing holds hundreds of thousands of objects: the members are laid
-    // out so that the small ones end the object without padding, and an
-    // entity's own small members fill the rest of its last word.
+    // out so that the object ends in half a word, which an entity's own
+    // members fill with a word more.
     XqDbDatabase* m_database = nullptr;
     XqDbHandle m_handle;
     XqDbObjectId m_ownerId;
-    // Where raw() stands in the file text (its first byte is the database's):
-    // the offset and the size, of 40 bits.
-    std::size_t m_rawBegin = 0;
-    int m_readCount = 0;
-    std::uint32_t m_rawSize = 0;
-    std::uint8_t m_rawSizeHigh = 0;
+    // One word: where raw() stands in the file text (its first byte is the
+    // database's), the offset of 40 bits and the size of 18 (a larger one
+    // is kept apart: records of 256 KiB are few), and the flags.
+    std::uint64_t m_rawBegin : 40 = 0;
+    std::uint64_t m_rawSize : 18 = 0;
     bool m_erased : 1 = false;
     bool m_modified : 1 = true; // new objects are written from their fields
     bool m_writeOpen : 1 = false;
@@ -208,6 +223,8 @@ private:
     // one, is kept beside the objects (see XqDbModel.cpp), found by the
     // object's address.
     bool m_hasXData : 1 = false;
+    bool m_subclassFlag : 1 = false;
+    int m_readCount = 0;
 };
 
 inline void XqDbObjectDelete::operator()(XqDbObject* object) const {
@@ -233,16 +250,15 @@ public:
     void setLinetype(const std::string& linetype) { m_linetype = XqDbName(linetype); markModified(); }
     void setLinetype(const XqDbName& linetype) { m_linetype = linetype; markModified(); }
     // Paper-space entities (group 67 = 1) are not part of model space.
-    bool inPaperSpace() const { return m_paperSpace; }
-    void setInPaperSpace(bool paper) { m_paperSpace = paper; }
+    bool inPaperSpace() const { return subclassFlag(); }
+    void setInPaperSpace(bool paper) { setSubclassFlag(paper); }
     // Layer "0", colour BYLAYER, linetype BYLAYER, or the database's current ones.
     void setDatabaseDefaults(const XqDbDatabase* database);
     // Geometric extents in world coordinates; false when unknown.
     virtual bool getGeomExtents(XqDbExtents& extents) const { (void)extents; return false; }
 
 private:
-    // The small members first: they fill the end of the object's last word.
-    bool m_paperSpace = false;
+    // They fill the end of the object's last word and one more.
     int m_colorIndex = kColorByLayer;
     // Shared with every entity of the same layer and linetype.
     XqDbName m_layer;

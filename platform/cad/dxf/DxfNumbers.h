@@ -24,6 +24,12 @@ inline bool ShortDecimal(std::string_view s, double& v) {
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* p = s.data();
     const char* e = p + s.size();
+    // "0.0", the most common value of a drawing (the heights of a flat
+    // one), without the loops.
+    if (s.size() == 3 && p[0] == '0' && p[1] == '.' && p[2] == '0') {
+        v = 0.0;
+        return true;
+    }
     bool negative = p < e && *p == '-';
     if (negative) ++p;
     // The digits are counted after their loops, which stop at the first

@@ -201,7 +201,10 @@ TEST(DxfObjectArena, ObjectsKeepTheirPlaceAndFlagsWhole) {
     EXPECT_EQ(line->raw().text(), "  0\nLINE\n  5\nA1\n  8\nW\n");
     const std::size_t places[][2] = {{0, 0}, {3, 3}, {5, 4}, {7, (std::size_t(1) << 32) + 7},
                                      {(std::size_t(1) << 35) + 1, (std::size_t(1) << 35) + (std::size_t(1) << 32) - 1},
-                                     {9, 9 + XqDbObject::kMaxRawSize - 1}};
+                                     {9, 9 + XqDbObject::kMaxRawSize - 1},
+                                     // about the largest size the object holds itself, and back to a small one
+                                     {1, 1 + 262142}, {1, 1 + 262143}, {1, 1 + 262144}, {2, 5},
+                                     {(std::size_t(1) << 40) - 2, (std::size_t(1) << 40) - 1}};
     for (const auto& place : places) {
         line->setRaw({line->raw().source, place[0], place[1]});
         if (place[1] <= place[0]) {
@@ -211,6 +214,16 @@ TEST(DxfObjectArena, ObjectsKeepTheirPlaceAndFlagsWhole) {
         EXPECT_EQ(line->raw().begin, place[0]);
         EXPECT_EQ(line->raw().end, place[1]);
     }
+    // Large sizes of two objects are each the object's own.
+    XqDbObject* other = db.addObjectFromFile(db.newObject<XqDbLine>(), XqDbObjectId(), 0xB1).object();
+    ASSERT_NE(other, nullptr);
+    other->setRaw({line->raw().source, 100, 100 + (std::size_t(1) << 20)});
+    line->setRaw({line->raw().source, 7, 7 + (std::size_t(1) << 30)});
+    EXPECT_EQ(other->raw().end, 100 + (std::size_t(1) << 20));
+    EXPECT_EQ(line->raw().end, 7 + (std::size_t(1) << 30));
+    other->setRaw({line->raw().source, 100, 104});
+    EXPECT_EQ(other->raw().end, 104u);
+    EXPECT_EQ(line->raw().end, 7 + (std::size_t(1) << 30));
     EXPECT_TRUE(line->inArena());
     line->clearModified();
     line->beginWrite();

@@ -204,6 +204,26 @@ TEST_P(OddFile, UnchangedSaveIsByteIdenticalAndAChangeReadsBack) {
     c.check(Slurp(changed), after);
 }
 
+// A read leaves every object as the file has it, whatever the reader set
+// on it after its record (a block reference's block, a block record's
+// origin) or made without a record (tables, layouts, layer "0").
+::testing::AssertionResult EveryObjectUnmodified(const std::string& path) {
+    XqDbDatabase db(false);
+    if (db.readDxfFile(path) != eOk) return ::testing::AssertionFailure() << db.lastError();
+    for (const auto& object : db.objects())
+        if (object->isModified())
+            return ::testing::AssertionFailure() << object->dxfName() << " " << std::hex << object->handle().value()
+                                                 << " is modified after reading " << path;
+    return ::testing::AssertionSuccess();
+}
+
+TEST_P(OddFile, EveryObjectIsReadUnmodified) { EXPECT_TRUE(EveryObjectUnmodified(Odd(GetParam().name))); }
+
+TEST(OddFile, EveryObjectOfOtherWritersIsReadUnmodified) {
+    for (const char* name : {"ezdxf_r12.dxf", "ezdxf_r2000.dxf", "ezdxf_r2018.dxf", "ezdxf_cp932_ja.dxf"})
+        EXPECT_TRUE(EveryObjectUnmodified(Fixture(name)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, OddFile, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

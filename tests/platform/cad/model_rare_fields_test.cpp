@@ -288,14 +288,15 @@ TEST_P(RareFields, PolylineShapesMadeOnlyOnceNeededAndKeptInStepWithThePoints) {
 }
 
 // Read from a file: a polyline without bulges or widths keeps no shapes; one
-// whose later vertex has them keeps every vertex's, and both save and read
-// back the same, written from their fields.
+// whose later vertex has them keeps every vertex's; the height of one and
+// the constant width of the other are theirs, and both save and read back
+// the same, written from their fields.
 TEST(RareFieldsUse, PolylineShapesReadSavedAndReadBack) {
     const std::string text =
         "  0\nSECTION\n  2\nENTITIES\n"
-        "  0\nLWPOLYLINE\n  5\n10\n  8\n0\n 90\n3\n 70\n0\n"
+        "  0\nLWPOLYLINE\n  5\n10\n  8\n0\n 90\n3\n 70\n0\n 38\n-3.5\n"
         " 10\n0.0\n 20\n0.0\n 10\n5.0\n 20\n1.0\n 40\n0.5\n 41\n0.25\n 10\n10.0\n 20\n-2.0\n 42\n-0.0\n"
-        "  0\nLWPOLYLINE\n  5\n11\n  8\n0\n 10\n1\n 20\n2\n 42\n0.0\n 10\n3\n 20\n4\n"
+        "  0\nLWPOLYLINE\n  5\n11\n  8\n0\n 43\n0.75\n 10\n1\n 20\n2\n 42\n0.0\n 10\n3\n 20\n4\n"
         "  0\nENDSEC\n  0\nEOF\n";
     ScratchDir dir;
     XqDbDatabase db(false);
@@ -307,6 +308,10 @@ TEST(RareFieldsUse, PolylineShapesReadSavedAndReadBack) {
         ASSERT_NE(plain, nullptr);
         EXPECT_TRUE(shaped->shapesMade());
         EXPECT_FALSE(plain->shapesMade());
+        EXPECT_EQ(shaped->constantWidth(), -1.0);
+        EXPECT_EQ(shaped->elevation(), -3.5);
+        EXPECT_EQ(plain->constantWidth(), 0.75);
+        EXPECT_EQ(plain->elevation(), 0.0);
         ASSERT_EQ(shaped->numVerts(), 3u);
         EXPECT_EQ(shaped->vertices()[0].startWidth, 0.0);
         EXPECT_EQ(shaped->vertices()[1].point.y, 1.0);
@@ -321,10 +326,42 @@ TEST(RareFieldsUse, PolylineShapesReadSavedAndReadBack) {
     check(db);
     if (HasFatalFailure()) return;
     EXPECT_TRUE(SameBits(ByHandle<XqDbPolyline>(db, 0x10)->vertices()[2].bulge, -0.0));
-    for (std::uint64_t h : {0x10, 0x11}) ByHandle<XqDbPolyline>(db, h)->setElevation(0.0); // written from the fields
+    for (std::uint64_t h : {0x10, 0x11}) { // written from the fields
+        auto* pl = ByHandle<XqDbPolyline>(db, h);
+        pl->setElevation(pl->elevation());
+    }
     XqDbDatabase back(false);
     ASSERT_TRUE(SavedAndReadBack(db, dir.file("p.dxf"), back));
     check(back);
+}
+
+// A polyline keeps its constant width and its height apart: their first
+// values keep no block; either set to another (-0 too) is kept with the
+// other's own, and its extents use both.
+TEST_P(RareFields, PolylineWidthAndHeightKeptApartOnlyOnceSet) {
+    XqDbDatabase db(false);
+    auto pl = Make<XqDbPolyline>(GetParam(), db);
+    EXPECT_EQ(pl->constantWidth(), -1.0);
+    EXPECT_EQ(pl->elevation(), 0.0);
+    pl->clearModified();
+    pl->setConstantWidth(-1.0);
+    pl->setElevation(0.0);
+    EXPECT_FALSE(pl->rareFieldsMade());
+    EXPECT_TRUE(pl->isModified());
+    pl->setElevation(-0.0);
+    EXPECT_TRUE(pl->rareFieldsMade());
+    EXPECT_TRUE(SameBits(pl->elevation(), -0.0));
+    EXPECT_EQ(pl->constantWidth(), -1.0);
+    pl->setConstantWidth(0.5);
+    pl->setElevation(2.0);
+    EXPECT_EQ(pl->constantWidth(), 0.5);
+    pl->addVertexAt(0, {1, 1});
+    XqDbExtents box;
+    ASSERT_TRUE(pl->getGeomExtents(box));
+    EXPECT_EQ(box.minPoint.x, 0.75);
+    EXPECT_EQ(box.maxPoint.y, 1.25);
+    EXPECT_EQ(box.minPoint.z, 2.0);
+    EXPECT_EQ(box.maxPoint.z, 2.0);
 }
 
 // A line keeps the heights of its ends apart: both 0 keep no block; either

@@ -98,6 +98,9 @@ TEST(ParseReal, AcceptsAndRejects) {
         {"-0.0", true, -0.0},      {"", false, 0},          {"   ", false, 0},        {"abc", false, 0},
         {"1.0x", false, 0},        {"1 2", false, 0},       {"--1", false, 0},        {"+-1", false, 0},
         {"++1", false, 0},         {"+", false, 0},         {"1,5", false, 0},
+        // three bytes, as the common "0.0", that are not all of it
+        {"0.0", true, 0.0},        {"0.9", true, 0.9},      {"9.0", true, 9.0},       {"0,0", false, 0},
+        {"0.x", false, 0},         {"x.0", false, 0},
     };
     for (const Case& c : cases) {
         double v = 99.0;
