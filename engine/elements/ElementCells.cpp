@@ -68,8 +68,16 @@ void SetCellLock(CSpreadSheet* grid, int col, int row, bool lock) {
 
 void PaintCellUnlessRepeated(CSpreadSheet* grid, int col, int row, COLORREF color) {
     if (!HasGridWindow(grid)) return;
-    if (grid->GetBackColor(col, row) == kColorRepeatedCell) return;
-    grid->SetCellColor(col, row, color);
+    // One read of the cell's colours: the back colour tells a repeated cell,
+    // the text colour stays (kept as it is when the cell has none to read).
+    HWND hwnd = grid->GetSafeHwnd();
+    COLORREF back = 0, fore = kSpreadColorKeep;
+    if (SSGetColor(hwnd, col, row, &back, &fore)) {
+        if (back == kColorRepeatedCell) return;
+    } else {
+        fore = kSpreadColorKeep;
+    }
+    SSSetColor(hwnd, col, row, color, fore);
 }
 
 void WriteStateToCells(const DisplayCellSet& cells, CSpreadSheet* grid, int code, bool red) {
