@@ -228,7 +228,15 @@ void ActiveElementSet::BeginStep() {
         next_.clear();
     } else {
         step_.swap(next_);
-        std::sort(step_.begin(), step_.end());
+        // Many places: their flags, read in order, cost less than sorting
+        // them (each place is marked once).
+        if (step_.size() > size_ / 16) {
+            step_.clear();
+            for (std::size_t i = 0; i < size_; ++i)
+                if (marked_[i]) step_.push_back(static_cast<std::uint32_t>(i));
+        } else {
+            std::sort(step_.begin(), step_.end());
+        }
         for (std::uint32_t index : step_) marked_[index] = 0;
     }
     for (std::uint32_t index : step_) inStep_[index] = 1;

@@ -182,6 +182,27 @@ TEST(ActiveElementSet, TheEarliestTimerIsAskedOfTheMarkedElementsOnly) {
 // Times that change only with a mark are kept between steps: asked once, and
 // again only after a mark or a step; the earliest, ties included, is the
 // same as asking every element.
+// Whatever order the marks come in, and whether few or most of the places
+// are marked, a step evaluates them once each in element order.
+TEST(ActiveElementSet, MarksInAnyOrderAreEvaluatedInElementOrder) {
+    std::mt19937 random(5);
+    for (const int marks : {3, 40, 64}) {
+        Probes p(64);
+        p.set.Track(p.list);
+        p.Step();
+        std::vector<int> order(64);
+        for (int i = 0; i < 64; ++i) order[static_cast<std::size_t>(i)] = i;
+        std::shuffle(order.begin(), order.end(), random);
+        order.resize(static_cast<std::size_t>(marks));
+        for (int i : order) p[i].MarkActive();
+        for (int k = 0; k < 5; ++k) p[order[static_cast<std::size_t>(k) % order.size()]].MarkActive(); // again
+        std::vector<int> expected = order;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(p.Step(), expected) << marks << " marked";
+        EXPECT_TRUE(p.Step().empty()) << marks << " marked";
+    }
+}
+
 // A step keeps the time each element that stays marked gives right after its
 // evaluation. An element whose time changes later in the step (a later
 // element's evaluation marks it or moves it) or after the step (the routes
