@@ -227,15 +227,12 @@ using Lines = ToleranceKeyMap<std::size_t>;
 // The line keys met so far, found by the cell of the tolerance's width a key
 // falls in. A key within the tolerance of a line key lies at most two cells
 // from it. Open addressing over a power-of-two number of slots, at most half
-// full; a cell may hold more than one line (keys near a cell's edge), each
-// in a slot of its own.
+// full (the slots double as the lines grow: a drawing's many segments lie on
+// far fewer lines); a cell may hold more than one line (keys near a cell's
+// edge), each in a slot of its own.
 class LineCells {
 public:
-    LineCells(std::size_t most, double tolerance) : tolerance_(tolerance) {
-        std::size_t size = 16;
-        while (size < 2 * most) size *= 2;
-        slots_.assign(size, Slot{});
-    }
+    explicit LineCells(double tolerance) : tolerance_(tolerance) { slots_.assign(kFirstSize, Slot{}); }
     // The cell of a key; false when the key has none (not finite, or too
     // far out for a cell number).
     bool CellOf(double key, std::int64_t& cell) const {
@@ -246,34 +243,46 @@ public:
     }
     // The smallest line key within the tolerance of the key (as the ordered
     // map of keys finds it), or `none`.
-    std::size_t Find(std::int64_t cell, double key, const std::vector<double>& keys, std::size_t none) const {
-        std::size_t best = none;
+    std::uint32_t Find(std::int64_t cell, double key, const std::vector<double>& keys, std::uint32_t none) const {
+        std::uint32_t best = none;
         for (std::int64_t c = cell - 2; c <= cell + 2; ++c)
             for (std::size_t i = Home(c); slots_[i].line != kFree; i = (i + 1) & (slots_.size() - 1))
                 if (slots_[i].cell == c) {
-                    const std::size_t line = slots_[i].line;
+                    const std::uint32_t line = slots_[i].line;
                     if (Lines::SameKey(keys[line], key) && (best == none || keys[line] < keys[best])) best = line;
                 }
         return best;
     }
-    void Add(std::int64_t cell, std::size_t line) {
-        std::size_t i = Home(cell);
-        while (slots_[i].line != kFree) i = (i + 1) & (slots_.size() - 1);
-        slots_[i] = {cell, line};
+    void Add(std::int64_t cell, std::uint32_t line) {
+        if (2 * ++used_ > slots_.size()) Grow();
+        Place({cell, line});
     }
 
 private:
-    static constexpr std::size_t kFree = static_cast<std::size_t>(-1);
+    static constexpr std::uint32_t kFree = static_cast<std::uint32_t>(-1);
+    static constexpr std::size_t kFirstSize = 64;
     struct Slot {
         std::int64_t cell = 0;
-        std::size_t line = kFree;
+        std::uint32_t line = kFree;
     };
     std::size_t Home(std::int64_t cell) const {
         std::uint64_t h = static_cast<std::uint64_t>(cell) * 0x9E3779B97F4A7C15ull;
         h ^= h >> 29;
         return static_cast<std::size_t>(h) & (slots_.size() - 1);
     }
+    void Place(const Slot& slot) {
+        std::size_t i = Home(slot.cell);
+        while (slots_[i].line != kFree) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = slot;
+    }
+    void Grow() {
+        std::vector<Slot> old(2 * slots_.size(), Slot{});
+        old.swap(slots_);
+        for (const Slot& slot : old)
+            if (slot.line != kFree) Place(slot);
+    }
     double tolerance_;
+    std::size_t used_ = 0;
     std::vector<Slot> slots_;
 };
 
@@ -283,53 +292,54 @@ private:
 // own (the lines of a ToleranceKeyMap filled in the segments' order). False,
 // with nothing written, when the cells cannot take a key or the tolerance is
 // not above zero (LinesByMap then).
-bool LinesByCells(const MarkerSegmentList& segments, bool alongY, std::vector<std::size_t>& lineOf,
-                  std::vector<double>& keys, std::vector<std::size_t>& byKey) {
+bool LinesByCells(const MarkerSegmentList& segments, bool alongY, std::vector<std::uint32_t>& lineOf,
+                  std::vector<double>& keys, std::vector<std::uint32_t>& byKey) {
     const double tolerance = g_pointTolerance;
     if (!(tolerance > 0.0)) return false;
-    LineCells cells(segments.size(), tolerance);
-    std::vector<std::size_t> lines(segments.size());
+    LineCells cells(tolerance);
+    std::vector<std::uint32_t> lines(segments.size());
     std::vector<double> lineKeys;
+    std::uint32_t line = 0;
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const MarkerSegment& s = segments[i];
         const double key = alongY ? s.x1 : s.y1;
-        std::int64_t cell = 0;
-        if (!cells.CellOf(key, cell)) return false;
         // The segment before mostly lies on the same line.
-        const std::size_t before = i ? lines[i - 1] : lineKeys.size();
-        std::size_t line = before < lineKeys.size() && lineKeys[before] == key
-                               ? before
-                               : cells.Find(cell, key, lineKeys, lineKeys.size());
-        if (line == lineKeys.size()) {
-            lineKeys.push_back(key);
-            cells.Add(cell, line);
+        if (i == 0 || lineKeys[line] != key) {
+            std::int64_t cell = 0;
+            if (!cells.CellOf(key, cell)) return false;
+            const auto none = static_cast<std::uint32_t>(lineKeys.size());
+            line = cells.Find(cell, key, lineKeys, none);
+            if (line == none) {
+                lineKeys.push_back(key);
+                cells.Add(cell, line);
+            }
         }
         lines[i] = line;
     }
     // Line keys differ by more than the tolerance: no two are equal.
     byKey.resize(lineKeys.size());
-    for (std::size_t line = 0; line < byKey.size(); ++line) byKey[line] = line;
-    std::sort(byKey.begin(), byKey.end(), [&](std::size_t a, std::size_t b) { return lineKeys[a] < lineKeys[b]; });
+    for (std::uint32_t k = 0; k < byKey.size(); ++k) byKey[k] = k;
+    std::sort(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) { return lineKeys[a] < lineKeys[b]; });
     lineOf.swap(lines);
     keys.swap(lineKeys);
     return true;
 }
 
 // The same through the ordered map of keys, for any key and tolerance.
-void LinesByMap(const MarkerSegmentList& segments, bool alongY, std::vector<std::size_t>& lineOf,
-                std::vector<double>& keys, std::vector<std::size_t>& byKey) {
+void LinesByMap(const MarkerSegmentList& segments, bool alongY, std::vector<std::uint32_t>& lineOf,
+                std::vector<double>& keys, std::vector<std::uint32_t>& byKey) {
     // A route's segments mostly follow one another along a line: the line of
     // the segment before is taken again when it is the one the map would
     // find (its key is the same key, and the key before it orders before).
-    Lines lines;
+    ToleranceKeyMap<std::uint32_t> lines;
     lineOf.assign(segments.size(), 0);
-    Lines::iterator last = lines.end();
+    auto last = lines.end();
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const MarkerSegment& s = segments[i];
         const double key = alongY ? s.x1 : s.y1;
         if (!(last != lines.end() && Lines::SameKey(last->first, key) &&
               (last == lines.begin() || Lines::KeyBefore(std::prev(last)->first, key))))
-            last = lines.try_emplace(key, lines.size()).first;
+            last = lines.try_emplace(key, static_cast<std::uint32_t>(lines.size())).first;
         lineOf[i] = last->second;
     }
     keys.assign(lines.size(), 0.0);
@@ -343,30 +353,27 @@ void LinesByMap(const MarkerSegmentList& segments, bool alongY, std::vector<std:
 MarkerSegmentList MergeSegments(const MarkerSegmentList& segments, bool alongY) {
     // Each segment's line, numbered in the order the lines are first met,
     // the lines' keys and the lines in rising key order.
-    std::vector<std::size_t> lineOf, byKey;
+    std::vector<std::uint32_t> lineOf, byKey;
     std::vector<double> lineKeys;
     if (!LinesByCells(segments, alongY, lineOf, lineKeys, byKey)) LinesByMap(segments, alongY, lineOf, lineKeys, byKey);
     // The segments line by line in rising key order, each line's in their
-    // order: where each line starts among them.
+    // order: per line (by number) its rank and then where its segments go
+    // among them.
+    std::vector<std::uint32_t> rank(lineKeys.size());
+    for (std::uint32_t r = 0; r < byKey.size(); ++r) rank[byKey[r]] = r;
     std::vector<std::size_t> start(lineKeys.size() + 1, 0);
-    std::vector<std::size_t> rank(lineKeys.size());
-    std::vector<double> keys;
-    keys.reserve(lineKeys.size());
-    for (std::size_t line : byKey) {
-        rank[line] = keys.size();
-        keys.push_back(lineKeys[line]);
-    }
-    for (std::size_t line : lineOf) ++start[rank[line] + 1];
+    for (std::uint32_t line : lineOf) ++start[rank[line] + 1];
     for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
+    std::vector<std::size_t> next(lineKeys.size());
+    for (std::uint32_t line = 0; line < next.size(); ++line) next[line] = start[rank[line]];
     MarkerSegmentList sorted(segments.size());
-    std::vector<std::size_t> next(start.begin(), start.end() - 1);
-    for (std::size_t i = 0; i < segments.size(); ++i) sorted[next[rank[lineOf[i]]]++] = segments[i];
+    for (std::size_t i = 0; i < segments.size(); ++i) sorted[next[lineOf[i]]++] = segments[i];
 
     MarkerSegmentList out;
     out.reserve(segments.size());
     MergeScratch scratch;
-    for (std::size_t r = 0; r < keys.size(); ++r)
-        MergeLine(sorted.data() + start[r], start[r + 1] - start[r], keys[r], alongY, scratch, out);
+    for (std::size_t r = 0; r < byKey.size(); ++r)
+        MergeLine(sorted.data() + start[r], start[r + 1] - start[r], lineKeys[byKey[r]], alongY, scratch, out);
     return out;
 }
 

@@ -58,33 +58,34 @@ void SetCheckLayerService(CheckLayerService service) { g_checkLayerService = ser
 
 CheckLayerService GetCheckLayerService() { return g_checkLayerService; }
 
-void InsertCheckMarker(XqDbDatabase* database, const std::string& blockName, const XqGePoint3d& point,
-                       int colorIndex, bool scaleFlag) {
+MarkerInsertion InsertCheckMarker(XqDbDatabase* database, const std::string& blockName, const XqGePoint3d& point,
+                                  int colorIndex, bool scaleFlag) {
     MarkerBlockFiles blockFiles;
-    InsertCheckMarker(database, blockName, point, colorIndex, scaleFlag, blockFiles);
+    return InsertCheckMarker(database, blockName, point, colorIndex, scaleFlag, blockFiles);
 }
 
-void InsertCheckMarker(XqDbDatabase* database, const std::string& blockName, const XqGePoint3d& point,
-                       int colorIndex, bool scaleFlag, MarkerBlockFiles& blockFiles) {
+MarkerInsertion InsertCheckMarker(XqDbDatabase* database, const std::string& blockName, const XqGePoint3d& point,
+                                  int colorIndex, bool scaleFlag, MarkerBlockFiles& blockFiles) {
     XqDbObjectId layerId;
-    if (!g_checkLayerService || !g_checkLayerService(database, layerId)) return;
+    if (!g_checkLayerService || !g_checkLayerService(database, layerId)) return MarkerInsertion::Failed;
 
     const double scale = scaleFlag ? XQRX10_DatabaseScaleValue(database) : 1.0;
     const XqGeVector3d factors{scale, scale, 1.0};
 
-    if (blockName.empty()) return;
+    if (blockName.empty()) return MarkerInsertion::Failed;
 
     bool defined = false;
-    if (!LookUpBlock(database, blockName, defined)) return;
+    if (!LookUpBlock(database, blockName, defined)) return MarkerInsertion::Failed;
     if (!defined) {
         std::string blockFile;
-        if (!blockFiles.Find(blockName, blockFile)) return;
-        if (!KARVOSYT_LoadMarkerBlock(database, blockFile, blockName)) return;
+        if (!blockFiles.Find(blockName, blockFile)) return MarkerInsertion::NoBlockFile;
+        if (!KARVOSYT_LoadMarkerBlock(database, blockFile, blockName)) return MarkerInsertion::Failed;
     }
 
     XqDbObjectId referenceId;
-    if (!KARVOSYT_InsertMarkerBlock(database, blockName, point, referenceId)) return;
+    if (!KARVOSYT_InsertMarkerBlock(database, blockName, point, referenceId)) return MarkerInsertion::Failed;
     TagMarker(referenceId, LayerName(layerId), colorIndex, factors);
+    return MarkerInsertion::Inserted;
 }
 
 void ShowLampMarker(const std::string& handleText, int colorIndex) {

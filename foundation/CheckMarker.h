@@ -26,17 +26,23 @@ using CheckLayerService = bool (*)(XqDbDatabase* database, XqDbObjectId& layerId
 void SetCheckLayerService(CheckLayerService service);
 CheckLayerService GetCheckLayerService();
 
+// What an insertion of a marker came to. NoBlockFile: the database lacks
+// the block and the product's settings name no file for it (through the same
+// MarkerBlockFiles, another marker of that block in that database fails the
+// same way, with nothing changed but the check layer made ready).
+enum class MarkerInsertion { Inserted, Failed, NoBlockFile };
+
 // Inserts a reference to the named block at the point, on the check layer,
 // in the colour index, tagged as a mark; scaled by the drawing's scale value
 // in X and Y when scaleFlag is set. A block the database lacks is loaded from
 // the file the product's settings name for it (looked up through
 // `blockFiles`). Nothing is inserted when the check layer cannot be had, the
 // name is empty, or any step fails.
-void InsertCheckMarker(XqDbDatabase* database, const std::string& blockName, const XqGePoint3d& point,
-                       int colorIndex, bool scaleFlag, MarkerBlockFiles& blockFiles);
+MarkerInsertion InsertCheckMarker(XqDbDatabase* database, const std::string& blockName, const XqGePoint3d& point,
+                                  int colorIndex, bool scaleFlag, MarkerBlockFiles& blockFiles);
 // The same, the settings read afresh.
-void InsertCheckMarker(XqDbDatabase* database, const std::string& blockName, const XqGePoint3d& point,
-                       int colorIndex, bool scaleFlag);
+MarkerInsertion InsertCheckMarker(XqDbDatabase* database, const std::string& blockName, const XqGePoint3d& point,
+                                  int colorIndex, bool scaleFlag);
 
 // Puts the lamp marker, in the colour index, on the symbol with that handle
 // in the current document's drawing (at its insertion point, unscaled).

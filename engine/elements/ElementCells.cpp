@@ -68,20 +68,33 @@ void SetCellLock(CSpreadSheet* grid, int col, int row, bool lock) {
 
 void PaintCellUnlessRepeated(CSpreadSheet* grid, int col, int row, COLORREF color) {
     if (!HasGridWindow(grid)) return;
-    if (grid->GetBackColor(col, row) == kColorRepeatedCell) return;
-    grid->SetCellColor(col, row, color);
+    // One read of the cell's colours: the back colour tells a repeated cell,
+    // the text colour stays (kept as it is when the cell has none to read).
+    HWND hwnd = grid->GetSafeHwnd();
+    COLORREF back = 0, fore = kSpreadColorKeep;
+    if (SSGetColor(hwnd, col, row, &back, &fore)) {
+        if (back == kColorRepeatedCell) return;
+    } else {
+        fore = kSpreadColorKeep;
+    }
+    SSSetColor(hwnd, col, row, color, fore);
 }
 
 void WriteStateToCells(const DisplayCellSet& cells, CSpreadSheet* grid, int code, bool red) {
     if (cells.empty() || !HasGridWindow(grid)) return;
     const CellKey& first = *cells.begin();
+    // The first cell's type, asked once: reading a combo's item text leaves it.
+    const int firstType = GridCellType(grid, first.StateColumn(), first.Row());
     std::string text;
-    if (GridCellType(grid, first.StateColumn(), first.Row()) == kCellTypeCombo)
+    if (firstType == kCellTypeCombo)
         text = ComboItemText(grid, first.StateColumn(), first.Row(), code);
     else
         text = StateWord(code);
+    bool atFirst = true;
     for (const CellKey& cell : cells) {
-        if (GridCellType(grid, cell.StateColumn(), cell.Row()) == kCellTypeButton)
+        const int type = atFirst ? firstType : GridCellType(grid, cell.StateColumn(), cell.Row());
+        atFirst = false;
+        if (type == kCellTypeButton)
             SetCellButton(grid, cell.StateColumn(), cell.Row(), text, red);
         else
             grid->SetText(cell.StateColumn(), cell.Row(), text);

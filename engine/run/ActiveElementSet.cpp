@@ -84,7 +84,7 @@ void ActiveElementSet::DropTimers() {
 }
 
 void ActiveElementSet::DropTimer(std::uint32_t index, bool wasMarked) {
-    if (!timersKept_) return;
+    if (!timersKept_ && !fillingTimers_) return;
     const CSymbolState* element = (*list_)[index];
     if (!element->TimerChangesOnlyWhenMarked()) {
         if (!wasMarked) timerAlwaysAsked_.push_back(index);
@@ -97,42 +97,40 @@ void ActiveElementSet::DropTimer(std::uint32_t index, bool wasMarked) {
     timerStale_.push_back(index);
 }
 
+bool ActiveElementSet::KeepTimer(std::uint32_t index) {
+    const CSymbolState* element = (*list_)[index];
+    if (!element->TimerChangesOnlyWhenMarked()) {
+        timerAlwaysAsked_.push_back(index);
+        return false;
+    }
+    const double t = element->TimeToNextEvent();
+    timer_[index] = t;
+    timerKept_[index] = 1;
+    ++timerVersion_[index];
+    if (t <= 0) return false;
+    timerHeap_.push_back(KeptTimer{t, index, timerVersion_[index]});
+    return true;
+}
+
 void ActiveElementSet::RefreshTimers() {
-    auto later = [](const KeptTimer& a, const KeptTimer& b) {
-        return a.time > b.time || (a.time == b.time && a.index > b.index);
-    };
-    auto keep = [this](std::uint32_t index) -> bool {
-        const CSymbolState* element = (*list_)[index];
-        if (!element->TimerChangesOnlyWhenMarked()) {
-            timerAlwaysAsked_.push_back(index);
-            return false;
-        }
-        const double t = element->TimeToNextEvent();
-        timer_[index] = t;
-        timerKept_[index] = 1;
-        ++timerVersion_[index];
-        if (t <= 0) return false;
-        timerHeap_.push_back(KeptTimer{t, index, timerVersion_[index]});
-        return true;
-    };
     if (!timersKept_) {
         timerHeap_.clear();
         timerStale_.clear();
         timerAlwaysAsked_.clear();
         for (std::size_t pos = 0; pos < next_.size(); ++pos) {
             PrefetchAhead(next_, pos);
-            keep(next_[pos]);
+            KeepTimer(next_[pos]);
         }
-        std::make_heap(timerHeap_.begin(), timerHeap_.end(), later);
+        std::make_heap(timerHeap_.begin(), timerHeap_.end(), TimerLater);
         timersKept_ = true;
     } else {
         for (std::uint32_t index : timerStale_)
-            if (marked_[index] && !timerKept_[index] && keep(index))
-                std::push_heap(timerHeap_.begin(), timerHeap_.end(), later);
+            if (marked_[index] && !timerKept_[index] && KeepTimer(index))
+                std::push_heap(timerHeap_.begin(), timerHeap_.end(), TimerLater);
         timerStale_.clear();
     }
     while (!timerHeap_.empty() && !TimerStands(timerHeap_.front())) {
-        std::pop_heap(timerHeap_.begin(), timerHeap_.end(), later);
+        std::pop_heap(timerHeap_.begin(), timerHeap_.end(), TimerLater);
         timerHeap_.pop_back();
     }
 }
@@ -163,6 +161,12 @@ void ActiveElementSet::Mark(std::uint32_t index) {
 void ActiveElementSet::NoteStateChanged(std::uint32_t index) {
     if (index >= size_ || !Tracks(*list_) || (*list_)[index] == nullptr) return;
     Touch(index);
+    // Its time is asked again: what moved it may have moved that too.
+    if (timerKept_[index]) {
+        timerKept_[index] = 0;
+        ++timerVersion_[index];
+        timerStale_.push_back(index);
+    }
 }
 
 void ActiveElementSet::Journal(std::uint32_t index) {
@@ -224,7 +228,15 @@ void ActiveElementSet::BeginStep() {
         next_.clear();
     } else {
         step_.swap(next_);
-        std::sort(step_.begin(), step_.end());
+        // Many places: their flags, read in order, cost less than sorting
+        // them (each place is marked once).
+        if (step_.size() > size_ / 16) {
+            step_.clear();
+            for (std::size_t i = 0; i < size_; ++i)
+                if (marked_[i]) step_.push_back(static_cast<std::uint32_t>(i));
+        } else {
+            std::sort(step_.begin(), step_.end());
+        }
         for (std::uint32_t index : step_) marked_[index] = 0;
     }
     for (std::uint32_t index : step_) inStep_[index] = 1;
@@ -235,6 +247,16 @@ void ActiveElementSet::EvaluateStep(CSpreadSheet* grid) {
     BeginStep();
     evaluating_ = true;
     lastEvaluated_ = 0;
+    // The times of the elements that stay marked are asked while each is at
+    // hand after its evaluation; one marked again after its evaluation is
+    // asked again when the times are (DropTimer).
+    const bool fill = !VisitsAll();
+    if (fill) {
+        timerHeap_.clear();
+        timerStale_.clear();
+        timerAlwaysAsked_.clear();
+        fillingTimers_ = true;
+    }
     std::size_t pos = 0;
     for (;;) {
         std::uint32_t index = 0;
@@ -253,11 +275,19 @@ void ActiveElementSet::EvaluateStep(CSpreadSheet* grid) {
         element->Evaluate(grid);
         Touch(index);
         ++lastEvaluated_;
-        if (!element->IsAtRest()) MarkForNextStep(index);
+        if (!element->IsAtRest()) {
+            MarkForNextStep(index);
+            if (fill) KeepTimer(index);
+        }
     }
     evaluating_ = false;
     begun_ = false;
     step_.clear();
+    if (fill) {
+        fillingTimers_ = false;
+        std::make_heap(timerHeap_.begin(), timerHeap_.end(), TimerLater);
+        timersKept_ = true;
+    }
 }
 
 double ActiveElementSet::TimerOfEveryElement(double x) const {

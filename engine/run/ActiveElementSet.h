@@ -147,6 +147,9 @@ private:
     void DropTimers();
     void DropTimer(std::uint32_t index, bool wasMarked);
     void RefreshTimers();
+    // Asks the element at the place for its time and keeps it (in the heap
+    // when positive); true when it went into the heap.
+    bool KeepTimer(std::uint32_t index);
     double TimerOfEveryElement(double x) const;
 
     const std::vector<CSymbolState*>* list_ = nullptr;
@@ -182,6 +185,10 @@ private:
         std::uint32_t index;
         std::uint32_t version;
     };
+    // The heap order: the earliest time on top, ties by place.
+    static bool TimerLater(const KeptTimer& a, const KeptTimer& b) {
+        return a.time > b.time || (a.time == b.time && a.index > b.index);
+    }
     bool TimerStands(const KeptTimer& kept) const {
         return timerKept_[kept.index] && timerVersion_[kept.index] == kept.version;
     }
@@ -192,6 +199,7 @@ private:
     // come up); the places marked since, to ask again; the marked places
     // that are asked at every query.
     bool timersKept_ = false;
+    bool fillingTimers_ = false; // while a step's evaluation keeps them
     std::vector<double> timer_;
     std::vector<std::uint8_t> timerKept_;
     std::vector<std::uint32_t> timerVersion_;

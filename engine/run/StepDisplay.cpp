@@ -13,6 +13,8 @@
 #include "foundation/ResourceText.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -79,10 +81,23 @@ void MarkChangesToNextStop(RunState& state, RunWindow& window) {
 
 std::string FormatNextInterval(double value) {
     const double f = std::max(value, 0.0);
-    const std::string unit = LoadResourceText(kSecondsUnitText);
+    std::string unit = LoadResourceText(kSecondsUnitText);
+    // A run of clicks asks for the same interval again and again: the text
+    // made last is given again for the same value and unit.
+    static struct {
+        bool made = false;
+        std::uint64_t value = 0;
+        std::string unit, text;
+    } last;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(f);
+    if (last.made && last.value == bits && last.unit == unit) return last.text;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, (f > 0 && round2(f) < kSettleWindow) ? "%.02f" : "%.01f", f);
-    return buffer + unit;
+    last.text = buffer + unit;
+    last.unit = std::move(unit);
+    last.value = bits;
+    last.made = true;
+    return last.text;
 }
 
 void UpdateStepControls(RunState& state, RunWindow& window) {

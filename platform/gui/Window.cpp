@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 namespace xq::gui {
 
@@ -51,7 +52,7 @@ struct Clipboard {
 };
 
 struct System {
-    std::set<HWND> live;
+    std::unordered_set<HWND> live; // asked only whether a window is in it
     std::vector<HWND> topLevel;
     std::deque<MSG> queue;
     std::vector<Timer> timers;

@@ -218,6 +218,32 @@ TEST_F(MarkerMergeTest, CrowdedLineKeysJoinTheLinesAnOrderedMapOfKeysGives) {
     }
 }
 
+// Thousands of lines, as a large drawing gives, met in random order (the
+// table of line cells grows many times while they are filed), some keys a
+// little over the tolerance apart and some joining a line within it: the
+// lines and merges the ordered map of keys gives.
+TEST_F(MarkerMergeTest, ThousandsOfLinesMergeAsAnOrderedMapOfKeysGives) {
+    g_pointTolerance = 0.0002;
+    std::mt19937 random(77);
+    for (const std::size_t lineCount : {1u, 40u, 3000u}) {
+        MarkerSegmentList segments;
+        for (std::size_t n = 0; n < 3 * lineCount; ++n) {
+            const std::size_t line = random() % lineCount;
+            // Lines 1.5 tolerances apart; every fourth segment a little off
+            // its line's key, within the tolerance.
+            const double x = -3.0 + 0.0003 * static_cast<double>(line) + (n % 4 == 3 ? 0.00005 : 0.0);
+            const double a = static_cast<double>(random() % 30) / 2, b = a + static_cast<double>(random() % 6) / 2;
+            segments.push_back({x, a, x, b});
+        }
+        ToleranceKeyMap<std::vector<std::size_t>> lines;
+        for (std::size_t i = 0; i < segments.size(); ++i) lines[segments[i].x1].push_back(i);
+        MarkerSegmentList expected;
+        for (const auto& [key, members] : lines) AppendOverlapGroups(segments, members, key, expected);
+        ASSERT_EQ(MergeVerticalMarkerSegments(segments), expected) << lineCount << " lines";
+        ASSERT_EQ(MergeHorizontalMarkerSegments(Swapped(segments)), Swapped(expected)) << lineCount << " lines";
+    }
+}
+
 // ------------------------------------------------------------- drawing
 
 std::vector<const XqDbEntity*> Marks(XqDbDatabase* db) {

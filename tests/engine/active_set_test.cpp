@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <random>
@@ -42,6 +43,7 @@ public:
         log_.push_back(id_);
         if (busy > 0) --busy;
         for (CSymbolState* other : marksWhenEvaluated) other->MarkActive();
+        if (alsoWhenEvaluated) alsoWhenEvaluated();
     }
     bool IsAtRest() const override { return busy <= 0 && timer <= 0; }
     bool TimerChangesOnlyWhenMarked() const override { return ownTimer; }
@@ -54,6 +56,7 @@ public:
     double timer = -1;
     bool ownTimer = false; // the set may keep its time between steps
     std::vector<CSymbolState*> marksWhenEvaluated;
+    std::function<void()> alsoWhenEvaluated;
     mutable int timerAsked = 0;
 
 private:
@@ -179,6 +182,62 @@ TEST(ActiveElementSet, TheEarliestTimerIsAskedOfTheMarkedElementsOnly) {
 // Times that change only with a mark are kept between steps: asked once, and
 // again only after a mark or a step; the earliest, ties included, is the
 // same as asking every element.
+// Whatever order the marks come in, and whether few or most of the places
+// are marked, a step evaluates them once each in element order.
+TEST(ActiveElementSet, MarksInAnyOrderAreEvaluatedInElementOrder) {
+    std::mt19937 random(5);
+    for (const int marks : {3, 40, 64}) {
+        Probes p(64);
+        p.set.Track(p.list);
+        p.Step();
+        std::vector<int> order(64);
+        for (int i = 0; i < 64; ++i) order[static_cast<std::size_t>(i)] = i;
+        std::shuffle(order.begin(), order.end(), random);
+        order.resize(static_cast<std::size_t>(marks));
+        for (int i : order) p[i].MarkActive();
+        for (int k = 0; k < 5; ++k) p[order[static_cast<std::size_t>(k) % order.size()]].MarkActive(); // again
+        std::vector<int> expected = order;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(p.Step(), expected) << marks << " marked";
+        EXPECT_TRUE(p.Step().empty()) << marks << " marked";
+    }
+}
+
+// A step keeps the time each element that stays marked gives right after its
+// evaluation. An element whose time changes later in the step (a later
+// element's evaluation marks it or moves it) or after the step (the routes
+// mark it) gives its new time at the query.
+TEST(ActiveElementSet, ATimeChangedAfterItsElementsEvaluationIsAskedAgain) {
+    struct Case {
+        const char* name;
+        bool duringStep; // else after the step
+        bool mark;       // else the state is noted as changed
+    };
+    const Case cases[] = {{"marked by a later evaluation", true, true},
+                          {"moved by a later evaluation", true, false},
+                          {"marked after the step", false, true}};
+    for (const Case& c : cases) {
+        NoChecking noChecking;
+        Probes p(5);
+        for (int i = 0; i < 5; ++i) p[i].ownTimer = true;
+        p.set.Track(p.list);
+        p.Step();
+        p[1].timer = 0.5;
+        p[3].busy = 2;
+        for (int i : {1, 3}) p[i].MarkActive();
+        auto change = [&p, &c] {
+            p[1].timer = 0.2;
+            if (c.mark) p[1].MarkActive();
+            else p[1].NoteStateChanged();
+        };
+        if (c.duringStep) p[3].alsoWhenEvaluated = change;
+        EXPECT_EQ(p.Step(), (std::vector<int>{1, 3})) << c.name;
+        if (!c.duringStep) change();
+        EXPECT_EQ(p.set.NextTimerExpiry(-1), 0.2) << c.name;
+        EXPECT_EQ(p.set.NextTimerExpiry(-1), NextTimerExpiry(p.list, {}, -1)) << c.name;
+    }
+}
+
 TEST(ActiveElementSet, KeptTimersAreAskedAgainOnlyAfterAMarkOrAStep) {
     NoChecking noChecking;
     Probes p(6);
@@ -225,10 +284,13 @@ TEST(ActiveElementSet, KeptTimersAreAskedAgainOnlyAfterAMarkOrAStep) {
     EXPECT_EQ(p.set.NextTimerExpiry(-1), 0.65);
     expectSameAsAll();
 
-    // A step asks every marked element again.
+    // A step asks every element that stays marked again, once: right after
+    // its evaluation, not at the query that follows.
     p[4].timer = 0.3;
-    p.Step();
     resetAsked();
+    p.Step();
+    EXPECT_EQ(p[4].timerAsked, 1);
+    EXPECT_EQ(p[2].timerAsked, 1);
     EXPECT_EQ(p.set.NextTimerExpiry(-1), 0.3);
     EXPECT_EQ(p[4].timerAsked, 1);
     EXPECT_EQ(p[2].timerAsked, 1);

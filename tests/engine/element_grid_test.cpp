@@ -87,6 +87,14 @@ TEST_F(GridWrites, PaintersNeverTouchLightGreyCells) {
     HighlightNameCells(cells, grid);
     EXPECT_EQ(page.NameBack(At(0, 0)), kMagenta);
     EXPECT_EQ(page.NameBack(At(1, 0)), kGrey);
+    // A painter changes the back colour only: the text colour stays.
+    const int col = At(0, 0).StateColumn(), row = At(0, 0).Row();
+    ASSERT_TRUE(SSSetColor(grid->GetSafeHwnd(), col, row, kWhite, 0x0000FFu));
+    PaintPendingCells(cells, grid, true, true);
+    COLORREF back = 0, fore = 0;
+    ASSERT_TRUE(SSGetColor(grid->GetSafeHwnd(), col, row, &back, &fore));
+    EXPECT_EQ(back, kYellow);
+    EXPECT_EQ(fore, 0x0000FFu);
 
     // The coil's reset whitens its state cells, except the grey one.
     CCoil k("K1", SymKey{});

@@ -412,6 +412,11 @@ TEST(StepControls, IntervalTextAndButtons) {
     EXPECT_EQ(FormatNextInterval(0.02), "0.0" + unit);
     EXPECT_EQ(FormatNextInterval(-1), "0.0" + unit);
     EXPECT_EQ(FormatNextInterval(0.46), "0.5" + unit);
+    // Asked again and in turn, each value keeps its own text.
+    const std::pair<double, const char*> asked[] = {{0.46, "0.5"}, {0.46, "0.5"}, {0.01, "0.01"},
+                                                   {0.46, "0.5"}, {0.0, "0.0"},
+                                                   {0.01, "0.01"}, {0.01, "0.01"}, {2.25, "2.2"}};
+    for (const auto& [value, text] : asked) EXPECT_EQ(FormatNextInterval(value), text + unit) << value;
 }
 
 // Esc during a run, answered Yes, has the host close the simulator at once;

@@ -140,7 +140,7 @@ TEST_F(CheckMarkerTest, RegisterAppNameInADatabaseOrTheWorkingOne) {
 }
 
 TEST_F(CheckMarkerTest, AMissingBlockIsLoadedFromTheProductsFile) {
-    InsertCheckMarker(db, "LAMP_ON", {10, 20, 0}, 3, false);
+    EXPECT_EQ(InsertCheckMarker(db, "LAMP_ON", {10, 20, 0}, 3, false), MarkerInsertion::Inserted);
     ASSERT_EQ(References(db).size(), 1u);
     ExpectMark(References(db)[0], 3, {10, 20, 0}, 1.0);
     EXPECT_EQ(BlockEntityCount(db, "LAMP_ON"), 2u);
@@ -198,28 +198,29 @@ TEST_F(CheckMarkerTest, NothingIsInsertedWhenAStepFails) {
         const char* what;
         std::string block;
         std::string settings;
+        MarkerInsertion outcome;
     } cases[] = {
-        {"no block name", "", TempPath("product.ini")},
-        {"no file for the block", "NO_SUCH_MARK", TempPath("product.ini")},
-        {"no product settings", "LAMP_ON", TempPath("nowhere.ini")},
+        {"no block name", "", TempPath("product.ini"), MarkerInsertion::Failed},
+        {"no file for the block", "NO_SUCH_MARK", TempPath("product.ini"), MarkerInsertion::NoBlockFile},
+        {"no product settings", "LAMP_ON", TempPath("nowhere.ini"), MarkerInsertion::NoBlockFile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WELKOPM_SetProductSettingsPath(c.settings);
-        InsertCheckMarker(db, c.block, {0, 0, 0}, 1, false);
+        EXPECT_EQ(InsertCheckMarker(db, c.block, {0, 0, 0}, 1, false), c.outcome);
         EXPECT_TRUE(References(db).empty());
     }
-    // An unreadable marker file.
+    // An unreadable marker file: named, but no block comes of it.
     hostdoc::WriteText(TempPath("marks/lamp.dxf"), "0\nSECTION\n");
     WELKOPM_SetProductSettingsPath(TempPath("product.ini"));
-    InsertCheckMarker(db, "LAMP_ON", {0, 0, 0}, 1, false);
+    EXPECT_EQ(InsertCheckMarker(db, "LAMP_ON", {0, 0, 0}, 1, false), MarkerInsertion::Failed);
     EXPECT_TRUE(References(db).empty());
     EXPECT_FALSE(db->blockTable()->has("LAMP_ON"));
 }
 
 TEST_F(CheckMarkerTest, WithoutTheCheckLayerNoMarker) {
     SetCheckLayerService(nullptr);
-    InsertCheckMarker(db, "LAMP_ON", {0, 0, 0}, 1, false);
+    EXPECT_EQ(InsertCheckMarker(db, "LAMP_ON", {0, 0, 0}, 1, false), MarkerInsertion::Failed);
     EXPECT_TRUE(References(db).empty());
     EXPECT_FALSE(db->layerTable()->has("WARNING"));
     InsertCheckMarker(nullptr, "LAMP_ON", {0, 0, 0}, 1, false); // nor without a database

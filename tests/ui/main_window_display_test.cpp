@@ -318,6 +318,28 @@ TEST_F(ExampleDisplayTest, PressingStartMarksTheHoldingRouteAndTheLitLampOnItsSh
     ExpectRouteCovered(2, sheet1);
 }
 
+// Without the lamp marker's block file the lit lamp gets no marker and the
+// routes are drawn as ever; once the file is there again, the next refresh
+// marks the lamp.
+TEST_F(ExampleDisplayTest, ALampMarkerWithoutItsBlockFileIsLeftOutUntilTheFileIsThere) {
+    const std::string markerFile = TempFile("product/blocks/LAMP_ON.dxf");
+    std::filesystem::rename(markerFile, markerFile + ".away");
+    ASSERT_NE(Start(), nullptr);
+    SwitchOn();
+    PressStart();
+    ASSERT_EQ(Lamp()->GetState(), 1);
+    XQRX10_MakeDocumentCurrent(sheet2, true);
+    EXPECT_EQ(CountKind(MarksOf(sheet2), "LAMP_ON"), 0u);
+    ExpectRouteCovered(0, sheet2);
+    ExpectRouteCovered(1, sheet2);
+
+    std::filesystem::rename(markerFile + ".away", markerFile);
+    XQRX10_MakeDocumentCurrent(sheet1, true);
+    XQRX10_MakeDocumentCurrent(sheet2, true);
+    EXPECT_EQ(CountKind(MarksOf(sheet2), "LAMP_ON"), 1u);
+    ExpectRouteCovered(1, sheet2);
+}
+
 TEST_F(ExampleDisplayTest, ASwitchRedrawsADrawingOnceUntilAnotherIsCurrent) {
     ASSERT_NE(Start(), nullptr);
     SwitchOn();

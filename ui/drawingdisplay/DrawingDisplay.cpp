@@ -65,12 +65,17 @@ void MarkSymbol(const SymKey& key, DrawingDisplayContext& context, int colour, b
     if (key.isNull()) return;
     XqApDocument* open = OpenDocumentOf(context, key.drawingPath);
     if (!open || (context.target && open != context.target)) return;
+    // The marker block is missing there and no file is named for it: no
+    // symbol of that drawing gets a marker in this refresh.
+    if (open == context.lampBlockMissingIn) return;
     XqGePoint3d point;
     if (!SymbolInsertionPoint(key, context, point)) return;
     CurrentDocumentScope restore;
     XQRX10_MakeDocumentCurrent(open, false);
     XqDocLock lock(open);
-    InsertCheckMarker(XQRX10_DocumentDatabase(open), kLampMarkerBlock, point, colour, scaled, context.blockFiles);
+    if (InsertCheckMarker(XQRX10_DocumentDatabase(open), kLampMarkerBlock, point, colour, scaled,
+                          context.blockFiles) == MarkerInsertion::NoBlockFile)
+        context.lampBlockMissingIn = open;
 }
 
 const CDengen* SourceOfRoute(const std::vector<CDengen*>& sources, std::int64_t route) {

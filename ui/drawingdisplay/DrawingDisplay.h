@@ -104,6 +104,9 @@ struct DrawingDisplayContext {
     std::unordered_map<const char*, SymbolDrawing> symbolDrawings;
     XqApDocument* target = nullptr;
     MarkerBlockFiles blockFiles;
+    // The open document found to lack the lamp marker block with no file
+    // named for it (InsertCheckMarker's NoBlockFile), or null.
+    XqApDocument* lampBlockMissingIn = nullptr;
     std::vector<XqDbObjectId> bridgedIds;
     // While the maps are filled: the drawing path asked about last (by the
     // address of its text, which stays put through a refresh) and whether

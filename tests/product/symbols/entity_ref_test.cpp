@@ -19,6 +19,9 @@ TEST(HandleText, ReadsOneToSixteenDigitsOfEitherCase) {
         {"FFFFFFFFFFFFFFFF", 0xFFFFFFFFFFFFFFFFull},
         // not a handle: the null handle
         {"", 0}, {"00000000000001450", 0}, {"14G", 0}, {" 145", 0}, {"-1", 0}, {"0x14", 0},
+        // the bytes on either side of each range of digits, and bytes above 127
+        {"1/", 0}, {"1:", 0}, {"1@", 0}, {"1`", 0}, {"1g", 0}, {"1\xB1", 0}, {"\xC6\x90", 0},
+        {"09afAF", 0x09afaf},
     };
     for (const Case& c : cases) EXPECT_EQ(KARVOACS_HandleFromText(c.text).value(), c.value) << c.text;
     // Both ways give the same handle back.
