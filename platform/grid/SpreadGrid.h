@@ -13,6 +13,7 @@
 
 #include "platform/gui/WinTypes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -369,6 +370,13 @@ public:
     // The colours shown: the lock colours for a locked cell when set.
     std::pair<COLORREF, COLORREF> ShownColors(int col, int row) const;
 
+    // The cells of one row from firstCol to the last column, in order: for
+    // each, visit(col, back, text, type) with what BackColor, Text and
+    // TypeAt give for it, until visit returns false. One walk over the row,
+    // for a reader of many cells.
+    template <class Visit>
+    void VisitRow(int row, int firstCol, Visit&& visit) const;
+
     // Combo cells.
     int ComboIndex(int col, int row) const;
     bool SetComboIndex(int col, int row, int index);
@@ -557,6 +565,22 @@ inline SpreadTypeId SpreadGrid::TypeIdAt(int col, int row) const {
 }
 
 inline const SpreadCellType& SpreadGrid::TypeAt(int col, int row) const { return types_[TypeIdAt(col, row)]; }
+
+template <class Visit>
+void SpreadGrid::VisitRow(int row, int firstCol, Visit&& visit) const {
+    static const std::string empty;
+    if (row < 0 || row > MaxRows()) return;
+    const SpreadSheetData& s = Sheet();
+    const std::vector<SpreadCell>& cells = s.cellRows[static_cast<std::size_t>(row)];
+    for (int c = std::max(firstCol, 0); c <= s.maxCols; ++c) {
+        const SpreadCell* cell = cells.empty() ? nullptr : &cells[static_cast<std::size_t>(c)];
+        const COLORREF back = Resolve(s.back, cell, &SpreadCell::back, kSpreadCellBack, c, row, kSpreadColorKeep);
+        const SpreadTypeId type = Resolve(s.type, cell, &SpreadCell::type, kSpreadCellType, c, row, SpreadTypeId{0});
+        if (!visit(c, back != kSpreadColorKeep ? back : kSpreadDefaultBack, cell ? cell->text : empty,
+                   types_[type]))
+            return;
+    }
+}
 
 // Registry of grid models by window.
 SpreadGrid* SpreadGridFromWindow(HWND grid);

@@ -391,16 +391,14 @@ void CDlg1::CaptureRowTexts() {
     if (!g) return;
     m_rowTexts.reserve(static_cast<std::size_t>(rows), static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols - 2));
     for (int r = 1; r <= rows; ++r) {
-        for (int c = 3; c <= cols; ++c) {
-            if (g->BackColor(c, r) == kGrey) break;
-            std::string_view text = g->Text(c, r);
+        g->VisitRow(r, 3, [&](int, COLORREF back, const std::string& cellText, const SpreadCellType& type) {
+            if (back == kGrey) return false;
+            std::string_view text = cellText;
             text = text.substr(0, text.find('\0'));
-            if (text.empty()) {
-                const SpreadCellType& type = g->TypeAt(c, r);
-                if (type.Type == kSpreadTypeButton) text = type.Caption;
-            }
+            if (text.empty() && type.Type == kSpreadTypeButton) text = type.Caption;
             m_rowTexts.push_back(text);
-        }
+            return true;
+        });
         m_rowTexts.EndRow();
     }
 }
