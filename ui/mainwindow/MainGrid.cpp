@@ -253,6 +253,7 @@ void CDlg1::BuildGridHeader() {
 
 void CDlg1::NumberRows() {
     HWND hwnd = m_grid.GetSafeHwnd();
+    const SpreadGrid* model = SpreadGridFromWindow(hwnd);
     int n = 0;
     // The display name is looked up once per run of rows of one drawing
     // (the paths are pooled: one drawing, one pointer).
@@ -283,6 +284,9 @@ void CDlg1::NumberRows() {
             if (text.size() > kRowHeaderLimit) text.resize(kRowHeaderLimit);
         }
         first = false;
+        // A header that already reads so (the numbering done again after a
+        // change of the rows shown) is left as it is.
+        if (model && model->Text(1, row) == text) continue;
         m_grid.SetText(1, row, text);
     }
 }
