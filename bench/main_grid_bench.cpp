@@ -11,6 +11,11 @@
 //                 in one sweep per row), the row texts read back (colour,
 //                 text, type); then the grid destroyed. Counters build_ms
 //                 and drop_ms.
+//   BM_MainGridViewFilter  per iteration, on a built grid whose routes lie
+//                 on 20 drawings in runs: the rows of every drawing but the
+//                 first hidden, each row's state read (as the row numbering
+//                 reads it), every row shown again; as the main window's view
+//                 filter does on a change of drawing or page.
 //
 // It uses the grid's public calls only, so the same program runs against
 // another build of the platform library (LD_LIBRARY_PATH) that has the same
@@ -99,8 +104,26 @@ void BM_MainGridBuildAndDrop(benchmark::State& state) {
     state.counters["drop_ms"] = drop / n;
 }
 
+void BM_MainGridViewFilter(benchmark::State& state) {
+    const int routes = static_cast<int>(state.range(0));
+    constexpr int kDrawings = 20;
+    HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x7302));
+    CreateSpreadGrid(hwnd);
+    FillGrid(hwnd, routes);
+    const int perDrawing = (routes + kDrawings - 1) / kDrawings;
+    std::size_t shown = 0;
+    for (auto _ : state) {
+        for (int a = perDrawing; a < routes; ++a) SSShowRow(hwnd, a + 2, FALSE);
+        for (int r = 1; r <= routes + 1; ++r) shown += SSIsRowHidden(hwnd, r) ? 0 : 1;
+        for (int r = 1; r <= routes + 1; ++r) SSShowRow(hwnd, r, TRUE);
+    }
+    benchmark::DoNotOptimize(shown);
+    DestroySpreadGrid(hwnd);
+}
+
 }  // namespace
 
+BENCHMARK(BM_MainGridViewFilter)->Arg(1334)->Arg(13334)->ArgName("routes")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainGridBuildAndDrop)->Arg(1334)->Arg(13334)->ArgName("routes")->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -20,6 +20,16 @@ std::string LoadResourceText(UINT id, std::size_t bufferSize) {
     return os::TruncateUtf16(*text, bufferSize - 1);
 }
 
+void AppendResourceText(std::string& out, UINT id, std::size_t bufferSize) {
+    if (bufferSize == 0) return;
+    const std::string* text = FindResourceString(ResourceTextModule(), id);
+    if (!text) return;
+    // No character takes more UTF-16 units than it has bytes: a string of at
+    // most bufferSize - 1 bytes is never cut.
+    if (text->size() <= bufferSize - 1) out += *text;
+    else out += os::TruncateUtf16(*text, bufferSize - 1);
+}
+
 int ShowResourceMessage(UINT id) { return AfxMessageBox(LoadResourceText(id).c_str(), MB_OK); }
 
 int ShowResourceMessageBox(UINT id, UINT style) { return AfxMessageBox(LoadResourceText(id).c_str(), style); }

@@ -33,6 +33,10 @@ constexpr std::size_t kResourceTextBufferSize = 256;
 // would cut it (to bufferSize - 1 units); "" when the module has none.
 std::string LoadResourceText(UINT id, std::size_t bufferSize = kResourceTextBufferSize);
 
+// Appends LoadResourceText(id, bufferSize) to out, without a copy of its own
+// when the string is not cut.
+void AppendResourceText(std::string& out, UINT id, std::size_t bufferSize = kResourceTextBufferSize);
+
 // The string of that number, or the inline text when the module has none.
 std::string LoadResourceTextOr(UINT id, const char* inlineText);
 

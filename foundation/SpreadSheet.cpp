@@ -285,10 +285,19 @@ bool CSpreadSheet::SetCheckBoxCell(const HBITMAP pictures[6], long style, const 
 }
 
 bool CSpreadSheet::SetComboBoxCell(const std::string& items, long style, int visibleRows) {
-    SpreadCellType type;
     if (!CursorCellsExist()) return false;
-    if (!SSSetTypeComboBoxEx(&type, style & ~2L, items.c_str(), visibleRows, 0, 0, nullptr, FALSE)) return false;
-    return AssignCellType(type, UsesRangeBlock());
+    ComboTypeMade& last = m_lastCombo;
+    if (!last.made || last.style != style || last.visibleRows != visibleRows || last.items != items) {
+        last.made = false;
+        // The builder takes the list up to its first NUL, as from a C string.
+        if (!SSSetTypeComboBoxEx(&last.type, style & ~2L, items.c_str(), visibleRows, 0, 0, nullptr, FALSE))
+            return false;
+        last.items = items;
+        last.style = style;
+        last.visibleRows = visibleRows;
+        last.made = true;
+    }
+    return AssignCellType(last.type, UsesRangeBlock());
 }
 
 void CSpreadSheet::SetComboSelection(int index) {

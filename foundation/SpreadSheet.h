@@ -100,4 +100,17 @@ protected:
     bool AssignCellType(const SpreadCellType& type, bool block);
     // Whether the range-aware setters act on the block.
     bool UsesRangeBlock() const { return BlockMode != 0 && GetRangeOption(); }
+
+private:
+    // The combo type made last, with what it was made from: a grid's combo
+    // cells are mostly typed with one list over and over, whose items are
+    // then split out once.
+    struct ComboTypeMade {
+        bool made = false;
+        std::string items;
+        long style = 0;
+        int visibleRows = 0;
+        SpreadCellType type;
+    };
+    ComboTypeMade m_lastCombo;
 };

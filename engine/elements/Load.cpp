@@ -2,8 +2,10 @@
 
 #include "engine/conduction/ElementRoutes.h"
 #include "engine/elements/ElementCells.h"
+#include "engine/elements/StateWords.h"
 #include "engine/run/RunSteps.h"
 #include "engine/time/Round2.h"
+#include "foundation/ResourceText.h"
 
 namespace {
 
@@ -16,7 +18,7 @@ std::string ModeList() {
     std::string items;
     for (int i = 0; i < kLoadModeCount; ++i) {
         if (i > 0) items += '\t';
-        items += LoadStateText(i);
+        AppendResourceText(items, kLoadModeTextIds[i]); // LoadStateText(i), appended in place
     }
     return items;
 }

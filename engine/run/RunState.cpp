@@ -3,6 +3,7 @@
 #include "engine/elements/Dengen.h"
 #include "engine/elements/SymbolState.h"
 #include "engine/run/RunSteps.h"
+#include "extraction/SortByRuns.h"
 
 #include <algorithm>
 #include <functional>
@@ -73,7 +74,9 @@ void RunState::DeleteSimulation() {
             if (element) owned.push_back(element);
         list->clear();
     }
-    std::sort(owned.begin(), owned.end(), std::less<CSymbolState*>());
+    // The lists come mostly in the order the elements were made, which is
+    // mostly their order in memory: a few runs to merge.
+    SortByRuns(owned, std::less<CSymbolState*>());
     owned.erase(std::unique(owned.begin(), owned.end()), owned.end());
     for (CSymbolState* element : owned) delete element;
     for (CDengen* source : sources) delete source;

@@ -233,8 +233,8 @@ void SpreadGrid::DropOutside() {
     };
     dropKeys(s.colWidths, s.maxCols); dropKeys(s.rowHeights, s.maxRows);
     dropKeys(s.colData, s.maxCols); dropKeys(s.rowData, s.maxRows);
-    for (auto it = s.hiddenCols.begin(); it != s.hiddenCols.end();) it = *it > s.maxCols ? s.hiddenCols.erase(it) : std::next(it);
-    for (auto it = s.hiddenRows.begin(); it != s.hiddenRows.end();) it = *it > s.maxRows ? s.hiddenRows.erase(it) : std::next(it);
+    s.hiddenCols.DropAbove(s.maxCols);
+    s.hiddenRows.DropAbove(s.maxRows);
     if (s.active.Col > s.maxCols || s.active.Row > s.maxRows) s.active = {};
     std::erase_if(s.blocks, [&](const SpreadCellRange& b) {
         return b.Col > s.maxCols || b.Col2 > s.maxCols || b.Row > s.maxRows || b.Row2 > s.maxRows;
@@ -501,8 +501,8 @@ bool SpreadGrid::ShowCol(int col, bool show) {
         return true;
     }
     if (col < 1 || col > MaxCols()) return false;
-    if (show) Sheet().hiddenCols.erase(col);
-    else Sheet().hiddenCols.insert(col);
+    if (show) Sheet().hiddenCols.Erase(col);
+    else Sheet().hiddenCols.Insert(col);
     return true;
 }
 
@@ -512,8 +512,8 @@ bool SpreadGrid::ShowRow(int row, bool show) {
         return true;
     }
     if (row < 1 || row > MaxRows()) return false;
-    if (show) Sheet().hiddenRows.erase(row);
-    else Sheet().hiddenRows.insert(row);
+    if (show) Sheet().hiddenRows.Erase(row);
+    else Sheet().hiddenRows.Insert(row);
     return true;
 }
 

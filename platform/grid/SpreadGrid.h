@@ -13,6 +13,7 @@
 
 #include "platform/gui/WinTypes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -236,6 +237,49 @@ struct SpreadCellFormat {
     SpreadBorder border;
 };
 
+// The hidden columns or rows of a sheet: one flag per number (the numbers
+// 0..the highest ever hidden), with the count of those set. Hiding or
+// showing a line and asking for one is an index, whatever the number of
+// lines hidden.
+class SpreadHiddenLines {
+public:
+    bool Contains(int n) const { return n >= 0 && static_cast<std::size_t>(n) < flags_.size() && flags_[static_cast<std::size_t>(n)]; }
+    bool Empty() const { return count_ == 0; }
+    std::size_t Count() const { return count_; }
+    void Insert(int n) {
+        if (n < 0) return;
+        const auto i = static_cast<std::size_t>(n);
+        if (i >= flags_.size()) flags_.resize(i + 1, 0);
+        if (!flags_[i]) {
+            flags_[i] = 1;
+            ++count_;
+        }
+    }
+    void Erase(int n) {
+        if (!Contains(n)) return;
+        flags_[static_cast<std::size_t>(n)] = 0;
+        --count_;
+    }
+    // Lines above max are no longer hidden.
+    void DropAbove(int max) {
+        const std::size_t keep = max < 0 ? 0 : static_cast<std::size_t>(max) + 1;
+        if (keep >= flags_.size()) return;
+        for (std::size_t i = keep; i < flags_.size(); ++i) count_ -= flags_[i];
+        flags_.resize(keep);
+    }
+    // The hidden numbers, ascending.
+    std::set<int> Numbers() const {
+        std::set<int> out;
+        for (std::size_t i = 0; i < flags_.size(); ++i)
+            if (flags_[i]) out.insert(out.end(), static_cast<int>(i));
+        return out;
+    }
+
+private:
+    std::vector<std::uint8_t> flags_;
+    std::size_t count_ = 0;
+};
+
 struct SpreadSheetData {
     std::string name;
     int maxCols = kSpreadDefaultMaxCols;
@@ -247,7 +291,7 @@ struct SpreadSheetData {
     SpreadLayered<SpreadTypeId> type;
     SpreadLayered<bool> lock;
     SpreadLayered<SpreadBorder> border;
-    std::set<int> hiddenCols, hiddenRows;
+    SpreadHiddenLines hiddenCols, hiddenRows;
     std::map<int, int> colWidths, rowHeights;
     std::map<int, std::intptr_t> colData, rowData;
     SpreadCellCoord active;                  // Col -1: no active cell
@@ -326,6 +370,13 @@ public:
     // The colours shown: the lock colours for a locked cell when set.
     std::pair<COLORREF, COLORREF> ShownColors(int col, int row) const;
 
+    // The cells of one row from firstCol to the last column, in order: for
+    // each, visit(col, back, text, type) with what BackColor, Text and
+    // TypeAt give for it, until visit returns false. One walk over the row,
+    // for a reader of many cells.
+    template <class Visit>
+    void VisitRow(int row, int firstCol, Visit&& visit) const;
+
     // Combo cells.
     int ComboIndex(int col, int row) const;
     bool SetComboIndex(int col, int row, int index);
@@ -335,8 +386,8 @@ public:
     bool SetTag(int col, int row, const std::string& tag);
 
     // Visibility and sizes.
-    bool IsColHidden(int col) const { return Sheet().hiddenCols.count(col) != 0; }
-    bool IsRowHidden(int row) const { return Sheet().hiddenRows.count(row) != 0; }
+    bool IsColHidden(int col) const { return Sheet().hiddenCols.Contains(col); }
+    bool IsRowHidden(int row) const { return Sheet().hiddenRows.Contains(row); }
     bool ShowCol(int col, bool show);   // -1 allowed
     bool ShowRow(int row, bool show);   // -1 allowed
     int ColWidth(int col) const;
@@ -514,6 +565,22 @@ inline SpreadTypeId SpreadGrid::TypeIdAt(int col, int row) const {
 }
 
 inline const SpreadCellType& SpreadGrid::TypeAt(int col, int row) const { return types_[TypeIdAt(col, row)]; }
+
+template <class Visit>
+void SpreadGrid::VisitRow(int row, int firstCol, Visit&& visit) const {
+    static const std::string empty;
+    if (row < 0 || row > MaxRows()) return;
+    const SpreadSheetData& s = Sheet();
+    const std::vector<SpreadCell>& cells = s.cellRows[static_cast<std::size_t>(row)];
+    for (int c = std::max(firstCol, 0); c <= s.maxCols; ++c) {
+        const SpreadCell* cell = cells.empty() ? nullptr : &cells[static_cast<std::size_t>(c)];
+        const COLORREF back = Resolve(s.back, cell, &SpreadCell::back, kSpreadCellBack, c, row, kSpreadColorKeep);
+        const SpreadTypeId type = Resolve(s.type, cell, &SpreadCell::type, kSpreadCellType, c, row, SpreadTypeId{0});
+        if (!visit(c, back != kSpreadColorKeep ? back : kSpreadDefaultBack, cell ? cell->text : empty,
+                   types_[type]))
+            return;
+    }
+}
 
 // Registry of grid models by window.
 SpreadGrid* SpreadGridFromWindow(HWND grid);

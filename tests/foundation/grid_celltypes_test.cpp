@@ -3,6 +3,8 @@
 
 #include "grid_test_fixture.h"
 
+#include <iterator>
+
 namespace gridtest {
 namespace {
 
@@ -115,6 +117,36 @@ TEST_F(GridTypes, ComboCellDropsStyleFlag2AndGivesItsItemsJoinedWithTab) {
     EXPECT_EQ(grid->GetCellText(3, 2), "B");
     grid->SetComboSelection(7);
     EXPECT_EQ(grid->GetComboSelection(), -1);
+}
+
+TEST_F(GridTypes, EachComboCellGetsTheListStyleAndRowsItWasGiven) {
+    // One list given over and over, then changed in one part at a time and
+    // back: every cell holds the type of its own call.
+    struct Call {
+        const char* items;
+        long style;
+        int rows;
+    } calls[] = {{"A\tB", 0x110002, 20}, {"A\tB", 0x110002, 20}, {"A\tB", 0x100000, 20}, {"A\tB", 0x100000, 8},
+                 {"A\tC", 0x100000, 8},  {"A\tB", 0x110002, 20}, {"", 0x110002, 20},     {"A\tB", 0x110002, 20}};
+    Open(10, 10);
+    grid->Row = 2;
+    for (int i = 0; i < static_cast<int>(std::size(calls)); ++i) {
+        grid->Col = i + 1;
+        ASSERT_TRUE(grid->SetComboBoxCell(calls[i].items, calls[i].style, calls[i].rows)) << i;
+    }
+    EXPECT_FALSE(grid->SetComboBoxCell("A\tB", 0x110002, -1)) << "a refused list";
+    for (int i = 0; i < static_cast<int>(std::size(calls)); ++i) {
+        grid->Col = i + 1;
+        const SpreadCellType t = TypeOf(hwnd, i + 1, 2);
+        EXPECT_EQ(t.Type, kSpreadTypeComboBox) << i;
+        EXPECT_EQ(grid->GetComboItems(), calls[i].items) << i;
+        EXPECT_EQ(t.Style, calls[i].style & ~2L) << i;
+        EXPECT_EQ(t.VisibleRows, calls[i].rows) << i;
+    }
+    grid->Col = 9;
+    ASSERT_TRUE(grid->SetComboBoxCell("A\tB", 0x110002, 20)) << "the list made before the refused one";
+    EXPECT_EQ(grid->GetComboItems(), "A\tB");
+    EXPECT_EQ(TypeOf(hwnd, 9, 2).VisibleRows, 20);
 }
 
 TEST_F(GridTypes, ComboItemsOfAnEmptyComboOrAnotherCellAreEmpty) {

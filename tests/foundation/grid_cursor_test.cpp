@@ -217,7 +217,7 @@ TEST_P(GridShowCols, RangeChecksBeforeTouchingTheGrid) {
     Open(5, 6);
     grid->Col = 77;
     EXPECT_EQ(grid->ShowCols(c.first, c.last, true), c.result);
-    EXPECT_EQ(model->Sheet().hiddenCols, c.hidden);
+    EXPECT_EQ(model->Sheet().hiddenCols.Numbers(), c.hidden);
     if (c.hidden.empty()) {
         EXPECT_EQ(grid->Col, 77) << "the cursor moves only while columns are shown or hidden";
     } else {
@@ -238,7 +238,7 @@ TEST_F(GridCursor, ShowColsShowsAgain) {
     Open(5, 6);
     ASSERT_TRUE(grid->ShowCols(1, 5, true));
     ASSERT_TRUE(grid->ShowCols(2, 4, false));
-    EXPECT_EQ(model->Sheet().hiddenCols, (std::set<int>{1, 5}));
+    EXPECT_EQ(model->Sheet().hiddenCols.Numbers(), (std::set<int>{1, 5}));
 }
 
 TEST_F(GridCursor, RowsAreShownAndHiddenLikeColumns) {
@@ -246,17 +246,17 @@ TEST_F(GridCursor, RowsAreShownAndHiddenLikeColumns) {
     EXPECT_FALSE(grid->ShowRows(0, 1, true));
     EXPECT_FALSE(grid->ShowRows(1, 7, true));
     EXPECT_TRUE(grid->ShowRows(4, 3, true));
-    EXPECT_TRUE(model->Sheet().hiddenRows.empty());
+    EXPECT_TRUE(model->Sheet().hiddenRows.Empty());
     EXPECT_TRUE(grid->ShowRows(2, 4, true));
     EXPECT_EQ(grid->Row, 4);
     EXPECT_TRUE(grid->IsRowHidden());
-    EXPECT_EQ(model->Sheet().hiddenRows, (std::set<int>{2, 3, 4}));
+    EXPECT_EQ(model->Sheet().hiddenRows.Numbers(), (std::set<int>{2, 3, 4}));
     grid->Row = 3;
     grid->ShowRow(false);
     EXPECT_FALSE(grid->IsRowHidden());
     grid->Row = 6;
     grid->ShowRow(true);
-    EXPECT_EQ(model->Sheet().hiddenRows, (std::set<int>{2, 4, 6}));
+    EXPECT_EQ(model->Sheet().hiddenRows.Numbers(), (std::set<int>{2, 4, 6}));
 }
 
 TEST_F(GridCursor, RedrawSwitchesTheWindowAndOption8) {

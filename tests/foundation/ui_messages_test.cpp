@@ -42,6 +42,33 @@ TEST_F(MessagesTest, ResourceTextIsCutAsABufferOf256Units) {
     EXPECT_EQ(LoadResourceText(kText, 8), "abcdefg");
 }
 
+TEST_F(MessagesTest, AppendedResourceTextIsTheTextLoaded) {
+    // Whole, cut, cut before a pair, missing, and with the smallest buffers:
+    // what is appended is what LoadResourceText gives, after what was there.
+    std::string japanese;
+    for (int i = 0; i < 300; ++i) japanese += "あ";
+    struct Case {
+        std::string text;
+        std::size_t bufferSize;
+        bool missing;
+    } cases[] = {{"短いテキスト", kResourceTextBufferSize, false},
+                 {japanese, kResourceTextBufferSize, false},
+                 {std::string(254, 'a') + "\xF0\x9F\x98\x80" + "b", kResourceTextBufferSize, false},
+                 {std::string(255, 'a'), kResourceTextBufferSize, false},
+                 {std::string(256, 'a'), kResourceTextBufferSize, false},
+                 {"abcdefghij", 8, false},
+                 {"abc", 1, false},
+                 {"abc", 0, false},
+                 {"", kResourceTextBufferSize, true}};
+    for (const Case& c : cases) {
+        setString(kText, c.text);
+        const UINT id = c.missing ? kMissing : kText;
+        std::string out = "head\t";
+        AppendResourceText(out, id, c.bufferSize);
+        EXPECT_EQ(out, "head\t" + LoadResourceText(id, c.bufferSize)) << c.text.size() << " bytes, " << c.bufferSize;
+    }
+}
+
 TEST_F(MessagesTest, ResourceModuleOfTheLibraryIsUsedWhenSet) {
     HINSTANCE own = xq::gui::ResourceModuleNamed("foundation-test");
     own->addString(kText, "from the library's module");

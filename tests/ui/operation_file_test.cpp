@@ -395,6 +395,31 @@ TEST_F(OprWriteTest, EachEntryNamesTheDrawingOfItsOwnSymbol) {
     EXPECT_EQ(pages, (std::vector<std::string>{"sheet1", "sheet1", "sheet2", "", "sheet1", "sheet2"}));
 }
 
+TEST_F(OprWriteTest, EachEntryNamesItsOwnSymbolWhateverTheOrderOfTheLog) {
+    // Symbols of two drawings made in one order and logged in another, some
+    // more than once and apart, one without name parts and a source between.
+    std::vector<SymKey> keys;
+    for (int i = 0; i < 6; ++i) {
+        keys.push_back(g_extractionStore->MakeSymKey(i % 2 ? "/dwg/b.dwg" : "/dwg/a.dwg", "H" + std::to_string(i)));
+        if (i != 4) g_extractionStore->deviceNameParts[keys.back()] = DeviceNameParts{"", "", "D" + std::to_string(i), ""};
+    }
+    const int order[] = {5, 0, 3, 3, 4, -1, 1, 5, 2, 0, 4, 5};
+    log.clear();
+    std::vector<std::string> expected;
+    for (int i : order) {
+        log.push_back({i < 0 ? SymKey{} : keys[static_cast<std::size_t>(i)], "ON", i < 0 ? "PS2 R-S" : "", 1, 0.01, "x"});
+        expected.push_back(i < 0 || i == 4 ? "" : "D" + std::to_string(i));
+    }
+    const std::string text = FormatOprFileText(sources, log);
+    std::vector<std::string> devices;
+    for (std::size_t at = text.find(";電源\t盤No"); (at = text.find('\n', at)) != std::string::npos; ++at) {
+        std::size_t field = at + 1;
+        for (int f = 0; f < 3; ++f) field = text.find('\t', field) + 1;
+        devices.push_back(text.substr(field, text.find('\t', field) - field));
+    }
+    EXPECT_EQ(devices, expected);
+}
+
 TEST_F(OprWriteTest, EachEntryGivesItsOwnStepAndInterval) {
     // Repeats, a negative zero after a zero, and a change of one number while
     // the other stays.

@@ -253,6 +253,7 @@ void CDlg1::BuildGridHeader() {
 
 void CDlg1::NumberRows() {
     HWND hwnd = m_grid.GetSafeHwnd();
+    const SpreadGrid* model = SpreadGridFromWindow(hwnd);
     int n = 0;
     // The display name is looked up once per run of rows of one drawing
     // (the paths are pooled: one drawing, one pointer).
@@ -283,6 +284,9 @@ void CDlg1::NumberRows() {
             if (text.size() > kRowHeaderLimit) text.resize(kRowHeaderLimit);
         }
         first = false;
+        // A header that already reads so (the numbering done again after a
+        // change of the rows shown) is left as it is.
+        if (model && model->Text(1, row) == text) continue;
         m_grid.SetText(1, row, text);
     }
 }
@@ -391,16 +395,14 @@ void CDlg1::CaptureRowTexts() {
     if (!g) return;
     m_rowTexts.reserve(static_cast<std::size_t>(rows), static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols - 2));
     for (int r = 1; r <= rows; ++r) {
-        for (int c = 3; c <= cols; ++c) {
-            if (g->BackColor(c, r) == kGrey) break;
-            std::string_view text = g->Text(c, r);
+        g->VisitRow(r, 3, [&](int, COLORREF back, const std::string& cellText, const SpreadCellType& type) {
+            if (back == kGrey) return false;
+            std::string_view text = cellText;
             text = text.substr(0, text.find('\0'));
-            if (text.empty()) {
-                const SpreadCellType& type = g->TypeAt(c, r);
-                if (type.Type == kSpreadTypeButton) text = type.Caption;
-            }
+            if (text.empty() && type.Type == kSpreadTypeButton) text = type.Caption;
             m_rowTexts.push_back(text);
-        }
+            return true;
+        });
         m_rowTexts.EndRow();
     }
 }

@@ -55,6 +55,29 @@ const std::string& FieldOr(const std::vector<std::string>& fields, std::size_t i
     return index < fields.size() ? fields[index] : fallback;
 }
 
+// The name parts of each entry's symbol (none: `none`). The symbols are
+// looked up in the order of their keys, each once: neighbouring look-ups
+// share most of their way through the store's table, which a walk in the
+// log's order meets cold every time.
+std::vector<const DeviceNameParts*> NamePartsOfEntries(const OperationLog& log, const DeviceNameParts* none) {
+    std::vector<const DeviceNameParts*> parts(log.size(), none);
+    if (!g_extractionStore || log.empty()) return parts;
+    std::vector<std::uint32_t> order(log.size());
+    for (std::size_t e = 0; e < log.size(); ++e) order[e] = static_cast<std::uint32_t>(e);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return log[a].key < log[b].key; });
+    const auto& table = g_extractionStore->deviceNameParts;
+    const DeviceNameParts* found = none;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const SymKey& key = log[order[i]].key;
+        if (i == 0 || key != log[order[i - 1]].key) {
+            const auto it = table.find(key);
+            found = it == table.end() ? none : &it->second;
+        }
+        parts[order[i]] = found;
+    }
+    return parts;
+}
+
 } // namespace
 
 std::string FormatDouble(double value) {
@@ -216,12 +239,10 @@ std::string FormatOprFileText(const std::vector<CDengen*>& sources, const Operat
             return text;
         }
     } step, interval;
-    for (const OperationLogEntry& entry : log) {
-        const DeviceNameParts* parts = &kNoParts;
-        if (g_extractionStore) {
-            const auto found = g_extractionStore->deviceNameParts.find(entry.key);
-            if (found != g_extractionStore->deviceNameParts.end()) parts = &found->second;
-        }
+    const std::vector<const DeviceNameParts*> partsOfEntry = NamePartsOfEntries(log, &kNoParts);
+    for (std::size_t e = 0; e < log.size(); ++e) {
+        const OperationLogEntry& entry = log[e];
+        const DeviceNameParts* parts = partsOfEntry[e];
         auto id = idOfSource.find(entry.page);
         text += '\n';
         if (id != idOfSource.end()) text += id->second;

@@ -204,6 +204,54 @@ TEST_F(GridTest, LocksByTypeMatchLockingEachCell) {
     DestroySpreadGrid(other);
 }
 
+TEST_F(GridTest, ARowWalkGivesWhatTheCellLookUpsGive) {
+    // Colours and types set on cells, rows, columns and the grid in turn,
+    // texts in some cells, rows never written: the walk gives each cell's
+    // colour, text and type as BackColor, Text and TypeAt do, from the first
+    // column asked for to the last, and stops where the visit says so.
+    SpreadCellType button;
+    button.Type = kSpreadTypeButton;
+    button.Caption = "OFF";
+    SpreadCellType combo;
+    combo.Type = kSpreadTypeComboBox;
+    grid->SetMaxCols(7);
+    grid->SetMaxRows(6);
+    grid->SetColor(-1, -1, 0x111111, kSpreadColorKeep);
+    grid->SetColor(3, 2, 0x808080, kSpreadColorKeep);
+    grid->SetColor(-1, 4, 0x222222, kSpreadColorKeep);
+    grid->SetColor(5, -1, 0x333333, kSpreadColorKeep); // a column, after the row
+    grid->SetCellType(2, 2, button);
+    grid->SetCellType(-1, 3, combo);
+    grid->SetCellType(6, -1, button);
+    grid->SetText(1, 2, "a");
+    grid->SetText(4, 4, "b");
+    grid->SetText(7, 0, "header");
+    for (int r = 0; r <= 6; ++r)
+        for (int first : {0, 1, 3, 7, 8}) {
+            std::vector<int> cols;
+            grid->VisitRow(r, first, [&](int c, COLORREF back, const std::string& text, const SpreadCellType& type) {
+                cols.push_back(c);
+                EXPECT_EQ(back, grid->BackColor(c, r)) << c << "," << r;
+                EXPECT_EQ(text, grid->Text(c, r)) << c << "," << r;
+                EXPECT_EQ(&type, &grid->TypeAt(c, r)) << c << "," << r;
+                return true;
+            });
+            std::vector<int> expected;
+            for (int c = first; c <= 7; ++c) expected.push_back(c);
+            EXPECT_EQ(cols, expected) << "row " << r << " from " << first;
+        }
+    std::vector<int> seen;
+    grid->VisitRow(2, 1, [&](int c, COLORREF back, const std::string&, const SpreadCellType&) {
+        seen.push_back(c);
+        return back != 0x808080;
+    });
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    grid->VisitRow(7, 1, [&](int, COLORREF, const std::string&, const SpreadCellType&) {
+        ADD_FAILURE() << "no row 7";
+        return true;
+    });
+}
+
 TEST_F(GridTest, CellTypesStayApartThroughTheRecentTypesAndAReset) {
     // More distinct types than the grid compares first, given in turns and
     // again: each cell must keep its own, those that differ only in an item,

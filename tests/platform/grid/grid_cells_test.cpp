@@ -3,6 +3,9 @@
 
 #include "GridFixture.h"
 
+#include <set>
+#include <vector>
+
 TEST(GridRegistry, CallsOnAWindowWithoutGridFail) {
     HWND none = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x99));
     EXPECT_EQ(SpreadGridFromWindow(none), nullptr);
@@ -294,6 +297,33 @@ TEST_F(GridTest, ShowHideRowsAndColumns) {
     int c, r;
     SSGetActiveCell(hwnd, &c, &r);
     EXPECT_EQ(c, 4) << "columns 2 and 3 are hidden";
+}
+
+// Hidden lines beyond a shrunk count are forgotten: the lines that come back
+// with a larger count are shown, the rest keep their state, and hiding and
+// showing again in any order leaves exactly the lines hidden last.
+TEST_F(GridTest, HiddenLinesFollowTheCounts) {
+    SSSetMaxRows(hwnd, 300);
+    for (int r : {250, 7, 300, 1, 7, 120}) EXPECT_TRUE(SSShowRow(hwnd, r, FALSE));
+    for (int c : {10, 2}) EXPECT_TRUE(SSShowCol(hwnd, c, FALSE));
+    EXPECT_TRUE(SSShowRow(hwnd, 120, TRUE));
+    EXPECT_TRUE(SSShowRow(hwnd, 121, TRUE)) << "showing a shown row is no change";
+    SSSetMaxRows(hwnd, 200);
+    SSSetMaxCols(hwnd, 5);
+    SSSetMaxRows(hwnd, 400);
+    SSSetMaxCols(hwnd, 10);
+    std::vector<int> rows, cols;
+    for (int r = 0; r <= 400; ++r)
+        if (SSIsRowHidden(hwnd, r)) rows.push_back(r);
+    for (int c = 0; c <= 10; ++c)
+        if (SSIsColHidden(hwnd, c)) cols.push_back(c);
+    EXPECT_EQ(rows, (std::vector<int>{1, 7}));
+    EXPECT_EQ(cols, (std::vector<int>{2}));
+    EXPECT_EQ(grid->Sheet().hiddenRows.Count(), 2u);
+    EXPECT_TRUE(SSShowRow(hwnd, 300, FALSE));
+    EXPECT_EQ(grid->Sheet().hiddenRows.Numbers(), (std::set<int>{1, 7, 300}));
+    EXPECT_FALSE(SSIsRowHidden(hwnd, -1));
+    EXPECT_FALSE(SSIsRowHidden(hwnd, 100000));
 }
 
 TEST_F(GridTest, TagsUserDataWidthsHeights) {
