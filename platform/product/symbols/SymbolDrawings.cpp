@@ -4,6 +4,7 @@
 #include "platform/product/symbols/SymbolProjectLink.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <deque>
@@ -176,18 +177,37 @@ std::string SymFormatDeviceKey(const std::string& device, const std::string& pan
 namespace {
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The first eight bytes of a text (zero past its end) with the ASCII
-// letters upper-cased, as one word: all eight bytes are folded at once.
-std::uint64_t FoldedHead(std::string_view text) {
-    char bytes[8] = {};
-    const std::size_t n = text.size() < 8 ? text.size() : 8;
-    for (std::size_t i = 0; i < n; ++i) bytes[i] = text[i];
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
+// The first eight bytes of a text (zero past its end) as one word, read in
+// at most two loads of the text's own bytes (which overlap, and are OR-ed
+// where they do, for a text shorter than eight).
+std::uint64_t HeadOf(std::string_view text) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    if constexpr (std::endian::native != std::endian::little) {
+        char bytes[8] = {};
+        for (std::size_t i = 0; i < n && i < 8; ++i) bytes[i] = p[i];
+        std::uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
+    } else {
+        auto load = [p]<class Word>(Word, std::size_t at) {
+            Word word;
+            std::memcpy(&word, p + at, sizeof word);
+            return static_cast<std::uint64_t>(word);
+        };
+        if (n >= 8) return load(std::uint64_t{}, 0);
+        if (n >= 4) return load(std::uint32_t{}, 0) | load(std::uint32_t{}, n - 4) << (8 * (n - 4));
+        if (n >= 2) return load(std::uint16_t{}, 0) | load(std::uint16_t{}, n - 2) << (8 * (n - 2));
+        return n ? load(std::uint8_t{}, 0) : 0;
+    }
+}
+
+// The word with the ASCII letters of its bytes upper-cased, all eight at
+// once. A byte is a lower-case letter when its high bit is clear and its
+// low seven bits lie from 'a' to 'z'; no sum below carries out of its byte.
+std::uint64_t FoldWord(std::uint64_t word) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHigh = 0x80 * kOnes;
-    // A byte is a lower-case letter when its high bit is clear and its low
-    // seven bits lie from 'a' to 'z'; no sum below carries out of its byte.
     const std::uint64_t low = word & (0x7F * kOnes);
     const std::uint64_t fromA = low + (0x80 - 'a') * kOnes;
     const std::uint64_t pastZ = low + (0x80 - 'z' - 1) * kOnes;
@@ -219,9 +239,13 @@ void SymAttributeIndex::assign(const XqDbBlockReference* ref) {
         const XqDbAttribute* attribute = XqDbAttribute::cast(id.object());
         if (!attribute || attribute->isErased()) continue;
         const std::string& tag = attribute->tag();
-        const bool lower = std::any_of(tag.begin(), tag.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+        const std::uint64_t head = HeadOf(tag);
+        const std::uint64_t upperHead = FoldWord(head);
+        const bool lower = upperHead != head || (tag.size() > 8 && std::any_of(tag.begin() + 8, tag.end(), [](char c) {
+                                                     return c >= 'a' && c <= 'z';
+                                                 }));
         // A repeated tag stays in the list: find meets its first one first.
-        m_entries.push_back(Entry{FoldedHead(tag), tag.data(), attribute, static_cast<std::uint32_t>(tag.size())});
+        m_entries.push_back(Entry{upperHead, tag.data(), attribute, static_cast<std::uint32_t>(tag.size())});
         if (!lower && m_upperAt.empty()) continue;
         m_upperAt.resize(m_entries.size(), kOwnText);
         if (!lower) continue;
@@ -242,7 +266,7 @@ std::size_t SymAttributeIndex::size() const {
 const XqDbAttribute* SymAttributeIndex::find(std::string_view tag) const {
     // The tag's head is folded once; the bytes past it only where an
     // entry's head and length are the tag's.
-    const std::uint64_t head = FoldedHead(tag);
+    const std::uint64_t head = FoldWord(HeadOf(tag));
     const std::size_t n = tag.size();
     for (const Entry& e : m_entries) {
         if (e.head != head || e.length != n) continue;

@@ -281,7 +281,8 @@ TEST_F(SymbolServicesTest, AttributeIndexTellsTagsApartAtEveryLengthAndByte) {
     const AttributeList attributes{{"IDENT", "SQ"},       {"ABCDEFG", "7"},        {"abcdefgh", "8"},
                                    {"ABCDEFGHI", "9"},     {"AbCdEfGhJ", "9j"},     {"ABCDEFGHIJKLMNOP", "16"},
                                    {"abcdefghijklmnoq", "16q"}, {"X`{", "marks"},  {"\xE9\xF3", "high"},
-                                   {std::string("N\0L", 3), "nul"}, {"Z", "z"}};
+                                   {std::string("N\0L", 3), "nul"}, {"Z", "z"},
+                                   {"abcdeF", "6"},        {"WXyZ", "4"}};
     const XqDbBlockReference* ref = XqDbBlockReference::cast(b.symbol("BLK", {0, 0}, attributes).object());
     ASSERT_NE(ref, nullptr);
     const SymAttributeIndex index(ref);
@@ -290,7 +291,9 @@ TEST_F(SymbolServicesTest, AttributeIndexTellsTagsApartAtEveryLengthAndByte) {
                                    "ABCDEFGHIJKLMNOP", "abcdefghijklmnop", "ABCDEFGHIJKLMNOQ", "ABCDEFGHIJKLMNOR",
                                    "ABCDEFGHIJKLMNO", "X`{",           "x`{",               "X@[",
                                    "\xE9\xF3", "\xC9\xD3",          "\x69\x73",          std::string("N\0L", 3),
-                                   std::string("n\0l", 3), "N",     "z",                 "Z\0"};
+                                   std::string("n\0l", 3), "N",     "z",                 "Z\0",
+                                   "ABCDEF",   "ABCDEG",            "abcde",             "wxyz",
+                                   "WXYZ ",    "WXY"};
     for (const std::string& tag : lookups)
         EXPECT_EQ(index.find(tag), SymFindAttribute(ref, tag)) << "tag \"" << tag << "\"";
     auto text = [&](std::string_view tag) { return index.find(tag) ? index.find(tag)->textString() : std::string("-"); };
@@ -302,5 +305,7 @@ TEST_F(SymbolServicesTest, AttributeIndexTellsTagsApartAtEveryLengthAndByte) {
     EXPECT_EQ(text("\xC9\xD3"), "-");
     EXPECT_EQ(text(std::string_view("n\0l", 3)), "nul");
     EXPECT_EQ(text(std::string_view("Z\0", 2)), "-");
+    EXPECT_EQ(text("ABCDEF"), "6");
+    EXPECT_EQ(text("wxyz"), "4");
     EXPECT_EQ(index.size(), attributes.size());
 }
