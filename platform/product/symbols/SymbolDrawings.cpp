@@ -245,7 +245,7 @@ void SymAttributeIndex::assign(const XqDbBlockReference* ref) {
                                                      return c >= 'a' && c <= 'z';
                                                  }));
         // A repeated tag stays in the list: find meets its first one first.
-        m_entries.push_back(Entry{upperHead, tag.data(), attribute, static_cast<std::uint32_t>(tag.size())});
+        m_entries.push_back(Entry{upperHead, tag.data(), attribute, tag.size()});
         if (!lower && m_upperAt.empty()) continue;
         m_upperAt.resize(m_entries.size(), kOwnText);
         if (!lower) continue;

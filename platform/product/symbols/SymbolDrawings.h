@@ -87,7 +87,7 @@ private:
         std::uint64_t head;
         const char* tag; // upper-cased: the attribute's own text, or in m_upper
         const XqDbAttribute* attribute;
-        std::uint32_t length;
+        std::size_t length;
     };
     // The tags with a lower-case letter, upper-cased one after the other (a
     // vector: its text stays where it is when the index is moved).
