@@ -109,14 +109,14 @@ struct HelperDrawingTables {
     // symbol -> pin number -> connection point (the pins' lists in the same blocks)
     StoreMap<SymKey, PinPointList> pinPositions;
     // NX_REF_CODE -> the jumps that carry it
-    std::map<std::string, CrossReferenceEntry> crossReferences;
+    StoreMap<std::string, CrossReferenceEntry> crossReferences;
     std::vector<PowerSourceTerminal> ps2Terminals; // in reading order
     std::vector<PowerSourceTerminal> ps3Terminals;
-    std::set<SymKey> jumpSymbols;                  // IDENT NXFR, NXFRP or NXTO
+    StoreSet<SymKey> jumpSymbols;                  // IDENT NXFR, NXFRP or NXTO
     // unit key ("panel/unit/device/") of a unit symbol -> its PIN_THRU text
-    std::map<std::string, std::string> unitPinThru;
+    StoreMap<std::string, std::string> unitPinThru;
     // terminal key text -> terminal symbol
-    std::map<std::string, SymKey> terminalKeys;
+    StoreMap<std::string, SymKey> terminalKeys;
 };
 
 // The store's pattern lists, each pattern read once when the store is made.

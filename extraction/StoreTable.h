@@ -12,6 +12,8 @@
 // A table whose entries hold nothing beyond its blocks (keys and values
 // with nothing to end, or lists of such in the table's own memory) is not
 // walked when it goes: its nodes are left to the blocks, which go at once.
+// Where only the values hold something, the values alone are ended, in key
+// order, and the nodes are left to the blocks likewise.
 
 #include <cstddef>
 #include <functional>
@@ -68,8 +70,15 @@ public:
         return *this;
     }
     ~StoreMap() {
-        if constexpr (storetable::HeldInBlocks<K>::value && storetable::HeldInBlocks<V>::value)
+        if constexpr (storetable::HeldInBlocks<K>::value && storetable::HeldInBlocks<V>::value) {
             storetable::LeaveNodesToBlocks<Base>(*this, &m_blocks);
+        } else if constexpr (storetable::HeldInBlocks<K>::value) {
+            // Only the values have anything to end: they are ended in key
+            // order (the order most nodes were filed in, and lie in the
+            // blocks in), and the nodes are left to the blocks.
+            for (auto& entry : *this) std::destroy_at(&entry.second);
+            storetable::LeaveNodesToBlocks<Base>(*this, &m_blocks);
+        }
     }
 };
 

@@ -85,10 +85,8 @@ void JoinUnitNames(std::string& text, char separator) {
 // ---------------------------------------------------------------------------
 // Attribute texts of a project-query item
 // ---------------------------------------------------------------------------
-std::string GetAttributeText(const KarvoQueryItem& item, const std::string& tag) {
-    std::string value;
-    if (!KARVOCMG_ItemAttributeByTag(item, tag, value)) return std::string();
-    return value;
+std::string GetAttributeText(const KarvoQueryItem& item, std::string_view tag) {
+    return std::string(AttributeView(item, tag));
 }
 
 std::string_view AttributeView(const KarvoQueryItem& item, std::string_view tag) {
@@ -96,7 +94,7 @@ std::string_view AttributeView(const KarvoQueryItem& item, std::string_view tag)
     return text ? std::string_view(*text) : std::string_view();
 }
 
-std::string GetAttributeTextParts(const KarvoQueryItem& item, const std::string& tag) {
+std::string GetAttributeTextParts(const KarvoQueryItem& item, std::string_view tag) {
     std::string text(AttributeView(item, tag));
     // A text without "$" has no placeholder to expand.
     if (text.find('$') != std::string::npos)

@@ -40,11 +40,11 @@ bool GetSymbolKindName(const SymbolReader& reader, std::string& kind);
 void JoinUnitNames(std::string& text, char separator);
 
 // ---- attribute texts of a project-query item ----
-std::string GetAttributeText(const KarvoQueryItem& item, const std::string& tag);
+std::string GetAttributeText(const KarvoQueryItem& item, std::string_view tag);
 // The same text without a copy ("" when absent), valid while the attribute
 // lives unchanged.
 std::string_view AttributeView(const KarvoQueryItem& item, std::string_view tag);
-std::string GetAttributeTextParts(const KarvoQueryItem& item, const std::string& tag);
+std::string GetAttributeTextParts(const KarvoQueryItem& item, std::string_view tag);
 std::string GetPanelNoText(const KarvoQueryItem& item);
 std::string GetUnitNoText(const KarvoQueryItem& item);
 std::string GetDeviceNoText(const KarvoQueryItem& item);

@@ -238,3 +238,42 @@ TEST(StoreTable, AnOwningPoolEmptiedAndRefilledFindsEveryEntry) {
 }
 
 } // namespace
+
+namespace {
+// A value that counts its ends, and holds a text too long to lie in place.
+struct CountedValue {
+    explicit CountedValue(int* ends) : ends(ends), text(std::string(40, 'v')) {}
+    CountedValue(const CountedValue&) = delete;
+    CountedValue& operator=(const CountedValue&) = delete;
+    ~CountedValue() { ++*ends; }
+    int* ends;
+    std::string text;
+};
+} // namespace
+
+TEST(StoreTable, EndsEveryValueOnceWhenOnlyTheValuesHoldAnything) {
+    // Keys that hold nothing, filed out of order and in order, some erased
+    // before the table goes, the table emptied and filed again: each value
+    // is ended once, by its erasure or by the table's end.
+    for (const bool emptiedFirst : {false, true}) {
+        int ends = 0;
+        int made = 0;
+        {
+            StoreMap<int, CountedValue> table;
+            auto file = [&](int key) {
+                if (table.try_emplace(key, &ends).second) ++made;
+            };
+            for (int i = 0; i < 3000; ++i) file((i * 7919) % 2000);
+            for (int i = 2000; i < 2500; ++i) file(i);
+            if (emptiedFirst) {
+                table.clear();
+                EXPECT_EQ(ends, made) << "emptying ends every value";
+                for (int i = 0; i < 100; ++i) file(i * 3);
+            }
+            for (int key : {0, 3, 1999, 2499}) table.erase(key);
+            EXPECT_EQ(ends, made - static_cast<int>(table.size()));
+            EXPECT_EQ(table.at(6).text, std::string(40, 'v'));
+        }
+        EXPECT_EQ(ends, made) << (emptiedFirst ? "emptied first" : "as filed");
+    }
+}

@@ -5,7 +5,10 @@
 #include "platform/product/symbols/ProductPaths.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 EntityRefArray KARVOACS_EntityRefArrayConstruct() { return EntityRefArray(); }
 
@@ -80,10 +83,28 @@ XqDbHandle KARVOACS_EntityRefHandle(const EntityRef& ref) { return ref.handle();
 
 bool KARVOACS_EntityRefLess(const EntityRef& a, const EntityRef& b) { return a < b; }
 
+namespace {
+// The eight digits of a half, the most significant first in memory: its
+// nibbles are spread one to a byte and made digits all eight at once.
+std::uint64_t HalfDigits(std::uint32_t half) {
+    std::uint64_t x = half;
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+    x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+    x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Full; // byte k holds nibble k
+    // 1 in each byte whose nibble is 10 or more (no sum carries out of its byte).
+    const std::uint64_t letters = ((x + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
+    x += 0x3030303030303030ull + letters * ('A' - '0' - 10);
+    if constexpr (std::endian::native == std::endian::little) x = __builtin_bswap64(x);
+    return x;
+}
+} // namespace
+
 void KARVOACS_HandleDigits(XqDbHandle handle, char (&text)[16]) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::uint64_t value = handle.value();
-    for (int i = 15; i >= 0; --i, value >>= 4) text[i] = kDigits[value & 0xF];
+    const std::uint64_t value = handle.value();
+    const std::uint64_t high = HalfDigits(static_cast<std::uint32_t>(value >> 32));
+    const std::uint64_t low = HalfDigits(static_cast<std::uint32_t>(value));
+    std::memcpy(text, &high, sizeof high);
+    std::memcpy(text + 8, &low, sizeof low);
 }
 
 std::string KARVOACS_HandleToText(XqDbHandle handle) {

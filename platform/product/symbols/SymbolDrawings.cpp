@@ -4,7 +4,9 @@
 #include "platform/product/symbols/SymbolProjectLink.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <sys/stat.h>
@@ -175,20 +177,42 @@ std::string SymFormatDeviceKey(const std::string& device, const std::string& pan
 namespace {
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The first of the entries (upper-case tags) whose tag holds the text's
-// bytes as fold gives them. A symbol has a few attributes: a look at each
-// length is cheaper than keeping them sorted, and tags are short, compared
-// byte by byte without a call and without a copy of the text.
-template <class Entries, class Fold>
-const XqDbAttribute* FindTag(const Entries& entries, std::string_view text, Fold fold) {
+// The first eight bytes of a text (zero past its end) as one word, read in
+// at most two loads of the text's own bytes (which overlap, and are OR-ed
+// where they do, for a text shorter than eight).
+std::uint64_t HeadOf(std::string_view text) {
+    const char* p = text.data();
     const std::size_t n = text.size();
-    for (const auto& e : entries) {
-        if (e.length != n) continue;
-        std::size_t i = 0;
-        while (i < n && e.tag[i] == fold(text[i])) ++i;
-        if (i == n) return e.attribute;
+    if constexpr (std::endian::native != std::endian::little) {
+        char bytes[8] = {};
+        for (std::size_t i = 0; i < n && i < 8; ++i) bytes[i] = p[i];
+        std::uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
+    } else {
+        auto load = [p]<class Word>(Word, std::size_t at) {
+            Word word;
+            std::memcpy(&word, p + at, sizeof word);
+            return static_cast<std::uint64_t>(word);
+        };
+        if (n >= 8) return load(std::uint64_t{}, 0);
+        if (n >= 4) return load(std::uint32_t{}, 0) | load(std::uint32_t{}, n - 4) << (8 * (n - 4));
+        if (n >= 2) return load(std::uint16_t{}, 0) | load(std::uint16_t{}, n - 2) << (8 * (n - 2));
+        return n ? load(std::uint8_t{}, 0) : 0;
     }
-    return nullptr;
+}
+
+// The word with the ASCII letters of its bytes upper-cased, all eight at
+// once. A byte is a lower-case letter when its high bit is clear and its
+// low seven bits lie from 'a' to 'z'; no sum below carries out of its byte.
+std::uint64_t FoldWord(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x80 * kOnes;
+    const std::uint64_t low = word & (0x7F * kOnes);
+    const std::uint64_t fromA = low + (0x80 - 'a') * kOnes;
+    const std::uint64_t pastZ = low + (0x80 - 'z' - 1) * kOnes;
+    const std::uint64_t lower = fromA & ~pastZ & ~word & kHigh;
+    return word ^ (lower >> 2); // clears 0x20 of each lower-case letter
 }
 } // namespace
 
@@ -215,9 +239,13 @@ void SymAttributeIndex::assign(const XqDbBlockReference* ref) {
         const XqDbAttribute* attribute = XqDbAttribute::cast(id.object());
         if (!attribute || attribute->isErased()) continue;
         const std::string& tag = attribute->tag();
-        const bool lower = std::any_of(tag.begin(), tag.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+        const std::uint64_t head = HeadOf(tag);
+        const std::uint64_t upperHead = FoldWord(head);
+        const bool lower = upperHead != head || (tag.size() > 8 && std::any_of(tag.begin() + 8, tag.end(), [](char c) {
+                                                     return c >= 'a' && c <= 'z';
+                                                 }));
         // A repeated tag stays in the list: find meets its first one first.
-        m_entries.push_back(Entry{tag.data(), tag.size(), attribute});
+        m_entries.push_back(Entry{upperHead, tag.data(), attribute, tag.size()});
         if (!lower && m_upperAt.empty()) continue;
         m_upperAt.resize(m_entries.size(), kOwnText);
         if (!lower) continue;
@@ -230,18 +258,21 @@ void SymAttributeIndex::assign(const XqDbBlockReference* ref) {
 
 std::size_t SymAttributeIndex::size() const {
     std::size_t distinct = 0;
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        const std::string_view tag(m_entries[i].tag, m_entries[i].length);
-        if (findUpper(tag) == m_entries[i].attribute) ++distinct;
-    }
+    for (const Entry& entry : m_entries)
+        if (find(std::string_view(entry.tag, entry.length)) == entry.attribute) ++distinct;
     return distinct;
 }
 
-const XqDbAttribute* SymAttributeIndex::findUpper(std::string_view upper) const {
-    return FindTag(m_entries, upper, [](char c) { return c; });
-}
-
 const XqDbAttribute* SymAttributeIndex::find(std::string_view tag) const {
-    // The tag is folded only where an entry of its length is compared.
-    return FindTag(m_entries, tag, [](char c) { return UpperAscii(c); });
+    // The tag's head is folded once; the bytes past it only where an
+    // entry's head and length are the tag's.
+    const std::uint64_t head = FoldWord(HeadOf(tag));
+    const std::size_t n = tag.size();
+    for (const Entry& e : m_entries) {
+        if (e.head != head || e.length != n) continue;
+        std::size_t i = 8;
+        while (i < n && e.tag[i] == UpperAscii(tag[i])) ++i;
+        if (i >= n) return e.attribute;
+    }
+    return nullptr;
 }

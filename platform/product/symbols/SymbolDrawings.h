@@ -82,11 +82,13 @@ public:
 
 private:
     struct Entry {
+        // The tag's first eight bytes upper-cased (zero past its end), in
+        // one word: most tags are told apart, and most found, by it alone.
+        std::uint64_t head;
         const char* tag; // upper-cased: the attribute's own text, or in m_upper
-        std::size_t length;
         const XqDbAttribute* attribute;
+        std::size_t length;
     };
-    const XqDbAttribute* findUpper(std::string_view upper) const;
     // The tags with a lower-case letter, upper-cased one after the other (a
     // vector: its text stays where it is when the index is moved).
     std::vector<char> m_upper;

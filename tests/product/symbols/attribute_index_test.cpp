@@ -270,3 +270,42 @@ TEST_F(SymbolServicesTest, AttributeIndexAssignedAgainForgetsTheSymbolBefore) {
         EXPECT_EQ(index.size(), ref == plain ? 4u : ref == mixed ? SymAttributeIndex(ref).size() : ref ? 2u : 0u);
     }
 }
+
+TEST_F(SymbolServicesTest, AttributeIndexTellsTagsApartAtEveryLengthAndByte) {
+    // Tags about eight bytes long that share their first bytes, differ only
+    // past the eighth or only in length, hold the bytes next to the letters
+    // ('@' '[' '`' '{', which fold to nothing) and bytes past ASCII whose
+    // low seven bits spell a letter, and a NUL.
+    SymbolDrawingBuilder b;
+    b.block("BLK", {});
+    const AttributeList attributes{{"IDENT", "SQ"},       {"ABCDEFG", "7"},        {"abcdefgh", "8"},
+                                   {"ABCDEFGHI", "9"},     {"AbCdEfGhJ", "9j"},     {"ABCDEFGHIJKLMNOP", "16"},
+                                   {"abcdefghijklmnoq", "16q"}, {"X`{", "marks"},  {"\xE9\xF3", "high"},
+                                   {std::string("N\0L", 3), "nul"}, {"Z", "z"},
+                                   {"abcdeF", "6"},        {"WXyZ", "4"}};
+    const XqDbBlockReference* ref = XqDbBlockReference::cast(b.symbol("BLK", {0, 0}, attributes).object());
+    ASSERT_NE(ref, nullptr);
+    const SymAttributeIndex index(ref);
+    const std::string lookups[] = {"ABCDEFG",  "abcdefg",          "ABCDEFGH",          "ABCDEFGh",
+                                   "ABCDEFGHI", "ABCDEFGHi",        "abcdefghj",         "ABCDEFGHK",
+                                   "ABCDEFGHIJKLMNOP", "abcdefghijklmnop", "ABCDEFGHIJKLMNOQ", "ABCDEFGHIJKLMNOR",
+                                   "ABCDEFGHIJKLMNO", "X`{",           "x`{",               "X@[",
+                                   "\xE9\xF3", "\xC9\xD3",          "\x69\x73",          std::string("N\0L", 3),
+                                   std::string("n\0l", 3), "N",     "z",                 "Z\0",
+                                   "ABCDEF",   "ABCDEG",            "abcde",             "wxyz",
+                                   "WXYZ ",    "WXY"};
+    for (const std::string& tag : lookups)
+        EXPECT_EQ(index.find(tag), SymFindAttribute(ref, tag)) << "tag \"" << tag << "\"";
+    auto text = [&](std::string_view tag) { return index.find(tag) ? index.find(tag)->textString() : std::string("-"); };
+    EXPECT_EQ(text("ABCDEFGH"), "8");
+    EXPECT_EQ(text("abcdefghi"), "9");
+    EXPECT_EQ(text("ABCDEFGHJ"), "9j");
+    EXPECT_EQ(text("ABCDEFGHIJKLMNOQ"), "16q");
+    EXPECT_EQ(text("X@["), "-");
+    EXPECT_EQ(text("\xC9\xD3"), "-");
+    EXPECT_EQ(text(std::string_view("n\0l", 3)), "nul");
+    EXPECT_EQ(text(std::string_view("Z\0", 2)), "-");
+    EXPECT_EQ(text("ABCDEF"), "6");
+    EXPECT_EQ(text("wxyz"), "4");
+    EXPECT_EQ(index.size(), attributes.size());
+}

@@ -10,6 +10,21 @@ TEST(HandleText, WrittenAsSixteenUpperCaseDigits) {
     EXPECT_EQ(KARVOACS_HandleToText(XqDbHandle(0x14a)), "000000000000014A");
     EXPECT_EQ(KARVOACS_HandleToText(XqDbHandle(0xFFFFFFFFFFFFFFFFull)), "FFFFFFFFFFFFFFFF");
     EXPECT_EQ(KARVOACS_HandleToText(XqDbHandle()), "0000000000000000");
+    // Every digit in every place, the halves apart, and the digits about
+    // the turn from 9 to A.
+    struct Case { std::uint64_t value; const char* text; };
+    const Case cases[] = {
+        {0x0123456789ABCDEFull, "0123456789ABCDEF"}, {0xFEDCBA9876543210ull, "FEDCBA9876543210"},
+        {0x8000000000000001ull, "8000000000000001"}, {0x00000000FFFFFFFFull, "00000000FFFFFFFF"},
+        {0xFFFFFFFF00000000ull, "FFFFFFFF00000000"}, {0x9A9A9A9A09A0A9A0ull, "9A9A9A9A09A0A9A0"},
+        {0x1000000010000000ull, "1000000010000000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KARVOACS_HandleToText(XqDbHandle(c.value)), c.text);
+        char digits[16];
+        KARVOACS_HandleDigits(XqDbHandle(c.value), digits);
+        EXPECT_EQ(std::string(digits, sizeof digits), c.text);
+    }
 }
 
 TEST(HandleText, ReadsOneToSixteenDigitsOfEitherCase) {
