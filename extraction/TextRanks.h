@@ -27,14 +27,33 @@ std::uint32_t RankTexts(std::size_t count, const TextOf& textOf, std::vector<std
             groups.push_back({text, 0});
         ranks[i] = static_cast<std::uint32_t>(groups.size() - 1); // the group, for now
     }
-    std::vector<std::uint32_t> order(groups.size());
-    for (std::size_t g = 0; g < groups.size(); ++g) order[g] = static_cast<std::uint32_t>(g);
-    std::sort(order.begin(), order.end(),
-              [&groups](std::uint32_t a, std::uint32_t b) { return groups[a].text < groups[b].text; });
+    // The groups sorted by their first eight bytes as a number (bytes past
+    // a text's end as zero: a shorter text whose bytes begin a longer one
+    // comes first, as the texts' own order has it), the texts themselves
+    // compared only where those are equal.
+    struct Sorted {
+        std::uint64_t head;
+        std::uint32_t group;
+    };
+    std::vector<Sorted> order;
+    order.reserve(groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const std::string_view text = groups[g].text;
+        std::uint64_t head = 0;
+        for (std::size_t k = 0; k < 8; ++k)
+            head = (head << 8) | (k < text.size() ? static_cast<unsigned char>(text[k]) : 0u);
+        order.push_back({head, static_cast<std::uint32_t>(g)});
+    }
+    std::sort(order.begin(), order.end(), [&groups](const Sorted& a, const Sorted& b) {
+        if (a.head != b.head) return a.head < b.head;
+        return groups[a.group].text < groups[b.group].text;
+    });
     std::uint32_t rank = 0;
     for (std::size_t k = 0; k < order.size(); ++k) {
-        if (k > 0 && groups[order[k - 1]].text != groups[order[k]].text) ++rank;
-        groups[order[k]].rank = rank;
+        if (k > 0 && (order[k - 1].head != order[k].head ||
+                      groups[order[k - 1].group].text != groups[order[k].group].text))
+            ++rank;
+        groups[order[k].group].rank = rank;
     }
     for (std::uint32_t& r : ranks) r = groups[r].rank;
     return groups.empty() ? 0 : rank + 1;
