@@ -27,30 +27,42 @@ std::uint32_t RankTexts(std::size_t count, const TextOf& textOf, std::vector<std
             groups.push_back({text, 0});
         ranks[i] = static_cast<std::uint32_t>(groups.size() - 1); // the group, for now
     }
-    // The groups sorted by their first eight bytes as a number (bytes past
-    // a text's end as zero: a shorter text whose bytes begin a longer one
-    // comes first, as the texts' own order has it), the texts themselves
-    // compared only where those are equal.
+    // The bytes every text begins with decide nothing: they are passed over.
+    std::size_t common = groups.empty() ? 0 : groups.front().text.size();
+    for (const Group& group : groups) {
+        const std::string_view first = groups.front().text.substr(0, common);
+        std::size_t k = 0;
+        while (k < common && k < group.text.size() && group.text[k] == first[k]) ++k;
+        common = k;
+    }
+    // The groups sorted by their next sixteen bytes as two numbers (bytes
+    // past a text's end as zero: a shorter text whose bytes begin a longer
+    // one comes first, as the texts' own order has it), the rest of the
+    // texts compared only where those are equal.
     struct Sorted {
-        std::uint64_t head;
+        std::uint64_t head[2];
         std::uint32_t group;
     };
     std::vector<Sorted> order;
     order.reserve(groups.size());
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const std::string_view text = groups[g].text;
-        std::uint64_t head = 0;
-        for (std::size_t k = 0; k < 8; ++k)
-            head = (head << 8) | (k < text.size() ? static_cast<unsigned char>(text[k]) : 0u);
-        order.push_back({head, static_cast<std::uint32_t>(g)});
+        Sorted sorted{{0, 0}, static_cast<std::uint32_t>(g)};
+        for (std::size_t k = 0; k < 16; ++k) {
+            const std::size_t at = common + k;
+            sorted.head[k / 8] = (sorted.head[k / 8] << 8) | (at < text.size() ? static_cast<unsigned char>(text[at]) : 0u);
+        }
+        order.push_back(sorted);
     }
-    std::sort(order.begin(), order.end(), [&groups](const Sorted& a, const Sorted& b) {
-        if (a.head != b.head) return a.head < b.head;
-        return groups[a.group].text < groups[b.group].text;
+    const auto sameHead = [](const Sorted& a, const Sorted& b) { return a.head[0] == b.head[0] && a.head[1] == b.head[1]; };
+    std::sort(order.begin(), order.end(), [&groups, common](const Sorted& a, const Sorted& b) {
+        if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+        if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+        return groups[a.group].text.substr(common) < groups[b.group].text.substr(common);
     });
     std::uint32_t rank = 0;
     for (std::size_t k = 0; k < order.size(); ++k) {
-        if (k > 0 && (order[k - 1].head != order[k].head ||
+        if (k > 0 && (!sameHead(order[k - 1], order[k]) ||
                       groups[order[k - 1].group].text != groups[order[k].group].text))
             ++rank;
         groups[order[k].group].rank = rank;

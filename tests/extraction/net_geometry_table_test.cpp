@@ -45,7 +45,8 @@ Model Read(const NetGeometryTable<int>& table) {
 const std::vector<std::string>& Names() {
     static const std::vector<std::string> names = {
         "N2", "N10", "N1", "", "LONGNAME-B", "LONGNAME-A", "LONGNAME", "LONGNAM", std::string("N1\0", 3),
-        std::string("N1\0x", 4), "\xC3\xA9T", "ZZ", "Z", "N1 ", "12345678", "123456789", "12345677Z"};
+        std::string("N1\0x", 4), "\xC3\xA9T", "ZZ", "Z", "N1 ", "12345678", "123456789", "12345677Z",
+        "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOPB", "ABCDEFGHIJKLMNO", std::string("ABCDEFGHIJKLMNOP\0", 17)};
     return names;
 }
 
@@ -162,16 +163,24 @@ TEST(NetGeometryTable, MadeAnewWithMoreTheAddedItemsComeAfterEachDrawingsOwn) {
 }
 
 TEST(TextRanks, EqualTextsShareARankAndRanksFollowTheTextOrder) {
-    const std::vector<std::string>& names = Names();
-    std::vector<std::string> texts(names.begin(), names.end());
-    texts.insert(texts.end(), names.rbegin(), names.rend()); // each twice, at two places
+    // The names as they are, and all begun by one long stem (as the names
+    // the wiring gives nets of one drawing are).
+    for (const std::string stem : {"", "project_sheet01:#", "project_sheet01:#1234567890123"}) {
+        SCOPED_TRACE(stem);
+        std::vector<std::string> texts;
+        for (const std::string& name : Names()) texts.push_back(stem + name);
+        for (auto name = Names().rbegin(); name != Names().rend(); ++name) texts.push_back(stem + *name); // twice
+        std::vector<std::uint32_t> ranks;
+        const std::uint32_t count =
+            RankTexts(texts.size(), [&](std::size_t i) { return std::string_view(texts[i]); }, ranks);
+        EXPECT_EQ(count, Names().size());
+        ASSERT_EQ(ranks.size(), texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            for (std::size_t j = 0; j < texts.size(); ++j)
+                EXPECT_EQ(ranks[i] < ranks[j], texts[i] < texts[j]) << texts[i] << " | " << texts[j];
+    }
+    std::vector<std::string> texts = Names();
     std::vector<std::uint32_t> ranks;
-    const std::uint32_t count = RankTexts(texts.size(), [&](std::size_t i) { return std::string_view(texts[i]); }, ranks);
-    EXPECT_EQ(count, names.size());
-    ASSERT_EQ(ranks.size(), texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        for (std::size_t j = 0; j < texts.size(); ++j)
-            EXPECT_EQ(ranks[i] < ranks[j], texts[i] < texts[j]) << i << " " << j;
     EXPECT_EQ(RankTexts(0, [&](std::size_t i) { return std::string_view(texts[i]); }, ranks), 0u);
     EXPECT_TRUE(ranks.empty());
 }
