@@ -188,29 +188,7 @@ public:
         std::string_view name;
         NetDrawings<Item> drawings;
     };
-    class iterator {
-    public:
-        using value_type = Net;
-        using difference_type = std::ptrdiff_t;
-        iterator() = default;
-        Net operator*() const { return {m_table->name(m_net), m_table->drawings(m_net)}; }
-        iterator& operator++() {
-            ++m_net;
-            return *this;
-        }
-        iterator operator++(int) {
-            iterator before = *this;
-            ++m_net;
-            return before;
-        }
-        friend bool operator==(const iterator& a, const iterator& b) { return a.m_net == b.m_net; }
-
-    private:
-        friend class NetGeometryTable;
-        iterator(const NetGeometryTable* table, std::size_t net) : m_table(table), m_net(net) {}
-        const NetGeometryTable* m_table = nullptr;
-        std::size_t m_net = 0;
-    };
+    using iterator = NetPlaceIterator<NetGeometryTable, Net>;
 
     NetGeometryTable() = default;
     // The filing's items by net name, then drawing path, then as filed.
@@ -242,6 +220,7 @@ public:
         const netgeometry::DrawingEntry* entries = m_drawings.data();
         return {entries + m_nets.begin(net), entries + m_nets.end(net), m_paths.data(), m_items.data()};
     }
+    Net net(std::size_t place) const { return {name(place), drawings(place)}; }
     // The net's drawings; empty when the table holds no net of that name.
     NetDrawings<Item> find(std::string_view net) const {
         const std::size_t place = m_nets.find(net);

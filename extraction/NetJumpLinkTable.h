@@ -60,29 +60,7 @@ public:
         std::string_view name;
         std::span<const NetJumpLink> links;
     };
-    class iterator {
-    public:
-        using value_type = Net;
-        using difference_type = std::ptrdiff_t;
-        iterator() = default;
-        Net operator*() const { return {m_table->name(m_net), m_table->links(m_net)}; }
-        iterator& operator++() {
-            ++m_net;
-            return *this;
-        }
-        iterator operator++(int) {
-            iterator before = *this;
-            ++m_net;
-            return before;
-        }
-        friend bool operator==(const iterator& a, const iterator& b) { return a.m_net == b.m_net; }
-
-    private:
-        friend class NetJumpLinkTable;
-        iterator(const NetJumpLinkTable* table, std::size_t net) : m_table(table), m_net(net) {}
-        const NetJumpLinkTable* m_table = nullptr;
-        std::size_t m_net = 0;
-    };
+    using iterator = NetPlaceIterator<NetJumpLinkTable, Net>;
 
     NetJumpLinkTable() = default;
     explicit NetJumpLinkTable(const NetJumpLinkFiling& filing);
@@ -97,6 +75,7 @@ public:
     std::span<const NetJumpLink> links(std::size_t net) const {
         return std::span<const NetJumpLink>(m_links.data() + m_nets.begin(net), m_nets.end(net) - m_nets.begin(net));
     }
+    Net net(std::size_t place) const { return {name(place), links(place)}; }
     // The net's links; empty when the table holds no net of that name.
     std::span<const NetJumpLink> find(std::string_view net) const;
     bool contains(std::string_view net) const { return m_nets.find(net) != NetNameIndex::npos; }

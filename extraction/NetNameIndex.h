@@ -49,3 +49,29 @@ private:
     std::vector<Net> m_nets;
     std::string m_text;
 };
+
+// An iterator over the nets of a flat table in name order: each step gives
+// table.net(place), the net at the next place.
+template <class Table, class Net>
+class NetPlaceIterator {
+public:
+    using value_type = Net;
+    using difference_type = std::ptrdiff_t;
+    NetPlaceIterator() = default;
+    NetPlaceIterator(const Table* table, std::size_t place) : m_table(table), m_place(place) {}
+    Net operator*() const { return m_table->net(m_place); }
+    NetPlaceIterator& operator++() {
+        ++m_place;
+        return *this;
+    }
+    NetPlaceIterator operator++(int) {
+        NetPlaceIterator before = *this;
+        ++m_place;
+        return before;
+    }
+    friend bool operator==(const NetPlaceIterator& a, const NetPlaceIterator& b) { return a.m_place == b.m_place; }
+
+private:
+    const Table* m_table = nullptr;
+    std::size_t m_place = 0;
+};
