@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <type_traits>
 #include <utility>
 
 #include <vector>
@@ -112,8 +111,7 @@ RouteHighlightData::RouteHighlightData(const HelperDrawingTables& tables) {
     m_nets.reserve(std::max({points.size(), links.size(), segments.size()}));
     std::size_t p = 0, l = 0, s = 0;
     while (p < points.size() || l < links.size() || s < segments.size()) {
-        // The least name of the three; the segments' name is the one kept,
-        // which the net's first step reads beside its segments.
+        // The least name of the three.
         std::string_view name;
         bool any = false;
         auto least = [&](std::string_view key) {
@@ -125,7 +123,6 @@ RouteHighlightData::RouteHighlightData(const HelperDrawingTables& tables) {
         if (l < links.size()) least(links.name(l));
         NetTables& net = m_nets.emplace_back();
         if (s < segments.size() && segments.name(s) == name) {
-            name = segments.name(s);
             net.wireSegments = segments.drawings(s);
             ++s;
         }
