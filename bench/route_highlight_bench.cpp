@@ -29,21 +29,26 @@ void BM_JoinHighlightSegments(benchmark::State& state) {
     g_pointTolerance = 0.0001;
     CHelper store{false};
     const std::string drawing = "/bench/Rail.dxf";
-    DrawingSegmentMap segments;
-    DrawingPointMap pins;
-    auto& list = segments[drawing];
-    auto& points = pins[drawing];
+    std::vector<XqGeLineSeg2d> list;
+    std::vector<XqGePoint2d> points;
     for (int r = 0; r < rungs; ++r) {
         const double y = -10.0 * r;
         list.push_back(XqGeLineSeg2d({0, y}, {0, y - 10}));
         list.push_back(XqGeLineSeg2d({0, y}, {15, y}));
         points.push_back({15, y});
     }
-    JumpLinkMap jumps;
-    jumps[store.MakeSymKey(drawing, "0000000000000001")] = JumpLink{{0, 0}, {}};
-    jumps[store.MakeSymKey(drawing, "0000000000000002")] = JumpLink{{0, -10.0 * rungs}, {}};
+    NetGeometryFiling<XqGeLineSeg2d> segmentFiling;
+    NetGeometryFiling<XqGePoint2d> pinFiling;
+    NetJumpLinkFiling jumpFiling;
+    segmentFiling.file("RAIL", drawing, list);
+    pinFiling.file("RAIL", drawing, points);
+    jumpFiling.file("RAIL", store.MakeSymKey(drawing, "0000000000000001"), JumpLink{{0, 0}, {}});
+    jumpFiling.file("RAIL", store.MakeSymKey(drawing, "0000000000000002"), JumpLink{{0, -10.0 * rungs}, {}});
+    const NetGeometryTable<XqGeLineSeg2d> segments(segmentFiling);
+    const NetGeometryTable<XqGePoint2d> pins(pinFiling);
+    const NetJumpLinkTable jumps(jumpFiling);
     for (auto _ : state) {
-        auto geometry = BuildRouteHighlight("RAIL", pins, jumps, segments);
+        auto geometry = BuildRouteHighlight("RAIL", pins.find("RAIL"), jumps.find("RAIL"), segments.find("RAIL"));
         benchmark::DoNotOptimize(geometry);
     }
     state.counters["segments"] = static_cast<double>(list.size());

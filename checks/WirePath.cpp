@@ -20,7 +20,7 @@ bool Meets(const XqGeLineSeg2d& last, const XqGeLineSeg2d& next, const XqGeTol& 
 // Breadth-first search, level by level. Paths are kept as nodes with the
 // index of their parent node, so that extending a path costs one node.
 template <class Segment>
-std::vector<Segment> FindPath(const std::vector<Segment>& segments, const XqGePoint2d& a, const XqGePoint2d& b) {
+std::vector<Segment> FindPath(std::span<const Segment> segments, const XqGePoint2d& a, const XqGePoint2d& b) {
     const XqGeTol tol = PointTolerance();
     const std::size_t n = segments.size();
     std::size_t first = n;
@@ -76,8 +76,8 @@ bool MeetingPoint(const XqGeLineSeg2d& s, const XqGeLineSeg2d& t, XqGePoint2d& a
 
 } // namespace
 
-SegmentList FindWirePath(const SegmentList& segments, const XqGePoint2d& a, const XqGePoint2d& b) {
-    return FindPath(segments, a, b);
+SegmentList FindWirePath(std::span<const XqGeLineSeg2d> segments, const XqGePoint2d& a, const XqGePoint2d& b) {
+    return FindPath<XqGeLineSeg2d>(segments, a, b);
 }
 
 std::vector<bool> WireSegmentsReachedFrom(const SegmentList& segments, const XqGePoint2d& a) {
@@ -110,7 +110,7 @@ bool ReachedSegmentsHold(const SegmentList& segments, const std::vector<bool>& r
     return false;
 }
 
-bool BuildWirePathPoints(const SegmentList& segments, const XqGePoint2d& a, const XqGePoint2d& b,
+bool BuildWirePathPoints(std::span<const XqGeLineSeg2d> segments, const XqGePoint2d& a, const XqGePoint2d& b,
                          PointList& points) {
     const SegmentList path = FindWirePath(segments, a, b);
     if (path.empty()) return false;
@@ -125,7 +125,7 @@ bool BuildWirePathPoints(const SegmentList& segments, const XqGePoint2d& a, cons
 
 LabelledSegmentList FindLabelledWirePath(const LabelledSegmentList& segments, const XqGePoint2d& a,
                                          const XqGePoint2d& b) {
-    return FindPath(segments, a, b);
+    return FindPath<LabelledSegment>(segments, a, b);
 }
 
 bool BuildNamedWirePathPoints(const LabelledSegmentList& segments, const XqGePoint2d& a, const XqGePoint2d& b,

@@ -4,17 +4,18 @@
 
 #include "checks/WireSegments.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
 // The shortest run of touching segments (fewest segments) that leads from
 // the first segment holding a to a segment holding b; empty when a lies on
 // no segment or b cannot be reached.
-SegmentList FindWirePath(const SegmentList& segments, const XqGePoint2d& a, const XqGePoint2d& b);
+SegmentList FindWirePath(std::span<const XqGeLineSeg2d> segments, const XqGePoint2d& a, const XqGePoint2d& b);
 // The vertex list of that path: a, the meeting point of every two
 // consecutive path segments, b. False (points untouched) when there is no
 // path.
-bool BuildWirePathPoints(const SegmentList& segments, const XqGePoint2d& a, const XqGePoint2d& b,
+bool BuildWirePathPoints(std::span<const XqGeLineSeg2d> segments, const XqGePoint2d& a, const XqGePoint2d& b,
                          PointList& points);
 
 // The segments that a path from a may use: the first segment holding a and

@@ -9,6 +9,8 @@
 // pooled pointer, SymKey or _SymPin outlives its store.
 
 #include "extraction/AllocHelper.h"
+#include "extraction/NetGeometryTable.h"
+#include "extraction/NetJumpLinkTable.h"
 #include "extraction/PinPointList.h"
 #include "extraction/SourceTerminalRecords.h"
 #include "extraction/StoreTable.h"
@@ -80,12 +82,6 @@ struct DeviceNameParts {
     std::string extra; // always empty
 };
 
-// A sheet-jump symbol on a net: its connection point and its partners.
-struct JumpLink {
-    XqGePoint2d point;
-    std::set<SymKey> partners;
-};
-
 // The jumps that carry one NX_REF_CODE.
 struct CrossReferenceEntry {
     SymKey source;                // IDENT "NXFR" or "NXFRP"
@@ -101,11 +97,11 @@ using PooledTextMap = std::map<const char*, V, std::less<const char*>>;
 // ---------------------------------------------------------------------------
 struct HelperDrawingTables {
     // net name -> the sheet-jump symbols on the net
-    StoreMap<std::string, std::map<SymKey, JumpLink>> jumpLinksByNet;
+    NetJumpLinkTable jumpLinksByNet;
     // net name -> drawing path -> connection points of the symbols on the net
-    StoreMap<std::string, std::map<std::string, std::vector<XqGePoint2d>>> pinPointsByNet;
+    NetGeometryTable<XqGePoint2d> pinPointsByNet;
     // net name -> drawing path -> the net's wires and the bridges through terminals
-    StoreMap<std::string, std::map<std::string, std::vector<XqGeLineSeg2d>>> wireSegmentsByNet;
+    NetGeometryTable<XqGeLineSeg2d> wireSegmentsByNet;
     // symbol -> pin number -> connection point (the pins' lists in the same blocks)
     StoreMap<SymKey, PinPointList> pinPositions;
     // NX_REF_CODE -> the jumps that carry it

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <span>
 #include <string_view>
 #include <strings.h>
@@ -46,65 +47,6 @@ struct MetSymbol {
     // read.
     PinPointList* positions = nullptr;
 };
-
-// Items of a net's geometry (connection points or wire segments) as a walk
-// meets them: consecutive items of one net and drawing make one run.
-template <class Item>
-struct NetGeometryRuns {
-    struct Run {
-        const char* net;       // pooled
-        std::string_view path; // a pooled path or one of the network's drawings
-        std::size_t end;       // where its items end in items
-    };
-    std::vector<Run> runs;
-    std::vector<Item> items;
-
-    void add(const char* net, std::string_view path, const Item& item) {
-        if (runs.empty() || runs.back().net != net || runs.back().path.data() != path.data() ||
-            runs.back().path.size() != path.size())
-            runs.push_back({net, path, 0});
-        items.push_back(item);
-        runs.back().end = items.size();
-    }
-};
-
-// Files the runs in the table (net name -> drawing path -> items), each
-// net's runs in the order met. The nets go in by name order, each beside the
-// one before it, so that filing them costs no search of the table.
-template <class Item, class Table>
-void FileNetGeometry(NetGeometryRuns<Item>& geometry, Table& table) {
-    struct Placed {
-        const char* net;
-        std::size_t run;
-    };
-    std::vector<Placed> order;
-    order.reserve(geometry.runs.size());
-    for (std::size_t i = 0; i < geometry.runs.size(); ++i) order.push_back({geometry.runs[i].net, i});
-    std::stable_sort(order.begin(), order.end(), [](const Placed& a, const Placed& b) {
-        return a.net != b.net && std::strcmp(a.net, b.net) < 0;
-    });
-    auto at = table.end();
-    const char* net = nullptr;
-    std::string_view path;
-    std::vector<Item>* target = nullptr;
-    for (const Placed& placed : order) {
-        const auto& run = geometry.runs[placed.run];
-        if (placed.net != net) {
-            FileAfterLast(table, at, placed.net);
-            net = placed.net;
-            target = nullptr;
-        }
-        if (!target || path.data() != run.path.data() || path.size() != run.path.size()) {
-            target = &at->second[std::string(run.path)];
-            path = run.path;
-        }
-        const std::size_t begin = placed.run == 0 ? 0 : geometry.runs[placed.run - 1].end;
-        target->insert(target->end(), geometry.items.begin() + static_cast<std::ptrdiff_t>(begin),
-                       geometry.items.begin() + static_cast<std::ptrdiff_t>(run.end));
-    }
-    geometry.runs.clear();
-    geometry.items.clear();
-}
 
 // Working data of one build.
 struct NetBuildState {
@@ -144,10 +86,12 @@ struct NetBuildState {
         std::uint32_t symbol = 0; // the number of its symbol's place
     };
     std::vector<PinMet> pinsMet;
-    // The connection points and wires met, by net and drawing in the order
-    // met, filed in the drawing tables after the walk (see FileNetGeometry).
-    NetGeometryRuns<XqGePoint2d> points;
-    NetGeometryRuns<XqGeLineSeg2d> segments;
+    // The connection points, wires and sheet jumps met, by net (and
+    // drawing) in the order met, made into the drawing tables after the
+    // walk.
+    NetGeometryFiling<XqGePoint2d> points;
+    NetGeometryFiling<XqGeLineSeg2d> segments;
+    NetJumpLinkFiling links;
 };
 
 // What is kept of the symbol at the item's place (a node or connection
@@ -342,8 +286,14 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
     if (!KARVONT_ItemNameText(member, name, 255) || !connections || !KARVONT_ItemWires(member, wires)) return;
     const char* net = InternString(store.netNamePool, name);
     HelperDrawingTables& tables = store.drawingTables;
-    const char* lastPooledPath = nullptr; // the drawing path of the member's symbol last met
-    auto noteDrawing = [&](const SymKey& key) { lastPooledPath = key.drawingPath; };
+    // The drawing path of the member's symbol last met.
+    const char* lastPooledPath = nullptr;
+    std::string_view lastPath;
+    auto noteDrawing = [&](const SymKey& key) {
+        if (key.drawingPath == lastPooledPath) return;
+        lastPooledPath = key.drawingPath;
+        lastPath = key.drawingPath;
+    };
 
     WireNetList& nodes = state.nodes;
     const bool nodesRead = KARVONT_MemberNodes(member, nodes);
@@ -374,12 +324,12 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         const SymKey& key = symbol->key;
         noteDrawing(key);
         if (!KARVONT_ItemPinOrSide(connection, pin) || !KARVONT_ConnectionPoint(connection, point)) continue;
-        state.points.add(net, lastPooledPath, point);
+        state.points.add(net, lastPath, point);
         if (!place.positions) place.positions = &FileAfterLast(tables.pinPositions, state.lastPositions, key)->second;
         (*place.positions)[pin] = point;
         if (symbol->jump) {
             auto partner = state.partners.find(key);
-            if (partner != state.partners.end()) AddNetLink(tables, net, key, JumpLink{point, partner->second});
+            if (partner != state.partners.end()) state.links.file(net, key, JumpLink{point, partner->second});
             continue; // a sheet jump gets no pin node
         }
         FileNetPin(store, state, _SymPin{key, pin, net}, symbol->terminal,
@@ -394,8 +344,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         // A net joined over sheet jumps has wires in several drawings: each
         // wire goes under its own drawing; the member's drawing otherwise.
         const std::size_t drawing = wire.drawingIndex();
-        state.segments.add(net, drawing < state.drawings.size() ? std::string_view(state.drawings[drawing])
-                                                                 : std::string_view(lastPooledPath ? lastPooledPath : ""),
+        state.segments.add(net, drawing < state.drawings.size() ? std::string_view(state.drawings[drawing]) : lastPath,
                            segment);
     }
 }
@@ -442,20 +391,6 @@ const char* LastNetOf(const std::vector<std::pair<SymKey, const char*>>& nodeNet
 // ---------------------------------------------------------------------------
 // Geometry tables
 // ---------------------------------------------------------------------------
-void AddNetPinPoint(HelperDrawingTables& tables, const char* net, const std::string& drawingPath,
-                    const XqGePoint2d& point) {
-    tables.pinPointsByNet[net][drawingPath].push_back(point);
-}
-
-void AddNetSegment(HelperDrawingTables& tables, const char* net, const std::string& drawingPath,
-                   const XqGeLineSeg2d& segment) {
-    tables.wireSegmentsByNet[net][drawingPath].push_back(segment);
-}
-
-void AddNetLink(HelperDrawingTables& tables, const char* net, const SymKey& key, const JumpLink& link) {
-    tables.jumpLinksByNet[net][key] = link;
-}
-
 void MergeLinkedConnectionSets(const HelperDrawingTables& tables, JumpPartnerMap& partners) {
     for (const auto& [code, entry] : tables.crossReferences) {
         if (entry.source.isNull() || entry.targets.empty()) continue;
@@ -467,7 +402,7 @@ void MergeLinkedConnectionSets(const HelperDrawingTables& tables, JumpPartnerMap
 // ---------------------------------------------------------------------------
 // Joining nets through terminals
 // ---------------------------------------------------------------------------
-void BridgeNetsThroughTerminals(CCadHelper& store) {
+void BridgeNetsThroughTerminals(CCadHelper& store, NetGeometryFiling<XqGeLineSeg2d>& segments) {
     HelperDrawingTables& tables = store.drawingTables;
     NetGroups groups;
     for (const SymKey& terminal : store.terminals) {
@@ -486,8 +421,7 @@ void BridgeNetsThroughTerminals(CCadHelper& store) {
                 auto to = positions->second.find(node->pin);
                 if (from != positions->second.end() && to != positions->second.end() &&
                     XQRX10_PointDistance(from->second, to->second) > kTerminalBridgeMinLength)
-                    AddNetSegment(tables, first->net, terminal.drawingPath,
-                                  XqGeLineSeg2d(from->second, to->second));
+                    segments.add(first->net, terminal.drawingPath, XqGeLineSeg2d(from->second, to->second));
             }
             groups.unite(first->net, node->net);
             break; // a third pin is not joined
@@ -524,37 +458,37 @@ void MergeBridgedNetPins(CCadHelper& store) {
 
 void MergeNetGeometry(HelperDrawingTables& tables, const PooledTextMap<const char*>& netRepresentative) {
     const XqGeTol tolerance(g_pointTolerance, g_pointTolerance);
+    // What each joined net adds to its representative, filed after the
+    // representative's own. A point is added unless the representative's
+    // list of that drawing holds it already (its own points and those added
+    // by the nets before).
+    std::map<std::pair<std::string_view, std::string_view>, std::vector<XqGePoint2d>> added; // rep, path
+    NetGeometryFiling<XqGeLineSeg2d> segments;
+    NetJumpLinkFiling links;
     for (const auto& [net, rep] : netRepresentative) {
         if (net == rep) continue;
-        const std::string netName(net), repName(rep);
-
-        auto points = tables.pinPointsByNet.find(netName);
-        if (points != tables.pinPointsByNet.end()) {
-            for (const auto& [path, list] : points->second) {
-                std::vector<XqGePoint2d>& target = tables.pinPointsByNet[repName][path];
-                const std::size_t before = target.size();
-                for (const XqGePoint2d& p : list) {
-                    bool known = false;
-                    for (std::size_t i = 0; i < before && !known; ++i)
-                        known = XQRX10_PointsEqual(target[i], p, tolerance);
-                    if (!known) target.push_back(p);
-                }
+        const NetDrawings<XqGePoint2d> repPoints = tables.pinPointsByNet.find(rep);
+        for (const auto& [path, list] : tables.pinPointsByNet.find(net)) {
+            const std::span<const XqGePoint2d> own = repPoints.itemsOf(path);
+            std::vector<XqGePoint2d>& target = added[{rep, path}];
+            const std::size_t before = target.size();
+            for (const XqGePoint2d& p : list) {
+                bool known = false;
+                for (std::size_t i = 0; i < own.size() && !known; ++i) known = XQRX10_PointsEqual(own[i], p, tolerance);
+                for (std::size_t i = 0; i < before && !known; ++i) known = XQRX10_PointsEqual(target[i], p, tolerance);
+                if (!known) target.push_back(p);
             }
         }
-
-        auto segments = tables.wireSegmentsByNet.find(netName);
-        if (segments != tables.wireSegmentsByNet.end()) {
-            for (const auto& [path, list] : segments->second) {
-                std::vector<XqGeLineSeg2d>& target = tables.wireSegmentsByNet[repName][path];
-                target.insert(target.end(), list.begin(), list.end());
-            }
-        }
-
-        auto links = tables.jumpLinksByNet.find(netName);
-        if (links != tables.jumpLinksByNet.end()) {
-            for (const auto& [key, link] : links->second) tables.jumpLinksByNet[repName][key] = link;
-        }
+        for (const auto& [path, list] : tables.wireSegmentsByNet.find(net)) segments.file(rep, path, list);
+        for (const NetJumpLink& link : tables.jumpLinksByNet.find(net)) links.file(rep, link.key, link.link);
     }
+    if (!added.empty()) {
+        NetGeometryFiling<XqGePoint2d> points;
+        for (const auto& [place, list] : added) points.file(place.first, place.second, list);
+        tables.pinPointsByNet = tables.pinPointsByNet.withAdded(points);
+    }
+    if (!segments.empty()) tables.wireSegmentsByNet = tables.wireSegmentsByNet.withAdded(segments);
+    if (!links.empty()) tables.jumpLinksByNet = tables.jumpLinksByNet.withAdded(links);
 }
 
 bool CompareNamesNatural(const _SymPin* a, const _SymPin* b) {
@@ -682,13 +616,26 @@ void BuildNetConnectivity(CCadHelper& store) {
     }
 
     FilePinsMet(store, state);
-    FileNetGeometry(state.points, store.drawingTables.pinPointsByNet);
-    FileNetGeometry(state.segments, store.drawingTables.wireSegmentsByNet);
-
     store.ReleaseWireNetwork();
 
+    if (store.interactive) BridgeNetsThroughTerminals(store, state.segments);
+    {
+        // The geometry of the walk and the terminals' bridges, each table
+        // made at once.
+        HelperDrawingTables& tables = store.drawingTables;
+        tables.pinPointsByNet = tables.pinPointsByNet.empty() ? NetGeometryTable<XqGePoint2d>(state.points)
+                                                              : tables.pinPointsByNet.withAdded(state.points);
+        tables.wireSegmentsByNet = tables.wireSegmentsByNet.empty()
+                                       ? NetGeometryTable<XqGeLineSeg2d>(state.segments)
+                                       : tables.wireSegmentsByNet.withAdded(state.segments);
+        tables.jumpLinksByNet = tables.jumpLinksByNet.empty() ? NetJumpLinkTable(state.links)
+                                                              : tables.jumpLinksByNet.withAdded(state.links);
+        state.points = {};
+        state.segments = {};
+        state.links = {};
+    }
+
     if (store.interactive) {
-        BridgeNetsThroughTerminals(store);
         MergeBridgedNetPins(store);
         // Without a terminal's bridge no pin changes its net: the pin nodes
         // are not walked.

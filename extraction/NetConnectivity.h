@@ -34,20 +34,15 @@ void BuildNetConnectivity(CCadHelper& store);
 // source. Targets are not partners of each other.
 void MergeLinkedConnectionSets(const HelperDrawingTables& tables, JumpPartnerMap& partners);
 
-void AddNetPinPoint(HelperDrawingTables& tables, const char* net, const std::string& drawingPath,
-                    const XqGePoint2d& point);
-void AddNetSegment(HelperDrawingTables& tables, const char* net, const std::string& drawingPath,
-                   const XqGeLineSeg2d& segment);
-void AddNetLink(HelperDrawingTables& tables, const char* net, const SymKey& key, const JumpLink& link);
-
 // Joins the nets bridged by terminals into groups and maps every net of a
-// group to its representative (netRepresentative).
-void BridgeNetsThroughTerminals(CCadHelper& store);
+// group to its representative (netRepresentative); the wire segment of each
+// bridge through a terminal is filed in segments.
+void BridgeNetsThroughTerminals(CCadHelper& store, NetGeometryFiling<XqGeLineSeg2d>& segments);
 // Gives joined nets one pin list: the representative's pins, then the other
 // net's, terminal pins left out.
 void MergeBridgedNetPins(CCadHelper& store);
 // Adds the pin points, wire segments and jump links of every joined net to
-// its representative's.
+// its representative's (the joined net keeps its own).
 void MergeNetGeometry(HelperDrawingTables& tables, const PooledTextMap<const char*>& netRepresentative);
 
 // The order of every net's pin list: drawing paths by the product's natural

@@ -38,7 +38,11 @@ bool IsShortCheckInForce() { return IsProjectVersion21OrLater() || ReadFeatureFl
 
 void AppendNamedGroup(const BuildContext& context, const std::string& net, PoleNetGroups& groups) {
     if (!context.routeHighlight) return;
-    if (const DrawingSegmentMap* segments = context.routeHighlight->WireSegments(net)) groups.push_back(*segments);
+    const NetDrawings<XqGeLineSeg2d> segments = context.routeHighlight->WireSegments(net);
+    if (segments.empty()) return;
+    PoleNetGeometry& group = groups.emplace_back();
+    for (const auto& [path, wires] : segments)
+        group.emplace_hint(group.end(), std::string(path), std::vector<XqGeLineSeg2d>(wires.begin(), wires.end()));
 }
 
 int TracePs2Routes(BuildContext& context, const PowerSourceTerminal& a, const PowerSourceTerminal& b,

@@ -23,13 +23,15 @@ public:
     void At(const SymKey& key, int pin, double x, double y) {
         context.pinPoints[key][pin] = XqGePoint2d(x, y);
         const _SymPin* node = store->PinNode(key, pin);
-        if (node) tables.pinPointsByNet[node->net][kSheet].push_back(XqGePoint2d(x, y));
+        if (node) points.file(node->net, kSheet, {XqGePoint2d(x, y)});
     }
     void Wire(const std::string& net, double x1, double y1, double x2, double y2) {
-        tables.wireSegmentsByNet[net][kSheet].push_back(XqGeLineSeg2d(XqGePoint2d(x1, y1), XqGePoint2d(x2, y2)));
+        wires.file(net, kSheet, {XqGeLineSeg2d(XqGePoint2d(x1, y1), XqGePoint2d(x2, y2))});
     }
     // The highlight data made from the tables filled so far.
     void UseHighlightData() {
+        tables.pinPointsByNet = NetGeometryTable<XqGePoint2d>(points);
+        tables.wireSegmentsByNet = NetGeometryTable<XqGeLineSeg2d>(wires);
         data = std::make_unique<RouteHighlightData>(tables);
         context.routeHighlight = data.get();
     }
@@ -56,6 +58,8 @@ public:
         return out;
     }
 
+    NetGeometryFiling<XqGePoint2d> points;
+    NetGeometryFiling<XqGeLineSeg2d> wires;
     HelperDrawingTables tables;
     std::unique_ptr<RouteHighlightData> data;
 };

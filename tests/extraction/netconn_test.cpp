@@ -8,6 +8,9 @@
 #include "platform/product/project/WelkoServices.h"
 #include "platform/product/wiring/WireNetwork.h"
 
+#include <span>
+#include <stdexcept>
+#include <string_view>
 #include <utility>
 
 using namespace nettest;
@@ -19,7 +22,13 @@ using Pt = std::pair<double, double>;
 using Segment = std::pair<Pt, Pt>;
 
 Pt P(const XqGePoint2d& p) { return {p.x, p.y}; }
-std::vector<Pt> P(const std::vector<XqGePoint2d>& points) {
+// The jump's link on the net, as a table's at() finds it.
+const JumpLink& LinkOf(const NetJumpLinkTable& links, std::string_view net, const SymKey& key) {
+    const JumpLink* link = FindJumpLink(links.find(net), key);
+    if (!link) throw std::out_of_range("no link of the jump on the net");
+    return *link;
+}
+std::vector<Pt> P(std::span<const XqGePoint2d> points) {
     std::vector<Pt> out;
     for (const XqGePoint2d& p : points) out.push_back(P(p));
     return out;
@@ -88,18 +97,12 @@ protected:
     }
     static std::vector<Segment> Segments(CHelper& store, const std::string& net, const std::string& path) {
         std::vector<Segment> out;
-        auto byNet = store.drawingTables.wireSegmentsByNet.find(net);
-        if (byNet == store.drawingTables.wireSegmentsByNet.end()) return out;
-        auto byPath = byNet->second.find(path);
-        if (byPath == byNet->second.end()) return out;
-        for (const XqGeLineSeg2d& s : byPath->second) out.emplace_back(P(s.start), P(s.end));
+        for (const XqGeLineSeg2d& s : store.drawingTables.wireSegmentsByNet.find(net).itemsOf(path))
+            out.emplace_back(P(s.start), P(s.end));
         return out;
     }
     static std::vector<Pt> Points(CHelper& store, const std::string& net, const std::string& path) {
-        auto byNet = store.drawingTables.pinPointsByNet.find(net);
-        if (byNet == store.drawingTables.pinPointsByNet.end()) return {};
-        auto byPath = byNet->second.find(path);
-        return byPath == byNet->second.end() ? std::vector<Pt>{} : P(byPath->second);
+        return P(store.drawingTables.pinPointsByNet.find(net).itemsOf(path));
     }
     static std::string PoleNet(const PowerSourceTerminal& pole) { return pole.net ? pole.net : ""; }
 
@@ -184,19 +187,19 @@ TEST_F(TwoSheetNetsTest, SheetJumpsLinkToTheirPartnersOnTheirNet) {
     Open();
     CCadHelper& store = Build(true);
     const auto& links = store.drawingTables.jumpLinksByNet;
-    ASSERT_TRUE(links.count("N3"));
-    ASSERT_EQ(links.at("N3").size(), 2u);
-    const JumpLink& from = links.at("N3").at(K1(fromA));
+    ASSERT_TRUE(links.contains("N3"));
+    ASSERT_EQ(links.find("N3").size(), 2u);
+    const JumpLink& from = LinkOf(links, "N3", K1(fromA));
     EXPECT_EQ(P(from.point), Pt(60, 50));
     EXPECT_EQ(from.partners, (std::set<SymKey>{K2(toA)}));
-    const JumpLink& to = links.at("N3").at(K2(toA));
+    const JumpLink& to = LinkOf(links, "N3", K2(toA));
     EXPECT_EQ(P(to.point), Pt(60, 150));
     EXPECT_EQ(to.partners, (std::set<SymKey>{K1(fromA)}));
 
-    ASSERT_TRUE(links.count("N4"));
-    EXPECT_EQ(links.at("N4").at(K2(fromB)).partners, (std::set<SymKey>{K1(toB)}));
-    EXPECT_EQ(links.at("N4").at(K1(toB)).partners, (std::set<SymKey>{K2(fromB)}));
-    EXPECT_FALSE(links.count("N1"));
+    ASSERT_TRUE(links.contains("N4"));
+    EXPECT_EQ(LinkOf(links, "N4", K2(fromB)).partners, (std::set<SymKey>{K1(toB)}));
+    EXPECT_EQ(LinkOf(links, "N4", K1(toB)).partners, (std::set<SymKey>{K2(fromB)}));
+    EXPECT_FALSE(links.contains("N1"));
 }
 
 TEST_F(TwoSheetNetsTest, BatchBuildJoinsNoNetsThroughTerminals) {
@@ -267,10 +270,7 @@ protected:
         return node && node->net ? node->net : "";
     }
     std::size_t SegmentCount(const std::string& net) const {
-        auto it = g_extractionStore->drawingTables.wireSegmentsByNet.find(net);
-        if (it == g_extractionStore->drawingTables.wireSegmentsByNet.end()) return 0;
-        auto p = it->second.find(path);
-        return p == it->second.end() ? 0 : p->second.size();
+        return g_extractionStore->drawingTables.wireSegmentsByNet.find(net).itemsOf(path).size();
     }
 
     SymbolDrawingBuilder a;
@@ -358,7 +358,7 @@ TEST_F(TerminalNetsTest, AWireWithBothEndsOnOneSymbolGivesNoNet) {
     EXPECT_EQ(store.PinNode(K(k), 1), nullptr);
     EXPECT_EQ(store.PinNode(K(k), 2), nullptr);
     EXPECT_EQ(store.NodePins(Net("LOOP")), nullptr);
-    EXPECT_FALSE(store.drawingTables.wireSegmentsByNet.count("LOOP"));
+    EXPECT_FALSE(store.drawingTables.wireSegmentsByNet.contains("LOOP"));
 }
 
 TEST_F(TerminalNetsTest, EveryNetKeepsItsOwnPointsAndWiresWhateverTheOrderOfItsName) {
@@ -379,14 +379,16 @@ TEST_F(TerminalNetsTest, EveryNetKeepsItsOwnPointsAndWiresWhateverTheOrderOfItsN
     for (int i = 0; i < 30; ++i) {
         const double x = 1000 + 50.0 * i;
         const auto byNet = store.drawingTables.wireSegmentsByNet.find(names[i]);
-        ASSERT_NE(byNet, store.drawingTables.wireSegmentsByNet.end()) << names[i];
-        ASSERT_EQ(byNet->second.size(), 1u) << names[i];
-        const std::vector<XqGeLineSeg2d>& wires = byNet->second.at(path);
+        ASSERT_FALSE(byNet.empty()) << names[i];
+        ASSERT_EQ(byNet.size(), 1u) << names[i];
+        ASSERT_NE(byNet.find(path), byNet.end()) << names[i];
+        const std::span<const XqGeLineSeg2d> wires = byNet.itemsOf(path);
         ASSERT_EQ(wires.size(), 2u) << names[i];
         for (const XqGeLineSeg2d& wire : wires) EXPECT_TRUE(wire.start.x == x || wire.start.x == x + 20) << names[i];
         const auto points = store.drawingTables.pinPointsByNet.find(names[i]);
-        ASSERT_NE(points, store.drawingTables.pinPointsByNet.end()) << names[i];
-        EXPECT_EQ(P(points->second.at(path)), (std::vector<Pt>{{x, 100}})) << names[i];
+        ASSERT_FALSE(points.empty()) << names[i];
+        ASSERT_NE(points.find(path), points.end()) << names[i];
+        EXPECT_EQ(P(points.itemsOf(path)), (std::vector<Pt>{{x, 100}})) << names[i];
     }
 }
 
@@ -443,9 +445,9 @@ TEST_F(TerminalNetsTest, EveryPinOfASymbolIsFiledOnceWhateverItsNumber) {
     EXPECT_EQ(both->size(), 3u) << "pins 2 and 66, each once, and the contact's";
     EXPECT_EQ(NodeNet(K(contact), 1), "N2");
     auto points = store.drawingTables.pinPointsByNet.find("N2");
-    ASSERT_NE(points, store.drawingTables.pinPointsByNet.end());
-    ASSERT_EQ(points->second.count(path), 1u);
-    EXPECT_EQ(points->second.at(path).size(), 3u);
+    ASSERT_FALSE(points.empty());
+    ASSERT_NE(points.find(path), points.end());
+    EXPECT_EQ(points.itemsOf(path).size(), 3u);
 }
 
 // ---------------------------------------------------------------------------
@@ -477,23 +479,29 @@ TEST(NetConnectivitySteps, MergedGeometryAddsOnlyNewPointsAndEverySegment) {
     const SymKey jump = store.MakeSymKey("/a.dxf", "9");
     HelperDrawingTables tables;
     g_pointTolerance = 0.0001;
-    AddNetPinPoint(tables, n1, "/a.dxf", XqGePoint2d(0, 0));
-    AddNetPinPoint(tables, n2, "/a.dxf", XqGePoint2d(0.00005, 0)); // equal within the tolerance
-    AddNetPinPoint(tables, n2, "/a.dxf", XqGePoint2d(5, 0));
-    AddNetPinPoint(tables, n2, "/a.dxf", XqGePoint2d(5, 0)); // the net's own duplicate is kept
-    AddNetPinPoint(tables, n2, "/b.dxf", XqGePoint2d(1, 1));
+    NetGeometryFiling<XqGePoint2d> points;
+    points.file(n1, "/a.dxf", {XqGePoint2d(0, 0)});
+    points.file(n2, "/a.dxf", {XqGePoint2d(0.00005, 0)}); // equal within the tolerance
+    points.file(n2, "/a.dxf", {XqGePoint2d(5, 0)});
+    points.file(n2, "/a.dxf", {XqGePoint2d(5, 0)}); // the net's own duplicate is kept
+    points.file(n2, "/b.dxf", {XqGePoint2d(1, 1)});
     const XqGeLineSeg2d seg(XqGePoint2d(0, 0), XqGePoint2d(5, 0));
-    AddNetSegment(tables, n1, "/a.dxf", seg);
-    AddNetSegment(tables, n2, "/a.dxf", seg); // no duplicate test
-    AddNetLink(tables, n1, jump, JumpLink{XqGePoint2d(1, 2), {}});
-    AddNetLink(tables, n2, jump, JumpLink{XqGePoint2d(3, 4), {}});
+    NetGeometryFiling<XqGeLineSeg2d> segments;
+    segments.file(n1, "/a.dxf", {seg});
+    segments.file(n2, "/a.dxf", {seg}); // no duplicate test
+    NetJumpLinkFiling links;
+    links.file(n1, jump, JumpLink{XqGePoint2d(1, 2), {}});
+    links.file(n2, jump, JumpLink{XqGePoint2d(3, 4), {}});
+    tables.pinPointsByNet = NetGeometryTable<XqGePoint2d>(points);
+    tables.wireSegmentsByNet = NetGeometryTable<XqGeLineSeg2d>(segments);
+    tables.jumpLinksByNet = NetJumpLinkTable(links);
     PooledTextMap<const char*> reps{{n1, n1}, {n2, n1}};
     MergeNetGeometry(tables, reps);
-    EXPECT_EQ(P(tables.pinPointsByNet["N1"]["/a.dxf"]), (std::vector<Pt>{{0, 0}, {5, 0}, {5, 0}}));
-    EXPECT_EQ(P(tables.pinPointsByNet["N1"]["/b.dxf"]), (std::vector<Pt>{{1, 1}}));
-    EXPECT_EQ(tables.wireSegmentsByNet["N1"]["/a.dxf"].size(), 2u);
-    EXPECT_EQ(P(tables.jumpLinksByNet["N1"][jump].point), Pt(3, 4)) << "replaced";
-    EXPECT_EQ(tables.pinPointsByNet["N2"]["/a.dxf"].size(), 3u) << "the joined net keeps its own";
+    EXPECT_EQ(P(tables.pinPointsByNet.find("N1").itemsOf("/a.dxf")), (std::vector<Pt>{{0, 0}, {5, 0}, {5, 0}}));
+    EXPECT_EQ(P(tables.pinPointsByNet.find("N1").itemsOf("/b.dxf")), (std::vector<Pt>{{1, 1}}));
+    EXPECT_EQ(tables.wireSegmentsByNet.find("N1").itemsOf("/a.dxf").size(), 2u);
+    EXPECT_EQ(P(LinkOf(tables.jumpLinksByNet, "N1", jump).point), Pt(3, 4)) << "replaced";
+    EXPECT_EQ(tables.pinPointsByNet.find("N2").itemsOf("/a.dxf").size(), 3u) << "the joined net keeps its own";
 }
 
 TEST(NetConnectivitySteps, MergeNameSetsCopiesNewKeysAndAppendsToKnownOnes) {

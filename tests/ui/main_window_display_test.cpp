@@ -166,11 +166,8 @@ public:
     // The wire segments of a net in a drawing, from the extraction store the
     // window keeps.
     std::vector<XqGeLineSeg2d> Wires(const std::string& net, XqApDocument* document) const {
-        const auto& byNet = g_extractionStore->drawingTables.wireSegmentsByNet;
-        const auto n = byNet.find(net);
-        if (n == byNet.end()) return {};
-        for (const auto& [path, segments] : n->second)
-            if (path == XQRX10_DocumentFileName(document)) return segments;
+        for (const auto& [path, segments] : g_extractionStore->drawingTables.wireSegmentsByNet.find(net))
+            if (path == XQRX10_DocumentFileName(document)) return {segments.begin(), segments.end()};
         return {};
     }
     // The name of the net of the symbol's pin point (the first net whose pin
@@ -180,7 +177,7 @@ public:
             for (const auto& [path, points] : byPath)
                 if (path == XQRX10_DocumentFileName(document))
                     for (const XqGePoint2d& p : points)
-                        if (std::hypot(p.x - point.x, p.y - point.y) < 1e-6) return net;
+                        if (std::hypot(p.x - point.x, p.y - point.y) < 1e-6) return std::string(net);
         return {};
     }
     // The wiring of a route in a drawing after its first element: each pair

@@ -32,6 +32,20 @@ void ExpectItem(const RouteHighlightItem& item, const std::vector<ExpectedEntry>
     }
 }
 
+// Net geometry as a test files it, made into a store's tables at once.
+struct FiledTables {
+    NetGeometryFiling<XqGePoint2d> points;
+    NetGeometryFiling<XqGeLineSeg2d> segments;
+    NetJumpLinkFiling links;
+    HelperDrawingTables Tables() const {
+        HelperDrawingTables tables;
+        tables.pinPointsByNet = NetGeometryTable<XqGePoint2d>(points);
+        tables.wireSegmentsByNet = NetGeometryTable<XqGeLineSeg2d>(segments);
+        tables.jumpLinksByNet = NetJumpLinkTable(links);
+        return tables;
+    }
+};
+
 // Sheets S1, S2 and S3 of one store. Net "N" runs on S1 from the pin at
 // (0, 0) to the jump J1 at (10, 10), with a second, separate run
 // (50, 0)-(60, 0); J1 continues as J2 at (0, 100) on S2, down to the pin at
@@ -45,12 +59,10 @@ protected:
         s3 = "/proj/S3.dxf";
         j1 = Key(s1, 1);
         j2 = Key(s2, 2);
-        auto& segments = tables.wireSegmentsByNet["N"];
-        segments[s1] = {Seg(0, 0, 10, 0), Seg(50, 0, 60, 0), Seg(10, 0, 10, 10)};
-        segments[s2] = {Seg(0, 100, 0, 50)};
-        auto& points = tables.pinPointsByNet["N"];
-        points[s1] = {{0, 0}, {60, 0}, {30, 30}};
-        points[s2] = {{0, 50}};
+        filed.segments.file("N", s1, {Seg(0, 0, 10, 0), Seg(50, 0, 60, 0), Seg(10, 0, 10, 10)});
+        filed.segments.file("N", s2, {Seg(0, 100, 0, 50)});
+        filed.points.file("N", s1, {{0, 0}, {60, 0}, {30, 30}});
+        filed.points.file("N", s2, {{0, 50}});
         Link("N", j1, {10, 10}, {j2});
         Link("N", j2, {0, 100}, {j1});
     }
@@ -61,7 +73,7 @@ protected:
         return store.MakeSymKey(drawing, handle);
     }
     void Link(const std::string& net, const SymKey& jump, XqGePoint2d at, std::set<SymKey> partners) {
-        tables.jumpLinksByNet[net][jump] = JumpLink{at, std::move(partners)};
+        filed.links.file(net, jump, JumpLink{at, std::move(partners)});
     }
     RouteHighlightItem Step(RouteHighlightData& data, const std::string& net, const std::string& da, XqGePoint2d a,
                             const std::string& db, XqGePoint2d b) {
@@ -71,12 +83,13 @@ protected:
     }
 
     CHelper store{false};
-    HelperDrawingTables tables;
+    FiledTables filed;
     std::string s1, s2, s3;
     SymKey j1, j2;
 };
 
 TEST_F(RouteHighlightTest, SeparateRunsAreSeparateChains) {
+    const HelperDrawingTables tables = filed.Tables();
     RouteHighlightData data(tables);
     const DrawingRouteGeometry& g = data.Geometry("N");
     ASSERT_EQ(g.chains.at(s1).size(), 2u);
@@ -101,11 +114,12 @@ TEST_F(RouteHighlightTest, SeparateRunsAreSeparateChains) {
 }
 
 TEST_F(RouteHighlightTest, ChainsJoinThroughCrossingsAndTJunctions) {
-    HelperDrawingTables t;
+    FiledTables f;
     // Listed so that the third segment joins the first two only through the
     // fourth: a chain is found through the whole run, not just the seed.
-    t.wireSegmentsByNet["M"][s1] = {Seg(0, 0, 10, 0), Seg(100, 0, 110, 0), Seg(20, 5, 20, 20), Seg(5, 0, 5, 10),
-                                    Seg(0, 10, 30, 10), Seg(110, 0, 110, -10)};
+    f.segments.file("M", s1, {Seg(0, 0, 10, 0), Seg(100, 0, 110, 0), Seg(20, 5, 20, 20), Seg(5, 0, 5, 10),
+                              Seg(0, 10, 30, 10), Seg(110, 0, 110, -10)});
+    const HelperDrawingTables t = f.Tables();
     RouteHighlightData data(t);
     const auto& chains = data.Geometry("M").chains.at(s1);
     ASSERT_EQ(chains.size(), 2u);
@@ -114,12 +128,14 @@ TEST_F(RouteHighlightTest, ChainsJoinThroughCrossingsAndTJunctions) {
 }
 
 TEST_F(RouteHighlightTest, StepOnOneChainGivesThePathBetweenThePins) {
-    tables.pinPointsByNet["N"][s1].push_back({10, 5});
+    filed.points.file("N", s1, {{10, 5}});
+    const HelperDrawingTables tables = filed.Tables();
     RouteHighlightData data(tables);
     ExpectItem(Step(data, "N", s1, {0, 0}, s1, {10, 5}), {{s1, {{0, 0}, {10, 0}, {10, 5}}}});
 }
 
 TEST_F(RouteHighlightTest, StepAcrossASheetJump) {
+    const HelperDrawingTables tables = filed.Tables();
     RouteHighlightData data(tables);
     ExpectItem(Step(data, "N", s1, {0, 0}, s2, {0, 50}),
                {{s1, {{0, 0}, {10, 0}, {10, 10}}}, {s2, {{0, 100}, {0, 50}}}});
@@ -129,6 +145,7 @@ TEST_F(RouteHighlightTest, StepAcrossASheetJump) {
 }
 
 TEST_F(RouteHighlightTest, PinsThatCannotBeJoinedGiveNoHighlight) {
+    const HelperDrawingTables tables = filed.Tables();
     RouteHighlightData data(tables);
     // The far run of S1 has no jump.
     EXPECT_TRUE(Step(data, "N", s1, {0, 0}, s1, {60, 0}).empty());
@@ -137,7 +154,9 @@ TEST_F(RouteHighlightTest, PinsThatCannotBeJoinedGiveNoHighlight) {
     EXPECT_TRUE(Step(data, "N", s1, {0, 0}, s1, {30, 30}).empty());
     // A partner jump without a link of its own lies on no chain.
     HelperDrawingTables t = tables;
-    t.jumpLinksByNet["N"].erase(j2);
+    NetJumpLinkFiling onlyJ1;
+    onlyJ1.file("N", j1, *FindJumpLink(tables.jumpLinksByNet.find("N"), j1));
+    t.jumpLinksByNet = NetJumpLinkTable(onlyJ1);
     RouteHighlightData broken(t);
     EXPECT_TRUE(Step(broken, "N", s1, {0, 0}, s2, {0, 50}).empty());
 }
@@ -148,16 +167,19 @@ TEST_F(RouteHighlightTest, JumpLinksInALoopEndTheWalk) {
     const SymKey j4 = Key(s1, 4), j5 = Key(s2, 5);
     Link("N", j4, {10, 0}, {j5});
     Link("N", j5, {0, 75}, {j4});
-    tables.wireSegmentsByNet["N"][s3] = {Seg(0, 0, 0, 10)};
-    tables.pinPointsByNet["N"][s3] = {{0, 10}};
+    filed.segments.file("N", s3, {Seg(0, 0, 0, 10)});
+    filed.points.file("N", s3, {{0, 10}});
+    const HelperDrawingTables tables = filed.Tables();
     RouteHighlightData data(tables);
     EXPECT_TRUE(Step(data, "N", s1, {0, 0}, s3, {0, 10}).empty());
 
     // A jump to S3 on S2 after the loop: the walk still finds it.
     const SymKey j6 = Key(s2, 6), j7 = Key(s3, 7);
     HelperDrawingTables t = tables;
-    t.jumpLinksByNet["N"][j6] = JumpLink{{0, 60}, {j7}};
-    t.jumpLinksByNet["N"][j7] = JumpLink{{0, 0}, {j6}};
+    NetJumpLinkFiling onward;
+    onward.file("N", j6, JumpLink{{0, 60}, {j7}});
+    onward.file("N", j7, JumpLink{{0, 0}, {j6}});
+    t.jumpLinksByNet = t.jumpLinksByNet.withAdded(onward);
     RouteHighlightData linked(t);
     const RouteHighlightItem item = Step(linked, "N", s1, {0, 0}, s3, {0, 10});
     ASSERT_FALSE(item.empty());
@@ -173,24 +195,27 @@ TEST_F(RouteHighlightTest, DeadEndJumpLeavesNoStub) {
     const SymKey j8 = Key(s1, 8), j9 = Key(s3, 9);
     Link("N", j8, {5, 0}, {j9});
     Link("N", j9, {0, 0}, {j8});
-    tables.wireSegmentsByNet["N"][s3] = {Seg(0, 0, 0, 10)};
+    filed.segments.file("N", s3, {Seg(0, 0, 0, 10)});
+    const HelperDrawingTables tables = filed.Tables();
     RouteHighlightData data(tables);
     ExpectItem(Step(data, "N", s1, {0, 0}, s2, {0, 50}),
                {{s1, {{0, 0}, {10, 0}, {10, 10}}}, {s2, {{0, 100}, {0, 50}}}});
 }
 
 TEST_F(RouteHighlightTest, NetWithoutPinPointsFollowsTheFirstChainOfTheFirstDrawing) {
-    HelperDrawingTables t;
-    t.wireSegmentsByNet["P"][s2] = {Seg(0, 0, 20, 0), Seg(20, 0, 20, 20)};
-    t.wireSegmentsByNet["P"][s3] = {Seg(0, 0, 5, 5)};
+    FiledTables f;
+    f.segments.file("P", s2, {Seg(0, 0, 20, 0), Seg(20, 0, 20, 20)});
+    f.segments.file("P", s3, {Seg(0, 0, 5, 5)});
+    const HelperDrawingTables t = f.Tables();
     RouteHighlightData data(t);
     ExpectItem(Step(data, "P", s1, {0, 0}, s1, {20, 20}), {{s1, {{0, 0}, {20, 0}, {20, 20}}}});
 }
 
 TEST_F(RouteHighlightTest, NetWithoutSegmentsGivesNoHighlight) {
-    HelperDrawingTables t;
-    t.pinPointsByNet["Q"][s1] = {{0, 0}, {10, 0}};
-    t.wireSegmentsByNet["R"][s1] = {};
+    FiledTables f;
+    f.points.file("Q", s1, {{0, 0}, {10, 0}});
+    f.segments.file("R", s1, {});
+    const HelperDrawingTables t = f.Tables();
     RouteHighlightData data(t);
     EXPECT_TRUE(Step(data, "Q", s1, {0, 0}, s1, {10, 0}).empty());
     EXPECT_TRUE(Step(data, "R", s1, {0, 0}, s1, {10, 0}).empty());
@@ -198,14 +223,15 @@ TEST_F(RouteHighlightTest, NetWithoutSegmentsGivesNoHighlight) {
 }
 
 TEST_F(RouteHighlightTest, GeometryIsBuiltOncePerNetFromItsOwnCopy) {
+    HelperDrawingTables tables = filed.Tables();
     RouteHighlightData data(tables);
     EXPECT_FALSE(data.HasGeometry("N"));
     Step(data, "N", s1, {0, 0}, s2, {0, 50});
     ASSERT_TRUE(data.HasGeometry("N"));
     const DrawingRouteGeometry* first = &data.Geometry("N");
     // The store's tables may change or go: the copy stays.
-    tables.wireSegmentsByNet.clear();
-    tables.jumpLinksByNet.clear();
+    tables.wireSegmentsByNet = {};
+    tables.jumpLinksByNet = {};
     ExpectItem(Step(data, "N", s1, {0, 0}, s2, {0, 50}),
                {{s1, {{0, 0}, {10, 0}, {10, 10}}}, {s2, {{0, 100}, {0, 50}}}});
     EXPECT_EQ(&data.Geometry("N"), first);
@@ -213,8 +239,9 @@ TEST_F(RouteHighlightTest, GeometryIsBuiltOncePerNetFromItsOwnCopy) {
 }
 
 TEST_F(RouteHighlightTest, ANetIsOneGeometryWhateverItsNameIsHeldIn) {
-    tables.pinPointsByNet["P"][s1] = {{0, 0}};   // a net with pin points only
-    Link("J", j1, {10, 10}, {});                  // and one with a jump only
+    filed.points.file("P", s1, {{0, 0}});   // a net with pin points only
+    Link("J", j1, {10, 10}, {});            // and one with a jump only
+    const HelperDrawingTables tables = filed.Tables();
     RouteHighlightData data(tables);
     const char* literal = "N";
     const std::string text = "N";
@@ -232,10 +259,10 @@ TEST_F(RouteHighlightTest, ANetIsOneGeometryWhateverItsNameIsHeldIn) {
     EXPECT_TRUE(data.Geometry("unknown").jumpLinks.empty());
     EXPECT_EQ(data.geometryByNet.size(), 4u);
 
-    ASSERT_NE(data.WireSegments("N"), nullptr);
-    EXPECT_EQ(data.WireSegments("N"), &tables.wireSegmentsByNet.at("N")) << "read in place";
-    EXPECT_EQ(data.WireSegments("P"), nullptr);
-    EXPECT_EQ(data.WireSegments("unknown"), nullptr);
+    ASSERT_FALSE(data.WireSegments("N").empty());
+    EXPECT_TRUE(data.WireSegments("N") == tables.wireSegmentsByNet.find("N")) << "read in place";
+    EXPECT_TRUE(data.WireSegments("P").empty());
+    EXPECT_TRUE(data.WireSegments("unknown").empty());
 }
 
 TEST_F(RouteHighlightTest, ADrawingIsFoundByItsExactPathBeforeOneDifferingInCase) {
@@ -243,17 +270,18 @@ TEST_F(RouteHighlightTest, ADrawingIsFoundByItsExactPathBeforeOneDifferingInCase
     // net over few drawings and on one over many (filler sheets beside).
     for (int fillers : {0, 12}) {
         SCOPED_TRACE(fillers);
-        HelperDrawingTables t;
+        FiledTables filedQ;
         const std::string upper = "/proj/Q.dxf", lower = "/proj/q.dxf";
-        t.wireSegmentsByNet["M"][upper] = {Seg(0, 0, 10, 0)};
-        t.pinPointsByNet["M"][upper] = {{0, 0}, {10, 0}};
-        t.wireSegmentsByNet["M"][lower] = {Seg(0, 0, 0, 10)};
-        t.pinPointsByNet["M"][lower] = {{0, 0}, {0, 10}};
+        filedQ.segments.file("M", upper, {Seg(0, 0, 10, 0)});
+        filedQ.points.file("M", upper, {{0, 0}, {10, 0}});
+        filedQ.segments.file("M", lower, {Seg(0, 0, 0, 10)});
+        filedQ.points.file("M", lower, {{0, 0}, {0, 10}});
         for (int f = 0; f < fillers; ++f) {
             const std::string filler = "/proj/F" + std::to_string(f) + ".dxf";
-            t.wireSegmentsByNet["M"][filler] = {Seg(0, 0, 5, 5)};
-            t.pinPointsByNet["M"][filler] = {{0, 0}, {5, 5}};
+            filedQ.segments.file("M", filler, {Seg(0, 0, 5, 5)});
+            filedQ.points.file("M", filler, {{0, 0}, {5, 5}});
         }
+        const HelperDrawingTables t = filedQ.Tables();
         RouteHighlightData data(t);
         ExpectItem(Step(data, "M", lower, {0, 0}, lower, {0, 10}), {{lower, {{0, 0}, {0, 10}}}});
         ExpectItem(Step(data, "M", upper, {0, 0}, upper, {10, 0}), {{upper, {{0, 0}, {10, 0}}}});
@@ -271,14 +299,15 @@ TEST_F(RouteHighlightTest, ADrawingIsFoundByItsExactPathBeforeOneDifferingInCase
 TEST_F(RouteHighlightTest, LongRunAcrossManySheets) {
     // 200 sheets in a row, each with a run of 50 segments from its entry jump
     // to its exit jump: the walk goes once through every sheet.
-    HelperDrawingTables t;
+    FiledTables f;
     const int sheets = 200, run = 50;
     std::vector<std::string> names;
     for (int s = 0; s < sheets; ++s) names.push_back("/proj/L" + std::to_string(s) + ".dxf");
     std::vector<SymKey> in(sheets), out(sheets);
     for (int s = 0; s < sheets; ++s) {
-        auto& segs = t.wireSegmentsByNet["L"][names[s]];
+        std::vector<XqGeLineSeg2d> segs;
         for (int i = 0; i < run; ++i) segs.push_back(Seg(i, 0, i + 1, 0));
+        f.segments.file("L", names[s], segs);
         in[s] = Key(names[s], 2 * s + 100);
         out[s] = Key(names[s], 2 * s + 101);
     }
@@ -286,11 +315,12 @@ TEST_F(RouteHighlightTest, LongRunAcrossManySheets) {
         std::set<SymKey> back, ahead;
         if (s > 0) back.insert(out[s - 1]);
         if (s + 1 < sheets) ahead.insert(in[s + 1]);
-        t.jumpLinksByNet["L"][in[s]] = JumpLink{{0, 0}, back};
-        t.jumpLinksByNet["L"][out[s]] = JumpLink{{double(run), 0}, ahead};
+        f.links.file("L", in[s], JumpLink{{0, 0}, back});
+        f.links.file("L", out[s], JumpLink{{double(run), 0}, ahead});
     }
-    t.pinPointsByNet["L"][names[0]] = {{0.5, 0}};
-    t.pinPointsByNet["L"][names[sheets - 1]] = {{run - 0.5, 0}};
+    f.points.file("L", names[0], {{0.5, 0}});
+    f.points.file("L", names[sheets - 1], {{run - 0.5, 0}});
+    const HelperDrawingTables t = f.Tables();
     RouteHighlightData data(t);
     const RouteHighlightItem item = Step(data, "L", names[0], {0.5, 0}, names[sheets - 1], {run - 0.5, 0});
     ASSERT_EQ(item.size(), static_cast<std::size_t>(sheets));
@@ -327,22 +357,23 @@ TEST_P(RouteHighlightStepTest, AStepGivesWhatTheWalkOnTheBuiltGeometryGives) {
     const StepCase& c = GetParam();
     g_pointTolerance = 0.0001;
     CHelper store{false};
-    HelperDrawingTables tables;
+    FiledTables filed;
     const std::string a = "/proj/A.dxf", b = "/proj/B.dxf";
-    tables.wireSegmentsByNet["W"][a] = c.segments;
-    if (c.secondDrawing) tables.wireSegmentsByNet["W"][b] = {Seg(0, 0, 5, 0)};
-    if (!c.pinPoints.empty()) tables.pinPointsByNet["W"][a] = c.pinPoints;
-    if (c.emptyPinPointList) tables.pinPointsByNet["W"][a];
-    if (c.pinPointsOnOtherDrawing) tables.pinPointsByNet["W"][b] = {{0, 0}, {5, 0}};
+    filed.segments.file("W", a, c.segments);
+    if (c.secondDrawing) filed.segments.file("W", b, {Seg(0, 0, 5, 0)});
+    if (!c.pinPoints.empty()) filed.points.file("W", a, c.pinPoints);
+    if (c.emptyPinPointList) filed.points.file("W", a, {});
+    if (c.pinPointsOnOtherDrawing) filed.points.file("W", b, {{0, 0}, {5, 0}});
     if (c.jump) {
         char handle[17];
         std::snprintf(handle, sizeof handle, "%016X", 9);
-        tables.jumpLinksByNet["W"][store.MakeSymKey(a, handle)] = JumpLink{{0, 0}, {}};
+        filed.links.file("W", store.MakeSymKey(a, handle), JumpLink{{0, 0}, {}});
     }
+    const HelperDrawingTables tables = filed.Tables();
 
     RouteHighlightItem want{{"kept", {{1, 1}}}};
-    const std::unique_ptr<DrawingRouteGeometry> built =
-        BuildRouteHighlight("W", tables.pinPointsByNet["W"], tables.jumpLinksByNet["W"], tables.wireSegmentsByNet["W"]);
+    const std::unique_ptr<DrawingRouteGeometry> built = BuildRouteHighlight(
+        "W", tables.pinPointsByNet.find("W"), tables.jumpLinksByNet.find("W"), tables.wireSegmentsByNet.find("W"));
     CollectRouteElementGeometry(*built, c.a, c.b, c.da, c.db, want);
 
     RouteHighlightData data(tables);
@@ -368,17 +399,18 @@ TEST_P(RouteHighlightStepTest, AStepGivesWhatTheWalkOnTheBuiltGeometryGives) {
 // tables do not hold: each step gives its own net's highlight.
 TEST(RouteHighlightStepNamesTest, EveryNameAtEveryAddressGivesItsOwnNet) {
     g_pointTolerance = 0.0001;
-    HelperDrawingTables tables;
+    FiledTables filed;
     const std::string a = "/proj/A.dxf";
     constexpr int kNets = 200; // past the first room of the address table
     std::vector<std::string> first, second;
     for (int i = 0; i < kNets; ++i) {
         const std::string net = "N" + std::to_string(i);
-        tables.wireSegmentsByNet[net][a] = {Seg(0, i, 10, i)};
-        tables.pinPointsByNet[net][a] = {{0.0, double(i)}, {10.0, double(i)}};
+        filed.segments.file(net, a, {Seg(0, i, 10, i)});
+        filed.points.file(net, a, {{0.0, double(i)}, {10.0, double(i)}});
         first.push_back(net);
         second.push_back(net);
     }
+    const HelperDrawingTables tables = filed.Tables();
     RouteHighlightData data(tables);
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < kNets; ++i) {
@@ -393,10 +425,7 @@ TEST(RouteHighlightStepNamesTest, EveryNameAtEveryAddressGivesItsOwnNet) {
     }
     // A net the tables do not hold: as the walk on its (empty) geometry.
     RouteHighlightItem want, got;
-    const DrawingPointMap noPoints;
-    const JumpLinkMap noLinks;
-    const DrawingSegmentMap noSegments;
-    const auto empty = BuildRouteHighlight("absent", noPoints, noLinks, noSegments);
+    const auto empty = BuildRouteHighlight("absent", {}, {}, {});
     CollectRouteElementGeometry(*empty, {0, 0}, {10, 0}, a, a, want);
     const std::string absent = "absent";
     data.AppendStepHighlight(absent.c_str(), {0, 0}, {10, 0}, a, a, got);
@@ -419,39 +448,43 @@ TEST(RouteHighlightNetTablesTest, EachNetFindsItsOwnEntryOfEveryTableThatHoldsIt
         {"N10", false, true, true}, {"N2", true, true, true},  {"", true, true, false},
     };
     CHelper store{false};
-    HelperDrawingTables tables;
+    FiledTables filed;
     const std::string a = "/proj/A.dxf";
     int n = 0;
     for (const NetCase& c : cases) {
         const double y = n++;
-        if (c.segments) tables.wireSegmentsByNet[c.name][a] = {Seg(0, y, 10, y)};
-        if (c.points) tables.pinPointsByNet[c.name][a] = {{0, y}, {10, y}};
+        if (c.segments) filed.segments.file(c.name, a, {Seg(0, y, 10, y)});
+        if (c.points) filed.points.file(c.name, a, {{0, y}, {10, y}});
         if (c.links) {
             char handle[17];
             std::snprintf(handle, sizeof handle, "%016X", n);
-            tables.jumpLinksByNet[c.name][store.MakeSymKey(a, handle)] = JumpLink{{10, y}, {}};
+            filed.links.file(c.name, store.MakeSymKey(a, handle), JumpLink{{10, y}, {}});
         }
     }
+    const HelperDrawingTables tables = filed.Tables();
     RouteHighlightData data(tables);
     for (const NetCase& c : cases) {
         SCOPED_TRACE(std::string("net \"") + c.name + "\"");
-        EXPECT_EQ(data.WireSegments(c.name), c.segments ? &tables.wireSegmentsByNet.at(c.name) : nullptr);
+        EXPECT_TRUE(data.WireSegments(c.name) == tables.wireSegmentsByNet.find(c.name));
+        EXPECT_EQ(data.WireSegments(c.name).empty(), !c.segments);
         const DrawingRouteGeometry& geometry = data.Geometry(std::string(c.name));
         EXPECT_EQ(geometry.chains.empty(), !c.segments);
         EXPECT_EQ(geometry.jumpLinks.size(), c.links ? 1u : 0u);
         if (c.links) {
-            EXPECT_EQ(geometry.jumpLinks.begin()->second.point.y, tables.jumpLinksByNet.at(c.name).begin()->second.point.y);
+            ASSERT_EQ(tables.jumpLinksByNet.find(c.name).size(), 1u);
+            EXPECT_EQ(geometry.jumpLinks.begin()->second.point.y, tables.jumpLinksByNet.find(c.name).front().link.point.y);
         }
         // Pin points are filed under the chains of their drawing.
         EXPECT_EQ(geometry.chainPoints.empty(), !(c.points && c.segments));
         if (c.points && c.segments) {
-            const std::vector<XqGePoint2d>& filed = geometry.chainPoints.at(a).at(0);
-            ASSERT_EQ(filed.size(), 2u);
-            EXPECT_EQ(filed[1].y, tables.pinPointsByNet.at(c.name).at(a)[1].y);
+            const std::vector<XqGePoint2d>& onChain = geometry.chainPoints.at(a).at(0);
+            ASSERT_EQ(onChain.size(), 2u);
+            ASSERT_EQ(tables.pinPointsByNet.find(c.name).itemsOf(a).size(), 2u);
+            EXPECT_EQ(onChain[1].y, tables.pinPointsByNet.find(c.name).itemsOf(a)[1].y);
         }
     }
-    EXPECT_EQ(data.WireSegments("Z"), nullptr);
-    EXPECT_EQ(data.WireSegments("N"), nullptr);
+    EXPECT_TRUE(data.WireSegments("Z").empty());
+    EXPECT_TRUE(data.WireSegments("N").empty());
     EXPECT_TRUE(data.Geometry(std::string("Z")).chains.empty());
 }
 
@@ -459,8 +492,8 @@ TEST(RouteHighlightNetTablesTest, EachNetFindsItsOwnEntryOfEveryTableThatHoldsIt
 TEST(RouteHighlightNetTablesTest, EmptyTablesHoldNoNet) {
     HelperDrawingTables tables;
     RouteHighlightData data(tables);
-    EXPECT_EQ(data.WireSegments(""), nullptr);
-    EXPECT_EQ(data.WireSegments("N"), nullptr);
+    EXPECT_TRUE(data.WireSegments("").empty());
+    EXPECT_TRUE(data.WireSegments("N").empty());
     RouteHighlightItem item;
     data.AppendStepHighlight("N", {0, 0}, {10, 0}, "/proj/A.dxf", "/proj/A.dxf", item);
     EXPECT_TRUE(item.empty());

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <type_traits>
 #include <utility>
 
 #include <vector>
@@ -49,7 +48,7 @@ bool TouchEachOther(const XqGeLineSeg2d& t, const XqGeLineSeg2d& u, const XqGeTo
 }
 
 // The chain of the first segment (index order) on which the point lies.
-std::optional<int> ChainOfPoint(const std::vector<XqGeLineSeg2d>& segments, const std::vector<int>& labels,
+std::optional<int> ChainOfPoint(std::span<const XqGeLineSeg2d> segments, const std::vector<int>& labels,
                                 SegmentBoxGrid& grid, std::vector<std::size_t>& near, const XqGePoint2d& point,
                                 const XqGeTol& tol) {
     if (grid.AllCandidates()) {
@@ -80,16 +79,23 @@ const std::vector<XqGeLineSeg2d>* ChainSegments(const DrawingRouteGeometry& geom
 }
 
 // Appends {drawing, path along the chain from p to q} when the path exists.
-void AppendPath(RouteHighlightItem& item, std::string_view drawing, const std::vector<XqGeLineSeg2d>& chain,
+void AppendPath(RouteHighlightItem& item, std::string_view drawing, std::span<const XqGeLineSeg2d> chain,
                 const XqGePoint2d& p, const XqGePoint2d& q) {
     RouteHighlightEntry entry{std::string(drawing), {}};
     if (BuildWirePathPoints(chain, p, q, entry.points)) item.push_back(std::move(entry));
 }
 
+// Whether the points hold one equal to p (the host's default tolerance).
+bool HoldsPoint(std::span<const XqGePoint2d> points, const XqGePoint2d& p) {
+    return std::any_of(points.begin(), points.end(), [&p](const XqGePoint2d& q) { return q.isEqualTo(p); });
+}
+
 // Groups each drawing's segments into chains and files the drawing's jumps
-// and the given pin points under the chain they lie on.
-void JoinSegments(DrawingRouteGeometry& geometry, const DrawingSegmentMap& segmentsByDrawing,
-                  const DrawingPointMap& pinPoints);
+// and the pin points of the drawing (pointsOf(drawing), a span) under the
+// chain they lie on; segmentsByDrawing gives each drawing's path and
+// segments.
+template <class Drawings, class PointsOf>
+void JoinSegments(DrawingRouteGeometry& geometry, const Drawings& segmentsByDrawing, const PointsOf& pointsOf);
 
 } // namespace
 
@@ -102,38 +108,43 @@ RouteHighlightData::RouteHighlightData(const HelperDrawingTables& tables) {
     const auto& points = tables.pinPointsByNet;
     const auto& links = tables.jumpLinksByNet;
     const auto& segments = tables.wireSegmentsByNet;
-    static_assert(std::is_same_v<std::decay_t<decltype(points.key_comp())>, std::decay_t<decltype(links.key_comp())>> &&
-                  std::is_same_v<std::decay_t<decltype(points.key_comp())>, std::decay_t<decltype(segments.key_comp())>>);
-    const auto less = segments.key_comp();
     m_nets.reserve(std::max({points.size(), links.size(), segments.size()}));
-    auto p = points.begin();
-    auto l = links.begin();
-    auto s = segments.begin();
-    while (p != points.end() || l != links.end() || s != segments.end()) {
-        // The least name of the three; the segments' key is the one kept,
-        // which the net's first step reads beside its segments.
-        const std::string* name = nullptr;
-        auto least = [&](const std::string& key) {
-            if (!name || less(key, *name)) name = &key;
+    std::size_t p = 0, l = 0, s = 0;
+    while (p < points.size() || l < links.size() || s < segments.size()) {
+        // The least name of the three.
+        std::string_view name;
+        bool any = false;
+        auto least = [&](std::string_view key) {
+            if (!any || key < name) name = key;
+            any = true;
         };
-        if (s != segments.end()) least(s->first);
-        if (p != points.end()) least(p->first);
-        if (l != links.end()) least(l->first);
+        if (s < segments.size()) least(segments.name(s));
+        if (p < points.size()) least(points.name(p));
+        if (l < links.size()) least(links.name(l));
         NetTables& net = m_nets.emplace_back();
-        if (s != segments.end() && !less(*name, s->first)) {
-            name = &s->first;
-            net.wireSegments = &s->second;
+        if (s < segments.size() && segments.name(s) == name) {
+            net.wireSegments = segments.drawings(s);
             ++s;
         }
-        if (p != points.end() && !less(*name, p->first)) {
-            net.pinPoints = &p->second;
+        if (p < points.size() && points.name(p) == name) {
+            net.pinPoints = points.drawings(p);
             ++p;
         }
-        if (l != links.end() && !less(*name, l->first)) {
-            net.jumpLinks = &l->second;
+        if (l < links.size() && links.name(l) == name) {
+            net.jumpLinks = links.links(l);
             ++l;
         }
-        net.name = *name;
+        net.name = name;
+    }
+    // The names are the data's own, so that a net whose geometry is built
+    // is found without the tables.
+    std::size_t text = 0;
+    for (const NetTables& net : m_nets) text += net.name.size();
+    m_names.reserve(text);
+    for (NetTables& net : m_nets) {
+        const std::size_t at = m_names.size();
+        m_names.append(net.name);
+        net.name = std::string_view(m_names).substr(at, net.name.size());
     }
     std::size_t slots = 64;
     while (m_nets.size() * 2 > slots) slots *= 2;
@@ -176,13 +187,9 @@ DrawingRouteGeometry& RouteHighlightData::GeometryOf(std::string_view net) {
     // again in geometryByNet.
     auto [slot, fresh] = geometryByNet.try_emplace(std::string(net));
     if (!fresh) return *slot->second;
-    static const DrawingPointMap noPoints;
-    static const JumpLinkMap noLinks;
-    static const DrawingSegmentMap noSegments;
     try {
-        slot->second = BuildRouteHighlight(slot->first, tables && tables->pinPoints ? *tables->pinPoints : noPoints,
-                                           tables && tables->jumpLinks ? *tables->jumpLinks : noLinks,
-                                           tables && tables->wireSegments ? *tables->wireSegments : noSegments);
+        slot->second = tables ? BuildRouteHighlight(slot->first, tables->pinPoints, tables->jumpLinks, tables->wireSegments)
+                              : BuildRouteHighlight(slot->first, {}, {}, {});
     } catch (...) {
         geometryByNet.erase(slot);
         throw;
@@ -193,10 +200,10 @@ DrawingRouteGeometry& RouteHighlightData::GeometryOf(std::string_view net) {
 
 bool RouteHighlightData::IsSingleChain(NetTables& tables) const {
     if (tables.singleChain == 0) {
-        bool single = !tables.geometry && (!tables.jumpLinks || tables.jumpLinks->empty()) && tables.wireSegments &&
-                      tables.wireSegments->size() == 1 && !tables.wireSegments->begin()->second.empty();
+        bool single = !tables.geometry && tables.jumpLinks.empty() && tables.wireSegments.size() == 1 &&
+                      !tables.wireSegments.front().items.empty();
         if (single) {
-            const std::vector<XqGeLineSeg2d>& segments = tables.wireSegments->begin()->second;
+            const std::span<const XqGeLineSeg2d> segments = tables.wireSegments.front().items;
             const XqGeTol tol(g_pointTolerance, g_pointTolerance);
             if (segments.size() == 2) {
                 single = TouchEachOther(segments[0], segments[1], tol);
@@ -206,10 +213,7 @@ bool RouteHighlightData::IsSingleChain(NetTables& tables) const {
             }
         }
         tables.singleChain = single ? 1 : -1;
-        if (single && tables.pinPoints)
-            if (auto it = tables.pinPoints->find(tables.wireSegments->begin()->first);
-                it != tables.pinPoints->end() && !it->second.empty())
-                tables.singleChainPoints = &it->second;
+        if (single) tables.singleChainPoints = tables.pinPoints.itemsOf(tables.wireSegments.front().path);
     }
     return tables.singleChain > 0;
 }
@@ -239,22 +243,23 @@ void RouteHighlightData::AppendStepHighlight(const char* net, const XqGePoint2d&
     // and to nothing when one is not; with no pin point on it, to the path
     // along the chain whatever the pins.
     const NetTables& tables = *known;
-    const std::string& drawing = tables.wireSegments->begin()->first;
-    const std::vector<XqGeLineSeg2d>& segments = tables.wireSegments->begin()->second;
-    const std::vector<XqGePoint2d>* points = tables.singleChainPoints;
-    if (!points) {
+    const NetDrawing<XqGeLineSeg2d> chain = tables.wireSegments.front();
+    const std::string_view drawing = chain.path;
+    const std::span<const XqGeLineSeg2d> segments = chain.items;
+    const std::span<const XqGePoint2d> points = tables.singleChainPoints;
+    if (points.empty()) {
         AppendPath(item, da, segments, a, b);
         return;
     }
-    auto onChain = [&drawing](std::string_view d) { return d == drawing || EqualsNoCase(drawing, d); };
-    if (!onChain(db) || !XQRX10_PointArrayContains(*points, b)) return;
-    if (!SameDrawing(da, db) || !onChain(da) || !XQRX10_PointArrayContains(*points, a)) return;
+    auto onChain = [drawing](std::string_view d) { return d == drawing || EqualsNoCase(drawing, d); };
+    if (!onChain(db) || !HoldsPoint(points, b)) return;
+    if (!SameDrawing(da, db) || !onChain(da) || !HoldsPoint(points, a)) return;
     AppendPath(item, da, segments, a, b);
 }
 
-const DrawingSegmentMap* RouteHighlightData::WireSegments(const std::string& net) const {
+NetDrawings<XqGeLineSeg2d> RouteHighlightData::WireSegments(const std::string& net) const {
     const NetTables* tables = FindNet(net);
-    return tables ? tables->wireSegments : nullptr;
+    return tables ? tables->wireSegments : NetDrawings<XqGeLineSeg2d>();
 }
 
 void AddRouteHighlightElement(RouteHighlightData& data, const std::string& net, const RouteHighlightPin& a,
@@ -266,21 +271,21 @@ void AddRouteHighlightElement(RouteHighlightData& data, const std::string& net, 
 // ---------------------------------------------------------------------------
 // Chains
 // ---------------------------------------------------------------------------
-std::unique_ptr<DrawingRouteGeometry> BuildRouteHighlight(const std::string& net, const DrawingPointMap& pinPoints,
-                                                          const JumpLinkMap& jumpLinks,
-                                                          const DrawingSegmentMap& wireSegments) {
+std::unique_ptr<DrawingRouteGeometry> BuildRouteHighlight(const std::string& net, NetDrawings<XqGePoint2d> pinPoints,
+                                                          std::span<const NetJumpLink> jumpLinks,
+                                                          NetDrawings<XqGeLineSeg2d> wireSegments) {
     (void)net;
     // The pin points serve only to find the chains they lie on: they are
     // filed under those chains and not kept beside them.
     auto geometry = std::make_unique<DrawingRouteGeometry>();
-    geometry->jumpLinks = jumpLinks;
-    JoinSegments(*geometry, wireSegments, pinPoints);
+    for (const NetJumpLink& link : jumpLinks) geometry->jumpLinks.emplace_hint(geometry->jumpLinks.end(), link.key, link.link);
+    JoinSegments(*geometry, wireSegments, [&pinPoints](std::string_view drawing) { return pinPoints.itemsOf(drawing); });
     return geometry;
 }
 
 namespace {
 
-std::vector<int> LabelTouchingSegments(const std::vector<XqGeLineSeg2d>& segments, const XqGeTol& tol,
+std::vector<int> LabelTouchingSegments(std::span<const XqGeLineSeg2d> segments, const XqGeTol& tol,
                                        SegmentBoxGrid& grid) {
     // Touching is symmetric, so a chain is the same whatever order its
     // segments are reached in; the stack keeps a long run of wire from
@@ -313,21 +318,27 @@ std::vector<int> LabelTouchingSegments(const std::vector<XqGeLineSeg2d>& segment
 
 } // namespace
 
-std::vector<int> LabelTouchingSegments(const std::vector<XqGeLineSeg2d>& segments, const XqGeTol& tol) {
+std::vector<int> LabelTouchingSegments(std::span<const XqGeLineSeg2d> segments, const XqGeTol& tol) {
     SegmentBoxGrid grid(segments, tol.equalPoint);
     return LabelTouchingSegments(segments, tol, grid);
 }
 
 void JoinHighlightSegments(DrawingRouteGeometry& geometry, const DrawingSegmentMap& segmentsByDrawing) {
-    JoinSegments(geometry, segmentsByDrawing, geometry.pinPoints);
+    const DrawingPointMap& pinPoints = geometry.pinPoints;
+    JoinSegments(geometry, segmentsByDrawing, [&pinPoints](const std::string& drawing) {
+        auto points = pinPoints.find(drawing);
+        return points == pinPoints.end() ? std::span<const XqGePoint2d>() : std::span<const XqGePoint2d>(points->second);
+    });
 }
 
 namespace {
 
-void JoinSegments(DrawingRouteGeometry& geometry, const DrawingSegmentMap& segmentsByDrawing,
-                  const DrawingPointMap& pinPoints) {
+template <class Drawings, class PointsOf>
+void JoinSegments(DrawingRouteGeometry& geometry, const Drawings& segmentsByDrawing, const PointsOf& pointsOf) {
     const XqGeTol tol(g_pointTolerance, g_pointTolerance);
-    for (const auto& [drawing, segments] : segmentsByDrawing) {
+    for (const auto& [drawingPath, segmentList] : segmentsByDrawing) {
+        const std::string drawing(drawingPath);
+        const std::span<const XqGeLineSeg2d> segments(segmentList);
         std::vector<std::vector<XqGeLineSeg2d>>& chains = geometry.chains[drawing];
         chains.clear();
         if (segments.empty()) continue;
@@ -339,7 +350,7 @@ void JoinSegments(DrawingRouteGeometry& geometry, const DrawingSegmentMap& segme
 
         chains.resize(static_cast<std::size_t>(nextLabel - 1));
         if (chains.size() == 1) {
-            chains.front() = segments;
+            chains.front().assign(segments.begin(), segments.end());
         } else {
             std::vector<std::size_t> sizes(chains.size(), 0);
             for (int label : labels) ++sizes[static_cast<std::size_t>(label - 1)];
@@ -357,15 +368,15 @@ void JoinSegments(DrawingRouteGeometry& geometry, const DrawingSegmentMap& segme
             geometry.chainJumps[drawing][*chain].push_back(key);
         }
 
-        auto points = pinPoints.find(drawing);
-        if (points == pinPoints.end() || points->second.empty()) continue;
+        const std::span<const XqGePoint2d> points = pointsOf(drawingPath);
+        if (points.empty()) continue;
         ChainPointMap& chainPoints = geometry.chainPoints[drawing];
         if (chains.size() == 1) {
             std::vector<XqGePoint2d>& onChain = chainPoints[0];
-            onChain.insert(onChain.end(), points->second.begin(), points->second.end());
+            onChain.insert(onChain.end(), points.begin(), points.end());
             continue;
         }
-        for (const XqGePoint2d& point : points->second)
+        for (const XqGePoint2d& point : points)
             if (std::optional<int> chain = ChainOfPoint(segments, labels, grid, near, point, tol))
                 chainPoints[*chain].push_back(point);
     }

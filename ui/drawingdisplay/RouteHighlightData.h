@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -62,8 +63,9 @@ struct DrawingRouteGeometry {
 class RouteHighlightData {
 public:
     // Reads the jump links, pin points and wire segments of every net from
-    // the tables (the store's), which must outlive the data and stay as they
-    // are while it is used; a net's geometry, once built, is its own copy.
+    // the tables (the store's), which must stay as they are while a net's
+    // geometry may be built from them; a net's geometry, once built, is its
+    // own copy, found without the tables.
     explicit RouteHighlightData(const HelperDrawingTables& tables);
     ~RouteHighlightData();
     RouteHighlightData(const RouteHighlightData&) = delete;
@@ -84,26 +86,26 @@ public:
     // the tables, without its geometry being built.
     void AppendStepHighlight(const char* net, const XqGePoint2d& a, const XqGePoint2d& b, std::string_view da,
                              std::string_view db, RouteHighlightItem& item);
-    // The net's wire segments per drawing; null when the net has none.
-    const DrawingSegmentMap* WireSegments(const std::string& net) const;
+    // The net's wire segments per drawing; empty when the net has none.
+    NetDrawings<XqGeLineSeg2d> WireSegments(const std::string& net) const;
 
     // net -> its geometry, for the nets built so far
     std::unordered_map<std::string, std::unique_ptr<DrawingRouteGeometry>> geometryByNet;
 
 private:
-    // One net's entries in the three tables (null where it has none) and
+    // One net's entries in the three tables (empty where it has none) and
     // its geometry once built (owned by geometryByNet).
     struct NetTables {
-        std::string_view name; // a key of the tables
-        const DrawingPointMap* pinPoints = nullptr;
-        const JumpLinkMap* jumpLinks = nullptr;
-        const DrawingSegmentMap* wireSegments = nullptr;
+        std::string_view name; // in m_names
+        NetDrawings<XqGePoint2d> pinPoints;
+        std::span<const NetJumpLink> jumpLinks;
+        NetDrawings<XqGeLineSeg2d> wireSegments;
         DrawingRouteGeometry* geometry = nullptr;
         // Whether the net is one chain on one drawing without jump links:
         // 0 not asked yet, 1 it is, -1 it is not; when it is, the pin points
-        // of that drawing (null when it has none).
+        // of that drawing (empty when it has none).
         signed char singleChain = 0;
-        const std::vector<XqGePoint2d>* singleChainPoints = nullptr;
+        std::span<const XqGePoint2d> singleChainPoints;
     };
     bool IsSingleChain(NetTables& tables) const;
     // The tables' entry of the net; null when they hold none.
@@ -128,6 +130,7 @@ private:
     };
     std::vector<NetTables> m_nets;
     std::vector<NetSlot> m_netSlots;
+    std::string m_names; // the nets' names, one after the other
 };
 
 // The highlight of one wire step of the net from pin a to pin b; the item
@@ -136,18 +139,19 @@ void AddRouteHighlightElement(RouteHighlightData& data, const std::string& net, 
                               const RouteHighlightPin& b, RouteHighlightItem& item);
 
 
-// A net's geometry: its jump links copied, its segments joined into chains
-// and its pin points filed under the chains they lie on.
-std::unique_ptr<DrawingRouteGeometry> BuildRouteHighlight(const std::string& net, const DrawingPointMap& pinPoints,
-                                                          const JumpLinkMap& jumpLinks,
-                                                          const DrawingSegmentMap& wireSegments);
+// A net's geometry from its entries in the tables (empty where it has
+// none): its jump links copied, its segments joined into chains and its pin
+// points filed under the chains they lie on.
+std::unique_ptr<DrawingRouteGeometry> BuildRouteHighlight(const std::string& net, NetDrawings<XqGePoint2d> pinPoints,
+                                                          std::span<const NetJumpLink> jumpLinks,
+                                                          NetDrawings<XqGeLineSeg2d> wireSegments);
 // Groups each drawing's segments into chains and files the jumps and pin
 // points of the drawing under the chain they lie on.
 void JoinHighlightSegments(DrawingRouteGeometry& geometry, const DrawingSegmentMap& segments);
 // The chain label (from 1) of every segment: segments that touch, directly
 // or through other segments, share a label; labels are given in the order
 // of each chain's lowest segment.
-std::vector<int> LabelTouchingSegments(const std::vector<XqGeLineSeg2d>& segments, const XqGeTol& tol);
+std::vector<int> LabelTouchingSegments(std::span<const XqGeLineSeg2d> segments, const XqGeTol& tol);
 
 // The walk of one wire step from a in drawing da to b in drawing db.
 void CollectRouteElementGeometry(const DrawingRouteGeometry& geometry, const XqGePoint2d& a, const XqGePoint2d& b,

@@ -30,7 +30,7 @@ void CellsFor(std::size_t n, double width, double height, bool flatX, bool flatY
 
 } // namespace
 
-SegmentBoxGrid::SegmentBoxGrid(const std::vector<XqGeLineSeg2d>& segments, double tolerance)
+SegmentBoxGrid::SegmentBoxGrid(std::span<const XqGeLineSeg2d> segments, double tolerance)
     : m_count(segments.size()) {
     // A few segments are quicker tested all against all than filed.
     if (m_count <= kFewSegments) return;

@@ -12,13 +12,14 @@
 #include "platform/cad/core/XqGeometry.h"
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 class SegmentBoxGrid {
 public:
     static constexpr std::size_t kFewSegments = 16;
 
-    SegmentBoxGrid(const std::vector<XqGeLineSeg2d>& segments, double tolerance);
+    SegmentBoxGrid(std::span<const XqGeLineSeg2d> segments, double tolerance);
 
     // Every segment is a candidate for every query (few segments, or none
     // finite): the caller may walk the indices itself.

@@ -1,0 +1,104 @@
+#pragma once
+// The places of texts in their order, so that entries keyed by texts are
+// sorted by small numbers rather than by comparing the texts at every step.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// The rank of each of count texts (textOf(i) gives the i-th): equal texts
+// share a rank, a text before another in std::string_view order has a lower
+// one, and the ranks run from 0 without a gap. Texts in a row that lie at
+// one place (the same data and size) are ranked once. Returns the number of
+// ranks.
+template <class TextOf>
+std::uint32_t RankTexts(std::size_t count, const TextOf& textOf, std::vector<std::uint32_t>& ranks) {
+    struct Group {
+        std::string_view text;
+        std::uint32_t rank = 0;
+    };
+    std::vector<Group> groups;
+    ranks.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view text = textOf(i);
+        if (groups.empty() || groups.back().text.data() != text.data() || groups.back().text.size() != text.size())
+            groups.push_back({text, 0});
+        ranks[i] = static_cast<std::uint32_t>(groups.size() - 1); // the group, for now
+    }
+    // The bytes every text begins with decide nothing: they are passed over.
+    std::size_t common = groups.empty() ? 0 : groups.front().text.size();
+    for (const Group& group : groups) {
+        const std::string_view first = groups.front().text.substr(0, common);
+        std::size_t k = 0;
+        while (k < common && k < group.text.size() && group.text[k] == first[k]) ++k;
+        common = k;
+    }
+    // The groups sorted by their next sixteen bytes as two numbers (bytes
+    // past a text's end as zero: a shorter text whose bytes begin a longer
+    // one comes first, as the texts' own order has it), the rest of the
+    // texts compared only where those are equal.
+    struct Sorted {
+        std::uint64_t head[2];
+        std::uint32_t group;
+    };
+    std::vector<Sorted> order;
+    order.reserve(groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const std::string_view text = groups[g].text;
+        Sorted sorted{{0, 0}, static_cast<std::uint32_t>(g)};
+        for (std::size_t k = 0; k < 16; ++k) {
+            const std::size_t at = common + k;
+            sorted.head[k / 8] = (sorted.head[k / 8] << 8) | (at < text.size() ? static_cast<unsigned char>(text[at]) : 0u);
+        }
+        order.push_back(sorted);
+    }
+    const auto sameHead = [](const Sorted& a, const Sorted& b) { return a.head[0] == b.head[0] && a.head[1] == b.head[1]; };
+    std::sort(order.begin(), order.end(), [&groups, common](const Sorted& a, const Sorted& b) {
+        if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+        if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+        return groups[a.group].text.substr(common) < groups[b.group].text.substr(common);
+    });
+    std::uint32_t rank = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k > 0 && (!sameHead(order[k - 1], order[k]) ||
+                      groups[order[k - 1].group].text != groups[order[k].group].text))
+            ++rank;
+        groups[order[k].group].rank = rank;
+    }
+    for (std::uint32_t& r : ranks) r = groups[r].rank;
+    return groups.empty() ? 0 : rank + 1;
+}
+
+// The places 0..count-1 in the order of their ranks (a counting sort: equal
+// ranks keep their order); first gets, for every rank, where its places
+// begin in the order (ranks + 1 entries, the last the count).
+inline std::vector<std::uint32_t> OrderByRank(const std::vector<std::uint32_t>& ranks, std::uint32_t rankCount,
+                                              std::vector<std::uint32_t>& first) {
+    first.assign(static_cast<std::size_t>(rankCount) + 1, 0);
+    for (const std::uint32_t r : ranks) ++first[r + 1];
+    for (std::uint32_t r = 0; r < rankCount; ++r) first[r + 1] += first[r];
+    std::vector<std::uint32_t> order(ranks.size());
+    std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
+    for (std::size_t i = 0; i < ranks.size(); ++i) order[next[ranks[i]]++] = static_cast<std::uint32_t>(i);
+    return order;
+}
+
+// Sorts the places of one rank's stretch of an order as std::stable_sort
+// does: a short stretch by insertion, a long one by the library's sort.
+template <class Less>
+void SortStretch(std::vector<std::uint32_t>& order, std::size_t begin, std::size_t end, const Less& less) {
+    constexpr std::size_t kInsertion = 16;
+    if (end - begin > kInsertion) {
+        std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(begin),
+                         order.begin() + static_cast<std::ptrdiff_t>(end), less);
+        return;
+    }
+    for (std::size_t i = begin + 1; i < end; ++i) {
+        const std::uint32_t place = order[i];
+        std::size_t j = i;
+        for (; j > begin && less(place, order[j - 1]); --j) order[j] = order[j - 1];
+        order[j] = place;
+    }
+}
