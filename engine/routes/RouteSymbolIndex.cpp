@@ -25,9 +25,13 @@ RouteSymbolIndex::RouteSymbolIndex(const CHelper& store, const PinPointMap* pinP
     if (pinPoints) m_parts |= kPinPoints;
     const bool search = Holds(kSearchFacts), element = Holds(kElementFacts);
     // Nearly every symbol has a display name and pin points: room for them
-    // all at once rather than growing through them.
-    m_facts.Reserve(std::max({store.displayNames.size(), element ? store.symbolTexts.size() : 0,
-                              pinPoints ? pinPoints->size() : 0}));
+    // all at once rather than growing through them, and for the few symbols
+    // that have neither (a power source, a symbol known only by its pins),
+    // so that the records are not all copied for the last of them. Room
+    // never filed is never touched.
+    const std::size_t most = std::max({store.displayNames.size(), element ? store.symbolTexts.size() : 0,
+                                       pinPoints ? pinPoints->size() : 0});
+    m_facts.Reserve(most, most / 8 + 64);
     // Every table is walked in the order of its keys, the order in which
     // the first walk files the records: each walk finds its records near
     // the last one it found.
