@@ -143,11 +143,9 @@ void ExitPins(const RouteSymbolIndex& index, const RouteSymbolFacts& facts, cons
             if (pin != entryPin) exits.push_back({&s, symbol, pin});
         return;
     }
-    if (facts.throughPinPairs) {
-        for (const ThroughPinPair& pair : *facts.throughPinPairs) {
-            if (pair.fromPin == entryPin) exits.push_back({&s, symbol, pair.toPin});
-            else if (pair.toPin == entryPin) exits.push_back({&s, symbol, pair.fromPin});
-        }
+    for (const ThroughPinPair& pair : facts.ThroughPairs()) {
+        if (pair.fromPin == entryPin) exits.push_back({&s, symbol, pair.toPin});
+        else if (pair.toPin == entryPin) exits.push_back({&s, symbol, pair.fromPin});
     }
 }
 

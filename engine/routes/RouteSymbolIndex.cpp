@@ -48,14 +48,19 @@ RouteSymbolIndex::RouteSymbolIndex(const CHelper& store, const PinPointMap* pinP
         f.ioInput = true;
     });
     if (search) {
-        walk(store.throughPinPairs, [](RouteSymbolFacts& f, const auto& e) { f.throughPinPairs = &e.second; });
+        walk(store.throughPinPairs, [](RouteSymbolFacts& f, const auto& e) { f.HoldPairs(e.second); });
         // A make contact counts before any other kind (as ConvContactKind asks).
         walk(store.convOtherContacts, [](RouteSymbolFacts& f, const SymKey&) { f.convContactKind = 2; });
         walk(store.convMakeContacts, [](RouteSymbolFacts& f, const SymKey&) { f.convContactKind = 1; });
         walk(store.unpairedSymbols, [](RouteSymbolFacts& f, const SymKey&) { f.endsRoute = true; });
         walk(store.sequenceSymbols, [](RouteSymbolFacts& f, const SymKey&) { f.sequence = true; });
-        walk(store.pinNodes.Items(), [](RouteSymbolFacts& f, const auto& e) {
-            if (e.first.pin >= 1 && e.first.pin <= RouteSymbolFacts::kIndexedPins) f.pins[e.first.pin - 1] = e.second;
+        // Each pin's net by its number, read from the pin node beside its
+        // entry: the nets are numbered first.
+        NumberNets(store);
+        walk(store.pinNodes.Items(), [this](RouteSymbolFacts& f, const auto& e) {
+            if (e.first.pin < 1 || e.first.pin > RouteSymbolFacts::kIndexedPins) return;
+            f.pins[e.first.pin - 1] = e.second;
+            f.nets[e.first.pin - 1] = e.second ? NetNumber(e.second->net) : RouteSymbolFacts::kNoNet;
         });
     }
     if (element) {
@@ -70,39 +75,30 @@ RouteSymbolIndex::RouteSymbolIndex(const CHelper& store, const PinPointMap* pinP
     if (search) GatherNets(store);
 }
 
+void RouteSymbolIndex::NumberNets(const CHelper& store) {
+    // Numbered in the order of the store's pin lists, the order their lists
+    // are gathered in.
+    m_netNumbers.Reserve(store.netPins.Count());
+    for (const auto& entry : store.netPins.Items())
+        m_netNumbers.File(entry.first, static_cast<std::uint32_t>(m_netNumbers.Size()));
+}
+
 void RouteSymbolIndex::GatherNets(const CHelper& store) {
-    const std::size_t nets = store.netPins.Count();
-    m_netNumbers.Reserve(nets);
-    m_netRanges.reserve(nets);
+    m_netRanges.reserve(store.netPins.Count());
     std::size_t pins = 0;
     for (const auto& [net, list] : store.netPins.Items()) pins += list->size();
     m_netPins.reserve(pins);
     // Every net is numbered before the lists are read: a pin of a list of
     // nets joined through terminals may lie on another net of the list.
-    for (const auto& entry : store.netPins.Items())
-        m_netNumbers.File(entry.first, static_cast<std::uint32_t>(m_netNumbers.Size()));
-    // A pin node met in a list gives its symbol's record the number of its
-    // net found for the list; the pins that no list holds are looked up
-    // after.
     std::uint32_t cursor = 0;
     for (const auto& [net, list] : store.netPins.Items()) {
         const std::uint32_t number = static_cast<std::uint32_t>(m_netRanges.size());
         NetRange& range = m_netRanges.emplace_back();
         range.begin = static_cast<std::uint32_t>(m_netPins.size());
-        for (const _SymPin* pin : *list) {
-            const RouteNetPin& filed = m_netPins.emplace_back(RouteNetPin{
-                pin, m_facts.NumberNear(cursor, pin->key), pin->pin, pin->net == net ? number : NetNumber(pin->net)});
-            if (filed.symbol == kNoSymbol || filed.pinNumber < 1 || filed.pinNumber > RouteSymbolFacts::kIndexedPins)
-                continue;
-            RouteSymbolFacts& facts = m_facts.At(filed.symbol);
-            if (facts.pins[filed.pinNumber - 1] == pin) facts.nets[filed.pinNumber - 1] = filed.net;
-        }
+        for (const _SymPin* pin : *list)
+            m_netPins.push_back(RouteNetPin{pin, m_facts.NumberNear(cursor, pin->key), pin->pin,
+                                            pin->net == net ? number : NetNumber(pin->net)});
         range.end = static_cast<std::uint32_t>(m_netPins.size());
-    }
-    for (std::size_t r = 0; r < m_facts.Size(); ++r) {
-        RouteSymbolFacts& facts = m_facts.At(static_cast<std::uint32_t>(r));
-        for (int k = 0; k < RouteSymbolFacts::kIndexedPins; ++k)
-            if (facts.pins[k] && facts.nets[k] == RouteSymbolFacts::kNoNet) facts.nets[k] = NetNumber(facts.pins[k]->net);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "extraction/ExtractionStore.h"
 #include "extraction/PooledTextTable.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -31,6 +32,8 @@
 struct alignas(64) RouteSymbolFacts {
     static constexpr int kIndexedPins = 4;
     static constexpr std::uint32_t kNoNet = 0xFFFFFFFFu;
+    static constexpr std::size_t kHeldPairs = 4;
+    static constexpr std::uint8_t kPairsApart = 0xFF;
 
     // ---- read by the route search ----
     _SymPin* pins[kIndexedPins] = {};                          // pin nodes 1 to 4
@@ -55,8 +58,33 @@ struct alignas(64) RouteSymbolFacts {
     bool conv = false;                                         // convSymbols
     bool keepSet = false;                                      // keepSetPins
     bool bypass = false;                                       // bypassSymbols
+    // The through-pin pairs, in their order, copied beside the flags when
+    // there are at most kHeldPairs (heldPairCount of them), so that a step
+    // through the symbol reads them with the line it reads already;
+    // kPairsApart when there are more (read from throughPinPairs then).
+    std::uint8_t heldPairCount = 0;
+    ThroughPinPair heldPairs[kHeldPairs] = {};
+
+    // The symbol's through-pin pairs as throughPinPairs holds them (none
+    // when it is null).
+    std::span<const ThroughPinPair> ThroughPairs() const {
+        if (heldPairCount != kPairsApart) return std::span<const ThroughPinPair>(heldPairs, heldPairCount);
+        return std::span<const ThroughPinPair>(throughPinPairs->data(), throughPinPairs->size());
+    }
+    // Files the list as the symbol's throughPinPairs.
+    void HoldPairs(const ThroughPinPairList& pairs) {
+        throughPinPairs = &pairs;
+        if (pairs.size() > kHeldPairs) {
+            heldPairCount = kPairsApart;
+            return;
+        }
+        heldPairCount = static_cast<std::uint8_t>(pairs.size());
+        std::copy(pairs.begin(), pairs.end(), heldPairs);
+    }
 };
 static_assert(sizeof(RouteSymbolFacts) == 128, "two cache lines a record");
+static_assert(offsetof(RouteSymbolFacts, heldPairs) + sizeof(RouteSymbolFacts::heldPairs) <= 128,
+              "the held pairs in the second line");
 
 // A pin of a net's pin list as the index holds it: the pin node, the
 // number of its symbol's record (RouteSymbolIndex::kNoSymbol when the
@@ -146,6 +174,7 @@ private:
     struct NetRange {
         std::uint32_t begin = 0, end = 0;
     };
+    void NumberNets(const CHelper& store);
     void GatherNets(const CHelper& store);
 
     const CHelper& m_store;
