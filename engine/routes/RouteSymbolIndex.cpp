@@ -4,8 +4,6 @@
 
 namespace {
 
-const RouteSymbolFacts kNoFacts{};
-
 // The key of an entry of a store table: a set's entry, a map entry's key, a
 // pin node's symbol.
 const SymKey& EntryKey(const SymKey& key) { return key; }
@@ -105,10 +103,6 @@ void RouteSymbolIndex::GatherNets(const CHelper& store) {
 std::uint32_t RouteSymbolIndex::NetNumber(const char* net) const {
     const std::uint32_t* number = m_netNumbers.Find(net);
     return number ? *number : RouteSymbolFacts::kNoNet;
-}
-
-const RouteSymbolFacts& RouteSymbolIndex::FactsAt(std::uint32_t symbol) const {
-    return symbol == kNoSymbol ? kNoFacts : m_facts.At(symbol);
 }
 
 const RouteSymbolFacts& RouteSymbolIndex::Facts(const SymKey& key) const {

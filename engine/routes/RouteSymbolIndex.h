@@ -138,7 +138,9 @@ public:
     std::uint32_t SymbolNumberNear(std::uint32_t& cursor, const SymKey& key) const {
         return m_facts.NumberNear(cursor, key);
     }
-    const RouteSymbolFacts& FactsAt(std::uint32_t symbol) const;
+    const RouteSymbolFacts& FactsAt(std::uint32_t symbol) const {
+        return symbol == kNoSymbol ? kNoFacts : m_facts.At(symbol);
+    }
     // The key of a symbol's record (symbol must not be kNoSymbol).
     const SymKey& KeyAt(std::uint32_t symbol) const { return m_facts.KeyAt(symbol); }
     // The key of the pin's symbol, read from the index when the symbol has
@@ -171,6 +173,7 @@ public:
     std::size_t Size() const { return m_facts.Size(); }
 
 private:
+    static inline const RouteSymbolFacts kNoFacts{}; // the record of a symbol without one
     struct NetRange {
         std::uint32_t begin = 0, end = 0;
     };
