@@ -92,6 +92,7 @@ void RouteSymbolIndex::GatherNets(const CHelper& store) {
     for (const auto& [net, list] : store.netPins.Items()) {
         const std::uint32_t number = static_cast<std::uint32_t>(m_netRanges.size());
         NetRange& range = m_netRanges.emplace_back();
+        range.name = net;
         range.begin = static_cast<std::uint32_t>(m_netPins.size());
         for (const _SymPin* pin : *list)
             m_netPins.push_back(RouteNetPin{pin, m_facts.NumberNear(cursor, pin->key), pin->pin,

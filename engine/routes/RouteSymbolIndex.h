@@ -165,6 +165,11 @@ public:
         const NetRange& range = m_netRanges[net];
         return std::span<const RouteNetPin>(m_netPins.data() + range.begin, range.end - range.begin);
     }
+    // The pooled name of the pin's net (pin->net): read from the index by
+    // the net's number, from the pin node when it has none.
+    const char* NetName(const RouteNetPin& pin) const {
+        return pin.net == RouteSymbolFacts::kNoNet ? pin.pin->net : m_netRanges[pin.net].name;
+    }
     // The pin node as store.PinNode gives it.
     _SymPin* PinNode(const SymKey& key, int pin) const;
     // The pin's point as the pin points given hold it; false when they hold
@@ -176,6 +181,7 @@ private:
     static inline const RouteSymbolFacts kNoFacts{}; // the record of a symbol without one
     struct NetRange {
         std::uint32_t begin = 0, end = 0;
+        const char* name = nullptr; // pooled, the key of the store's pin list
     };
     void NumberNets(const CHelper& store);
     void GatherNets(const CHelper& store);

@@ -77,6 +77,11 @@ protected:
         for (int k = 0; k < RouteSymbolFacts::kIndexedPins; ++k) {
             const std::uint32_t want = f.pins[k] ? index.NetNumber(f.pins[k]->net) : RouteSymbolFacts::kNoNet;
             EXPECT_EQ(f.nets[k], want) << k;
+            if (f.pins[k]) {
+                EXPECT_EQ(index.NetName(RouteNetPin{f.pins[k], index.SymbolNumber(key), k + 1, f.nets[k]}),
+                          f.pins[k]->net)
+                    << k;
+            }
         }
     }
     // Every pin list of the store, in its order, each pin with its symbol's number.
@@ -91,6 +96,7 @@ protected:
             for (std::size_t i = 0; i < pins.size(); ++i) {
                 EXPECT_EQ(pins[i].pin, (*list)[i]) << net << " " << i;
                 EXPECT_EQ(pins[i].symbol, index.SymbolNumber((*list)[i]->key)) << net << " " << i;
+                EXPECT_EQ(index.NetName(pins[i]), (*list)[i]->net) << net << " " << i;
             }
         }
     }
@@ -160,7 +166,8 @@ TEST_F(RouteSymbolIndexTest, EveryNetListAnswersAsTheStoresWithItsPinsSymbols) {
             ++pin;
             if (!store->PinNode(key, 1 + pin % 6)) Pin(key, 1 + pin % 6, "W" + std::to_string(n));
         }
-    Pin(Sym("lonely"), 1, "emptied");
+    const SymKey lonelyKey = Sym("lonely");
+    Pin(lonelyKey, 1, "emptied");
     store->netPins.Lookup(Net("emptied"))->clear();
 
     const RouteSymbolIndex index(*store, nullptr);
@@ -169,6 +176,14 @@ TEST_F(RouteSymbolIndexTest, EveryNetListAnswersAsTheStoresWithItsPinsSymbols) {
     const std::uint32_t emptied = index.NetNumber(Net("emptied"));
     ASSERT_NE(emptied, RouteSymbolFacts::kNoNet);
     EXPECT_TRUE(index.NetPinsAt(emptied).empty());
+    // The lonely pin's net is named by its number, though its list is empty;
+    // a pin without a net number by its node.
+    const _SymPin* lonely = store->PinNode(lonelyKey, 1);
+    ASSERT_NE(lonely, nullptr);
+    EXPECT_EQ(index.Facts(lonelyKey).nets[0], emptied);
+    EXPECT_EQ(index.NetName(RouteNetPin{lonely, index.SymbolNumber(lonelyKey), 1, emptied}), lonely->net);
+    EXPECT_EQ(index.NetName(RouteNetPin{lonely, RouteSymbolIndex::kNoSymbol, 1, RouteSymbolFacts::kNoNet}),
+              lonely->net);
     // A net with no list, and no net: no number.
     EXPECT_EQ(index.NetNumber(Net("never wired")), RouteSymbolFacts::kNoNet);
     EXPECT_EQ(index.NetNumber(nullptr), RouteSymbolFacts::kNoNet);
