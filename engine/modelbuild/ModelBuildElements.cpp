@@ -343,22 +343,30 @@ private:
 // cache, and what the records of the route kTextsAhead on point at (relay
 // value, texts, display name), those records having been fetched a few
 // routes before. Only fetches: what the build reads stays as it is (a route
-// inserted for an actuator only shifts what is fetched by one route).
+// inserted for an actuator only shifts what is fetched by one route). A
+// small model's records stay in the cache from the search on: nothing is
+// fetched for it.
 class SymbolFactsAhead {
 public:
-    SymbolFactsAhead(const RouteSymbolIndex& index, const RouteLists& routes) : m_index(index), m_routes(routes) {
+    SymbolFactsAhead(const RouteSymbolIndex& index, const RouteLists& routes)
+        : m_index(index), m_routes(routes), m_on(index.Size() >= kColdFrom) {
+        if (!m_on) return;
         for (std::size_t g = 0; g < kRecordsAhead; ++g) FetchRecords(g);
         for (std::size_t g = 0; g < kTextsAhead; ++g) FetchTexts(g);
     }
 
     // The build is at route g.
     void At(std::size_t g) {
+        if (!m_on) return;
         FetchRecords(g + kRecordsAhead);
         FetchTexts(g + kTextsAhead);
     }
 
 private:
     static constexpr std::size_t kRecordsAhead = 4, kTextsAhead = 2;
+    // Symbols from which their records (128 bytes each) and what they point
+    // at outgrow a core's own cache.
+    static constexpr std::size_t kColdFrom = 8192;
 
     // The record numbers of a route's elements, kept from the fetch of the
     // records to that of their texts.
@@ -391,6 +399,7 @@ private:
 
     const RouteSymbolIndex& m_index;
     const RouteLists& m_routes;
+    const bool m_on;
     std::uint32_t m_cursor = 0;
     std::vector<std::uint32_t> m_numbers[kRecordsAhead];
 };
