@@ -337,6 +337,73 @@ private:
     std::vector<std::vector<CSymbolState*>> m_runMembers; // by run, until filed
 };
 
+// The routes' symbols lie apart in memory and have gone cold since the
+// search: while the build works on one route, the element half of the
+// index records of the route kRecordsAhead routes on starts coming into the
+// cache, and what the records of the route kTextsAhead on point at (relay
+// value, texts, display name), those records having been fetched a few
+// routes before. Only fetches: what the build reads stays as it is (a route
+// inserted for an actuator only shifts what is fetched by one route). A
+// small model's records stay in the cache from the search on: nothing is
+// fetched for it.
+class SymbolFactsAhead {
+public:
+    SymbolFactsAhead(const RouteSymbolIndex& index, const RouteLists& routes)
+        : m_index(index), m_routes(routes), m_on(index.Size() >= kColdFrom) {
+        if (!m_on) return;
+        for (std::size_t g = 0; g < kRecordsAhead; ++g) FetchRecords(g);
+        for (std::size_t g = 0; g < kTextsAhead; ++g) FetchTexts(g);
+    }
+
+    // The build is at route g.
+    void At(std::size_t g) {
+        if (!m_on) return;
+        FetchRecords(g + kRecordsAhead);
+        FetchTexts(g + kTextsAhead);
+    }
+
+private:
+    static constexpr std::size_t kRecordsAhead = 4, kTextsAhead = 2;
+    // Symbols from which their records (128 bytes each) and what they point
+    // at outgrow a core's own cache.
+    static constexpr std::size_t kColdFrom = 8192;
+
+    // The record numbers of a route's elements, kept from the fetch of the
+    // records to that of their texts.
+    std::vector<std::uint32_t>& NumbersOf(std::size_t g) { return m_numbers[g % kRecordsAhead]; }
+
+    void FetchRecords(std::size_t g) {
+        std::vector<std::uint32_t>& numbers = NumbersOf(g);
+        numbers.clear();
+        if (g >= m_routes.size()) return;
+        for (const RouteElement& step : *m_routes[g]) {
+            const std::uint32_t symbol = m_index.SymbolNumberNear(m_cursor, step.key);
+            numbers.push_back(symbol);
+            if (symbol != RouteSymbolIndex::kNoSymbol)
+                __builtin_prefetch(&m_index.FactsAt(symbol).unitThroughLinks); // the element half
+        }
+    }
+    void FetchTexts(std::size_t g) {
+        if (g >= m_routes.size()) return;
+        for (const std::uint32_t symbol : NumbersOf(g)) {
+            if (symbol == RouteSymbolIndex::kNoSymbol) continue;
+            const RouteSymbolFacts& facts = m_index.FactsAt(symbol);
+            if (facts.relay) __builtin_prefetch(facts.relay);
+            if (facts.displayName) __builtin_prefetch(facts.displayName);
+            if (const SymbolTexts* texts = facts.texts) {
+                __builtin_prefetch(&texts->option1);
+                __builtin_prefetch(&texts->setting1);
+            }
+        }
+    }
+
+    const RouteSymbolIndex& m_index;
+    const RouteLists& m_routes;
+    const bool m_on;
+    std::uint32_t m_cursor = 0;
+    std::vector<std::uint32_t> m_numbers[kRecordsAhead];
+};
+
 } // namespace
 
 void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlightLists& highlights, RouteRows& rows,
@@ -350,9 +417,11 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
     std::uint32_t cursor = 0; // the record of the symbol last looked up
     GroupGathering groups;
     groups.Reserve(index.Size()); // about one element a symbol
+    SymbolFactsAhead ahead(index, routes);
 
     std::size_t g = 0;
     while (g < routes.size()) {
+        ahead.At(g);
         const Route& route = *routes[g];
         std::vector<CSymbolState*> row(route.size(), nullptr);
         CSymbolState* actuator = nullptr;

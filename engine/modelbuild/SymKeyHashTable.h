@@ -29,10 +29,13 @@ public:
 
     SymKeyHashTable() : m_slots(kFirstSlots) {}
 
-    // Room for this many keys without growing.
-    void Reserve(std::size_t keys) {
-        m_keys.reserve(keys);
-        m_values.reserve(keys);
+    // Room for this many keys without growing, and for the records of a
+    // few more (the slots hold twice the keys: a few more keys than that
+    // find room in them without a rehash, but records that outgrow their
+    // room are all copied).
+    void Reserve(std::size_t keys, std::size_t moreRecords = 0) {
+        m_keys.reserve(keys + moreRecords);
+        m_values.reserve(keys + moreRecords);
         std::size_t slots = m_slots.size();
         while (keys * 2 > slots) slots *= 2;
         if (slots != m_slots.size()) Rehash(slots);

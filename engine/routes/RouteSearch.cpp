@@ -143,11 +143,9 @@ void ExitPins(const RouteSymbolIndex& index, const RouteSymbolFacts& facts, cons
             if (pin != entryPin) exits.push_back({&s, symbol, pin});
         return;
     }
-    if (facts.throughPinPairs) {
-        for (const ThroughPinPair& pair : *facts.throughPinPairs) {
-            if (pair.fromPin == entryPin) exits.push_back({&s, symbol, pair.toPin});
-            else if (pair.toPin == entryPin) exits.push_back({&s, symbol, pair.fromPin});
-        }
+    for (const ThroughPinPair& pair : facts.ThroughPairs()) {
+        if (pair.fromPin == entryPin) exits.push_back({&s, symbol, pair.toPin});
+        else if (pair.toPin == entryPin) exits.push_back({&s, symbol, pair.fromPin});
     }
 }
 
@@ -276,9 +274,9 @@ public:
         if (!fresh) return known;
         m_step.clear();
         XqGePoint2d pa, pb;
-        if (m_context.routeHighlight && a.pin->net && PinPoint(a, pa) && PinPoint(b, pb))
-            m_context.routeHighlight->AppendStepHighlight(a.pin->net, pa, pb, DrawingOf(a), DrawingOf(b),
-                                                          m_step);
+        const char* net = m_context.routeHighlight ? m_index.NetName(a) : nullptr;
+        if (net && PinPoint(a, pa) && PinPoint(b, pb))
+            m_context.routeHighlight->AppendStepHighlight(net, pa, pb, DrawingOf(a), DrawingOf(b), m_step);
         return known = m_builder.AddItem(m_step);
     }
 

@@ -4,8 +4,6 @@
 
 namespace {
 
-const RouteSymbolFacts kNoFacts{};
-
 // The key of an entry of a store table: a set's entry, a map entry's key, a
 // pin node's symbol.
 const SymKey& EntryKey(const SymKey& key) { return key; }
@@ -25,9 +23,13 @@ RouteSymbolIndex::RouteSymbolIndex(const CHelper& store, const PinPointMap* pinP
     if (pinPoints) m_parts |= kPinPoints;
     const bool search = Holds(kSearchFacts), element = Holds(kElementFacts);
     // Nearly every symbol has a display name and pin points: room for them
-    // all at once rather than growing through them.
-    m_facts.Reserve(std::max({store.displayNames.size(), element ? store.symbolTexts.size() : 0,
-                              pinPoints ? pinPoints->size() : 0}));
+    // all at once rather than growing through them, and for the few symbols
+    // that have neither (a power source, a symbol known only by its pins),
+    // so that the records are not all copied for the last of them. Room
+    // never filed is never touched.
+    const std::size_t most = std::max({store.displayNames.size(), element ? store.symbolTexts.size() : 0,
+                                       pinPoints ? pinPoints->size() : 0});
+    m_facts.Reserve(most, most / 8 + 64);
     // Every table is walked in the order of its keys, the order in which
     // the first walk files the records: each walk finds its records near
     // the last one it found.
@@ -44,14 +46,19 @@ RouteSymbolIndex::RouteSymbolIndex(const CHelper& store, const PinPointMap* pinP
         f.ioInput = true;
     });
     if (search) {
-        walk(store.throughPinPairs, [](RouteSymbolFacts& f, const auto& e) { f.throughPinPairs = &e.second; });
+        walk(store.throughPinPairs, [](RouteSymbolFacts& f, const auto& e) { f.HoldPairs(e.second); });
         // A make contact counts before any other kind (as ConvContactKind asks).
         walk(store.convOtherContacts, [](RouteSymbolFacts& f, const SymKey&) { f.convContactKind = 2; });
         walk(store.convMakeContacts, [](RouteSymbolFacts& f, const SymKey&) { f.convContactKind = 1; });
         walk(store.unpairedSymbols, [](RouteSymbolFacts& f, const SymKey&) { f.endsRoute = true; });
         walk(store.sequenceSymbols, [](RouteSymbolFacts& f, const SymKey&) { f.sequence = true; });
-        walk(store.pinNodes.Items(), [](RouteSymbolFacts& f, const auto& e) {
-            if (e.first.pin >= 1 && e.first.pin <= RouteSymbolFacts::kIndexedPins) f.pins[e.first.pin - 1] = e.second;
+        // Each pin's net by its number, read from the pin node beside its
+        // entry: the nets are numbered first.
+        NumberNets(store);
+        walk(store.pinNodes.Items(), [this](RouteSymbolFacts& f, const auto& e) {
+            if (e.first.pin < 1 || e.first.pin > RouteSymbolFacts::kIndexedPins) return;
+            f.pins[e.first.pin - 1] = e.second;
+            f.nets[e.first.pin - 1] = e.second ? NetNumber(e.second->net) : RouteSymbolFacts::kNoNet;
         });
     }
     if (element) {
@@ -66,49 +73,37 @@ RouteSymbolIndex::RouteSymbolIndex(const CHelper& store, const PinPointMap* pinP
     if (search) GatherNets(store);
 }
 
+void RouteSymbolIndex::NumberNets(const CHelper& store) {
+    // Numbered in the order of the store's pin lists, the order their lists
+    // are gathered in.
+    m_netNumbers.Reserve(store.netPins.Count());
+    for (const auto& entry : store.netPins.Items())
+        m_netNumbers.File(entry.first, static_cast<std::uint32_t>(m_netNumbers.Size()));
+}
+
 void RouteSymbolIndex::GatherNets(const CHelper& store) {
-    const std::size_t nets = store.netPins.Count();
-    m_netNumbers.Reserve(nets);
-    m_netRanges.reserve(nets);
+    m_netRanges.reserve(store.netPins.Count());
     std::size_t pins = 0;
     for (const auto& [net, list] : store.netPins.Items()) pins += list->size();
     m_netPins.reserve(pins);
     // Every net is numbered before the lists are read: a pin of a list of
     // nets joined through terminals may lie on another net of the list.
-    for (const auto& entry : store.netPins.Items())
-        m_netNumbers.File(entry.first, static_cast<std::uint32_t>(m_netNumbers.Size()));
-    // A pin node met in a list gives its symbol's record the number of its
-    // net found for the list; the pins that no list holds are looked up
-    // after.
     std::uint32_t cursor = 0;
     for (const auto& [net, list] : store.netPins.Items()) {
         const std::uint32_t number = static_cast<std::uint32_t>(m_netRanges.size());
         NetRange& range = m_netRanges.emplace_back();
+        range.name = net;
         range.begin = static_cast<std::uint32_t>(m_netPins.size());
-        for (const _SymPin* pin : *list) {
-            const RouteNetPin& filed = m_netPins.emplace_back(RouteNetPin{
-                pin, m_facts.NumberNear(cursor, pin->key), pin->pin, pin->net == net ? number : NetNumber(pin->net)});
-            if (filed.symbol == kNoSymbol || filed.pinNumber < 1 || filed.pinNumber > RouteSymbolFacts::kIndexedPins)
-                continue;
-            RouteSymbolFacts& facts = m_facts.At(filed.symbol);
-            if (facts.pins[filed.pinNumber - 1] == pin) facts.nets[filed.pinNumber - 1] = filed.net;
-        }
+        for (const _SymPin* pin : *list)
+            m_netPins.push_back(RouteNetPin{pin, m_facts.NumberNear(cursor, pin->key), pin->pin,
+                                            pin->net == net ? number : NetNumber(pin->net)});
         range.end = static_cast<std::uint32_t>(m_netPins.size());
-    }
-    for (std::size_t r = 0; r < m_facts.Size(); ++r) {
-        RouteSymbolFacts& facts = m_facts.At(static_cast<std::uint32_t>(r));
-        for (int k = 0; k < RouteSymbolFacts::kIndexedPins; ++k)
-            if (facts.pins[k] && facts.nets[k] == RouteSymbolFacts::kNoNet) facts.nets[k] = NetNumber(facts.pins[k]->net);
     }
 }
 
 std::uint32_t RouteSymbolIndex::NetNumber(const char* net) const {
     const std::uint32_t* number = m_netNumbers.Find(net);
     return number ? *number : RouteSymbolFacts::kNoNet;
-}
-
-const RouteSymbolFacts& RouteSymbolIndex::FactsAt(std::uint32_t symbol) const {
-    return symbol == kNoSymbol ? kNoFacts : m_facts.At(symbol);
 }
 
 const RouteSymbolFacts& RouteSymbolIndex::Facts(const SymKey& key) const {

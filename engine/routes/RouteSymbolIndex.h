@@ -15,6 +15,7 @@
 #include "extraction/ExtractionStore.h"
 #include "extraction/PooledTextTable.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -31,6 +32,8 @@
 struct alignas(64) RouteSymbolFacts {
     static constexpr int kIndexedPins = 4;
     static constexpr std::uint32_t kNoNet = 0xFFFFFFFFu;
+    static constexpr std::size_t kHeldPairs = 4;
+    static constexpr std::uint8_t kPairsApart = 0xFF;
 
     // ---- read by the route search ----
     _SymPin* pins[kIndexedPins] = {};                          // pin nodes 1 to 4
@@ -55,8 +58,33 @@ struct alignas(64) RouteSymbolFacts {
     bool conv = false;                                         // convSymbols
     bool keepSet = false;                                      // keepSetPins
     bool bypass = false;                                       // bypassSymbols
+    // The through-pin pairs, in their order, copied beside the flags when
+    // there are at most kHeldPairs (heldPairCount of them), so that a step
+    // through the symbol reads them with the line it reads already;
+    // kPairsApart when there are more (read from throughPinPairs then).
+    std::uint8_t heldPairCount = 0;
+    ThroughPinPair heldPairs[kHeldPairs] = {};
+
+    // The symbol's through-pin pairs as throughPinPairs holds them (none
+    // when it is null).
+    std::span<const ThroughPinPair> ThroughPairs() const {
+        if (heldPairCount != kPairsApart) return std::span<const ThroughPinPair>(heldPairs, heldPairCount);
+        return std::span<const ThroughPinPair>(throughPinPairs->data(), throughPinPairs->size());
+    }
+    // Files the list as the symbol's throughPinPairs.
+    void HoldPairs(const ThroughPinPairList& pairs) {
+        throughPinPairs = &pairs;
+        if (pairs.size() > kHeldPairs) {
+            heldPairCount = kPairsApart;
+            return;
+        }
+        heldPairCount = static_cast<std::uint8_t>(pairs.size());
+        std::copy(pairs.begin(), pairs.end(), heldPairs);
+    }
 };
 static_assert(sizeof(RouteSymbolFacts) == 128, "two cache lines a record");
+static_assert(offsetof(RouteSymbolFacts, heldPairs) + sizeof(RouteSymbolFacts::heldPairs) <= 128,
+              "the held pairs in the second line");
 
 // A pin of a net's pin list as the index holds it: the pin node, the
 // number of its symbol's record (RouteSymbolIndex::kNoSymbol when the
@@ -110,7 +138,9 @@ public:
     std::uint32_t SymbolNumberNear(std::uint32_t& cursor, const SymKey& key) const {
         return m_facts.NumberNear(cursor, key);
     }
-    const RouteSymbolFacts& FactsAt(std::uint32_t symbol) const;
+    const RouteSymbolFacts& FactsAt(std::uint32_t symbol) const {
+        return symbol == kNoSymbol ? kNoFacts : m_facts.At(symbol);
+    }
     // The key of a symbol's record (symbol must not be kNoSymbol).
     const SymKey& KeyAt(std::uint32_t symbol) const { return m_facts.KeyAt(symbol); }
     // The key of the pin's symbol, read from the index when the symbol has
@@ -135,6 +165,11 @@ public:
         const NetRange& range = m_netRanges[net];
         return std::span<const RouteNetPin>(m_netPins.data() + range.begin, range.end - range.begin);
     }
+    // The pooled name of the pin's net (pin->net): read from the index by
+    // the net's number, from the pin node when it has none.
+    const char* NetName(const RouteNetPin& pin) const {
+        return pin.net == RouteSymbolFacts::kNoNet ? pin.pin->net : m_netRanges[pin.net].name;
+    }
     // The pin node as store.PinNode gives it.
     _SymPin* PinNode(const SymKey& key, int pin) const;
     // The pin's point as the pin points given hold it; false when they hold
@@ -143,9 +178,12 @@ public:
     std::size_t Size() const { return m_facts.Size(); }
 
 private:
+    static inline const RouteSymbolFacts kNoFacts{}; // the record of a symbol without one
     struct NetRange {
         std::uint32_t begin = 0, end = 0;
+        const char* name = nullptr; // pooled, the key of the store's pin list
     };
+    void NumberNets(const CHelper& store);
     void GatherNets(const CHelper& store);
 
     const CHelper& m_store;

@@ -1,8 +1,9 @@
 // The start's symbol index against the store's own tables: every symbol's
 // answers (the route search's and the element making's) are those of the
 // tables, whatever sets it is in and however many symbols the index has to
-// grow for; a symbol never filed gets the empty record; pins past 4 and
-// their points are read from the store's tables. The scope that puts an
+// grow for (through-pin pairs, as many as there are, in their order); a
+// symbol never filed gets the empty record; pins past 4 and their points
+// are read from the store's tables. The scope that puts an
 // index on the build context keeps one the context has and takes its own
 // away again.
 
@@ -12,6 +13,7 @@
 
 #include <set>
 #include <span>
+#include <vector>
 
 using namespace routetest;
 
@@ -29,6 +31,12 @@ protected:
         EXPECT_EQ(f.unitThroughLinks, links == store->unitThroughLinks.end() ? nullptr : &links->second);
         auto pairs = store->throughPinPairs.find(key);
         EXPECT_EQ(f.throughPinPairs, pairs == store->throughPinPairs.end() ? nullptr : &pairs->second);
+        const std::span<const ThroughPinPair> held = f.ThroughPairs();
+        const std::vector<ThroughPinPair> wantPairs =
+            pairs == store->throughPinPairs.end()
+                ? std::vector<ThroughPinPair>()
+                : std::vector<ThroughPinPair>(pairs->second.begin(), pairs->second.end());
+        EXPECT_TRUE(std::vector<ThroughPinPair>(held.begin(), held.end()) == wantPairs) << "the pairs in their order";
         EXPECT_EQ(f.convContactKind, RouteChain::ConvContactKind(*store, key));
         EXPECT_EQ(f.endsRoute, store->unpairedSymbols.count(key) + store->ioInputs.count(key) != 0);
         EXPECT_EQ(f.ioOutput, store->ioOutputs.count(key) != 0);
@@ -69,6 +77,11 @@ protected:
         for (int k = 0; k < RouteSymbolFacts::kIndexedPins; ++k) {
             const std::uint32_t want = f.pins[k] ? index.NetNumber(f.pins[k]->net) : RouteSymbolFacts::kNoNet;
             EXPECT_EQ(f.nets[k], want) << k;
+            if (f.pins[k]) {
+                EXPECT_EQ(index.NetName(RouteNetPin{f.pins[k], index.SymbolNumber(key), k + 1, f.nets[k]}),
+                          f.pins[k]->net)
+                    << k;
+            }
         }
     }
     // Every pin list of the store, in its order, each pin with its symbol's number.
@@ -83,6 +96,7 @@ protected:
             for (std::size_t i = 0; i < pins.size(); ++i) {
                 EXPECT_EQ(pins[i].pin, (*list)[i]) << net << " " << i;
                 EXPECT_EQ(pins[i].symbol, index.SymbolNumber((*list)[i]->key)) << net << " " << i;
+                EXPECT_EQ(index.NetName(pins[i]), (*list)[i]->net) << net << " " << i;
             }
         }
     }
@@ -107,6 +121,11 @@ TEST_F(RouteSymbolIndexTest, EverySymbolAnswersAsTheStoreTablesThroughGrowth) {
         if (i % 19 == 3) store->unitThroughLinks[key].insert(keys.front());
         if (i % 23 == 4) store->unitThroughLinks[key]; // filed with no link
         if (i % 6 == 5) store->throughPinPairs[key].push_back(ThroughPinPair{1, 2});
+        // Lists of no pair up to more pairs than a record holds beside its flags.
+        if (i % 29 == 6)
+            for (int n = 0; n < i % 7; ++n)
+                store->throughPinPairs[key].push_back(
+                    ThroughPinPair{static_cast<short>(n + 1), static_cast<short>(7 - n + i % 3)});
         for (int pin = 1; pin <= i % 7; ++pin) Pin(key, pin, "W" + std::to_string(i) + "_" + std::to_string(pin));
         if (i % 8 == 3) points[key][1] = XqGePoint2d(i, 1);
         if (i % 10 == 7) { // points on pins 2, 4 and 6, and on pin 0
@@ -147,7 +166,8 @@ TEST_F(RouteSymbolIndexTest, EveryNetListAnswersAsTheStoresWithItsPinsSymbols) {
             ++pin;
             if (!store->PinNode(key, 1 + pin % 6)) Pin(key, 1 + pin % 6, "W" + std::to_string(n));
         }
-    Pin(Sym("lonely"), 1, "emptied");
+    const SymKey lonelyKey = Sym("lonely");
+    Pin(lonelyKey, 1, "emptied");
     store->netPins.Lookup(Net("emptied"))->clear();
 
     const RouteSymbolIndex index(*store, nullptr);
@@ -156,6 +176,14 @@ TEST_F(RouteSymbolIndexTest, EveryNetListAnswersAsTheStoresWithItsPinsSymbols) {
     const std::uint32_t emptied = index.NetNumber(Net("emptied"));
     ASSERT_NE(emptied, RouteSymbolFacts::kNoNet);
     EXPECT_TRUE(index.NetPinsAt(emptied).empty());
+    // The lonely pin's net is named by its number, though its list is empty;
+    // a pin without a net number by its node.
+    const _SymPin* lonely = store->PinNode(lonelyKey, 1);
+    ASSERT_NE(lonely, nullptr);
+    EXPECT_EQ(index.Facts(lonelyKey).nets[0], emptied);
+    EXPECT_EQ(index.NetName(RouteNetPin{lonely, index.SymbolNumber(lonelyKey), 1, emptied}), lonely->net);
+    EXPECT_EQ(index.NetName(RouteNetPin{lonely, RouteSymbolIndex::kNoSymbol, 1, RouteSymbolFacts::kNoNet}),
+              lonely->net);
     // A net with no list, and no net: no number.
     EXPECT_EQ(index.NetNumber(Net("never wired")), RouteSymbolFacts::kNoNet);
     EXPECT_EQ(index.NetNumber(nullptr), RouteSymbolFacts::kNoNet);

@@ -1,7 +1,8 @@
 // The side indexes' hash table: every key filed is found with its own record
 // through many growths, a record filed twice is one record, keys never filed
 // (a null one among them) are not found, and keys with a null half are keys;
-// room made beforehand keeps every record, and growth past it too.
+// room made beforehand keeps every record, and growth past it too; room
+// for more records than keys keeps them in place up to its end.
 
 #include "engine/modelbuild/SymKeyHashTable.h"
 
@@ -75,6 +76,29 @@ TEST(SymKeyHashTableTest, RoomMadeBeforeAndGrowthPastItKeepEveryRecord) {
         EXPECT_EQ(*value, handles[i]) << i;
     }
     EXPECT_EQ(table.Find(SymKey{handles[0].c_str(), path}), nullptr);
+}
+
+TEST(SymKeyHashTableTest, RoomForMoreRecordsKeepsThemInPlaceUpToItsEnd) {
+    static const char path[] = "/a.dxf";
+    std::vector<std::string> handles(160);
+    for (std::size_t i = 0; i < handles.size(); ++i) handles[i] = "H" + std::to_string(i);
+    SymKeyHashTable<int> table;
+    table.Reserve(100, 20);
+    table.Filed(SymKey{path, handles[0].c_str()}) = 1;
+    const int* first = &table.At(0);
+    // Up to the keys and the records more: the records stay where they are,
+    // those past the keys too.
+    for (std::size_t i = 1; i < 120; ++i) table.Filed(SymKey{path, handles[i].c_str()}) = static_cast<int>(i) + 1;
+    EXPECT_EQ(&table.At(0), first);
+    // Past them the records move, each with its own value.
+    for (std::size_t i = 120; i < handles.size(); ++i)
+        table.Filed(SymKey{path, handles[i].c_str()}) = static_cast<int>(i) + 1;
+    ASSERT_EQ(table.Size(), handles.size());
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        const int* value = table.Find(SymKey{path, handles[i].c_str()});
+        ASSERT_NE(value, nullptr) << i;
+        EXPECT_EQ(*value, static_cast<int>(i) + 1) << i;
+    }
 }
 
 TEST(SymKeyHashTableTest, RecordsAreNumberedInFilingOrderWithTheirKeys) {
