@@ -249,8 +249,10 @@ void ActiveElementSet::EvaluateStep(CSpreadSheet* grid) {
     lastEvaluated_ = 0;
     // The times of the elements that stay marked are asked while each is at
     // hand after its evaluation; one marked again after its evaluation is
-    // asked again when the times are (DropTimer).
-    const bool fill = !VisitsAll();
+    // asked again when the times are (DropTimer). A step with nothing to
+    // evaluate keeps none: the times are asked of the marked places when
+    // they are wanted, as after any step that kept none.
+    const bool fill = !VisitsAll() && !(step_.empty() && late_.empty());
     if (fill) {
         timerHeap_.clear();
         timerStale_.clear();
