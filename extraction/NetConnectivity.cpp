@@ -623,13 +623,9 @@ void BuildNetConnectivity(CCadHelper& store) {
         // The geometry of the walk and the terminals' bridges, each table
         // made at once.
         HelperDrawingTables& tables = store.drawingTables;
-        tables.pinPointsByNet = tables.pinPointsByNet.empty() ? NetGeometryTable<XqGePoint2d>(state.points)
-                                                              : tables.pinPointsByNet.withAdded(state.points);
-        tables.wireSegmentsByNet = tables.wireSegmentsByNet.empty()
-                                       ? NetGeometryTable<XqGeLineSeg2d>(state.segments)
-                                       : tables.wireSegmentsByNet.withAdded(state.segments);
-        tables.jumpLinksByNet = tables.jumpLinksByNet.empty() ? NetJumpLinkTable(state.links)
-                                                              : tables.jumpLinksByNet.withAdded(state.links);
+        tables.pinPointsByNet = tables.pinPointsByNet.withAdded(state.points);
+        tables.wireSegmentsByNet = tables.wireSegmentsByNet.withAdded(state.segments);
+        tables.jumpLinksByNet = tables.jumpLinksByNet.withAdded(state.links);
         state.points = {};
         state.segments = {};
         state.links = {};

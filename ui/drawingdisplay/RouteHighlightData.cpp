@@ -85,11 +85,6 @@ void AppendPath(RouteHighlightItem& item, std::string_view drawing, std::span<co
     if (BuildWirePathPoints(chain, p, q, entry.points)) item.push_back(std::move(entry));
 }
 
-// Whether the points hold one equal to p (the host's default tolerance).
-bool HoldsPoint(std::span<const XqGePoint2d> points, const XqGePoint2d& p) {
-    return std::any_of(points.begin(), points.end(), [&p](const XqGePoint2d& q) { return q.isEqualTo(p); });
-}
-
 // Groups each drawing's segments into chains and files the drawing's jumps
 // and the pin points of the drawing (pointsOf(drawing), a span) under the
 // chain they lie on; segmentsByDrawing gives each drawing's path and
@@ -252,8 +247,8 @@ void RouteHighlightData::AppendStepHighlight(const char* net, const XqGePoint2d&
         return;
     }
     auto onChain = [drawing](std::string_view d) { return d == drawing || EqualsNoCase(drawing, d); };
-    if (!onChain(db) || !HoldsPoint(points, b)) return;
-    if (!SameDrawing(da, db) || !onChain(da) || !HoldsPoint(points, a)) return;
+    if (!onChain(db) || !XQRX10_PointArrayContains(points, b)) return;
+    if (!SameDrawing(da, db) || !onChain(da) || !XQRX10_PointArrayContains(points, a)) return;
     AppendPath(item, da, segments, a, b);
 }
 

@@ -114,10 +114,10 @@ bool XQRX10_PointsEqual(const XqGePoint3d& a, const XqGePoint3d& b, const XqGeTo
 double XQRX10_PointDistance(const XqGePoint2d& a, const XqGePoint2d& b) { return a.distanceTo(b); }
 double XQRX10_PointDistance(const XqGePoint3d& a, const XqGePoint3d& b) { return a.distanceTo(b); }
 
-bool XQRX10_PointArrayContains(const XqGePoint2dArray& points, const XqGePoint2d& p) {
+bool XQRX10_PointArrayContains(std::span<const XqGePoint2d> points, const XqGePoint2d& p) {
     return XQRX10_PointArrayContains(points, p, g_defaultTolerance);
 }
-bool XQRX10_PointArrayContains(const XqGePoint2dArray& points, const XqGePoint2d& p, const XqGeTol& tol) {
+bool XQRX10_PointArrayContains(std::span<const XqGePoint2d> points, const XqGePoint2d& p, const XqGeTol& tol) {
     return std::any_of(points.begin(), points.end(),
                        [&](const XqGePoint2d& q) { return q.isEqualTo(p, tol); });
 }

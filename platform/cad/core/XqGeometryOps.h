@@ -8,6 +8,8 @@
 
 #include "platform/cad/core/XqGeometry.h"
 
+#include <span>
+
 // ---- tolerance ------------------------------------------------------------
 // The host's default tolerance: equalPoint 1e-10, equalVector 1e-12 unless a
 // test changed it with XqSetDefaultTolerance.
@@ -25,8 +27,8 @@ double XQRX10_PointDistance(const XqGePoint2d& a, const XqGePoint2d& b);
 double XQRX10_PointDistance(const XqGePoint3d& a, const XqGePoint3d& b);
 
 // True when the array holds a point equal to p (default tolerance, or tol).
-bool XQRX10_PointArrayContains(const XqGePoint2dArray& points, const XqGePoint2d& p);
-bool XQRX10_PointArrayContains(const XqGePoint2dArray& points, const XqGePoint2d& p, const XqGeTol& tol);
+bool XQRX10_PointArrayContains(std::span<const XqGePoint2d> points, const XqGePoint2d& p);
+bool XQRX10_PointArrayContains(std::span<const XqGePoint2d> points, const XqGePoint2d& p, const XqGeTol& tol);
 
 // ---- segments -------------------------------------------------------------
 XqGePoint2d XQRX10_CurveStartPoint(const XqGeLineSeg2d& segment);
