@@ -14,10 +14,9 @@ HINSTANCE g_resourceModule = nullptr;
 HINSTANCE ResourceTextModule() { return g_resourceModule ? g_resourceModule : WELKORES_ResourceModule(); }
 
 std::string LoadResourceText(UINT id, std::size_t bufferSize) {
-    if (bufferSize == 0) return {};
-    const std::string* text = FindResourceString(ResourceTextModule(), id);
-    if (!text) return {};
-    return os::TruncateUtf16(*text, bufferSize - 1);
+    std::string text;
+    AppendResourceText(text, id, bufferSize);
+    return text;
 }
 
 void AppendResourceText(std::string& out, UINT id, std::size_t bufferSize) {

@@ -2,16 +2,13 @@
 
 #include <cstdio>
 
-XqDbHandle XqDbHandle::fromText(const std::string& text) {
+XqDbHandle XqDbHandle::fromText(std::string_view text) {
     if (text.empty() || text.size() > 16) return XqDbHandle();
     std::uint64_t value = 0;
     for (char c : text) {
-        int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else return XqDbHandle();
-        value = (value << 4) | static_cast<std::uint64_t>(digit);
+        const unsigned digit = kXqHexDigits.value[static_cast<unsigned char>(c)];
+        if (digit > 15) return XqDbHandle();
+        value = (value << 4) | digit;
     }
     return XqDbHandle(value);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // ---- status values -------------------------------------------------------
 enum XqStatus : int {
@@ -70,13 +71,28 @@ constexpr int RTDXF0 = 5020;   // entity type in a selection filter
 class XqDbObject;
 class XqDbDatabase;
 
+// The value of each byte as a hexadecimal digit of either case, 16 for any
+// other byte: a handle's digits mix numbers and letters at random, which a
+// table takes without a branch.
+struct XqHexDigits {
+    unsigned char value[256];
+    constexpr XqHexDigits() : value() {
+        for (int c = 0; c < 256; ++c)
+            value[c] = c >= '0' && c <= '9' ? static_cast<unsigned char>(c - '0')
+                     : c >= 'A' && c <= 'F' ? static_cast<unsigned char>(c - 'A' + 10)
+                     : c >= 'a' && c <= 'f' ? static_cast<unsigned char>(c - 'a' + 10)
+                     : 16;
+    }
+};
+inline constexpr XqHexDigits kXqHexDigits{};
+
 // A handle: unique in its database, written as upper-case hex text.
 class XqDbHandle {
 public:
     XqDbHandle() = default;
     explicit XqDbHandle(std::uint64_t value) : m_value(value) {}
     // Parses hex text ("1F", "1f"); an empty or malformed text gives the null handle.
-    static XqDbHandle fromText(const std::string& text);
+    static XqDbHandle fromText(std::string_view text);
     std::string text() const; // upper-case hex, "0" for null
     std::uint64_t value() const { return m_value; }
     bool isNull() const { return m_value == 0; }

@@ -59,27 +59,13 @@ inline std::string Lower(std::string_view v) {
     return out;
 }
 
-// The value of each hex digit, 16 for any other byte: a handle's digits mix
-// numbers and letters at random, which a table takes without a branch.
-struct HexDigits {
-    unsigned char value[256];
-    constexpr HexDigits() : value() {
-        for (int c = 0; c < 256; ++c)
-            value[c] = c >= '0' && c <= '9' ? static_cast<unsigned char>(c - '0')
-                     : c >= 'A' && c <= 'F' ? static_cast<unsigned char>(c - 'A' + 10)
-                     : c >= 'a' && c <= 'f' ? static_cast<unsigned char>(c - 'a' + 10)
-                     : 16;
-    }
-};
-inline constexpr HexDigits kHexDigits{};
-
 inline bool ParseHandle(std::string_view v, std::uint64_t& h) {
     v = Trim(v);
     if (v.empty() || v.size() > 16) return false;
     std::uint64_t x = 0;
     unsigned bad = 0;
     for (char c : v) {
-        const unsigned d = kHexDigits.value[static_cast<unsigned char>(c)];
+        const unsigned d = kXqHexDigits.value[static_cast<unsigned char>(c)];
         bad |= d;
         x = (x << 4) | (d & 15);
     }

@@ -4,7 +4,6 @@
 #include "platform/os/FileSystem.h"
 #include "platform/product/symbols/ProductPaths.h"
 
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -113,28 +112,4 @@ std::string KARVOACS_HandleToText(XqDbHandle handle) {
     return std::string(digits, sizeof digits);
 }
 
-namespace {
-
-// The value of each byte as a hexadecimal digit of either case; 16 for a
-// byte that is none.
-constexpr std::array<std::uint8_t, 256> kHexDigitValue = [] {
-    std::array<std::uint8_t, 256> values{};
-    values.fill(16);
-    for (int c = '0'; c <= '9'; ++c) values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - '0');
-    for (int c = 'a'; c <= 'f'; ++c) values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'a' + 10);
-    for (int c = 'A'; c <= 'F'; ++c) values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'A' + 10);
-    return values;
-}();
-
-} // namespace
-
-XqDbHandle KARVOACS_HandleFromText(std::string_view text) {
-    if (text.empty() || text.size() > 16) return XqDbHandle();
-    std::uint64_t value = 0;
-    for (char c : text) {
-        const std::uint8_t digit = kHexDigitValue[static_cast<unsigned char>(c)];
-        if (digit > 15) return XqDbHandle();
-        value = (value << 4) | digit;
-    }
-    return XqDbHandle(value);
-}
+XqDbHandle KARVOACS_HandleFromText(std::string_view text) { return XqDbHandle::fromText(text); }

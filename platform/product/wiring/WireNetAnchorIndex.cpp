@@ -7,8 +7,6 @@
 namespace wirenet {
 namespace {
 
-std::uint64_t AnchorHash(const Anchor& a) { return AnchorIndex::hash(a); }
-
 std::uint32_t TagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
 } // namespace
@@ -28,14 +26,13 @@ std::size_t AnchorIndex::SlotOf(const Anchor& anchor, std::uint64_t hash) const 
 void AnchorIndex::Rehash(std::size_t slots) {
     m_slots.assign(slots, Slot{});
     m_mask = slots - 1;
-    const std::size_t mask = slots - 1;
     // Every entry's anchor is apart from the others': each takes the first
     // free slot from its hash.
     for (std::size_t e = 0; e < m_entries.size(); ++e) {
-        const std::uint64_t hash = AnchorHash(m_entries[e].anchor);
-        std::size_t slot = static_cast<std::size_t>(hash) & mask;
-        while (m_slots[slot].entry >= 0) slot = (slot + 1) & mask;
-        m_slots[slot] = Slot{TagOf(hash), static_cast<int>(e)};
+        const std::uint64_t h = hash(m_entries[e].anchor);
+        std::size_t slot = static_cast<std::size_t>(h) & m_mask;
+        while (m_slots[slot].entry >= 0) slot = (slot + 1) & m_mask;
+        m_slots[slot] = Slot{TagOf(h), static_cast<int>(e)};
     }
 }
 
@@ -48,7 +45,7 @@ void AnchorIndex::reserve(std::size_t count) {
     if (m_filed.size() < count) m_filed.resize(count, 0);
 }
 
-void AnchorIndex::set(const Anchor& anchor, int index) { setHashed(anchor, AnchorHash(anchor), index); }
+void AnchorIndex::set(const Anchor& anchor, int index) { setHashed(anchor, hash(anchor), index); }
 
 void AnchorIndex::setHashed(const Anchor& anchor, std::uint64_t hash, int index) {
     if (index < 0) return; // no index to file
@@ -74,7 +71,7 @@ void AnchorIndex::setHashed(const Anchor& anchor, std::uint64_t hash, int index)
 
 int AnchorIndex::find(const Anchor& anchor) const {
     if (m_slots.empty()) return -1;
-    const int entry = m_slots[SlotOf(anchor, AnchorHash(anchor))].entry;
+    const int entry = m_slots[SlotOf(anchor, hash(anchor))].entry;
     return entry < 0 ? -1 : m_entries[static_cast<std::size_t>(entry)].index;
 }
 

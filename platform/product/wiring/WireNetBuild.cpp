@@ -549,14 +549,12 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     // and merged into it. No two nets have one key (a net's first element
     // is its own), so that any sorting gives this one order.
     const auto inOrder = std::is_sorted_until(order.begin(), order.end(), keyLess);
-    if (inOrder != order.end()) {
-        std::sort(inOrder, order.end(), keyLess);
-        std::inplace_merge(order.begin(), inOrder, order.end(), keyLess);
-    }
     if (inOrder == order.end()) {
         // In order already: the nets keep their places and numbers.
         for (std::size_t n = 0; n < m.nets.size(); ++n) m.nets[n].home = keys[n].home;
     } else {
+        std::sort(inOrder, order.end(), keyLess);
+        std::inplace_merge(order.begin(), inOrder, order.end(), keyLess);
         std::vector<Net> sorted;
         sorted.reserve(m.nets.size());
         std::vector<int> newIndex(m.nets.size());

@@ -35,10 +35,7 @@ int Grid::CellAt(long long x, long long y) {
 }
 
 int Grid::CellNumber(long long x, long long y) const {
-    if (m_dense) {
-        if (x < m_x0 || y < m_y0 || x - m_x0 >= m_columns || y - m_y0 >= m_rows) return -1;
-        return static_cast<int>((y - m_y0) * m_columns + (x - m_x0));
-    }
+    if (m_dense) return static_cast<int>(DenseCell(x, y));
     if (m_slots.empty()) return -1;
     return m_slots[SlotOf(x, y)].cell;
 }

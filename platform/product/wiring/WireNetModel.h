@@ -49,11 +49,8 @@ public:
     }
     // Room for count anchors without a regrowth.
     void reserve(std::size_t count);
-    // Asks for the slot where the anchor goes to be loaded ahead of its set
-    // or find (a hint only: nothing changes).
-    void prefetch(const Anchor& anchor) const { prefetchHashed(hash(anchor)); }
-    // The same two calls with the anchor's hash made once, for a filling
-    // that asks for each slot ahead.
+    // The anchor's hash, made once for a filling that asks for each slot
+    // ahead (prefetchHashed, a hint only: nothing changes) before its set.
     static std::uint64_t hash(const Anchor& anchor) {
         return SpreadBits(std::get<1>(anchor) ^ (static_cast<std::uint64_t>(std::get<0>(anchor)) << 40) ^
                           static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::get<2>(anchor))) *
@@ -124,13 +121,9 @@ public:
     std::span<const int> at(const XqGePoint2d& p) const {
         const long long x = index(p.x), y = index(p.y);
         if (!m_dense) return Elements(CellNumber(x, y));
-        // Below the first column or row the difference wraps to a large
-        // unsigned number, as far beyond the last.
-        const auto column = static_cast<unsigned long long>(x) - static_cast<unsigned long long>(m_x0);
-        const auto row = static_cast<unsigned long long>(y) - static_cast<unsigned long long>(m_y0);
-        if (column >= static_cast<unsigned long long>(m_columns) || row >= static_cast<unsigned long long>(m_rows))
-            return {};
-        const std::size_t cell = static_cast<std::size_t>(row * static_cast<unsigned long long>(m_columns) + column);
+        const long long dense = DenseCell(x, y);
+        if (dense < 0) return {};
+        const auto cell = static_cast<std::size_t>(dense);
         const int* elements = m_elements.data();
         return std::span<const int>(elements + m_start[cell], elements + m_start[cell + 1]);
     }
@@ -141,6 +134,16 @@ public:
     bool dense() const { return m_dense; }
 
 private:
+    // The cell of the column and row when the cells are addressed by them;
+    // -1 outside the grid. Below the first column or row the difference
+    // wraps to a large unsigned number, as far beyond the last.
+    long long DenseCell(long long x, long long y) const {
+        const auto column = static_cast<unsigned long long>(x) - static_cast<unsigned long long>(m_x0);
+        const auto row = static_cast<unsigned long long>(y) - static_cast<unsigned long long>(m_y0);
+        if (column >= static_cast<unsigned long long>(m_columns) || row >= static_cast<unsigned long long>(m_rows))
+            return -1;
+        return static_cast<long long>(row * static_cast<unsigned long long>(m_columns) + column);
+    }
     struct Slot {
         long long x = 0, y = 0;
         int cell = -1; // -1: a free slot
