@@ -353,6 +353,21 @@ std::string EncodeFileBytes(std::string_view utf8, const TextWriteOptions& optio
     return EncodeText(text, options.codePage);
 }
 
+namespace {
+
+// Whether the regular file at path holds exactly bytes.
+bool FileHolds(const std::string& path, std::string_view bytes) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<unsigned long long>(st.st_size) != bytes.size())
+        return false;
+    std::string held, why;
+    int err = 0;
+    return ReadRegularFile(path, held, why, err) && held == bytes;
+}
+
+} // namespace
+
 void WriteTextFile(const std::string& path, std::string_view utf8, const TextWriteOptions& options) {
     std::string bytes;
     try {
@@ -361,6 +376,8 @@ void WriteTextFile(const std::string& path, std::string_view utf8, const TextWri
         NoteFailedWrite(path, e.what() + 2);
         throw TextFileError(path, 0, e.what() + 2); // drop the empty path's ": "
     }
+    if (FileHolds(path, bytes))
+        return;
     if (int err = ReplaceFileContents(path, bytes)) {
         SetLastErrorFromErrno(err);
         NoteFailedWrite(path, std::strerror(err));

@@ -65,8 +65,9 @@ struct TextWriteOptions {
 
 // Writes a whole file through ReplaceFileContents (a hidden temporary file in
 // the same folder, flushed to disk, and a rename), so that a failure or a
-// kill leaves an earlier file as it was. Throws TextFileError naming the
-// file; the failure is noted (FailedWrites.h).
+// kill leaves an earlier file as it was. A file that already holds exactly
+// these bytes is left as it stands. Throws TextFileError naming the file;
+// the failure is noted (FailedWrites.h).
 void WriteTextFile(const std::string& path, std::string_view utf8, const TextWriteOptions& options = {});
 
 // The encoded bytes that WriteTextFile would write.

@@ -121,8 +121,9 @@ void Apply(os::IniFile& ini, const UserStoreChange& change) {
 
 // The changes go onto the file as it is now (another program may have
 // written other keys meanwhile), which then replaces it through a
-// temporary file and a rename. A failure leaves the file as it was and is
-// noted with the failed writes; the changes stay.
+// temporary file and a rename, unless they change nothing in it. A failure
+// leaves the file as it was and is noted with the failed writes; the
+// changes stay.
 bool SaveUserStoreFile(const std::string& path, UserStoreFile& file) {
     os::IniFile ini;
     if (!os::CreateFolders(os::FolderOf(path))) {
@@ -135,11 +136,16 @@ bool SaveUserStoreFile(const std::string& path, UserStoreFile& file) {
         os::NoteFailedWrite(path, e.what());
         return false;
     }
+    // A file that already says what the changes say is left as it stands:
+    // a dialog closed with its settings as they were does not rewrite it.
+    const std::string before = ini.exists() ? ini.ToText() : std::string();
     for (const UserStoreChange& change : file.changes) Apply(ini, change);
-    try {
-        ini.SaveAs(path);
-    } catch (const os::TextFileError&) {
-        return false; // noted by the write
+    if (!ini.exists() || ini.ToText() != before) {
+        try {
+            ini.SaveAs(path);
+        } catch (const os::TextFileError&) {
+            return false; // noted by the write
+        }
     }
     file.changes.clear();
     file.ini = std::move(ini);

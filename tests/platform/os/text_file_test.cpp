@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "platform/os/FailedWrites.h"
 #include "platform/os/LastError.h"
@@ -266,6 +267,46 @@ TEST(TextFile, FailedWriteLeavesTheEarlierFileAndNoTemporary) {
     EXPECT_TRUE(threw);
     EXPECT_EQ(ReadBytes(path), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(TextFile, AFileThatAlreadyHoldsTheBytesIsLeftAsItStands) {
+    // A replace gives the name a new file (a new inode); a file already
+    // holding what would be written keeps its own.
+    auto inode = [](const std::string& p) {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+        return st.st_ino;
+    };
+    struct Case {
+        const char* held;
+        const char* written;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\n", "a\nb\n", false}, // the bytes the write would make
+        {"a\r\nc\r\n", "a\nb\n", true},  // same size, one byte apart
+        {"a\nb\n", "a\nb\n", true},        // line ends apart
+        {"a\r\nb\r\nc", "a\nb\n", true}, // longer
+        {"", "", false},
+    };
+    ScratchDir dir;
+    const std::string path = dir / "t.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        std::filesystem::remove(path);
+        WriteBytes(path, c.held);
+        const auto before = inode(path);
+        os::WriteTextFile(path, c.written);
+        EXPECT_EQ(ReadBytes(path), os::EncodeFileBytes(c.written, {}));
+        EXPECT_EQ(inode(path) != before, c.replaced);
+    }
+    // Through a link: the link stays, and so does the file it names.
+    const std::string link = dir / "link.txt";
+    std::filesystem::create_symlink(path, link);
+    const auto before = inode(path);
+    os::WriteTextFile(link, "");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(inode(path), before);
 }
 
 TEST(TextFile, WriteIntoAMissingFolderNamesTheFile) {

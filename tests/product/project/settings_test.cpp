@@ -4,6 +4,7 @@
 #include "platform/os/PrivateProfile.h"
 
 #include <filesystem>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -111,6 +112,42 @@ TEST_F(ProjectTest, UserStoreWritesReachTheFileTogetherAtClose) {
     EXPECT_FALSE(WELKOCLD_DeleteKey(a, "X"));
     EXPECT_TRUE(WELKOCLD_StoreClose(store));
     EXPECT_EQ(readFile(path), "[A]\r\nY=4\r\nZ=three\r\n");
+}
+
+TEST_F(ProjectTest, UserStoreLeavesAFileThatAlreadySaysTheChanges) {
+    // Each case closes a store whose writes leave the file's settings as
+    // they were: the file keeps its bytes (its LF line ends among them),
+    // and the close still tells success.
+    struct Case {
+        const char* name;
+        std::function<void(WelkoUserSection*)> writes;
+    };
+    const Case cases[] = {
+        {"the same value again", [](WelkoUserSection* a) { ASSERT_TRUE(WELKOCLD_WriteInt(a, "X", 1)); }},
+        {"changed and changed back",
+         [](WelkoUserSection* a) {
+             ASSERT_TRUE(WELKOCLD_WriteInt(a, "X", 2));
+             ASSERT_TRUE(WELKOCLD_WriteText(a, "Y", "new"));
+             EXPECT_TRUE(WELKOCLD_DeleteKey(a, "Y"));
+             ASSERT_TRUE(WELKOCLD_WriteInt(a, "X", 1));
+         }},
+    };
+    const std::string path = tmp.file("user/user-settings.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path, "; mine\n[A]\nX=1\n[B]\nZ=3\n");
+        os::ClearFailedWrites();
+        WelkoUserStore* store = WELKOCLD_StoreConstruct();
+        c.writes(WELKOCLD_OpenSection(store, "A"));
+        EXPECT_TRUE(WELKOCLD_StoreClose(store));
+        EXPECT_EQ(readFile(path), "; mine\n[A]\nX=1\n[B]\nZ=3\n");
+        EXPECT_TRUE(os::FailedWrites().empty());
+    }
+    // A write that does change the file still replaces it.
+    WelkoUserStore* store = WELKOCLD_StoreConstruct();
+    ASSERT_TRUE(WELKOCLD_WriteInt(WELKOCLD_OpenSection(store, "B"), "Z", 4));
+    EXPECT_TRUE(WELKOCLD_StoreClose(store));
+    EXPECT_EQ(readFile(path), "; mine\r\n[A]\r\nX=1\r\n[B]\r\nZ=4\r\n");
 }
 
 TEST_F(ProjectTest, UserStoresOfOneFileShareWritesAndTheLastCloseSaves) {
