@@ -11,6 +11,7 @@
 #include "platform/gui/CommonDialogs.h"
 
 #include <algorithm>
+#include <optional>
 
 RowStateTable* g_rowStateTable = nullptr;
 
@@ -40,7 +41,7 @@ bool IsConducting(std::int32_t count) { return count == 0; }
 } // namespace
 
 void RowStateTable::InitRowStateTable(const RouteRows& routeRows, const std::vector<CDengen*>& sources) {
-    routes = routeRows;
+    routes.Assign(routeRows);
     pages = sources;
     current.assign(routes.size(), 0);
     for (std::size_t r = 0; r < routes.size(); ++r)
@@ -66,7 +67,7 @@ void RowStateTable::DestroyRowStateTable() {
     previous = {};
     initial = {};
     changed = {};
-    routes = {};
+    routes.Clear();
     pages = {};
     pageOfRoute_ = {};
 }
@@ -178,7 +179,7 @@ void RowStateTable::RedrawRoute(CSpreadSheet* grid, std::uint32_t route, bool so
 
 bool RowStateTable::CheckOperateCell(CSpreadSheet*, std::uint32_t route, bool sourceOn) {
     if (route >= routes.size()) return true;
-    const std::vector<CSymbolState*>& clicked = routes[route];
+    const FlatRouteRows::Route clicked = routes[route];
     auto onClickedRoute = [&](const SymKey& key, bool buttonsOnly) {
         return std::any_of(clicked.begin(), clicked.end(), [&](const CSymbolState* e) {
             return e && e->key == key && (!buttonsOnly || e->kind == kKindButton);
@@ -187,12 +188,12 @@ bool RowStateTable::CheckOperateCell(CSpreadSheet*, std::uint32_t route, bool so
     for (const CSymbolState* element : clicked) {
         if (!element || element->kind != kKindKeepCoil) continue;
         // The first other row that shares an element with the clicked route.
-        const std::vector<CSymbolState*>* sharing = nullptr;
+        std::optional<FlatRouteRows::Route> sharing;
         for (std::size_t r = 0; r < routes.size() && !sharing; ++r) {
             if (r == route) continue;
             for (const CSymbolState* e : routes[r])
                 if (e && onClickedRoute(e->key, false)) {
-                    sharing = &routes[r];
+                    sharing = routes[r];
                     break;
                 }
         }

@@ -10,6 +10,7 @@
 // are energised when it conducts and the power source of its page is on.
 
 #include "engine/conduction/ChangedRoutes.h"
+#include "engine/conduction/FlatRouteRows.h"
 #include "engine/elements/DisplayCellSet.h"
 
 #include <cstdint>
@@ -95,7 +96,7 @@ public:
     std::vector<std::int32_t> previous; // counts at the end of the previous step
     std::vector<std::int32_t> initial;  // counts at start
     ChangedRoutes changed;              // routes touched since the last step
-    RouteRows routes;                   // elements not owned
+    FlatRouteRows routes;               // a copy of the rows; elements not owned
     std::vector<CDengen*> pages;        // sources in page order, not owned
 
 private:

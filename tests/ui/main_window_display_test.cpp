@@ -13,6 +13,7 @@
 #include "engine/elements/Load.h"
 #include "engine/modelbuild/ModelBuild.h"
 #include "engine/run/RunSteps.h"
+#include "foundation/ResourceText.h"
 #include "platform/cad/db/XqDbEntities.h"
 #include "platform/grid/Spread.h"
 #include "platform/grid/SpreadGrid.h"
@@ -242,6 +243,13 @@ TEST_F(ExampleDisplayTest, OpeningEraseMarksLeftInTheDrawingsAndTheLampGetsItsCo
     ASSERT_NE(Lamp(), nullptr);
     EXPECT_EQ(Lamp()->lampColour, 1);
     EXPECT_EQ(Lamp()->mode, 3);
+    // Its kind cells read the lamp mode's text in every row it stands in.
+    const SpreadGrid* grid = SpreadGridFromWindow(window->m_grid.GetSafeHwnd());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_FALSE(Lamp()->cells.empty());
+    const std::string lampMode = LoadResourceText(7993);
+    ASSERT_FALSE(lampMode.empty());
+    for (const CellKey& k : Lamp()->cells) EXPECT_EQ(grid->Text(k.KindColumn(), k.Row()), lampMode);
     // The other loads of the circuit are none; every other element is no lamp.
     for (CSymbolState* e : window->m_shownElements)
         if (auto* load = dynamic_cast<CFuka*>(e); load && load != Lamp()) {

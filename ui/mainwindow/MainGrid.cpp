@@ -214,6 +214,9 @@ void CDlg1::BuildGrid() {
     // grid's model: the same calls SSGetCellType and SSSetLock make).
     if (SpreadGrid* g = SpreadGridFromWindow(hwnd))
         g->SetLockByType(cols, [](int type) { return !(type == kSpreadTypeButton || type == kSpreadTypeComboBox); });
+    // The mode text of the lamps of the lamp settings, read for the first.
+    std::string lampMode;
+    bool lampModeRead = false;
     for (CFuka* load : loads) {
         const int value = LookupSymbolFilterValue(load->key);
         if (value < 0) continue;
@@ -222,7 +225,11 @@ void CDlg1::BuildGrid() {
         load->mode = 3;
         load->requestedMode = 3;
         load->history = {LoadStepRecord{0, 0, 3, 0}};
-        WriteTextToCells(load->cells, m_grid, LoadResourceText(kTextLampMode));
+        if (!lampModeRead) {
+            lampMode = LoadResourceText(kTextLampMode);
+            lampModeRead = true;
+        }
+        WriteTextToCells(load->cells, m_grid, lampMode);
     }
 }
 
