@@ -37,8 +37,7 @@ XqResultListPtr MarkData() {
 }
 
 // The mark data on an entity open for write.
-void TagAsMark(XqDbEntity* entity, const XqResultBuffer* data) { XQRX10_ObjectSetExtendedData(entity, data); }
-void TagAsMark(XqDbEntity* entity) { TagAsMark(entity, MarkData().get()); }
+void TagAsMark(XqDbEntity* entity) { XQRX10_ObjectSetExtendedData(entity, MarkData().get()); }
 
 // The model space of a drawing open for write while the marks of one
 // drawing are appended, so that it is looked up and opened once for them
@@ -57,6 +56,9 @@ public:
     }
     OpenModelSpace(const OpenModelSpace&) = delete;
     OpenModelSpace& operator=(const OpenModelSpace&) = delete;
+
+    // The model space open for write, or null.
+    XqDbBlockTableRecord* block() const { return m_block; }
 
     // The entity with the database's defaults appended, or null (and the
     // entity deleted) when it cannot be.
@@ -78,23 +80,8 @@ private:
     XqDbBlockTableRecord* m_block = nullptr;
 };
 
-// A line of width 1.0 from start to end on the ready check layer (named
-// `layer`) in the colour index, tagged with the mark data, appended to the
-// open model space.
-bool DrawSegmentOnLayer(OpenModelSpace& modelSpace, const XqGePoint2d& start, const XqGePoint2d& end,
-                        int colorIndex, const std::string& layer, const XqResultBuffer* markData,
-                        XqDbObjectId& id) {
-    XqDbPolyline* line = modelSpace.add(XQRX10_PolylineConstruct(), id);
-    if (!line) return false;
-    XQRX10_PolylineAddVertexAt(line, 0, start, 0.0, -1.0, -1.0);
-    XQRX10_PolylineAddVertexAt(line, 1, end, 0.0, -1.0, -1.0);
-    XQRX10_PolylineSetWidthsAt(line, 0, 1.0, 1.0);
-    XQRX10_EntitySetColorIndex(line, colorIndex);
-    XQRX10_EntitySetLayer(line, layer);
-    TagAsMark(line, markData);
-    XQRX10_CloseObject(line);
-    return true;
-}
+// The width of a mark's line.
+constexpr double kMarkWidth = 1.0;
 
 bool Overlaps(double v, double w, double b, double c) {
     return (v >= b && v <= c) || (w >= b && w <= c) || (v <= b && b <= w) || (v <= c && c <= w);
@@ -397,14 +384,14 @@ void DrawMarkerMap(XqApDocument* document, RouteMarkerMap& map, MergeMode mode) 
             XqDbObjectId layerId;
             if (segments.empty() || !EnsureCheckLayer(database, layerId)) continue;
             const std::string layer = LayerNameOf(layerId);
-            const XqResultListPtr tag = MarkData();
             MarkerSegmentList merged;
             if (mode == MergeMode::Vertical) merged = MergeVerticalMarkerSegments(segments);
             else if (mode == MergeMode::Horizontal) merged = MergeHorizontalMarkerSegments(segments);
             OpenModelSpace modelSpace(database);
+            XqDbSegmentPolylines lines(modelSpace.block(), layer, kMarkWidth, MarkData().get());
             for (const MarkerSegment& s : mode == MergeMode::None ? segments : merged) {
                 XqDbObjectId id;
-                DrawSegmentOnLayer(modelSpace, {s.x1, s.y1}, {s.x2, s.y2}, colour, layer, tag.get(), id);
+                lines.append({s.x1, s.y1}, {s.x2, s.y2}, colour, id);
             }
         }
     }
@@ -426,7 +413,8 @@ bool DrawCheckSegment(XqDbDatabase* database, const XqGePoint2d& start, const Xq
     if (!EnsureCheckLayer(database, layerId)) return false;
     const std::string layer = LayerNameOf(layerId);
     OpenModelSpace modelSpace(database);
-    return DrawSegmentOnLayer(modelSpace, start, end, colorIndex, layer, MarkData().get(), id);
+    return XqDbSegmentPolylines(modelSpace.block(), layer, kMarkWidth, MarkData().get())
+               .append(start, end, colorIndex, id) == eOk;
 }
 
 MarkerSegmentList MergeVerticalMarkerSegments(const MarkerSegmentList& segments) {
