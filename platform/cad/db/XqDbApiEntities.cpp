@@ -344,9 +344,8 @@ XqStatus XqDbSegmentPolylines::append(const XqGePoint2d& start, const XqGePoint2
         return status;
     }
     made.release(); // the database's now
-    line->addVertexAt(0, start);
-    line->addVertexAt(1, end);
-    if (!(m_width < 0.0)) line->setWidthsAt(0, m_width, m_width);
+    // A width below 0 is refused: the segment keeps none.
+    line->setSegment(start, end, m_width < 0.0 ? 0.0 : m_width);
     if (colorIndex >= 0 && colorIndex <= 256) line->setColorIndex(colorIndex);
     if (m_layerFound) line->setLayer(m_layer);
     if (m_dataValid) putExtendedData(line, m_data, m_runs);

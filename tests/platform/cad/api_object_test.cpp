@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -874,8 +876,22 @@ std::pair<std::string, std::size_t> DrawSegments(const SegmentCase& c, bool inOn
         }
     }
     XQRX10_CloseObject(block);
-    const std::size_t count = block->entityIds().size();
-    return {XqDbWriteDxfText(db), count};
+    // The saved text, and what it may leave out: the polylines as they are
+    // held (a width of -0 and one of 0 are saved alike).
+    std::string text = XqDbWriteDxfText(db);
+    for (const XqDbObjectId& id : block->entityIds()) {
+        const auto* line = XqDbPolyline::cast(id.object());
+        if (!line) continue;
+        std::ostringstream held;
+        held << line->handle().text() << ' ' << line->layer() << ' ' << line->colorIndex() << ' ' << line->linetype()
+             << ' ' << line->inPaperSpace() << ' ' << line->shapesMade() << ' ' << line->isModified();
+        for (const XqDbPolyline::Vertex& v : line->vertices())
+            held << " (" << v.point.x << ',' << v.point.y << ' ' << std::signbit(v.bulge) << v.bulge << ' '
+                 << std::signbit(v.startWidth) << v.startWidth << ' ' << std::signbit(v.endWidth) << v.endWidth << ')';
+        for (const XqXDataItem& item : line->xdata()) held << ' ' << item.code << '=' << item.value;
+        text += '\n' + held.str();
+    }
+    return {text, block->entityIds().size()};
 }
 
 TEST_P(SegmentPolylines, AreWhatTheCallsMakeOfEachSegment) {
@@ -912,6 +928,7 @@ INSTANTIATE_TEST_SUITE_P(
         SegmentCase{"no width", "MARKS", 0.0, 3, true, {{1001, "DWG_CHECK"}, {1000, ""}}, kModelSpace},
         SegmentCase{"width below 0 is refused", "MARKS", -1.0, 3, true, {{1001, "DWG_CHECK"}, {1000, ""}},
                     kModelSpace},
+        SegmentCase{"width of -0 is kept", "MARKS", -0.0, 3, true, {{1001, "DWG_CHECK"}, {1000, ""}}, kModelSpace},
         SegmentCase{"paper space", "MARKS", 1.0, 2, true, {{1001, "DWG_CHECK"}, {1000, ""}}, kPaperSpace}));
 
 TEST_F(ApiTest, SegmentPolylinesNeedABlockOfADatabaseOpenForWrite) {
