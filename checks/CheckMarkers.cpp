@@ -37,8 +37,7 @@ XqResultListPtr MarkData() {
 }
 
 // The mark data on an entity open for write.
-void TagAsMark(XqDbEntity* entity, const XqResultBuffer* data) { XQRX10_ObjectSetExtendedData(entity, data); }
-void TagAsMark(XqDbEntity* entity) { TagAsMark(entity, MarkData().get()); }
+void TagAsMark(XqDbEntity* entity) { XQRX10_ObjectSetExtendedData(entity, MarkData().get()); }
 
 // The model space of a drawing open for write while the marks of one
 // drawing are appended, so that it is looked up and opened once for them
@@ -57,6 +56,9 @@ public:
     }
     OpenModelSpace(const OpenModelSpace&) = delete;
     OpenModelSpace& operator=(const OpenModelSpace&) = delete;
+
+    // The model space open for write, or null.
+    XqDbBlockTableRecord* block() const { return m_block; }
 
     // The entity with the database's defaults appended, or null (and the
     // entity deleted) when it cannot be.
@@ -78,23 +80,8 @@ private:
     XqDbBlockTableRecord* m_block = nullptr;
 };
 
-// A line of width 1.0 from start to end on the ready check layer (named
-// `layer`) in the colour index, tagged with the mark data, appended to the
-// open model space.
-bool DrawSegmentOnLayer(OpenModelSpace& modelSpace, const XqGePoint2d& start, const XqGePoint2d& end,
-                        int colorIndex, const std::string& layer, const XqResultBuffer* markData,
-                        XqDbObjectId& id) {
-    XqDbPolyline* line = modelSpace.add(XQRX10_PolylineConstruct(), id);
-    if (!line) return false;
-    XQRX10_PolylineAddVertexAt(line, 0, start, 0.0, -1.0, -1.0);
-    XQRX10_PolylineAddVertexAt(line, 1, end, 0.0, -1.0, -1.0);
-    XQRX10_PolylineSetWidthsAt(line, 0, 1.0, 1.0);
-    XQRX10_EntitySetColorIndex(line, colorIndex);
-    XQRX10_EntitySetLayer(line, layer);
-    TagAsMark(line, markData);
-    XQRX10_CloseObject(line);
-    return true;
-}
+// The width of a mark's line.
+constexpr double kMarkWidth = 1.0;
 
 bool Overlaps(double v, double w, double b, double c) {
     return (v >= b && v <= c) || (w >= b && w <= c) || (v <= b && b <= w) || (v <= c && c <= w);
@@ -152,7 +139,7 @@ struct MergeScratch {
 constexpr std::size_t kInsertionSortMost = 16;
 
 // The merge of one line's segments (`count` from `line`), appended to `out`;
-// `alongY` true for vertical lines (the interval is [y1, y2], the line's key
+// `AlongY` true for vertical lines (the interval is [y1, y2], the line's key
 // is x), false for horizontal ones.
 //
 // The segments that overlap or touch, directly or through others, become one
@@ -162,10 +149,10 @@ constexpr std::size_t kInsertionSortMost = 16;
 // segment and drops the later). One sweep over the segments sorted by their
 // low ends finds the groups. A line with a reversed interval or an end the
 // sweep cannot take is merged pair by pair.
-void MergeLine(const MarkerSegment* line, std::size_t count, double key, bool alongY, MergeScratch& scratch,
-               MarkerSegmentList& out) {
-    auto lo = [alongY](const MarkerSegment& s) { return alongY ? s.y1 : s.x1; };
-    auto hi = [alongY](const MarkerSegment& s) { return alongY ? s.y2 : s.x2; };
+template <bool AlongY>
+void MergeLine(const MarkerSegment* line, std::size_t count, double key, MergeScratch& scratch, MarkerSegmentList& out) {
+    auto lo = [](const MarkerSegment& s) { return AlongY ? s.y1 : s.x1; };
+    auto hi = [](const MarkerSegment& s) { return AlongY ? s.y2 : s.x2; };
     if (count < 2) {
         out.insert(out.end(), line, line + count);
         return;
@@ -174,7 +161,7 @@ void MergeLine(const MarkerSegment* line, std::size_t count, double key, bool al
         const MarkerSegment& s = line[i];
         if (IsAmbiguousEnd(lo(s)) || IsAmbiguousEnd(hi(s)) || lo(s) > hi(s)) {
             MarkerSegmentList copy(line, line + count);
-            MergeLinePairwise(copy, key, alongY);
+            MergeLinePairwise(copy, key, AlongY);
             out.insert(out.end(), copy.begin(), copy.end());
             return;
         }
@@ -217,7 +204,7 @@ void MergeLine(const MarkerSegment* line, std::size_t count, double key, bool al
     std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const MergeScratch::Group& g : groups) {
         if (g.count == 1) out.push_back(line[g.first]);
-        else if (alongY) out.push_back({key, g.low, key, g.high});
+        else if (AlongY) out.push_back({key, g.low, key, g.high});
         else out.push_back({g.low, key, g.high, key});
     }
 }
@@ -292,7 +279,8 @@ private:
 // own (the lines of a ToleranceKeyMap filled in the segments' order). False,
 // with nothing written, when the cells cannot take a key or the tolerance is
 // not above zero (LinesByMap then).
-bool LinesByCells(const MarkerSegmentList& segments, bool alongY, std::vector<std::uint32_t>& lineOf,
+template <bool AlongY>
+bool LinesByCells(const MarkerSegmentList& segments, std::vector<std::uint32_t>& lineOf,
                   std::vector<double>& keys, std::vector<std::uint32_t>& byKey) {
     const double tolerance = g_pointTolerance;
     if (!(tolerance > 0.0)) return false;
@@ -302,7 +290,7 @@ bool LinesByCells(const MarkerSegmentList& segments, bool alongY, std::vector<st
     std::uint32_t line = 0;
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const MarkerSegment& s = segments[i];
-        const double key = alongY ? s.x1 : s.y1;
+        const double key = AlongY ? s.x1 : s.y1;
         // The segment before mostly lies on the same line.
         if (i == 0 || lineKeys[line] != key) {
             std::int64_t cell = 0;
@@ -350,12 +338,13 @@ void LinesByMap(const MarkerSegmentList& segments, bool alongY, std::vector<std:
     }
 }
 
-MarkerSegmentList MergeSegments(const MarkerSegmentList& segments, bool alongY) {
+template <bool AlongY>
+MarkerSegmentList MergeSegments(const MarkerSegmentList& segments) {
     // Each segment's line, numbered in the order the lines are first met,
     // the lines' keys and the lines in rising key order.
     std::vector<std::uint32_t> lineOf, byKey;
     std::vector<double> lineKeys;
-    if (!LinesByCells(segments, alongY, lineOf, lineKeys, byKey)) LinesByMap(segments, alongY, lineOf, lineKeys, byKey);
+    if (!LinesByCells<AlongY>(segments, lineOf, lineKeys, byKey)) LinesByMap(segments, AlongY, lineOf, lineKeys, byKey);
     // The segments line by line in rising key order, each line's in their
     // order: per line (by number) its rank and then where its segments go
     // among them.
@@ -373,7 +362,7 @@ MarkerSegmentList MergeSegments(const MarkerSegmentList& segments, bool alongY) 
     out.reserve(segments.size());
     MergeScratch scratch;
     for (std::size_t r = 0; r < byKey.size(); ++r)
-        MergeLine(sorted.data() + start[r], start[r + 1] - start[r], lineKeys[byKey[r]], alongY, scratch, out);
+        MergeLine<AlongY>(sorted.data() + start[r], start[r + 1] - start[r], lineKeys[byKey[r]], scratch, out);
     return out;
 }
 
@@ -397,14 +386,14 @@ void DrawMarkerMap(XqApDocument* document, RouteMarkerMap& map, MergeMode mode) 
             XqDbObjectId layerId;
             if (segments.empty() || !EnsureCheckLayer(database, layerId)) continue;
             const std::string layer = LayerNameOf(layerId);
-            const XqResultListPtr tag = MarkData();
             MarkerSegmentList merged;
             if (mode == MergeMode::Vertical) merged = MergeVerticalMarkerSegments(segments);
             else if (mode == MergeMode::Horizontal) merged = MergeHorizontalMarkerSegments(segments);
             OpenModelSpace modelSpace(database);
+            XqDbSegmentPolylines lines(modelSpace.block(), layer, kMarkWidth, MarkData().get());
             for (const MarkerSegment& s : mode == MergeMode::None ? segments : merged) {
                 XqDbObjectId id;
-                DrawSegmentOnLayer(modelSpace, {s.x1, s.y1}, {s.x2, s.y2}, colour, layer, tag.get(), id);
+                lines.append({s.x1, s.y1}, {s.x2, s.y2}, colour, id);
             }
         }
     }
@@ -426,15 +415,16 @@ bool DrawCheckSegment(XqDbDatabase* database, const XqGePoint2d& start, const Xq
     if (!EnsureCheckLayer(database, layerId)) return false;
     const std::string layer = LayerNameOf(layerId);
     OpenModelSpace modelSpace(database);
-    return DrawSegmentOnLayer(modelSpace, start, end, colorIndex, layer, MarkData().get(), id);
+    return XqDbSegmentPolylines(modelSpace.block(), layer, kMarkWidth, MarkData().get())
+               .append(start, end, colorIndex, id) == eOk;
 }
 
 MarkerSegmentList MergeVerticalMarkerSegments(const MarkerSegmentList& segments) {
-    return MergeSegments(segments, true);
+    return MergeSegments<true>(segments);
 }
 
 MarkerSegmentList MergeHorizontalMarkerSegments(const MarkerSegmentList& segments) {
-    return MergeSegments(segments, false);
+    return MergeSegments<false>(segments);
 }
 
 void DrawRouteMarkers(XqApDocument* document, RouteMarkerMap& map) { DrawMarkerMap(document, map, MergeMode::None); }

@@ -327,6 +327,42 @@ TEST_F(DisplayTest, EveryRouteOfALongListBridgesItsSymbolInRouteOrder) {
     EXPECT_EQ(KARVOSYT_ReferencedIds(), (XqObjectIdArray{live[0], live[1], live[2], live[3], live[0]}));
 }
 
+// More routes than the refresh reads ahead and keeps, of three elements
+// each standing on an object of its own: each element's object is handed
+// on, in route order and in order along the route.
+TEST_F(DisplayTest, RoutesOfSeveralElementsReadAheadHandOnEachElementsObject) {
+    XqDbDatabase* db = doc->database();
+    constexpr std::size_t kRoutes = 13, kElements = 3;
+    std::vector<XqDbObjectId> expected;
+    window.rows.clear();
+    RouteHighlightBuilder h;
+    for (std::size_t r = 0; r < kRoutes; ++r) {
+        std::vector<CSymbolState*> row;
+        const double x = 10.0 * static_cast<double>(r);
+        for (std::size_t e = 0; e < kElements; ++e) {
+            XqDbLine* line = XQRX10_LineConstruct();
+            const XqDbObjectId id = QBSUP_AddEntityToModelSpace(db, line);
+            ASSERT_FALSE(id.isNull());
+            XQRX10_CloseObject(line);
+            CCont* contact = Contact(true);
+            contact->key = Key(id.handle().text());
+            row.push_back(contact);
+            expected.push_back(id);
+            h.AddToList(h.AddItem(RouteHighlightItem{{path, {{x, 100.0 - 20 * e}, {x, 90.0 - 20 * e}}}}));
+        }
+        h.AddToList(h.AddItem(RouteHighlightItem{{path, {{x, 100.0 - 20 * kElements}, {x, 90.0 - 20 * kElements}}}}));
+        h.EndList();
+        window.rows.push_back(row);
+    }
+    window.highlights.clear();
+    h.MoveTo(window.highlights);
+    source.lastRoute = static_cast<std::int64_t>(kRoutes) - 1;
+    KARVOSYT_ApplyToReferencedIds({});
+    RefreshDrawingDisplay(&window, doc, true);
+    EXPECT_EQ(window.bridgedSymbols.size(), kRoutes * kElements);
+    EXPECT_EQ(KARVOSYT_ReferencedIds(), expected);
+}
+
 TEST_F(DisplayTest, TheDocumentCurrentBeforeARefreshIsCurrentAfterIt) {
     BuildRoute(kRouteCases[0]);
     XqApDocument* other = XqApDocManager::instance().newDocument(TempPath("other.dxf"));

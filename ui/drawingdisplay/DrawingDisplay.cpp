@@ -141,14 +141,15 @@ SymbolDrawing& SymbolDrawingOf(const SymKey& key, DrawingDisplayContext& context
 
 // Whether the key's reference (as SymbolRefOf gives it) is not null, with
 // the drawing it lies in (null when the key names none), its handle and the
-// object of its handle when that drawing is open (null otherwise).
+// object of its handle when that drawing is open (null otherwise). `read`
+// is the handle of the key's text when it was read already (else null).
 bool SymbolIn(const SymKey& key, DrawingDisplayContext& context, SymbolDrawing*& drawing, XqDbHandle& handle,
-              const XqDbObject*& object) {
+              const XqDbObject*& object, XqDbHandle read = XqDbHandle()) {
     drawing = nullptr;
     object = nullptr;
     handle = XqDbHandle();
     if (key.isNull() || !*key.drawingPath) return false;
-    handle = KARVOACS_HandleFromText(key.handle);
+    handle = read.isNull() ? KARVOACS_HandleFromText(key.handle) : read;
     if (handle.isNull()) return false;
     drawing = &SymbolDrawingOf(key, context);
     return KARVOACS_EntityInDrawing(drawing->drawing, handle, object);
@@ -190,13 +191,20 @@ void AppendBridged(DrawingDisplayWindow* window, DrawingDisplayContext& context,
 // cache (PrefetchSymbolObjects).
 constexpr std::size_t kPrefetchRoutesAhead = 4;
 
+static_assert(kPrefetchRoutesAhead < DrawingDisplayContext::kRowHandleSlots);
+
 // Starts fetching the objects of the row's symbols that lie in the target
 // drawing, which DrawRouteConnections reads a few routes later: the objects
-// lie far apart in memory, and fetched one at a time each would wait.
-void PrefetchSymbolObjects(const std::vector<CSymbolState*>& row, DrawingDisplayContext& context) {
+// lie far apart in memory, and fetched one at a time each would wait. The
+// handles read go to the route's slot of the context for that later read.
+void PrefetchSymbolObjects(std::size_t route, const std::vector<CSymbolState*>& row, DrawingDisplayContext& context) {
+    DrawingDisplayContext::RowHandles& slot = context.rowHandles[route % DrawingDisplayContext::kRowHandleSlots];
+    slot.row = &row;
+    slot.handles.assign(row.size(), XqDbHandle());
     const char* lastPath = nullptr;
     const XqDbDatabase* database = nullptr;
-    for (const CSymbolState* e : row) {
+    for (std::size_t place = 0; place < row.size(); ++place) {
+        const CSymbolState* e = row[place];
         if (!e || e->key.isNull() || !*e->key.drawingPath) continue;
         if (e->key.drawingPath != lastPath) {
             lastPath = e->key.drawingPath;
@@ -207,6 +215,7 @@ void PrefetchSymbolObjects(const std::vector<CSymbolState*>& row, DrawingDisplay
         if (!database) continue;
         const XqDbHandle handle = KARVOACS_HandleFromText(e->key.handle);
         if (handle.isNull()) continue;
+        slot.handles[place] = handle;
         if (const XqDbObject* object = database->objectFromHandle(handle)) __builtin_prefetch(object);
     }
 }
@@ -304,6 +313,10 @@ void DrawRouteConnections(DrawingDisplayWindow* window, std::int64_t route, cons
     const CDengen* source = SourceOfRoute(window->DisplaySources(), route);
     if (!source || !source->GetStateAt(g_currentStep) || highlights.size() < 2) return;
     const int colour = RouteColor(window->DisplaySources(), route);
+    // The row's handles when they were read ahead.
+    const DrawingDisplayContext::RowHandles& read =
+        context.rowHandles[static_cast<std::size_t>(route) % DrawingDisplayContext::kRowHandleSlots];
+    const bool readAhead = read.row == &row && read.handles.size() == row.size();
     bool blocked = false;
     for (std::size_t i = 1; i < highlights.size(); ++i) {
         if (i - 1 >= row.size() || !row[i - 1]) continue;
@@ -325,7 +338,8 @@ void DrawRouteConnections(DrawingDisplayWindow* window, std::int64_t route, cons
             SymbolDrawing* drawing = nullptr;
             const XqDbObject* object = nullptr;
             XqDbHandle handle;
-            const bool resolved = SymbolIn(e->key, context, drawing, handle, object);
+            const bool resolved =
+                SymbolIn(e->key, context, drawing, handle, object, readAhead ? read.handles[i - 1] : XqDbHandle());
             AppendBridged(window, context, e->key, resolved, drawing, handle, object);
             AddWireSegmentByOrientation(window, context, before.back().points.back(), after.front().points.front(),
                                         colour, before.back().drawingPath);
@@ -425,7 +439,8 @@ void RefreshDrawingDisplay(DrawingDisplayWindow* window, XqApDocument* document,
     const RouteHighlightLists& highlights = window->DisplayRouteHighlights();
     static const std::vector<CSymbolState*> kNoRow;
     for (std::size_t r = 0; r < highlights.size(); ++r) {
-        if (r + kPrefetchRoutesAhead < rows.size()) PrefetchSymbolObjects(rows[r + kPrefetchRoutesAhead], context);
+        if (r + kPrefetchRoutesAhead < rows.size())
+            PrefetchSymbolObjects(r + kPrefetchRoutesAhead, rows[r + kPrefetchRoutesAhead], context);
         DrawRouteConnections(window, static_cast<std::int64_t>(r), highlights[r], r < rows.size() ? rows[r] : kNoRow,
                              context);
     }

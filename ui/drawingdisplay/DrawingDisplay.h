@@ -121,6 +121,15 @@ struct DrawingDisplayContext {
         MarkerSegmentList* segments = nullptr;
     };
     MarkerList lastLists[3];
+    // The handles of the symbols of rows read ahead of their drawing (by
+    // route number, one slot per route of kRowHandleSlots in turn), by
+    // place in the row; a null handle was not read.
+    struct RowHandles {
+        const std::vector<CSymbolState*>* row = nullptr;
+        std::vector<XqDbHandle> handles;
+    };
+    static constexpr std::size_t kRowHandleSlots = 8;
+    RowHandles rowHandles[kRowHandleSlots];
 };
 
 // Redraws the marks of one drawing (null: the current document). With

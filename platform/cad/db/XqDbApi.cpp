@@ -439,17 +439,18 @@ void appendRun(const std::string& application, const std::vector<XqXDataItem>& i
 
 } // namespace
 
-XqStatus XQRX10_ObjectSetExtendedData(XqDbObject* object, const XqResultBuffer* list) {
-    if (!object) return eNullObjectPointer;
-    if (!writable(object)) return eNotOpenForWrite;
+namespace xqdb {
+
+XqStatus extendedDataItems(const XqResultBuffer* list, const XqDbDatabase* database, std::vector<XqXDataItem>& items,
+                           std::size_t& runs) {
+    items.clear();
+    runs = 0;
     if (!list) return eInvalidInput;
     // The runs one after another as the object keeps them, each starting
     // with its 1001 item (no record gives a 1001 item but a run's first).
-    std::vector<XqXDataItem> items;
     std::size_t records = 0;
     for (const XqResultBuffer* record = list; record; record = record->next) ++records;
     items.reserve(records); // a point takes three
-    std::size_t runs = 0;
     for (const XqResultBuffer* record = list; record; record = record->next) {
         if (record->restype == 1001) {
             if (record->text.empty()) return eInvalidInput;
@@ -460,17 +461,21 @@ XqStatus XQRX10_ObjectSetExtendedData(XqDbObject* object, const XqResultBuffer* 
         if (runs == 0) return eInvalidInput;
         if (!itemsOfRecord(*record, items)) return eInvalidInput;
     }
-    if (const XqDbDatabase* database = object->database()) {
+    if (database) {
         const XqDbRegAppTable* applications = database->regAppTable();
         for (const XqXDataItem& item : items)
             if (item.code == 1001 && (!applications || !applications->has(item.value))) return eKeyNotFound;
     }
+    return eOk;
+}
+
+void putExtendedData(XqDbObject* object, std::vector<XqXDataItem> items, std::size_t runs) {
     // One run onto an object without extended data is the whole of it (a
     // run without items leaves none).
     if (runs == 1 && object->xdata().empty()) {
         if (items.size() == 1) items.clear();
         object->setAllXData(std::move(items));
-        return eOk;
+        return;
     }
     for (std::size_t i = 0; i < items.size();) {
         std::size_t end = i + 1;
@@ -479,6 +484,17 @@ XqStatus XQRX10_ObjectSetExtendedData(XqDbObject* object, const XqResultBuffer* 
                                                                     items.begin() + static_cast<std::ptrdiff_t>(end)));
         i = end;
     }
+}
+
+} // namespace xqdb
+
+XqStatus XQRX10_ObjectSetExtendedData(XqDbObject* object, const XqResultBuffer* list) {
+    if (!object) return eNullObjectPointer;
+    if (!writable(object)) return eNotOpenForWrite;
+    std::vector<XqXDataItem> items;
+    std::size_t runs = 0;
+    if (const XqStatus s = extendedDataItems(list, object->database(), items, runs); s != eOk) return s;
+    putExtendedData(object, std::move(items), runs);
     return eOk;
 }
 

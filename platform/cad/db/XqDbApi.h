@@ -381,6 +381,36 @@ XqStatus XQRX10_PolylineAddVertexAt(XqDbPolyline* polyline, unsigned index, cons
 XqStatus XQRX10_PolylineSetWidthsAt(XqDbPolyline* polyline, unsigned index, double startWidth, double endWidth);
 unsigned XQRX10_PolylineNumVerts(const XqDbPolyline* polyline);
 
+// Polylines of one segment each, appended one after another to a block open
+// for write, all on one layer, of one width and with the same extended data
+// (marks drawn over a drawing). Each is what these calls make of a new
+// polyline, a step that fails leaving what it sets as it was:
+// XQRX10_EntitySetDatabaseDefaults (the block's database),
+// XQRX10_AppendEntityToBlock, XQRX10_PolylineAddVertexAt of the start and of
+// the end (no widths), XQRX10_PolylineSetWidthsAt(0, width, width),
+// XQRX10_EntitySetColorIndex, XQRX10_EntitySetLayer,
+// XQRX10_ObjectSetExtendedData and XQRX10_CloseObject. The layer and the data
+// are checked once for all of them, and the polylines live in the memory of
+// the database's objects until it is closed.
+class XqDbSegmentPolylines {
+public:
+    // The data is read here: the list may be freed afterwards.
+    XqDbSegmentPolylines(XqDbBlockTableRecord* block, const std::string& layer, double width,
+                         const XqResultBuffer* data);
+    // The segment's polyline in the colour index, closed; eOk, or the
+    // append's status with nothing made and the null id.
+    XqStatus append(const XqGePoint2d& start, const XqGePoint2d& end, int colorIndex, XqDbObjectId& id);
+
+private:
+    XqDbBlockTableRecord* m_block;
+    double m_width;
+    bool m_layerFound = false;
+    XqDbName m_layer;
+    bool m_dataValid = false;
+    std::vector<XqXDataItem> m_data;
+    std::size_t m_runs = 0;
+};
+
 // Multi-line texts.
 XqDbMText* XQRX10_MTextConstruct();
 XqStatus XQRX10_MTextSetContents(XqDbMText* text, const std::string& contents);

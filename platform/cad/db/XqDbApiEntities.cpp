@@ -314,6 +314,44 @@ XqStatus XQRX10_PolylineSetWidthsAt(XqDbPolyline* polyline, unsigned index, doub
 
 unsigned XQRX10_PolylineNumVerts(const XqDbPolyline* polyline) { return polyline ? polyline->numVerts() : 0; }
 
+XqDbSegmentPolylines::XqDbSegmentPolylines(XqDbBlockTableRecord* block, const std::string& layer, double width,
+                                           const XqResultBuffer* data)
+    : m_block(block), m_width(width) {
+    const XqDbDatabase* database = block ? block->database() : nullptr;
+    if (!database) return; // nothing is appended
+    if (!layer.empty()) {
+        const XqDbLayerTable* layers = database->layerTable();
+        if (layers && layers->has(layer)) {
+            m_layer = layers->entityLayerName(layer);
+            m_layerFound = true;
+        }
+    }
+    m_dataValid = extendedDataItems(data, database, m_data, m_runs) == eOk;
+}
+
+XqStatus XqDbSegmentPolylines::append(const XqGePoint2d& start, const XqGePoint2d& end, int colorIndex,
+                                      XqDbObjectId& id) {
+    id = XqDbObjectId();
+    if (!m_block) return eNullObjectPointer;
+    XqDbDatabase* database = m_block->database();
+    if (!database) return eNotInDatabase;
+    if (!m_block->isWriteEnabled()) return eNotOpenForWrite;
+    XqDbObjectPtr<XqDbPolyline> made = database->newObject<XqDbPolyline>(database->objectMemory());
+    XqDbPolyline* line = made.get();
+    line->setDatabaseDefaults(database);
+    if (const XqStatus status = m_block->appendEntity(line, id); status != eOk) {
+        id = XqDbObjectId();
+        return status;
+    }
+    made.release(); // the database's now
+    // A width below 0 is refused: the segment keeps none.
+    line->setSegment(start, end, m_width < 0.0 ? 0.0 : m_width);
+    if (colorIndex >= 0 && colorIndex <= 256) line->setColorIndex(colorIndex);
+    if (m_layerFound) line->setLayer(m_layer);
+    if (m_dataValid) putExtendedData(line, m_data, m_runs);
+    return eOk;
+}
+
 // =========================================================================
 // Multi-line texts
 // =========================================================================

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace xqdb {
 
@@ -26,6 +27,16 @@ inline void leaveOpenForWrite(XqDbObject* object) {
 }
 
 bool sameNameIgnoringCase(std::string_view a, std::string_view b);
+
+// The items of a result list of extended data as an object keeps them, and
+// the number of application runs in it, checked as
+// XQRX10_ObjectSetExtendedData checks a list for an object of the database
+// (null: of none): eInvalidInput, eKeyNotFound or eOk.
+XqStatus extendedDataItems(const XqResultBuffer* list, const XqDbDatabase* database, std::vector<XqXDataItem>& items,
+                           std::size_t& runs);
+// Checked items put onto an object open for write, each run replacing its
+// application's data.
+void putExtendedData(XqDbObject* object, std::vector<XqXDataItem> items, std::size_t runs);
 
 // Opens an object of a database by the host's rules (see XqDbApi.h).
 XqStatus openObject(XqDbObjectId id, XqOpenMode mode, XqDbObject*& object, bool openErased,

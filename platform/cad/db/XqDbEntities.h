@@ -115,6 +115,9 @@ public:
     void addVertexAt(unsigned index, const XqGePoint2d& point, double bulge = 0.0,
                      double startWidth = 0.0, double endWidth = 0.0);
     void setWidthsAt(unsigned index, double startWidth, double endWidth);
+    // The vertices start and end alone, the segment between them of the width
+    // at both ends (a width below 0 is 0), neither with a bulge.
+    void setSegment(const XqGePoint2d& start, const XqGePoint2d& end, double width);
     void removeVertexAt(unsigned index);
     bool isClosed() const { return m_closed; }
     void setClosed(bool closed) { m_closed = closed; markModified(); }

@@ -291,6 +291,21 @@ void XqDbPolyline::addVertexAt(unsigned index, const XqGePoint2d& point, double 
     markModified();
 }
 
+void XqDbPolyline::setSegment(const XqGePoint2d& start, const XqGePoint2d& end, double width) {
+    m_points.clear();
+    dropShapes();
+    m_points.reserve(2);
+    m_points.push_back(start);
+    m_points.push_back(end);
+    if (width < 0.0) width = 0.0;
+    if (!PlainShape(width)) {
+        VertexShape& first = makeShapes().front();
+        first.startWidth = width;
+        first.endWidth = width;
+    }
+    markModified();
+}
+
 void XqDbPolyline::setWidthsAt(unsigned index, double startWidth, double endWidth) {
     if (index >= m_points.size()) (void)m_points.at(index); // out of range: throws as at() does
     startWidth = startWidth < 0.0 ? 0.0 : startWidth;
@@ -555,7 +570,9 @@ XqStatus XqDbBlockTableRecord::appendEntity(XqDbEntity* entity, XqDbObjectId& id
     // "*Paper_Space..." or "$Paper_Space..." (a layout).
     const std::string& name = getName();
     const bool layoutMark = !name.empty() && (name[0] == '*' || name[0] == '$');
-    if (layoutMark && StartsWithNoCase(std::string_view(name).substr(1), "Paper_Space")) entity->setInPaperSpace(true);
+    if (layoutMark && (name.size() > 1 && (name[1] == 'P' || name[1] == 'p')) &&
+        StartsWithNoCase(std::string_view(name).substr(1), "Paper_Space"))
+        entity->setInPaperSpace(true);
     id = db->addObject(std::unique_ptr<XqDbObject>(entity), objectId());
     m_entities.push_back(id);
     return eOk;

@@ -6,12 +6,15 @@
 
 #include "platform/cad/core/XqResultList.h"
 #include "platform/cad/db/XqDbApi.h"
+#include "platform/cad/db/XqDbDxfCommon.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -810,6 +813,144 @@ TEST_F(ApiTest, PolylineVerticesAndWidths) {
     EXPECT_EQ(polyline->vertices()[0].startWidth, 1.0);
     EXPECT_EQ(polyline->vertices()[1].startWidth, 0.0);
     EXPECT_EQ(XQRX10_DeleteObject(polyline), eOk);
+}
+
+// ---- segment polylines appended in a run ------------------------------------
+
+struct SegmentCase {
+    const char* name;
+    std::string layer;
+    double width;
+    int colour;
+    bool registerApp;
+    std::vector<XqTypedValue> data; // none: a null list
+    const char* space;
+};
+
+void PrintTo(const SegmentCase& c, std::ostream* os) { *os << c.name; }
+
+class SegmentPolylines : public ::testing::TestWithParam<SegmentCase> {};
+
+// A drawing with the layers "MARKS" and "CUR" (current) into whose block the
+// case's segments go, call by call or through XqDbSegmentPolylines; its
+// saved text and the number of the block's entities.
+std::pair<std::string, std::size_t> DrawSegments(const SegmentCase& c, bool inOneRun) {
+    XqDbDatabase db(true, true);
+    addLayer(db, "MARKS");
+    addLayer(db, "CUR");
+    db.setCurrentLayer("CUR");
+    if (c.registerApp) {
+        EXPECT_EQ(XQRX10_RegisterApplication(&db, "DWG_CHECK"), eOk);
+    }
+    XqDbBlockTable* blocks = nullptr;
+    EXPECT_EQ(XQRX10_BlockTable(&db, XQCORE10_OpenForRead, blocks), eOk);
+    XqDbBlockTableRecord* block = nullptr;
+    EXPECT_EQ(XQRX10_SymbolTableOpenRecord(blocks, c.space, XQCORE10_OpenForWrite, block), eOk);
+    XQRX10_CloseObject(blocks);
+    const std::vector<std::pair<XqGePoint2d, XqGePoint2d>> segments = {
+        {{0, 0}, {10, 0}}, {{5, -2.5}, {5, 8}}, {{1, 1}, {1, 1}}};
+    {
+        XqResultListPtr list(c.data.empty() ? nullptr : buildList(c.data));
+        XqDbSegmentPolylines lines(block, c.layer, c.width, list.get());
+        list.reset(); // the run keeps what it needs of the list
+        XqResultListPtr again(c.data.empty() ? nullptr : buildList(c.data));
+        for (const auto& [start, end] : segments) {
+            XqDbObjectId id;
+            if (inOneRun) {
+                EXPECT_EQ(lines.append(start, end, c.colour, id), eOk);
+            } else {
+                XqDbPolyline* line = XQRX10_PolylineConstruct();
+                XQRX10_EntitySetDatabaseDefaults(line, &db);
+                EXPECT_EQ(XQRX10_AppendEntityToBlock(block, line, id), eOk);
+                XQRX10_PolylineAddVertexAt(line, 0, start);
+                XQRX10_PolylineAddVertexAt(line, 1, end);
+                XQRX10_PolylineSetWidthsAt(line, 0, c.width, c.width);
+                XQRX10_EntitySetColorIndex(line, c.colour);
+                XQRX10_EntitySetLayer(line, c.layer);
+                XQRX10_ObjectSetExtendedData(line, again.get());
+                XQRX10_CloseObject(line);
+            }
+            XqDbObject* object = nullptr;
+            EXPECT_EQ(XQRX10_OpenObject(id, XQCORE10_OpenForRead, object), eOk) << "closed after the append";
+            XQRX10_CloseObject(object);
+        }
+    }
+    XQRX10_CloseObject(block);
+    // The saved text, and what it may leave out: the polylines as they are
+    // held (a width of -0 and one of 0 are saved alike).
+    std::string text = XqDbWriteDxfText(db);
+    for (const XqDbObjectId& id : block->entityIds()) {
+        const auto* line = XqDbPolyline::cast(id.object());
+        if (!line) continue;
+        std::ostringstream held;
+        held << line->handle().text() << ' ' << line->layer() << ' ' << line->colorIndex() << ' ' << line->linetype()
+             << ' ' << line->inPaperSpace() << ' ' << line->shapesMade() << ' ' << line->isModified();
+        for (const XqDbPolyline::Vertex& v : line->vertices())
+            held << " (" << v.point.x << ',' << v.point.y << ' ' << std::signbit(v.bulge) << v.bulge << ' '
+                 << std::signbit(v.startWidth) << v.startWidth << ' ' << std::signbit(v.endWidth) << v.endWidth << ')';
+        for (const XqXDataItem& item : line->xdata()) held << ' ' << item.code << '=' << item.value;
+        text += '\n' + held.str();
+    }
+    return {text, block->entityIds().size()};
+}
+
+TEST_P(SegmentPolylines, AreWhatTheCallsMakeOfEachSegment) {
+    const SegmentCase& c = GetParam();
+    const auto [byCalls, callCount] = DrawSegments(c, false);
+    const auto [inRun, runCount] = DrawSegments(c, true);
+    EXPECT_EQ(runCount, 3u);
+    EXPECT_EQ(callCount, 3u);
+    EXPECT_EQ(inRun, byCalls);
+    // The case's properties are in the saved polylines (or left out as the
+    // calls leave them).
+    EXPECT_EQ(inRun.find("DWG_CHECK") != std::string::npos, c.registerApp);
+    EXPECT_NE(inRun.find("LWPOLYLINE"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Api, SegmentPolylines,
+    ::testing::Values(
+        SegmentCase{"marks", "MARKS", 1.0, 1, true, {{1001, "DWG_CHECK"}, {1000, ""}}, kModelSpace},
+        SegmentCase{"layer named in another case", "marks", 1.0, 5, true, {{1001, "DWG_CHECK"}, {1000, ""}},
+                    kModelSpace},
+        SegmentCase{"unknown layer keeps the current one", "NONE", 1.0, 1, true, {{1001, "DWG_CHECK"}}, kModelSpace},
+        SegmentCase{"empty layer name", "", 2.0, 1, true, {{1001, "DWG_CHECK"}, {1000, "x"}}, kModelSpace},
+        SegmentCase{"colour out of range stays by layer", "MARKS", 1.0, 300, true,
+                    {{1001, "DWG_CHECK"}, {1000, ""}}, kModelSpace},
+        SegmentCase{"colour below 0", "MARKS", 1.0, -1, true, {{1001, "DWG_CHECK"}, {1070, 7}}, kModelSpace},
+        SegmentCase{"application not registered", "MARKS", 1.0, 3, false, {{1001, "DWG_CHECK"}, {1000, ""}},
+                    kModelSpace},
+        SegmentCase{"no data", "MARKS", 1.0, 3, false, {}, kModelSpace},
+        SegmentCase{"data without an application first", "MARKS", 1.0, 3, false, {{1000, "x"}}, kModelSpace},
+        SegmentCase{"two runs of one application", "MARKS", 1.0, 3, true,
+                    {{1001, "DWG_CHECK"}, {1000, "a"}, {1001, "DWG_CHECK"}, {1040, 2.5}, {1010, XqGePoint3d(1, 2, 3)}},
+                    kModelSpace},
+        SegmentCase{"no width", "MARKS", 0.0, 3, true, {{1001, "DWG_CHECK"}, {1000, ""}}, kModelSpace},
+        SegmentCase{"width below 0 is refused", "MARKS", -1.0, 3, true, {{1001, "DWG_CHECK"}, {1000, ""}},
+                    kModelSpace},
+        SegmentCase{"width of -0 is kept", "MARKS", -0.0, 3, true, {{1001, "DWG_CHECK"}, {1000, ""}}, kModelSpace},
+        SegmentCase{"paper space", "MARKS", 1.0, 2, true, {{1001, "DWG_CHECK"}, {1000, ""}}, kPaperSpace}));
+
+TEST_F(ApiTest, SegmentPolylinesNeedABlockOfADatabaseOpenForWrite) {
+    XqDbBlockTable* blocks = nullptr;
+    ASSERT_EQ(XQRX10_BlockTable(&db, XQCORE10_OpenForRead, blocks), eOk);
+    XqDbBlockTableRecord* space = nullptr;
+    ASSERT_EQ(XQRX10_SymbolTableOpenRecord(blocks, kModelSpace, XQCORE10_OpenForRead, space), eOk);
+    XQRX10_CloseObject(blocks);
+    const std::size_t objects = db.objectCount();
+    XqDbObjectId id = XqDbObjectId(space);
+    EXPECT_EQ(XqDbSegmentPolylines(space, "0", 1.0, nullptr).append({0, 0}, {1, 0}, 1, id), eNotOpenForWrite);
+    EXPECT_TRUE(id.isNull());
+    id = XqDbObjectId(space);
+    EXPECT_EQ(XqDbSegmentPolylines(nullptr, "0", 1.0, nullptr).append({0, 0}, {1, 0}, 1, id), eNullObjectPointer);
+    EXPECT_TRUE(id.isNull());
+    XqDbBlockTableRecord* loose = XQRX10_BlockRecordConstruct();
+    EXPECT_EQ(XqDbSegmentPolylines(loose, "0", 1.0, nullptr).append({0, 0}, {1, 0}, 1, id), eNotInDatabase);
+    EXPECT_TRUE(id.isNull());
+    XQRX10_DeleteObject(loose);
+    EXPECT_EQ(db.objectCount(), objects);
+    EXPECT_TRUE(space->entityIds().empty());
+    XQRX10_CloseObject(space);
 }
 
 // ---- handles, ids, classes -----------------------------------------------
