@@ -272,16 +272,30 @@ public:
         bool fresh = false;
         RouteHighlightBuilder::ItemId& known = m_items.Filed(a.pin, b.pin, fresh);
         if (!fresh) return known;
-        m_step.clear();
+        m_builder.BeginItem();
         XqGePoint2d pa, pb;
         const char* net = m_context.routeHighlight ? m_index.NetName(a) : nullptr;
-        if (net && PinPoint(a, pa) && PinPoint(b, pb))
-            m_context.routeHighlight->AppendStepHighlight(net, pa, pb, DrawingOf(a), DrawingOf(b), m_step);
-        return known = m_builder.AddItem(m_step);
+        if (net && PinPoint(a, pa) && PinPoint(b, pb)) {
+            BuilderPieces pieces(m_builder);
+            m_context.routeHighlight->AppendStepHighlight(net, pa, pb, DrawingOf(a), DrawingOf(b), pieces);
+        }
+        return known = m_builder.EndItem();
     }
 
 private:
     static constexpr RouteHighlightBuilder::ItemId kNoItem = 0xFFFFFFFFu;
+
+    // A wire step's pieces go straight into the item being made.
+    class BuilderPieces final : public RouteStepPieces {
+    public:
+        explicit BuilderPieces(RouteHighlightBuilder& builder) : m_builder(builder) {}
+        void Piece(std::string_view drawingPath, std::span<const XqGePoint2d> points) override {
+            m_builder.AddPiece(drawingPath, points);
+        }
+
+    private:
+        RouteHighlightBuilder& m_builder;
+    };
 
     // The slot of a pin's own item: pins 1 to 4 of a symbol of the index
     // (the index's own pin nodes) by the symbol's number, in the order of
@@ -314,7 +328,6 @@ private:
     RouteHighlightBuilder& m_builder;
     PinPairItems m_items;     // wire steps by their pins, other pins' own items by (pin, null)
     std::vector<RouteHighlightBuilder::ItemId> m_points; // pins' own items by symbol and pin (PointSlot)
-    RouteHighlightItem m_step; // a wire step's highlight as the geometry gives it
 };
 
 void ShowRouteProgress() {
