@@ -315,7 +315,8 @@ std::vector<int> LabelTouchingSegments(std::span<const XqGeLineSeg2d> segments, 
                 stack.push_back(i);
             };
             if (grid.AllCandidates()) {
-                for (std::size_t i = 0; i < segments.size(); ++i) visit(i);
+                for (std::size_t i = 0; i < segments.size(); ++i)
+                    if (labels[i] == 0 && grid.MayTouch(c, i)) visit(i);
                 continue;
             }
             grid.NearSegment(c, near);
