@@ -3,6 +3,7 @@
 #include "extraction/SymbolAttributes.h"
 #include "platform/cad/core/XqGeometryOps.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -18,9 +19,11 @@ bool Meets(const XqGeLineSeg2d& last, const XqGeLineSeg2d& next, const XqGeTol& 
 }
 
 // Breadth-first search, level by level. Paths are kept as nodes with the
-// index of their parent node, so that extending a path costs one node.
+// index of their parent node, so that extending a path costs one node. The
+// number of the path's last node, -1 when there is no path.
 template <class Segment>
-std::vector<Segment> FindPath(std::span<const Segment> segments, const XqGePoint2d& a, const XqGePoint2d& b) {
+std::ptrdiff_t SearchPath(std::span<const Segment> segments, const XqGePoint2d& a, const XqGePoint2d& b,
+                          WirePathScratch& s) {
     const XqGeTol tol = PointTolerance();
     const std::size_t n = segments.size();
     std::size_t first = n;
@@ -29,44 +32,54 @@ std::vector<Segment> FindPath(std::span<const Segment> segments, const XqGePoint
             first = i;
             break;
         }
-    if (first == n) return {};
+    if (first == n) return -1;
+    s.nodes.clear();
+    s.nodes.push_back({first, -1});
     // Both points on the first segment holding a: that segment alone.
-    if (XQRX10_PointOnCurve(b, SegmentOf(segments[first]), tol)) return {segments[first]};
-    std::vector<bool> inPool(n, true);
-    inPool[first] = false;
+    if (XQRX10_PointOnCurve(b, SegmentOf(segments[first]), tol)) return 0;
+    s.inPool.assign(n, 1);
+    s.inPool[first] = 0;
 
-    struct Node {
-        std::size_t segment;
-        std::ptrdiff_t parent;
-    };
-    std::vector<Node> nodes{{first, -1}};
-    auto result = [&](std::size_t node) {
-        std::vector<Segment> path;
-        for (std::ptrdiff_t k = static_cast<std::ptrdiff_t>(node); k >= 0; k = nodes[static_cast<std::size_t>(k)].parent)
-            path.push_back(segments[nodes[static_cast<std::size_t>(k)].segment]);
-        return std::vector<Segment>(path.rbegin(), path.rend());
-    };
-
-    std::vector<std::size_t> level{0};
-    while (!level.empty()) {
-        if (XQRX10_PointOnCurve(b, SegmentOf(segments[nodes[level.front()].segment]), tol)) return result(level.front());
-        std::vector<std::size_t> next;
-        std::vector<std::size_t> used;
-        for (std::size_t node : level) {
-            const XqGeLineSeg2d& last = SegmentOf(segments[nodes[node].segment]);
+    // No node of a level holds b: a node that does ends the search as it is made.
+    s.level.assign(1, 0);
+    while (!s.level.empty()) {
+        s.next.clear();
+        s.used.clear();
+        for (const std::size_t node : s.level) {
+            const XqGeLineSeg2d& last = SegmentOf(segments[s.nodes[node].segment]);
             for (std::size_t j = 0; j < n; ++j) {
-                if (!inPool[j] || !Meets(last, SegmentOf(segments[j]), tol)) continue;
-                nodes.push_back({j, static_cast<std::ptrdiff_t>(node)});
-                const std::size_t added = nodes.size() - 1;
-                used.push_back(j);
-                if (XQRX10_PointOnCurve(b, SegmentOf(segments[j]), tol)) return result(added);
-                next.push_back(added);
+                if (!s.inPool[j] || !Meets(last, SegmentOf(segments[j]), tol)) continue;
+                s.nodes.push_back({j, static_cast<std::ptrdiff_t>(node)});
+                const std::size_t added = s.nodes.size() - 1;
+                s.used.push_back(j);
+                if (XQRX10_PointOnCurve(b, SegmentOf(segments[j]), tol)) return static_cast<std::ptrdiff_t>(added);
+                s.next.push_back(added);
             }
         }
-        for (std::size_t j : used) inPool[j] = false;
-        level.swap(next);
+        for (const std::size_t j : s.used) s.inPool[j] = 0;
+        s.level.swap(s.next);
     }
-    return {};
+    return -1;
+}
+
+// The segments of the path ending at the node, first to last, in chain.
+void ChainOf(const WirePathScratch& s, std::ptrdiff_t last, std::vector<std::size_t>& chain) {
+    chain.clear();
+    for (std::ptrdiff_t k = last; k >= 0; k = s.nodes[static_cast<std::size_t>(k)].parent)
+        chain.push_back(s.nodes[static_cast<std::size_t>(k)].segment);
+    std::reverse(chain.begin(), chain.end());
+}
+
+template <class Segment>
+std::vector<Segment> FindPath(std::span<const Segment> segments, const XqGePoint2d& a, const XqGePoint2d& b) {
+    WirePathScratch s;
+    const std::ptrdiff_t last = SearchPath(segments, a, b, s);
+    if (last < 0) return {};
+    ChainOf(s, last, s.chain);
+    std::vector<Segment> path;
+    path.reserve(s.chain.size());
+    for (const std::size_t i : s.chain) path.push_back(segments[i]);
+    return path;
 }
 
 // The meeting point of two consecutive path segments, when they meet.
@@ -112,12 +125,20 @@ bool ReachedSegmentsHold(const SegmentList& segments, const std::vector<bool>& r
 
 bool BuildWirePathPoints(std::span<const XqGeLineSeg2d> segments, const XqGePoint2d& a, const XqGePoint2d& b,
                          PointList& points) {
-    const SegmentList path = FindWirePath(segments, a, b);
-    if (path.empty()) return false;
+    WirePathScratch scratch;
+    return BuildWirePathPoints(segments, a, b, points, scratch);
+}
+
+bool BuildWirePathPoints(std::span<const XqGeLineSeg2d> segments, const XqGePoint2d& a, const XqGePoint2d& b,
+                         PointList& points, WirePathScratch& scratch) {
+    const std::ptrdiff_t last = SearchPath(segments, a, b, scratch);
+    if (last < 0) return false;
+    std::vector<std::size_t>& path = scratch.chain;
+    ChainOf(scratch, last, path);
     points.push_back(a);
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
         XqGePoint2d at;
-        if (MeetingPoint(path[i], path[i + 1], at)) points.push_back(at);
+        if (MeetingPoint(segments[path[i]], segments[path[i + 1]], at)) points.push_back(at);
     }
     points.push_back(b);
     return true;

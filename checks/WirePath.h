@@ -4,6 +4,7 @@
 
 #include "checks/WireSegments.h"
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +18,23 @@ SegmentList FindWirePath(std::span<const XqGeLineSeg2d> segments, const XqGePoin
 // path.
 bool BuildWirePathPoints(std::span<const XqGeLineSeg2d> segments, const XqGePoint2d& a, const XqGePoint2d& b,
                          PointList& points);
+
+// The working lists of the path search, kept by a caller that builds many
+// paths one after another so that, once grown, a search allocates nothing.
+// What one search leaves in them means nothing to the next.
+class WirePathScratch {
+public:
+    struct Node {
+        std::size_t segment;
+        std::ptrdiff_t parent; // the node the path came from; -1 at the first segment
+    };
+    std::vector<unsigned char> inPool; // by segment: not yet taken by a path
+    std::vector<Node> nodes;
+    std::vector<std::size_t> level, next, used, chain;
+};
+// BuildWirePathPoints with the scratch's lists.
+bool BuildWirePathPoints(std::span<const XqGeLineSeg2d> segments, const XqGePoint2d& a, const XqGePoint2d& b,
+                         PointList& points, WirePathScratch& scratch);
 
 // The segments that a path from a may use: the first segment holding a and
 // every segment reached from it over touching segments, as FindWirePath

@@ -45,6 +45,11 @@ void RouteChain::Count(const RoutePathNode* node, int delta) {
         n += delta;
         if (n == 0) m_netCounts.erase(pin->net);
     }
+    if (node->contact != RoutePathNode::kNoContact) {
+        if (node->contact >= m_contactCounts.size()) m_contactCounts.resize(std::size_t{node->contact} + 1, 0);
+        m_contactCounts[node->contact] += static_cast<std::uint32_t>(delta);
+        return;
+    }
     int kind = node->contactKind;
     const char* name = node->contactName;
     if (kind == RoutePathNode::kContactUnread) {
@@ -99,6 +104,11 @@ bool IsRouteStepAllowed(const BuildContext& /*context*/, const _SymPin* pin, con
 
 bool IsRouteStepAllowed(int contactKind, const char* contactName, const RouteChain& chain) {
     return contactKind == 0 || !contactName || !chain.HoldsConvContact(contactKind, contactName);
+}
+
+bool IsRouteStepAllowed(const RoutePathNode& step, const RouteChain& chain) {
+    if (step.contact != RoutePathNode::kNoContact) return !chain.HoldsContactNumber(step.contact);
+    return IsRouteStepAllowed(step.contactKind, step.contactName, chain);
 }
 
 void CollectFoundRoute(const RoutePathNode* node, const _SymPin* lastPin, std::vector<PinChain>& found) {
@@ -272,16 +282,30 @@ public:
         bool fresh = false;
         RouteHighlightBuilder::ItemId& known = m_items.Filed(a.pin, b.pin, fresh);
         if (!fresh) return known;
-        m_step.clear();
+        m_builder.BeginItem();
         XqGePoint2d pa, pb;
         const char* net = m_context.routeHighlight ? m_index.NetName(a) : nullptr;
-        if (net && PinPoint(a, pa) && PinPoint(b, pb))
-            m_context.routeHighlight->AppendStepHighlight(net, pa, pb, DrawingOf(a), DrawingOf(b), m_step);
-        return known = m_builder.AddItem(m_step);
+        if (net && PinPoint(a, pa) && PinPoint(b, pb)) {
+            BuilderPieces pieces(m_builder);
+            m_context.routeHighlight->AppendStepHighlight(net, pa, pb, DrawingOf(a), DrawingOf(b), pieces);
+        }
+        return known = m_builder.EndItem();
     }
 
 private:
     static constexpr RouteHighlightBuilder::ItemId kNoItem = 0xFFFFFFFFu;
+
+    // A wire step's pieces go straight into the item being made.
+    class BuilderPieces final : public RouteStepPieces {
+    public:
+        explicit BuilderPieces(RouteHighlightBuilder& builder) : m_builder(builder) {}
+        void Piece(std::string_view drawingPath, std::span<const XqGePoint2d> points) override {
+            m_builder.AddPiece(drawingPath, points);
+        }
+
+    private:
+        RouteHighlightBuilder& m_builder;
+    };
 
     // The slot of a pin's own item: pins 1 to 4 of a symbol of the index
     // (the index's own pin nodes) by the symbol's number, in the order of
@@ -314,7 +338,6 @@ private:
     RouteHighlightBuilder& m_builder;
     PinPairItems m_items;     // wire steps by their pins, other pins' own items by (pin, null)
     std::vector<RouteHighlightBuilder::ItemId> m_points; // pins' own items by symbol and pin (PointSlot)
-    RouteHighlightItem m_step; // a wire step's highlight as the geometry gives it
 };
 
 void ShowRouteProgress() {
@@ -452,13 +475,13 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
         RoutePathNode node;
         if (parent && RouteSymbolIndex::SameSymbol(NetPinOf(*parent), pin)) {
             node = RoutePathNode{parent, pin.pin, parent->depth + 1, parent->contactKind, parent->contactName,
-                                 parent->symbol, pin.net, pin.pinNumber};
+                                 parent->symbol, pin.net, pin.pinNumber, parent->contact};
         } else {
             const RouteSymbolFacts& facts = index.FactsAt(pin.symbol);
             const int kind = facts.convContactKind;
             const char* name = kind == 0 ? nullptr : facts.displayName;
             node = RoutePathNode{parent, pin.pin, parent ? parent->depth + 1 : 0, kind, name, pin.symbol, pin.net,
-                                 pin.pinNumber};
+                                 pin.pinNumber, facts.contact};
         }
         if (used == nodes.size()) nodes.push_back(node);
         else nodes[used] = node;
@@ -524,7 +547,7 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
                     // The step check on the kind and name read for the node; a
                     // refused step leaves no node.
                     const RoutePathNode* step = makeNode(out, next);
-                    if (IsRouteStepAllowed(step->contactKind, step->contactName, chain))
+                    if (IsRouteStepAllowed(*step, chain))
                         stack.push_back(used - 1);
                     else
                         --used;

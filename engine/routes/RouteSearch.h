@@ -75,8 +75,14 @@ struct RoutePathNode {
     std::uint32_t net = kNoNet;
     // The pin's number (pin->pin), read with the node.
     std::int32_t pinNumber = 0;
+    // For a two-pin CONV contact with a display name, the number of its kind
+    // and name in the search's symbol index (RouteSymbolFacts::contact);
+    // kNoContact when it is not one or it was not read, and the chain
+    // counts the contact by its kind and name then.
+    std::uint32_t contact = kNoContact;
 
     static constexpr std::uint32_t kNoNet = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kNoContact = 0xFFFFFFFFu;
 };
 
 // A path found: its pins root first.
@@ -104,8 +110,13 @@ public:
     bool HoldsNet(const char* net) const;
     bool HoldsNetNumber(std::uint32_t net) const { return net < m_netNumberCounts.size() && m_netNumberCounts[net] != 0; }
     // Whether a pin of the chain belongs to a two-pin CONV contact of the
-    // kind (1 make, 2 other) with that display name.
+    // kind (1 make, 2 other) with that display name: among the nodes
+    // without a contact number.
     bool HoldsConvContact(int kind, const char* displayName) const;
+    // The same by the contact's number, among the nodes with one.
+    bool HoldsContactNumber(std::uint32_t contact) const {
+        return contact < m_contactCounts.size() && m_contactCounts[contact] != 0;
+    }
 
     // 1 when the symbol is a two-pin CONV make contact, 2 for any other
     // two-pin CONV contact, 0 otherwise.
@@ -124,6 +135,7 @@ private:
     std::pmr::unsynchronized_pool_resource m_entries;
     std::pmr::unordered_map<const char*, int> m_netCounts{&m_entries};
     std::vector<std::uint32_t> m_netNumberCounts; // by net number, grown on demand
+    std::vector<std::uint32_t> m_contactCounts;   // by contact number, grown on demand
     std::pmr::map<std::pair<int, const char*>, int> m_convCounts{&m_entries};
 };
 
@@ -145,6 +157,9 @@ int RouteSearch(BuildContext& context, const char* startNet, const char* targetN
 bool IsRouteStepAllowed(const BuildContext& context, const _SymPin* pin, const RouteChain& chain);
 // The same on the pin's contact kind (0: none) and display name, read before.
 bool IsRouteStepAllowed(int contactKind, const char* contactName, const RouteChain& chain);
+// The same for the node about to be stepped onto: by its contact number when
+// it has one, by its contact kind and name otherwise.
+bool IsRouteStepAllowed(const RoutePathNode& step, const RouteChain& chain);
 
 // Appends the node's chain, root first, and then the last pin (when given) to
 // the paths found.

@@ -47,9 +47,15 @@ RouteSymbolIndex::RouteSymbolIndex(const CHelper& store, const PinPointMap* pinP
     });
     if (search) {
         walk(store.throughPinPairs, [](RouteSymbolFacts& f, const auto& e) { f.HoldPairs(e.second); });
-        // A make contact counts before any other kind (as ConvContactKind asks).
-        walk(store.convOtherContacts, [](RouteSymbolFacts& f, const SymKey&) { f.convContactKind = 2; });
-        walk(store.convMakeContacts, [](RouteSymbolFacts& f, const SymKey&) { f.convContactKind = 1; });
+        // A make contact counts before any other kind (as ConvContactKind
+        // asks); its number is that of its kind and name, known by now.
+        auto contact = [this](RouteSymbolFacts& f, std::uint8_t kind) {
+            if (f.convContactKind != 0) return; // a make contact in the other set too
+            f.convContactKind = kind;
+            f.contact = f.displayName ? ContactNumber(kind, f.displayName) : RouteSymbolFacts::kNoContact;
+        };
+        walk(store.convMakeContacts, [&contact](RouteSymbolFacts& f, const SymKey&) { contact(f, 1); });
+        walk(store.convOtherContacts, [&contact](RouteSymbolFacts& f, const SymKey&) { contact(f, 2); });
         walk(store.unpairedSymbols, [](RouteSymbolFacts& f, const SymKey&) { f.endsRoute = true; });
         walk(store.sequenceSymbols, [](RouteSymbolFacts& f, const SymKey&) { f.sequence = true; });
         // Each pin's net by its number, read from the pin node beside its
@@ -99,6 +105,12 @@ void RouteSymbolIndex::GatherNets(const CHelper& store) {
                                             pin->net == net ? number : NetNumber(pin->net)});
         range.end = static_cast<std::uint32_t>(m_netPins.size());
     }
+}
+
+std::uint32_t RouteSymbolIndex::ContactNumber(int kind, const char* displayName) {
+    PooledTextTable<std::uint32_t>& numbers = m_contactNumbers[kind - 1];
+    if (const std::uint32_t* known = numbers.Find(displayName)) return *known;
+    return numbers.File(displayName, m_contactCount++);
 }
 
 std::uint32_t RouteSymbolIndex::NetNumber(const char* net) const {

@@ -34,6 +34,7 @@ struct alignas(64) RouteSymbolFacts {
     static constexpr std::uint32_t kNoNet = 0xFFFFFFFFu;
     static constexpr std::size_t kHeldPairs = 4;
     static constexpr std::uint8_t kPairsApart = 0xFF;
+    static constexpr std::uint32_t kNoContact = 0xFFFFFFFFu;
 
     // ---- read by the route search ----
     _SymPin* pins[kIndexedPins] = {};                          // pin nodes 1 to 4
@@ -64,6 +65,11 @@ struct alignas(64) RouteSymbolFacts {
     // kPairsApart when there are more (read from throughPinPairs then).
     std::uint8_t heldPairCount = 0;
     ThroughPinPair heldPairs[kHeldPairs] = {};
+    // With kSearchFacts, for a CONV contact with a display name: the number
+    // of its kind and display name among those of the index
+    // (RouteSymbolIndex::ContactCount), alike for the contacts of one device
+    // and kind; kNoContact for every other symbol.
+    std::uint32_t contact = kNoContact;
 
     // The symbol's through-pin pairs as throughPinPairs holds them (none
     // when it is null).
@@ -85,6 +91,7 @@ struct alignas(64) RouteSymbolFacts {
 static_assert(sizeof(RouteSymbolFacts) == 128, "two cache lines a record");
 static_assert(offsetof(RouteSymbolFacts, heldPairs) + sizeof(RouteSymbolFacts::heldPairs) <= 128,
               "the held pairs in the second line");
+static_assert(offsetof(RouteSymbolFacts, contact) >= 64, "the contact number beside the flags");
 
 // A pin of a net's pin list as the index holds it: the pin node, the
 // number of its symbol's record (RouteSymbolIndex::kNoSymbol when the
@@ -176,6 +183,8 @@ public:
     // none (or none were given).
     static bool PinPoint(const RouteSymbolFacts& facts, int pin, XqGePoint2d& point);
     std::size_t Size() const { return m_facts.Size(); }
+    // The contact numbers given (RouteSymbolFacts::contact): 0 to this - 1.
+    std::size_t ContactCount() const { return m_contactCount; }
 
 private:
     static inline const RouteSymbolFacts kNoFacts{}; // the record of a symbol without one
@@ -192,6 +201,10 @@ private:
     std::vector<RouteNetPin> m_netPins;
     std::vector<NetRange> m_netRanges;
     PooledTextTable<std::uint32_t> m_netNumbers; // pooled net -> its number
+    // Pooled display name -> contact number, one table per contact kind.
+    PooledTextTable<std::uint32_t> m_contactNumbers[2];
+    std::uint32_t m_contactCount = 0;
+    std::uint32_t ContactNumber(int kind, const char* displayName);
 };
 
 // While it lives, the context has a symbol index over the store that holds

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -173,12 +174,8 @@ TEST_F(GeometryTest, WirePathPointsTable) {
         {"b unreachable", {Seg(0, 0, 10, 0), Seg(20, 0, 30, 0)}, {0, 0}, {30, 0}, {}},
         {"no segments", {}, {0, 0}, {1, 0}, {}},
     };
-    for (const PathCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        PointList points{{-1, -1}};
-        const bool found = BuildWirePathPoints(c.segments, c.a, c.b, points);
+    auto expect = [](const PathCase& c, bool found, const PointList& points) {
         EXPECT_EQ(found, !c.points.empty());
-        EXPECT_EQ(FindWirePath(c.segments, c.a, c.b).empty(), c.points.empty());
         if (c.points.empty()) {
             ExpectPoints(points, {{-1, -1}});
         } else {
@@ -186,6 +183,23 @@ TEST_F(GeometryTest, WirePathPointsTable) {
             expected.insert(expected.end(), c.points.begin(), c.points.end());
             ExpectPoints(points, expected);
         }
+    };
+    for (const PathCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PointList points{{-1, -1}};
+        const bool found = BuildWirePathPoints(c.segments, c.a, c.b, points);
+        EXPECT_EQ(FindWirePath(c.segments, c.a, c.b).empty(), c.points.empty());
+        expect(c, found, points);
+    }
+    // One scratch for every search, the cases forwards and then backwards:
+    // what a larger or a failed search left in it changes no later path.
+    WirePathScratch scratch;
+    const std::size_t count = std::size(cases);
+    for (std::size_t k = 0; k < 2 * count; ++k) {
+        const PathCase& c = cases[k < count ? k : 2 * count - 1 - k];
+        SCOPED_TRACE(std::string(c.name) + (k < count ? " (scratch, forwards)" : " (scratch, backwards)"));
+        PointList points{{-1, -1}};
+        expect(c, BuildWirePathPoints(c.segments, c.a, c.b, points, scratch), points);
     }
 }
 

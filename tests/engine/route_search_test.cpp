@@ -334,6 +334,53 @@ TEST_F(RouteTest, AStepOntoAContactIsRefusedOnlyForTheSameDeviceAndKind) {
     EXPECT_TRUE(IsRouteStepAllowed(context, store->PinNode(sameMake, 1), chain));
 }
 
+// Nodes that carry a contact number are counted by it, the others by their
+// contact's kind and name; a step onto a contact is refused while a node of
+// the same number is on the chain, and only then.
+TEST_F(RouteTest, TheChainCountsContactsByNumberWhereTheNodesCarryOne) {
+    const SymKey a = Contact("K1a", "K1", "P", "A");
+    const SymKey b = Contact("K1b", "K1", "A", "B");
+    const SymKey c = Contact("K2a", "K2", "B", "C");
+    RouteChain chain(*store);
+    auto node = [&](RoutePathNode* parent, const SymKey& key, int pin, std::uint32_t contact) {
+        RoutePathNode n{parent, store->PinNode(key, pin), parent ? parent->depth + 1 : 0};
+        n.contactKind = 1;
+        n.contactName = store->displayNames.at(key);
+        n.contact = contact;
+        return n;
+    };
+    RoutePathNode root = node(nullptr, a, 1, 4);
+    RoutePathNode out = node(&root, a, 2, 4);
+    RoutePathNode entry = node(&out, b, 1, RoutePathNode::kNoContact); // by kind and name
+    RoutePathNode exit = node(&entry, b, 2, RoutePathNode::kNoContact);
+    const RoutePathNode sameNumber = node(&exit, c, 1, 4);
+    const RoutePathNode otherNumber = node(&exit, c, 1, 9);
+    const RoutePathNode sameName = node(&exit, a, 1, RoutePathNode::kNoContact);
+
+    chain.Enter(&root);
+    EXPECT_TRUE(chain.HoldsContactNumber(4));
+    EXPECT_FALSE(chain.HoldsContactNumber(9));
+    EXPECT_FALSE(chain.HoldsContactNumber(1000)); // never counted
+    EXPECT_FALSE(chain.HoldsConvContact(1, root.contactName)); // counted by its number only
+    EXPECT_FALSE(IsRouteStepAllowed(sameNumber, chain));
+    EXPECT_TRUE(IsRouteStepAllowed(otherNumber, chain));
+    EXPECT_TRUE(IsRouteStepAllowed(sameName, chain)); // the name is held by numbered nodes only
+    chain.Push(&out);
+    chain.Enter(&entry);
+    chain.Push(&exit);
+    EXPECT_TRUE(chain.HoldsConvContact(1, entry.contactName));
+    EXPECT_FALSE(IsRouteStepAllowed(sameName, chain));
+    chain.Pop();
+    chain.Pop();
+    EXPECT_FALSE(chain.HoldsConvContact(1, entry.contactName));
+    EXPECT_TRUE(chain.HoldsContactNumber(4)); // out is still on it
+    chain.Pop();
+    EXPECT_TRUE(chain.HoldsContactNumber(4)); // and root
+    chain.Pop();
+    EXPECT_FALSE(chain.HoldsContactNumber(4));
+    EXPECT_TRUE(IsRouteStepAllowed(sameNumber, chain));
+}
+
 TEST_F(RouteTest, TheChainFollowsTheNodesAsTheyComeOffTheStack) {
     const SymKey k = Coil("K1", "P", "A");
     const SymKey h = Coil("H1", "A", "B");

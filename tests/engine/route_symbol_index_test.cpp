@@ -84,6 +84,31 @@ protected:
             }
         }
     }
+    // The contact numbers: one for each kind and display name of a CONV
+    // contact (a make contact counting as make even when it is in the other
+    // set too), none for a contact without a name or any other symbol.
+    void ExpectContactNumbersAsStore(const RouteSymbolIndex& index, const std::vector<SymKey>& keys) {
+        std::set<std::uint32_t> given;
+        for (const SymKey& a : keys) {
+            const RouteSymbolFacts& f = index.Facts(a);
+            auto name = store->displayNames.find(a);
+            const char* pooled = name == store->displayNames.end() ? nullptr : name->second;
+            const int kind = RouteChain::ConvContactKind(*store, a);
+            if (kind == 0 || !pooled) {
+                EXPECT_EQ(f.contact, RouteSymbolFacts::kNoContact);
+                continue;
+            }
+            ASSERT_LT(f.contact, index.ContactCount());
+            given.insert(f.contact);
+            for (const SymKey& b : keys) {
+                auto other = store->displayNames.find(b);
+                const bool alike = other != store->displayNames.end() && other->second == pooled &&
+                                   RouteChain::ConvContactKind(*store, b) == kind;
+                EXPECT_EQ(index.Facts(b).contact == f.contact, alike);
+            }
+        }
+        EXPECT_EQ(given.size(), index.ContactCount()) << "every number given to a kind and name";
+    }
     // Every pin list of the store, in its order, each pin with its symbol's number.
     void ExpectNetListsAsStore(const RouteSymbolIndex& index) {
         std::set<std::uint32_t> numbers;
@@ -145,6 +170,7 @@ TEST_F(RouteSymbolIndexTest, EverySymbolAnswersAsTheStoreTablesThroughGrowth) {
                             RouteSymbolIndex::kElementFacts));
     EXPECT_GE(index.Size(), keys.size() - 700 / 10); // nearly every symbol is in some table
     for (const SymKey& key : keys) ExpectSameAsStore(index, key, &points);
+    ExpectContactNumbersAsStore(index, keys);
 
     // Without pin points no symbol has any.
     const RouteSymbolIndex noPoints(*store, nullptr);

@@ -8,6 +8,7 @@
 #include "extraction/TextCompare.h"
 #include "platform/cad/core/XqGeometryOps.h"
 #include "ui/drawingdisplay/RouteHighlightData.h"
+#include "ui/drawingdisplay/SegmentBoxGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,36 @@ TEST_F(RouteHighlightChainsTest, HandMadeLayoutsMatchTheReference) {
         for (int k = 0; k < 12; ++k) padded.push_back(Seg(-60, 3.0 * k, -60, 3.0 * k + 1));
         ExpectSameAsReference(WithPointsAtEnds({{"/p/A.dxf", padded}}), name + " among dashes");
     }
+}
+
+// A few segments' boxes tell apart only pairs that cannot touch: every
+// pair that touches may, and a pair with a coordinate that is not finite
+// always may; with more segments than a few every pair may.
+TEST_F(RouteHighlightChainsTest, FewSegmentsMayTouchUnlessTheirBoxesLieApart) {
+    const double o = kTol * 1.0001;
+    const XqGeTol tol(kTol, kTol);
+    const std::vector<XqGeLineSeg2d> segments = {
+        Seg(0, 0, 10, 0),       Seg(10 + kTol, 0, 20, 0), Seg(0, 10 + 2 * o, 10, 10 + 2 * o), Seg(kNaN, 0, 5, 5),
+        Seg(10, 0, 10, 5),       Seg(5, -5, 5, 5),        Seg(30, 30, 40, 40),                 Seg(0, -kInf, 0, 1)};
+    const SegmentBoxGrid grid(segments, kTol);
+    ASSERT_TRUE(grid.AllCandidates());
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        for (std::size_t j = 0; j < segments.size(); ++j) {
+            if (RefTouchEachOther(segments[i], segments[j], tol)) {
+                EXPECT_TRUE(grid.MayTouch(i, j)) << i << " " << j;
+            }
+        }
+    EXPECT_TRUE(grid.MayTouch(0, 1));  // ends at the tolerance
+    EXPECT_FALSE(grid.MayTouch(0, 2)); // apart by twice the tolerance and more
+    EXPECT_FALSE(grid.MayTouch(6, 0));
+    EXPECT_TRUE(grid.MayTouch(3, 6)); // not finite
+    EXPECT_TRUE(grid.MayTouch(6, 7));
+    EXPECT_TRUE(grid.MayTouch(4, 4));
+
+    std::vector<XqGeLineSeg2d> many;
+    for (std::size_t k = 0; k <= SegmentBoxGrid::kFewSegments; ++k) many.push_back(Seg(100.0 * k, 0, 100.0 * k + 1, 0));
+    const SegmentBoxGrid filed(many, kTol);
+    EXPECT_TRUE(filed.MayTouch(0, SegmentBoxGrid::kFewSegments));
 }
 
 TEST_F(RouteHighlightChainsTest, ChainsAreNumberedByTheirLowestSegment) {

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -376,11 +378,26 @@ TEST_P(RouteHighlightStepTest, AStepGivesWhatTheWalkOnTheBuiltGeometryGives) {
         "W", tables.pinPointsByNet.find("W"), tables.jumpLinksByNet.find("W"), tables.wireSegmentsByNet.find("W"));
     CollectRouteElementGeometry(*built, c.a, c.b, c.da, c.db, want);
 
+    // The pieces handed one by one, gathered into an item as they come.
+    struct Gathered final : RouteStepPieces {
+        RouteHighlightItem& item;
+        explicit Gathered(RouteHighlightItem& into) : item(into) {}
+        void Piece(std::string_view drawingPath, std::span<const XqGePoint2d> points) override {
+            item.push_back({std::string(drawingPath), std::vector<XqGePoint2d>(points.begin(), points.end())});
+        }
+    };
+
     RouteHighlightData data(tables);
-    // Twice: the second step finds the net's verdict (or geometry) kept.
-    for (int round = 0; round < 2; ++round) {
+    // Twice each way, the item first: the later steps find the net's
+    // verdict (or geometry) and the data's working lists kept.
+    for (int round = 0; round < 4; ++round) {
         RouteHighlightItem got{{"kept", {{1, 1}}}};
-        data.AppendStepHighlight("W", c.a, c.b, c.da, c.db, got);
+        if (round % 2 == 0) {
+            data.AppendStepHighlight("W", c.a, c.b, c.da, c.db, got);
+        } else {
+            Gathered pieces(got);
+            data.AppendStepHighlight("W", c.a, c.b, c.da, c.db, pieces);
+        }
         ASSERT_EQ(got.size(), want.size()) << c.what << " round " << round;
         for (std::size_t i = 0; i < want.size(); ++i) {
             EXPECT_EQ(got[i].drawingPath, want[i].drawingPath) << c.what;

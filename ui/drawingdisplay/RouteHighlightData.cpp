@@ -218,38 +218,52 @@ RouteHighlightData::NetTables* RouteHighlightData::TablesOfPooled(const char* ne
     return m_pooled.File(net, FindNet(std::string_view(net)));
 }
 
+const RouteHighlightData::NetTables* RouteHighlightData::SingleChainOf(const char* net,
+                                                                       DrawingRouteGeometry*& geometry) {
+    const std::string_view name = net ? std::string_view(net) : std::string_view();
+    NetTables* known = net ? TablesOfPooled(net) : FindNet(name);
+    if (known && !known->geometry && IsSingleChain(*known)) {
+        geometry = nullptr;
+        return known;
+    }
+    geometry = known && known->geometry ? known->geometry : &GeometryOf(name);
+    return nullptr;
+}
+
+bool RouteHighlightData::StepFollowsChain(const NetTables& tables, const XqGePoint2d& a, const XqGePoint2d& b,
+                                          std::string_view da, std::string_view db) {
+    const std::span<const XqGePoint2d> points = tables.singleChainPoints;
+    if (points.empty()) return true;
+    const std::string_view drawing = tables.wireSegments.front().path;
+    auto onChain = [drawing](std::string_view d) { return d == drawing || EqualsNoCase(drawing, d); };
+    if (!onChain(db) || !XQRX10_PointArrayContains(points, b)) return false;
+    return SameDrawing(da, db) && onChain(da) && XQRX10_PointArrayContains(points, a);
+}
+
 void RouteHighlightData::AppendStepHighlight(const char* net, const XqGePoint2d& a, const XqGePoint2d& b,
                                              std::string_view da, std::string_view db, RouteHighlightItem& item) {
-    const std::string_view name = net ? std::string_view(net) : std::string_view();
-    NetTables* known = nullptr;
-    if (net) {
-        known = TablesOfPooled(net);
-    } else {
-        known = FindNet(name);
-    }
-    if (!known || known->geometry || !IsSingleChain(*known)) {
-        CollectRouteElementGeometry(known && known->geometry ? *known->geometry : GeometryOf(name), a, b, da, db,
-                                    item);
+    DrawingRouteGeometry* geometry = nullptr;
+    const NetTables* chain = SingleChainOf(net, geometry);
+    if (!chain) {
+        CollectRouteElementGeometry(*geometry, a, b, da, db, item);
         return;
     }
-    // One chain on one drawing: its geometry would file every pin point of
-    // that drawing under the chain and hold no jump, so the walk comes down
-    // to the path along the chain when both pins are on it in that drawing,
-    // and to nothing when one is not; with no pin point on it, to the path
-    // along the chain whatever the pins.
-    const NetTables& tables = *known;
-    const NetDrawing<XqGeLineSeg2d> chain = tables.wireSegments.front();
-    const std::string_view drawing = chain.path;
-    const std::span<const XqGeLineSeg2d> segments = chain.items;
-    const std::span<const XqGePoint2d> points = tables.singleChainPoints;
-    if (points.empty()) {
-        AppendPath(item, da, segments, a, b);
+    if (StepFollowsChain(*chain, a, b, da, db)) AppendPath(item, da, chain->wireSegments.front().items, a, b);
+}
+
+void RouteHighlightData::AppendStepHighlight(const char* net, const XqGePoint2d& a, const XqGePoint2d& b,
+                                             std::string_view da, std::string_view db, RouteStepPieces& pieces) {
+    DrawingRouteGeometry* geometry = nullptr;
+    const NetTables* chain = SingleChainOf(net, geometry);
+    if (!chain) {
+        m_walk.clear();
+        CollectRouteElementGeometry(*geometry, a, b, da, db, m_walk);
+        for (const RouteHighlightEntry& entry : m_walk) pieces.Piece(entry.drawingPath, entry.points);
         return;
     }
-    auto onChain = [drawing](std::string_view d) { return d == drawing || EqualsNoCase(drawing, d); };
-    if (!onChain(db) || !XQRX10_PointArrayContains(points, b)) return;
-    if (!SameDrawing(da, db) || !onChain(da) || !XQRX10_PointArrayContains(points, a)) return;
-    AppendPath(item, da, segments, a, b);
+    if (!StepFollowsChain(*chain, a, b, da, db)) return;
+    m_path.clear();
+    if (BuildWirePathPoints(chain->wireSegments.front().items, a, b, m_path, m_pathScratch)) pieces.Piece(da, m_path);
 }
 
 NetDrawings<XqGeLineSeg2d> RouteHighlightData::WireSegments(const std::string& net) const {
@@ -301,7 +315,8 @@ std::vector<int> LabelTouchingSegments(std::span<const XqGeLineSeg2d> segments, 
                 stack.push_back(i);
             };
             if (grid.AllCandidates()) {
-                for (std::size_t i = 0; i < segments.size(); ++i) visit(i);
+                for (std::size_t i = 0; i < segments.size(); ++i)
+                    if (labels[i] == 0 && grid.MayTouch(c, i)) visit(i);
                 continue;
             }
             grid.NearSegment(c, near);

@@ -8,6 +8,7 @@
 // Made once per model build before the routes are traced; a net's geometry
 // is built at its first wire step and reused for every later step on it.
 
+#include "checks/WirePath.h"
 #include "extraction/ExtractionStore.h"
 #include "extraction/PooledTextTable.h"
 #include "platform/cad/core/XqGeometry.h"
@@ -36,6 +37,17 @@ struct RouteHighlightEntry {
 };
 // The highlight of one wire step.
 using RouteHighlightItem = std::vector<RouteHighlightEntry>;
+
+// Where the pieces of a wire step's highlight go, one after another: for a
+// caller that files them itself rather than keeping an item of its own.
+// The points given hold only for the call.
+class RouteStepPieces {
+public:
+    virtual void Piece(std::string_view drawingPath, std::span<const XqGePoint2d> points) = 0;
+
+protected:
+    ~RouteStepPieces() = default;
+};
 
 // One pin of a wire step: its drawing and its connection point.
 struct RouteHighlightPin {
@@ -86,6 +98,9 @@ public:
     // the tables, without its geometry being built.
     void AppendStepHighlight(const char* net, const XqGePoint2d& a, const XqGePoint2d& b, std::string_view da,
                              std::string_view db, RouteHighlightItem& item);
+    // The same pieces, in the same order, handed to pieces.
+    void AppendStepHighlight(const char* net, const XqGePoint2d& a, const XqGePoint2d& b, std::string_view da,
+                             std::string_view db, RouteStepPieces& pieces);
     // The net's wire segments per drawing; empty when the net has none.
     NetDrawings<XqGeLineSeg2d> WireSegments(const std::string& net) const;
 
@@ -108,6 +123,18 @@ private:
         std::span<const XqGePoint2d> singleChainPoints;
     };
     bool IsSingleChain(NetTables& tables) const;
+    // The net's entry when a step on it walks its one chain straight from
+    // the tables (IsSingleChain); null when the step walks the net's
+    // geometry, which geometry then names.
+    const NetTables* SingleChainOf(const char* net, DrawingRouteGeometry*& geometry);
+    // On such a net, whether the step from a in da to b in db follows the
+    // chain: its geometry would file every pin point of the chain's drawing
+    // under the chain and hold no jump, so the walk comes down to the path
+    // along the chain when both pins are on it in that drawing, to nothing
+    // when one is not, and with no pin point on it, to the path along the
+    // chain whatever the pins.
+    static bool StepFollowsChain(const NetTables& tables, const XqGePoint2d& a, const XqGePoint2d& b,
+                                 std::string_view da, std::string_view db);
     // The tables' entry of the net; null when they hold none.
     NetTables* FindNet(std::string_view net);
     const NetTables* FindNet(std::string_view net) const;
@@ -131,6 +158,12 @@ private:
     std::vector<NetTables> m_nets;
     std::vector<NetSlot> m_netSlots;
     std::string m_names; // the nets' names, one after the other
+
+    // Kept from step to step: the walk of a step, its path's points and the
+    // path search's lists.
+    RouteHighlightItem m_walk;
+    PointList m_path;
+    WirePathScratch m_pathScratch;
 };
 
 // The highlight of one wire step of the net from pin a to pin b; the item

@@ -33,7 +33,10 @@ void CellsFor(std::size_t n, double width, double height, bool flatX, bool flatY
 SegmentBoxGrid::SegmentBoxGrid(std::span<const XqGeLineSeg2d> segments, double tolerance)
     : m_count(segments.size()) {
     // A few segments are quicker tested all against all than filed.
-    if (m_count <= kFewSegments) return;
+    if (m_count <= kFewSegments) {
+        KeepFewBoxes(segments, tolerance);
+        return;
+    }
     m_isEverywhere.assign(m_count, 0);
     m_seen.assign(m_count, 0);
     std::vector<Box> boxes;
@@ -111,6 +114,32 @@ SegmentBoxGrid::SegmentBoxGrid(std::span<const XqGeLineSeg2d> segments, double t
     std::vector<std::size_t> fill(m_cellStart.begin(), m_cellStart.end() - 1);
     for (std::size_t i = 0; i < m_count; ++i)
         if (!m_isEverywhere[i]) eachCell(i, [&](std::size_t cell) { m_cellItems[fill[cell]++] = i; });
+}
+
+void SegmentBoxGrid::KeepFewBoxes(std::span<const XqGeLineSeg2d> segments, double tolerance) {
+    // The boxes grown by the margin of a grid over the same segments.
+    double scale = 1.0;
+    for (const XqGeLineSeg2d& s : segments)
+        if (Finite(s.start.x) && Finite(s.start.y) && Finite(s.end.x) && Finite(s.end.y))
+            scale = std::max({scale, std::fabs(s.start.x), std::fabs(s.start.y), std::fabs(s.end.x), std::fabs(s.end.y)});
+    const double margin = std::max(tolerance, 0.0) + 1e-9 * scale;
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const XqGeLineSeg2d& s = segments[i];
+        if (!Finite(s.start.x) || !Finite(s.start.y) || !Finite(s.end.x) || !Finite(s.end.y)) continue;
+        const Box g{std::min(s.start.x, s.end.x) - margin, std::min(s.start.y, s.end.y) - margin,
+                    std::max(s.start.x, s.end.x) + margin, std::max(s.start.y, s.end.y) + margin};
+        if (!Finite(g.x0) || !Finite(g.y0) || !Finite(g.x1) || !Finite(g.y1)) continue;
+        m_fewBoxes[i] = g;
+        m_fewBoxed |= 1u << i;
+    }
+}
+
+bool SegmentBoxGrid::MayTouch(std::size_t i, std::size_t j) const {
+    if (i >= m_count || j >= m_count || m_count > kFewSegments) return true;
+    if (!((m_fewBoxed >> i) & (m_fewBoxed >> j) & 1u)) return true;
+    const Box& a = m_fewBoxes[i];
+    const Box& b = m_fewBoxes[j];
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
 
 void SegmentBoxGrid::AddAll(std::size_t except, std::vector<std::size_t>& out) const {

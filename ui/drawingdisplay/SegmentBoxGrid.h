@@ -4,7 +4,8 @@
 // touch a segment or hold a point without testing every one. Segments within
 // the tolerance of each other have grown boxes that overlap, and so share a
 // cell; the caller tests the candidates exactly, and its answers are those of
-// testing every segment. A few segments are not filed at all. Segments with coordinates that are not finite and
+// testing every segment. A few segments are not filed at all: only their
+// grown boxes are kept, for MayTouch. Segments with coordinates that are not finite and
 // boxes over more cells than a row and a column are candidates everywhere;
 // a point that is not finite has every segment as candidate.
 
@@ -12,6 +13,7 @@
 #include "platform/cad/core/XqGeometry.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -29,11 +31,16 @@ public:
     void NearSegment(std::size_t i, std::vector<std::size_t>& out);
     // The segments that may hold the point, in index order.
     void NearPoint(const XqGePoint2d& p, std::vector<std::size_t>& out);
+    // For few segments: whether segments i and j may touch, false only when
+    // both are finite and their grown boxes lie apart. True for more
+    // segments (NearSegment tells those apart).
+    bool MayTouch(std::size_t i, std::size_t j) const;
 
 private:
     struct Box {
         double x0, y0, x1, y1;
     };
+    void KeepFewBoxes(std::span<const XqGeLineSeg2d> segments, double tolerance);
     void AddAll(std::size_t except, std::vector<std::size_t>& out) const;
     void AddCell(long long r, long long c, std::size_t except, std::vector<std::size_t>& out);
 
@@ -49,4 +56,9 @@ private:
     // segment filed in several cells is offered once
     std::vector<unsigned> m_seen;
     unsigned m_query = 0;
+    // For few segments: each one's grown box, and a bit for each one that
+    // has a finite box.
+    Box m_fewBoxes[kFewSegments];
+    std::uint32_t m_fewBoxed = 0;
+    static_assert(kFewSegments <= 32, "a bit of m_fewBoxed for each of few segments");
 };
