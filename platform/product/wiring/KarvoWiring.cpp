@@ -72,51 +72,22 @@ const WireNetwork* NetworkOf(const WireNetItem& item) {
 
 Anchor AnchorOf(const WireNetItem& item) { return {item.drawingIndex(), item.anchorHandle(), item.anchorSub()}; }
 
-// The anchor of the model's element of the kind at the index (the index
-// lies in the model).
-Anchor AnchorAt(const Model& m, WireNetItemKind kind, int index) {
-    switch (kind) {
-    case WireNetItemKind::Group: return m.nets[m.groups[index].nets.front()].anchor;
-    case WireNetItemKind::Net: return m.nets[index].anchor;
-    case WireNetItemKind::Node: return {m.nodes[index].drawing, m.nodes[index].handle.value(), 0};
-    case WireNetItemKind::Wire: {
-        const Wire& w = m.wires[index];
-        return {w.drawing, w.handle.value(), w.segment};
-    }
-    case WireNetItemKind::Connection: {
-        const Pin& p = m.pins[index];
-        return {p.drawing, p.handle.value(), p.number};
-    }
-    case WireNetItemKind::None: break;
-    }
-    return {};
-}
-
 // The model index of an item of the kind; -1 when it names nothing.
 int IndexOf(const WireNetItem& item, WireNetItemKind kind, const WireNetwork*& network) {
     network = nullptr;
-    if (item.kind() != kind) return -1;
+    if (item.kind() != kind || kind == WireNetItemKind::None) return -1;
     const WireNetwork* n = NetworkOf(item);
     if (!n) return -1;
     const Model& m = n->model;
-    const wirenet::AnchorIndex* map = nullptr;
-    switch (kind) {
-    case WireNetItemKind::Group: map = &m.groupByAnchor; break;
-    case WireNetItemKind::Net: map = &m.netByAnchor; break;
-    case WireNetItemKind::Node: map = &m.nodeByAnchor; break;
-    case WireNetItemKind::Wire: map = &m.wireByAnchor; break;
-    case WireNetItemKind::Connection: map = &m.pinByAnchor; break;
-    case WireNetItemKind::None: return -1;
-    }
     const Anchor anchor = AnchorOf(item);
     // The place the item had when it was handed out, when it still holds the
-    // element filed under the anchor (a rebuild may have moved it).
+    // element of the anchor (a rebuild may have moved it).
     const int hint = item.placeHint();
-    if (map->files(hint) && AnchorAt(m, kind, hint) == anchor) {
+    if (m.names(kind, hint) && m.anchorAt(kind, hint) == anchor) {
         network = n;
         return hint;
     }
-    const int index = map->find(anchor);
+    const int index = m.find(kind, anchor);
     if (index < 0) return -1;
     network = n;
     return index;
@@ -126,19 +97,19 @@ WireNetItem Item(const WireNetwork* n, WireNetItemKind kind, const Anchor& a, in
     return WireNetItem(n->serial, kind, std::get<0>(a), std::get<1>(a), std::get<2>(a), index);
 }
 WireNetItem NetItem(const WireNetwork* n, int net) {
-    return Item(n, WireNetItemKind::Net, AnchorAt(n->model, WireNetItemKind::Net, net), net);
+    return Item(n, WireNetItemKind::Net, n->model.anchorAt(WireNetItemKind::Net, net), net);
 }
 WireNetItem GroupItem(const WireNetwork* n, int group) {
-    return Item(n, WireNetItemKind::Group, AnchorAt(n->model, WireNetItemKind::Group, group), group);
+    return Item(n, WireNetItemKind::Group, n->model.anchorAt(WireNetItemKind::Group, group), group);
 }
 WireNetItem NodeItem(const WireNetwork* n, int node) {
-    return Item(n, WireNetItemKind::Node, AnchorAt(n->model, WireNetItemKind::Node, node), node);
+    return Item(n, WireNetItemKind::Node, n->model.anchorAt(WireNetItemKind::Node, node), node);
 }
 WireNetItem WireItem(const WireNetwork* n, int wire) {
-    return Item(n, WireNetItemKind::Wire, AnchorAt(n->model, WireNetItemKind::Wire, wire), wire);
+    return Item(n, WireNetItemKind::Wire, n->model.anchorAt(WireNetItemKind::Wire, wire), wire);
 }
 WireNetItem ConnectionItem(const WireNetwork* n, int pin) {
-    return Item(n, WireNetItemKind::Connection, AnchorAt(n->model, WireNetItemKind::Connection, pin), pin);
+    return Item(n, WireNetItemKind::Connection, n->model.anchorAt(WireNetItemKind::Connection, pin), pin);
 }
 
 // The length in bytes of at most max code points of a UTF-8 text.
@@ -411,7 +382,7 @@ WireNetItem KARVONT_SymbolNode(const std::string& drawingPath, const std::string
     if (handle.isNull()) return WireNetItem();
     int d = DrawingIndexOfPath(network, drawingPath);
     if (d < 0) return WireNetItem();
-    const int node = network->model.nodeByAnchor.find({static_cast<std::uint32_t>(d), handle.value(), 0});
+    const int node = network->model.find(WireNetItemKind::Node, {static_cast<std::uint32_t>(d), handle.value(), 0});
     return node < 0 ? WireNetItem() : NodeItem(network, node);
 }
 
@@ -420,7 +391,7 @@ WireNetItem KARVONT_ItemLookup(const WireNetwork* network, XqDbObjectId id) {
     const XqDbDatabase* database = id.database();
     for (std::size_t d = 0; d < network->drawings.size(); ++d) {
         if (network->drawings[d].database != database) continue;
-        const int node = network->model.nodeByAnchor.find({static_cast<std::uint32_t>(d), id.handle().value(), 0});
+        const int node = network->model.find(WireNetItemKind::Node, {static_cast<std::uint32_t>(d), id.handle().value(), 0});
         if (node >= 0) return NodeItem(network, node);
     }
     return WireNetItem();

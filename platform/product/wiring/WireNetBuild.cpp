@@ -296,29 +296,6 @@ int NamedWire(const Model& m, const Grid& grid, const NameText& t) {
     return best;
 }
 
-// Files 0 .. count - 1 in order, each i that files(i) allows under
-// anchorOf(i). The anchors go to slots all over the table: each slot is
-// asked for a few filings ahead, its anchor's hash made once.
-template <class AnchorOf, class Files>
-void FileInOrder(AnchorIndex& index, int count, AnchorOf anchorOf, Files files) {
-    constexpr int kAhead = 16;
-    Anchor anchors[kAhead];
-    std::uint64_t hashes[kAhead] = {};
-    auto ask = [&](int i) {
-        if (i >= count || !files(i)) return;
-        Anchor& anchor = anchors[i % kAhead];
-        anchor = anchorOf(i);
-        hashes[i % kAhead] = AnchorIndex::hash(anchor);
-        index.prefetchHashed(hashes[i % kAhead]);
-    };
-    for (int i = 0; i < kAhead; ++i) ask(i);
-    for (int i = 0; i < count; ++i) {
-        // Filed before the place is taken by the anchor kAhead on.
-        if (files(i)) index.setHashed(anchors[i % kAhead], hashes[i % kAhead], i);
-        ask(i + kAhead);
-    }
-}
-
 } // namespace
 
 Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJumps) {
@@ -646,8 +623,6 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     // Groups: one per wire name, one per unnamed net, in net order. Their
     // lists of nets are runs of one array: counted, laid out, then filled.
     std::map<std::string, int> groupOfName;
-    m.netByAnchor.reserve(m.nets.size());
-    m.groupByAnchor.reserve(m.nets.size());
     std::vector<int> groupSize;
     for (std::size_t n = 0; n < m.nets.size(); ++n) {
         Net& net = m.nets[n];
@@ -659,12 +634,10 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
             g = static_cast<int>(m.groups.size());
             m.groups.push_back({net.wireName, {}});
             groupSize.push_back(0);
-            m.groupByAnchor.set(net.anchor, g);
             if (!net.wireName.empty()) groupOfName[net.wireName] = g;
         }
         net.group = g;
         ++groupSize[static_cast<std::size_t>(g)];
-        m.netByAnchor.set(net.anchor, static_cast<int>(n));
     }
     {
         m.groupNets.resize(m.nets.size());
@@ -680,12 +653,8 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         }
     }
 
-    // Connections of the nodes, lookups by anchor; the grids stay for the
-    // point test.
-    m.pinByAnchor.reserve(static_cast<std::size_t>(P));
-    m.nodeByAnchor.reserve(m.nodes.size());
-    m.wireByAnchor.reserve(static_cast<std::size_t>(W));
-    auto pinAnchor = [&](int p) -> Anchor { return {m.pins[p].drawing, m.pins[p].handle.value(), m.pins[p].number}; };
+    // Connections of the nodes; the grids stay for the point test (the
+    // lookups by anchor are filed when first asked).
     {
         // The nodes' connections as runs of one array, in pin order (a
         // node's pins lie together, in pin order).
@@ -699,14 +668,6 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
             node.connections = std::span<int>(node.connections.data(), node.connections.size() + 1);
         }
     }
-    FileInOrder(m.pinByAnchor, P, pinAnchor, [&](int p) { return m.pins[p].net >= 0; });
-    FileInOrder(
-        m.nodeByAnchor, static_cast<int>(m.nodes.size()),
-        [&](int n) -> Anchor { return {m.nodes[n].drawing, m.nodes[n].handle.value(), 0}; }, [](int) { return true; });
-    FileInOrder(
-        m.wireByAnchor, W,
-        [&](int w) -> Anchor { return {m.wires[w].drawing, m.wires[w].handle.value(), m.wires[w].segment}; },
-        [](int) { return true; });
     m.wireCells = std::move(wireGrid);
     m.pinCells = std::move(pinGrid);
     return m;

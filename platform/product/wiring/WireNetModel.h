@@ -265,12 +265,42 @@ struct Model {
     // groups' nets, each list one run of an array (one array a kind of
     // list).
     std::vector<int> netWires, netPins, netNodes, nodeConnections, groupNets;
-    AnchorIndex wireByAnchor, nodeByAnchor, pinByAnchor, netByAnchor, groupByAnchor;
     // The wires (by index, each in every cell within the tolerance of it)
     // and the pins (each in the cells within the tolerance of its point), for
     // the point test.
     Grid wireCells{1.0}, pinCells{1.0};
     double cell = 1.0;
+
+    // The anchor of the element of the kind at the index (in the model).
+    Anchor anchorAt(WireNetItemKind kind, int index) const;
+    // Whether the index names an element of the kind that has an item: in
+    // the model, and for a pin one on a net. No two elements of a kind share
+    // an anchor (a database gives each object a handle of its own; a wire's
+    // segment, a pin's number and a net's first element are its own), so
+    // that such an element is the one its anchor names.
+    bool names(WireNetItemKind kind, int index) const {
+        if (index < 0) return false;
+        const auto at = static_cast<std::size_t>(index);
+        switch (kind) {
+        case WireNetItemKind::Group: return at < groups.size();
+        case WireNetItemKind::Net: return at < nets.size();
+        case WireNetItemKind::Node: return at < nodes.size();
+        case WireNetItemKind::Wire: return at < wires.size();
+        case WireNetItemKind::Connection: return at < pins.size() && pins[at].net >= 0;
+        case WireNetItemKind::None: break;
+        }
+        return false;
+    }
+    // The index of the element of the kind that has the anchor; -1 when
+    // there is none. The lookup of a kind is filed on its first use (most
+    // items are found by the place they carry, and most networks are never
+    // asked for an anchor alone).
+    int find(WireNetItemKind kind, const Anchor& anchor) const;
+
+private:
+    static constexpr int kKinds = 6; // by WireNetItemKind
+    mutable AnchorIndex m_byAnchor[kKinds];
+    mutable bool m_filed[kKinds] = {};
 };
 
 // Builds the model of the drawings with the tolerance; joinJumps joins the

@@ -533,6 +533,77 @@ TEST_F(WiringTest, ItemsWithoutTheirPlaceAnswerAsTheItemsHandedOut) {
     EXPECT_EQ(members, nets.count()) << "every net in one group";
 }
 
+// An item may carry any place: only the place of its own element is taken,
+// and a pin on no net has no connection item whatever place is given. The
+// lookups by anchor answer for the model as it is built, also when they
+// were asked before a rebuild moved every element.
+TEST_F(WiringTest, AnItemIsFoundByItsAnchorWhateverPlaceItCarries) {
+    SymbolDrawingBuilder b;
+    DefineBlocks(b);
+    XqDbObjectId gone = Two(b, "G", {0, 40});
+    XqDbObjectId goneWire = b.wire({20, 40}, {60, 40});
+    One(b, "H", {60, 40});
+    XqDbObjectId a = Two(b, "A", {0, 0}); // pin 1 on no net
+    b.wire({20, 0}, {60, 0});
+    One(b, "B", {60, 0});
+    WireNetwork* network = OpenBuilt(b, "places.dxf");
+    ASSERT_NE(network, nullptr);
+    const std::string path = KARVONT_NetworkDrawings(network).at(0);
+    const std::string handleText = KARVOACS_HandleToText(a.handle());
+
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        // Asked by the symbol first: the lookup of nodes by anchor.
+        const WireNetItem node = KARVONT_SymbolNode(path, handleText, network);
+        ASSERT_FALSE(node.isNone());
+        WireNetList own;
+        ASSERT_TRUE(KARVONT_NodeSymbolConnections(node, own));
+        ASSERT_EQ(own.count(), 1u);
+        const WireNetItem on = own[0]; // pin 2
+        int pin = 0;
+        ASSERT_TRUE(KARVONT_ItemPinOrSide(on, pin));
+        ASSERT_EQ(pin, 2);
+        const int place = on.placeHint();
+        ASSERT_GE(place, 1) << "pin 1 of the symbol lies before it";
+        const WireNetItem net = KARVONT_ItemForEntry(on);
+        ASSERT_FALSE(net.isNone());
+        const struct {
+            int place;
+            const char* what;
+        } places[] = {{-1, "none"}, {place - 1, "the pin off the net"}, {place, "the pin on the net"},
+                      {place + 1, "the next pin"}, {1 << 30, "beyond every pin"}};
+        for (const auto& p : places) {
+            SCOPED_TRACE(p.what);
+            const WireNetItem off(on.networkSerial(), WireNetItemKind::Connection, on.drawingIndex(),
+                                  on.anchorHandle(), 1, p.place);
+            XqGePoint2d at;
+            EXPECT_FALSE(KARVONT_ConnectionPoint(off, at));
+            EXPECT_TRUE(KARVONT_ItemForEntry(off).isNone());
+            const WireNetItem again(on.networkSerial(), WireNetItemKind::Connection, on.drawingIndex(),
+                                    on.anchorHandle(), 2, p.place);
+            ASSERT_TRUE(KARVONT_ConnectionPoint(again, at));
+            EXPECT_EQ(std::make_pair(at.x, at.y), std::make_pair(20.0, 0.0));
+            EXPECT_EQ(KARVONT_ItemForEntry(again), net);
+            const WireNetItem sameNode(node.networkSerial(), WireNetItemKind::Node, node.drawingIndex(),
+                                       node.anchorHandle(), 0, p.place);
+            WireNetList connections;
+            ASSERT_TRUE(KARVONT_NodeSymbolConnections(sameNode, connections));
+            EXPECT_EQ(connections.items(), own.items());
+            const WireNetItem sameNet(net.networkSerial(), WireNetItemKind::Net, net.drawingIndex(),
+                                      net.anchorHandle(), net.anchorSub(), p.place);
+            std::string name, expected;
+            ASSERT_TRUE(KARVONT_ItemNameText(net, expected));
+            ASSERT_TRUE(KARVONT_ItemNameText(sameNet, name));
+            EXPECT_EQ(name, expected);
+        }
+    };
+    check("as built");
+    EraseEntity(gone);
+    EraseEntity(goneWire);
+    ASSERT_TRUE(KARVONT_RebuildFromWires("WIRE*", path, network));
+    check("rebuilt with every element moved");
+}
+
 // A list handed to the calls again is filled anew: a longer earlier
 // filling leaves nothing behind, and a failing call leaves it empty.
 TEST_F(WiringTest, AListFilledAgainHoldsOnlyTheNewItems) {
