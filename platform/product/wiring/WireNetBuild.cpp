@@ -16,6 +16,7 @@
 #include <limits>
 #include <numeric>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 namespace wirenet {
@@ -65,7 +66,7 @@ private:
     std::vector<int> m_size; // of the set, at its root
 };
 
-JumpKind JumpKindOf(const std::string& ident) {
+JumpKind JumpKindOf(std::string_view ident) {
     if (SymEqualIgnoringCase(ident, "NXFR") || SymEqualIgnoringCase(ident, "NXFRP")) return JumpKind::Source;
     if (SymEqualIgnoringCase(ident, "NXTO")) return JumpKind::Target;
     return JumpKind::None;
@@ -154,6 +155,39 @@ private:
     std::unordered_map<std::string, std::uint32_t> m_numbers;
 };
 
+// What the walk over model space makes of an entity, by its class.
+enum class EntityKind : std::uint8_t { Other, Line, Polyline, Reference, Text };
+
+// The kind of each class met, found as the casts would find it (a class
+// derived from one of these is of its kind; a text's own class alone is a
+// text) once per class: a drawing has a few classes, met over and over.
+class EntityKinds {
+public:
+    EntityKind of(const XqRxClass* c) {
+        for (std::size_t i = 0; i < m_count; ++i)
+            if (m_classes[i] == c) return m_kinds[i];
+        const EntityKind kind = Classify(c);
+        if (m_count < kMax) {
+            m_classes[m_count] = c;
+            m_kinds[m_count++] = kind;
+        }
+        return kind;
+    }
+private:
+    static EntityKind Classify(const XqRxClass* c) {
+        if (!c->isDerivedFrom(XqDbEntity::desc())) return EntityKind::Other;
+        if (c->isDerivedFrom(XqDbLine::desc())) return EntityKind::Line;
+        if (c->isDerivedFrom(XqDbPolyline::desc())) return EntityKind::Polyline;
+        if (c->isDerivedFrom(XqDbBlockReference::desc())) return EntityKind::Reference;
+        if (c == XqDbText::desc()) return EntityKind::Text;
+        return EntityKind::Other;
+    }
+    static constexpr std::size_t kMax = 16;
+    const XqRxClass* m_classes[kMax] = {};
+    EntityKind m_kinds[kMax] = {};
+    std::size_t m_count = 0;
+};
+
 void ReadDrawing(WireList& wires, const Drawing& d, std::uint32_t drawing, double tol, LayerNames& layers,
                  std::vector<NameText>& texts, std::vector<CodedJumpPin>& jumpPins) {
     Model& m = wires.m;
@@ -181,7 +215,8 @@ void ReadDrawing(WireList& wires, const Drawing& d, std::uint32_t drawing, doubl
         return lastLayerIsWire;
     };
     std::vector<SymbolPinPoint> pins; // of one symbol, kept for the next
-    std::string ident, refCode;  // of one symbol, kept for the next
+    std::string refCode;  // of one symbol, kept for the next
+    EntityKinds kinds;
     SymbolPinBlocks pinBlocks;
     const std::vector<XqDbObjectId>& ids = space->entityIds();
     // The entities and their attributes lie all over the database's memory:
@@ -213,13 +248,17 @@ void ReadDrawing(WireList& wires, const Drawing& d, std::uint32_t drawing, doubl
         ++entityOrder;
         const XqDbObject* object = ids[i].object();
         if (!object || object->isErased()) continue;
-        const XqDbEntity* entity = XqDbEntity::cast(object);
-        if (!entity || entity->inPaperSpace()) continue;
-        if (const XqDbLine* line = XqDbLine::cast(entity)) {
+        const EntityKind kind = kinds.of(object->isA());
+        if (kind == EntityKind::Other) continue;
+        const auto* entity = static_cast<const XqDbEntity*>(object);
+        if (entity->inPaperSpace()) continue;
+        if (kind == EntityKind::Line) {
+            const auto* line = static_cast<const XqDbLine*>(entity);
             if (onWireLayer(entity->layer()))
                 AddWire(wires, drawing, entity, 0, line->startPoint().to2d(), line->endPoint().to2d(), entityOrder,
                         lastNumber, tol);
-        } else if (const XqDbPolyline* poly = XqDbPolyline::cast(entity)) {
+        } else if (kind == EntityKind::Polyline) {
+            const auto* poly = static_cast<const XqDbPolyline*>(entity);
             if (!onWireLayer(entity->layer())) continue;
             const auto& v = poly->vertices();
             std::size_t n = v.size();
@@ -229,15 +268,17 @@ void ReadDrawing(WireList& wires, const Drawing& d, std::uint32_t drawing, doubl
                 AddWire(wires, drawing, entity, static_cast<int>(i), v[i].point, v[(i + 1) % n].point, entityOrder,
                         lastNumber, tol);
             }
-        } else if (const XqDbBlockReference* ref = XqDbBlockReference::cast(entity)) {
-            if (!SymIsSymbol(ref)) continue;
+        } else if (kind == EntityKind::Reference) {
+            const auto* ref = static_cast<const XqDbBlockReference*>(entity);
+            // A symbol: a named model-space insert with an IDENT.
+            if (!SymIsNamedModelSpaceInsert(ref)) continue;
+            const XqDbAttribute* ident = SymFindAttribute(ref, "IDENT");
+            if (!ident) continue;
             Node node;
             node.drawing = drawing;
             node.handle = ref->handle();
-            ident.clear();
             refCode.clear();
-            SymAttributeText(ref, "IDENT", ident);
-            node.jump = JumpKindOf(ident);
+            node.jump = JumpKindOf(ident->textString());
             // Only a sheet jump's reference code joins nets.
             if (node.jump != JumpKind::None) SymAttributeText(ref, "NX_REF_CODE", refCode);
             node.order = entityOrder;
@@ -256,9 +297,9 @@ void ReadDrawing(WireList& wires, const Drawing& d, std::uint32_t drawing, doubl
                 pin.order = (entityOrder << kOrderShift) | static_cast<std::uint64_t>(sp.number);
                 m.pins.push_back(pin);
             }
-        } else if (entity->isA() == XqDbText::desc()) {
+        } else if (kind == EntityKind::Text) {
             if (!SymEqualIgnoringCase(entity->layer(), kWireNameLayer)) continue;
-            const XqDbText* text = XqDbText::cast(entity);
+            const auto* text = static_cast<const XqDbText*>(entity);
             if (text->textString().empty()) continue;
             texts.push_back({drawing, text->position().to2d(), text->textString(), entityOrder});
         }
