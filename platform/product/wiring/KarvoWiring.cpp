@@ -143,17 +143,18 @@ WireNetList PointTest(const WireNetwork* network, const XqGePoint2d& point, int 
     if (!network) return out;
     const Model& m = network->model;
     const double tol = network->tolerance;
-    auto inDrawing = [drawing](std::uint32_t d) { return drawing < 0 || d == static_cast<std::uint32_t>(drawing); };
     std::vector<int> nets;
-    // The point's own cell holds every wire and pin within the tolerance.
-    for (int w : m.wireCells.at(point)) {
-        const Wire& wire = m.wires[w];
-        if (inDrawing(wire.drawing) && XqSegmentDistance(wire.line, point) <= tol) nets.push_back(wire.net);
-    }
-    for (int p : m.pinCells.at(point)) {
-        const Pin& pin = m.pins[p];
-        if (pin.net >= 0 && inDrawing(pin.drawing) && pin.point.distanceTo(point) <= tol)
-            nets.push_back(pin.net);
+    // The point's own cell of a drawing holds every wire and pin of the
+    // drawing within the tolerance.
+    const auto drawings = static_cast<std::uint32_t>(network->drawings.size());
+    for (std::uint32_t d = drawing < 0 ? 0 : static_cast<std::uint32_t>(drawing);
+         d < (drawing < 0 ? drawings : static_cast<std::uint32_t>(drawing) + 1); ++d) {
+        for (int w : m.wireCells.at(point, d))
+            if (XqSegmentDistance(m.wires[w].line, point) <= tol) nets.push_back(m.wires[w].net);
+        for (int p : m.pinCells.at(point, d)) {
+            const Pin& pin = m.pins[p];
+            if (pin.net >= 0 && pin.point.distanceTo(point) <= tol) nets.push_back(pin.net);
+        }
     }
     std::sort(nets.begin(), nets.end());
     nets.erase(std::unique(nets.begin(), nets.end()), nets.end());

@@ -318,7 +318,7 @@ double CellSize(const WireList& wires, double tol) {
 int NamedWire(const Model& m, const Grid& grid, const NameText& t) {
     std::vector<int> candidates;
     double r = kWireNameReach;
-    if (!grid.inBox(t.point.x - r, t.point.y - r, t.point.x + r, t.point.y + r, candidates)) {
+    if (!grid.inBox(t.point.x - r, t.point.y - r, t.point.x + r, t.point.y + r, candidates, t.drawing)) {
         candidates.resize(m.wires.size());
         std::iota(candidates.begin(), candidates.end(), 0);
     }
@@ -367,36 +367,18 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     // a little more than that, so that the lists seldom grow.
     wireGrid.reserve(static_cast<std::size_t>(W) * 9 / 4);
     pinGrid.reserve(static_cast<std::size_t>(P) * 9 / 8);
-    for (int w = 0; w < W; ++w) wireGrid.addSegment(w, m.wires[w].line, tol);
+    // Wires of different drawings never meet (each drawing has its own
+    // coordinates): each drawing is a sheet of the grids.
+    for (int w = 0; w < W; ++w) wireGrid.addSegment(w, m.wires[w].line, tol, m.wires[w].drawing);
     for (int p = 0; p < P; ++p) {
         const XqGePoint2d& q = m.pins[p].point;
-        pinGrid.addBox(p, q.x - tol, q.y - tol, q.x + tol, q.y + tol);
+        pinGrid.addBox(p, q.x - tol, q.y - tol, q.x + tol, q.y + tol, m.pins[p].drawing);
     }
     wireGrid.finish();
     pinGrid.finish();
 
-    // Elements: wires 0..W-1, pins W..W+P-1. Wires of different drawings
-    // never meet (each drawing has its own coordinates). The wires and the
-    // pins are read drawing by drawing, so that each drawing's lie in one
-    // run of numbers; a cell lists its elements in the order registered,
-    // which is number order: a drawing's elements in a cell are one run of
-    // its list, found by halving (the drawings of a project lie over one
-    // another, so that a cell holds every drawing's elements there).
+    // Elements: wires 0..W-1, pins W..W+P-1.
     const bool oneDrawing = drawings.size() == 1;
-    std::vector<int> wiresFrom(drawings.size() + 1, W), pinsFrom(drawings.size() + 1, P);
-    if (!oneDrawing) {
-        for (int w = W - 1; w >= 0; --w) wiresFrom[m.wires[w].drawing] = w;
-        for (int p = P - 1; p >= 0; --p) pinsFrom[m.pins[p].drawing] = p;
-        for (std::size_t d = drawings.size(); d-- > 0;) {
-            wiresFrom[d] = std::min(wiresFrom[d], wiresFrom[d + 1]);
-            pinsFrom[d] = std::min(pinsFrom[d], pinsFrom[d + 1]);
-        }
-    }
-    auto ofDrawing = [oneDrawing](std::span<const int> list, const std::vector<int>& from, std::uint32_t drawing) {
-        if (oneDrawing) return list;
-        const auto begin = std::lower_bound(list.begin(), list.end(), from[drawing]);
-        return std::span<const int>(begin, std::lower_bound(begin, list.end(), from[drawing + 1]));
-    };
     // Each element's root is kept while its candidates are walked: only
     // its own joins change it. A candidate of the same root (the element
     // itself among them) is joined already and left out.
@@ -405,7 +387,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         const Wire& wire = m.wires[w];
         int root = uf.find(w);
         for (const XqGePoint2d& end : {wire.line.start, wire.line.end})
-            for (int c : ofDrawing(wireGrid.at(end), wiresFrom, wire.drawing)) {
+            for (int c : wireGrid.at(end, wire.drawing)) {
                 const int other = uf.find(c);
                 if (other == root) continue;
                 if (WithinTolerance(m.wires[c].line, end, tol)) root = uf.link(root, other);
@@ -415,12 +397,12 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         const Pin& pin = m.pins[p];
         const std::uint32_t drawing = pin.drawing;
         int root = uf.find(W + p);
-        for (int c : ofDrawing(wireGrid.at(pin.point), wiresFrom, drawing)) {
+        for (int c : wireGrid.at(pin.point, drawing)) {
             // A pin anywhere on a wire (end, vertex or inside) is on its net.
             const int other = uf.find(c);
             if (other != root && WithinTolerance(m.wires[c].line, pin.point, tol)) root = uf.link(root, other);
         }
-        for (int q : ofDrawing(pinGrid.at(pin.point), pinsFrom, drawing)) {
+        for (int q : pinGrid.at(pin.point, drawing)) {
             const int other = uf.find(W + q);
             if (other == root) continue;
             if (PointsWithin(m.pins[q].point, pin.point, tol)) root = uf.link(root, other);
