@@ -61,21 +61,32 @@ bool DrawingOfPath(const std::string& path, Drawing& drawing) {
 // network call after call. Cleared when that network is released.
 const WireNetwork* g_lastFound = nullptr;
 
-const WireNetwork* NetworkOf(const WireNetItem& item) {
-    if (item.isNone()) return nullptr;
-    if (g_lastFound && g_lastFound->serial == item.networkSerial()) return g_lastFound;
-    auto it = LiveNetworks().find(item.networkSerial());
+// The network of the serial by the live networks' map; kept as the last
+// found.
+[[gnu::noinline]] const WireNetwork* NetworkOfSerial(std::uint64_t serial) {
+    auto it = LiveNetworks().find(serial);
     if (it == LiveNetworks().end()) return nullptr;
     g_lastFound = it->second;
     return g_lastFound;
 }
 
+// Inline where the last found answers (a call on every item).
+const WireNetwork* NetworkOf(const WireNetItem& item) {
+    if (item.isNone()) return nullptr;
+    if (g_lastFound && g_lastFound->serial == item.networkSerial()) return g_lastFound;
+    return NetworkOfSerial(item.networkSerial());
+}
+
 Anchor AnchorOf(const WireNetItem& item) { return {item.drawingIndex(), item.anchorHandle(), item.anchorSub()}; }
 
-// The model index of an item of the kind; -1 when it names nothing.
-int IndexOf(const WireNetItem& item, WireNetItemKind kind, const WireNetwork*& network) {
+// The model index of an item of the kind; -1 when it names nothing. The kind
+// is a template argument, so that each call's tests of the kind are made
+// when it is compiled.
+template <WireNetItemKind kind>
+int IndexOf(const WireNetItem& item, const WireNetwork*& network) {
+    static_assert(kind != WireNetItemKind::None);
     network = nullptr;
-    if (item.kind() != kind || kind == WireNetItemKind::None) return -1;
+    if (item.kind() != kind) return -1;
     const WireNetwork* n = NetworkOf(item);
     if (!n) return -1;
     const Model& m = n->model;
@@ -125,8 +136,8 @@ std::size_t CutLength(const std::string& text, std::size_t max) {
 
 // The symbol (node index) of a connection or node item.
 int SymbolOf(const WireNetItem& item, const WireNetwork*& network) {
-    if (item.kind() == WireNetItemKind::Node) return IndexOf(item, WireNetItemKind::Node, network);
-    int pin = IndexOf(item, WireNetItemKind::Connection, network);
+    if (item.kind() == WireNetItemKind::Node) return IndexOf<WireNetItemKind::Node>(item, network);
+    int pin = IndexOf<WireNetItemKind::Connection>(item, network);
     return pin < 0 ? -1 : network->model.pins[pin].node;
 }
 
@@ -286,7 +297,7 @@ bool KARVONT_WireGroups(const WireNetwork* network, WireNetList& groups) {
 
 bool KARVONT_GroupName(const WireNetItem& group, std::string& name) {
     const WireNetwork* n;
-    int g = IndexOf(group, WireNetItemKind::Group, n);
+    int g = IndexOf<WireNetItemKind::Group>(group, n);
     if (g < 0) return false;
     name = n->model.groups[g].name;
     return true;
@@ -295,7 +306,7 @@ bool KARVONT_GroupName(const WireNetItem& group, std::string& name) {
 bool KARVONT_GroupMembers(const WireNetItem& group, WireNetList& nets) {
     nets.clear();
     const WireNetwork* n;
-    int g = IndexOf(group, WireNetItemKind::Group, n);
+    int g = IndexOf<WireNetItemKind::Group>(group, n);
     if (g < 0) return false;
     nets.reserve(n->model.groups[g].nets.size());
     for (int net : n->model.groups[g].nets) nets.append(NetItem(n, net));
@@ -312,7 +323,7 @@ bool KARVONT_Nets(const WireNetwork* network, WireNetList& nets) {
 
 bool KARVONT_ItemNameText(const WireNetItem& net, std::string& name, std::size_t maxChars) {
     const WireNetwork* n;
-    int i = IndexOf(net, WireNetItemKind::Net, n);
+    int i = IndexOf<WireNetItemKind::Net>(net, n);
     if (i < 0) return false;
     const std::string& text = n->model.nets[i].name;
     // Into the caller's text, so that a text kept from an earlier call is
@@ -324,7 +335,7 @@ bool KARVONT_ItemNameText(const WireNetItem& net, std::string& name, std::size_t
 bool KARVONT_ConnectionPoints(const WireNetItem& net, WireNetList& connections) {
     connections.clear();
     const WireNetwork* n;
-    int i = IndexOf(net, WireNetItemKind::Net, n);
+    int i = IndexOf<WireNetItemKind::Net>(net, n);
     if (i < 0) return false;
     connections.reserve(n->model.nets[i].pins.size());
     for (int p : n->model.nets[i].pins) connections.append(ConnectionItem(n, p));
@@ -334,7 +345,7 @@ bool KARVONT_ConnectionPoints(const WireNetItem& net, WireNetList& connections) 
 int KARVONT_ItemWires(const WireNetItem& net, WireNetList& wires) {
     wires.clear();
     const WireNetwork* n;
-    int i = IndexOf(net, WireNetItemKind::Net, n);
+    int i = IndexOf<WireNetItemKind::Net>(net, n);
     if (i < 0) return 0;
     wires.reserve(n->model.nets[i].wires.size());
     for (int w : n->model.nets[i].wires) wires.append(WireItem(n, w));
@@ -350,7 +361,7 @@ bool KARVONT_MemberNodes(const WireNetItem& net, WireNetList& nodes, std::size_t
     nodes.clear();
     count = 0;
     const WireNetwork* n;
-    int i = IndexOf(net, WireNetItemKind::Net, n);
+    int i = IndexOf<WireNetItemKind::Net>(net, n);
     if (i < 0) return false;
     nodes.reserve(n->model.nets[i].nodes.size());
     for (int node : n->model.nets[i].nodes) nodes.append(NodeItem(n, node));
@@ -362,13 +373,13 @@ WireNetItem KARVONT_ItemForEntry(const WireNetItem& item) {
     const WireNetwork* n;
     switch (item.kind()) {
     case WireNetItemKind::Net:
-        return IndexOf(item, WireNetItemKind::Net, n) < 0 ? WireNetItem() : item;
+        return IndexOf<WireNetItemKind::Net>(item, n) < 0 ? WireNetItem() : item;
     case WireNetItemKind::Wire: {
-        int w = IndexOf(item, WireNetItemKind::Wire, n);
+        int w = IndexOf<WireNetItemKind::Wire>(item, n);
         return w < 0 ? WireNetItem() : NetItem(n, n->model.wires[w].net);
     }
     case WireNetItemKind::Connection: {
-        int p = IndexOf(item, WireNetItemKind::Connection, n);
+        int p = IndexOf<WireNetItemKind::Connection>(item, n);
         return p < 0 ? WireNetItem() : NetItem(n, n->model.pins[p].net);
     }
     default:
@@ -401,7 +412,7 @@ WireNetItem KARVONT_ItemLookup(const WireNetwork* network, XqDbObjectId id) {
 bool KARVONT_NodeSymbolConnections(const WireNetItem& node, WireNetList& connections) {
     connections.clear();
     const WireNetwork* n;
-    int i = IndexOf(node, WireNetItemKind::Node, n);
+    int i = IndexOf<WireNetItemKind::Node>(node, n);
     if (i < 0) return false;
     connections.reserve(n->model.nodes[i].connections.size());
     for (int p : n->model.nodes[i].connections) connections.append(ConnectionItem(n, p));
@@ -418,7 +429,7 @@ WireNetItem KARVONT_OtherNode(const WireNetItem& connection) {
 // ---------------------------------------------------------------------------
 bool KARVONT_ConnectionPoint(const WireNetItem& connection, XqGePoint2d& point) {
     const WireNetwork* n;
-    int p = IndexOf(connection, WireNetItemKind::Connection, n);
+    int p = IndexOf<WireNetItemKind::Connection>(connection, n);
     if (p < 0) return false;
     point = n->model.pins[p].point;
     return true;
@@ -426,7 +437,7 @@ bool KARVONT_ConnectionPoint(const WireNetItem& connection, XqGePoint2d& point) 
 
 bool KARVONT_ItemPinOrSide(const WireNetItem& connection, int& pin) {
     const WireNetwork* n;
-    int p = IndexOf(connection, WireNetItemKind::Connection, n);
+    int p = IndexOf<WireNetItemKind::Connection>(connection, n);
     if (p < 0) return false;
     pin = n->model.pins[p].number;
     return true;
@@ -483,7 +494,7 @@ WireNetList KARVONT_PointTestItem(const WireNetwork* network, const XqGePoint2d&
 // ---------------------------------------------------------------------------
 bool KARVONT_WireSegment(const WireNetItem& wire, XqGeLineSeg2d& segment) {
     const WireNetwork* n;
-    int w = IndexOf(wire, WireNetItemKind::Wire, n);
+    int w = IndexOf<WireNetItemKind::Wire>(wire, n);
     if (w < 0) return false;
     segment = n->model.wires[w].line;
     return true;
@@ -491,7 +502,7 @@ bool KARVONT_WireSegment(const WireNetItem& wire, XqGeLineSeg2d& segment) {
 
 bool KARVONT_ItemLabel(const WireNetItem& wire, std::string& label, std::size_t maxChars) {
     const WireNetwork* n;
-    int w = IndexOf(wire, WireNetItemKind::Wire, n);
+    int w = IndexOf<WireNetItemKind::Wire>(wire, n);
     if (w < 0) return false;
     const std::string& text = n->model.layers[n->model.wires[w].layer];
     label.assign(text, 0, CutLength(text, maxChars));
@@ -500,7 +511,7 @@ bool KARVONT_ItemLabel(const WireNetItem& wire, std::string& label, std::size_t 
 
 bool KARVONT_WireEntity(const WireNetItem& wire, XqDbHandle& handle, int& segmentIndex) {
     const WireNetwork* n;
-    int w = IndexOf(wire, WireNetItemKind::Wire, n);
+    int w = IndexOf<WireNetItemKind::Wire>(wire, n);
     if (w < 0) return false;
     handle = n->model.wires[w].handle;
     segmentIndex = n->model.wires[w].segment;

@@ -98,24 +98,6 @@ int AnchorIndex::find(const Anchor& anchor) const {
     return entry < 0 ? -1 : m_entries[static_cast<std::size_t>(entry)].index;
 }
 
-Anchor Model::anchorAt(WireNetItemKind kind, int index) const {
-    switch (kind) {
-    case WireNetItemKind::Group: return nets[static_cast<std::size_t>(groups[index].nets.front())].anchor;
-    case WireNetItemKind::Net: return nets[index].anchor;
-    case WireNetItemKind::Node: return {nodes[index].drawing, nodes[index].handle.value(), 0};
-    case WireNetItemKind::Wire: {
-        const Wire& w = wires[index];
-        return {w.drawing, w.handle.value(), w.segment};
-    }
-    case WireNetItemKind::Connection: {
-        const Pin& p = pins[index];
-        return {p.drawing, p.handle.value(), p.number};
-    }
-    case WireNetItemKind::None: break;
-    }
-    return {};
-}
-
 int Model::find(WireNetItemKind kind, const Anchor& anchor) const {
     const auto k = static_cast<std::size_t>(kind);
     if (kind == WireNetItemKind::None || k >= static_cast<std::size_t>(kKinds)) return -1;

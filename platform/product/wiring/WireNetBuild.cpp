@@ -93,14 +93,26 @@ bool LengthWithin(double x, double y, double tol) {
     return std::hypot(x, y) <= tol;
 }
 
+// A point asked against the segments near it: the point's part of the
+// scale of WithinTolerance's margin summed once.
+struct PointNear {
+    PointNear(const XqGePoint2d& point, double tol)
+        : p(point), tol(tol), scale(1.0 + std::fabs(tol) + std::fabs(point.x) + std::fabs(point.y)) {}
+    XqGePoint2d p;
+    double tol;
+    double scale; // 1 + |tol| + |x| + |y|, the first terms of the margin's sum
+};
+
 // Whether the point lies within tol of the segment (XqSegmentDistance <=
 // tol, its closest point found by the same steps). A point farther than tol,
 // plus a margin far above rounding, outside the segment's box in x or y is
 // farther than tol from every point of it, and is turned away without the
 // distance.
-bool WithinTolerance(const XqGeLineSeg2d& s, const XqGePoint2d& p, double tol) {
-    const double scale = 1.0 + std::fabs(tol) + std::fabs(p.x) + std::fabs(p.y) + std::fabs(s.start.x) +
-                         std::fabs(s.start.y) + std::fabs(s.end.x) + std::fabs(s.end.y);
+bool WithinTolerance(const XqGeLineSeg2d& s, const PointNear& near) {
+    const XqGePoint2d& p = near.p;
+    const double tol = near.tol;
+    const double scale =
+        near.scale + std::fabs(s.start.x) + std::fabs(s.start.y) + std::fabs(s.end.x) + std::fabs(s.end.y);
     const double margin = tol + 1e-9 * scale;
     if (p.x < std::min(s.start.x, s.end.x) - margin || p.x > std::max(s.start.x, s.end.x) + margin ||
         p.y < std::min(s.start.y, s.end.y) - margin || p.y > std::max(s.start.y, s.end.y) + margin)
@@ -128,9 +140,12 @@ struct WireList {
 
 void AddWire(WireList& wires, std::uint32_t drawing, const XqDbEntity* entity, int segment, const XqGePoint2d& a,
              const XqGePoint2d& b, std::uint64_t entityOrder, std::uint32_t layer, double tol) {
-    if (LengthWithin(b.x - a.x, b.y - a.y, tol)) return; // a point, no wire
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    if (LengthWithin(dx, dy, tol)) return; // a point, no wire
     XqGeLineSeg2d line(a, b);
-    wires.length += line.length();
+    // For the cell size only (which decides no answer of the network): the
+    // root of the squares, not the longer way of hypot.
+    wires.length += std::sqrt(dx * dx + dy * dy);
     Wire w;
     w.drawing = drawing;
     w.handle = entity->handle();
@@ -386,21 +401,24 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     for (int w = 0; w < W; ++w) {
         const Wire& wire = m.wires[w];
         int root = uf.find(w);
-        for (const XqGePoint2d& end : {wire.line.start, wire.line.end})
+        for (const XqGePoint2d& end : {wire.line.start, wire.line.end}) {
+            const PointNear near(end, tol);
             for (int c : wireGrid.at(end, wire.drawing)) {
                 const int other = uf.find(c);
                 if (other == root) continue;
-                if (WithinTolerance(m.wires[c].line, end, tol)) root = uf.link(root, other);
+                if (WithinTolerance(m.wires[c].line, near)) root = uf.link(root, other);
             }
+        }
     }
     for (int p = 0; p < P; ++p) {
         const Pin& pin = m.pins[p];
         const std::uint32_t drawing = pin.drawing;
         int root = uf.find(W + p);
+        const PointNear near(pin.point, tol);
         for (int c : wireGrid.at(pin.point, drawing)) {
             // A pin anywhere on a wire (end, vertex or inside) is on its net.
             const int other = uf.find(c);
-            if (other != root && WithinTolerance(m.wires[c].line, pin.point, tol)) root = uf.link(root, other);
+            if (other != root && WithinTolerance(m.wires[c].line, near)) root = uf.link(root, other);
         }
         for (int q : pinGrid.at(pin.point, drawing)) {
             const int other = uf.find(W + q);

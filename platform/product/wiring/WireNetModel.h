@@ -289,7 +289,17 @@ struct Model {
     double cell = 1.0;
 
     // The anchor of the element of the kind at the index (in the model).
-    Anchor anchorAt(WireNetItemKind kind, int index) const;
+    Anchor anchorAt(WireNetItemKind kind, int index) const {
+        switch (kind) {
+        case WireNetItemKind::Group: return nets[static_cast<std::size_t>(groups[index].nets.front())].anchor;
+        case WireNetItemKind::Net: return nets[index].anchor;
+        case WireNetItemKind::Node: return {nodes[index].drawing, nodes[index].handle.value(), 0};
+        case WireNetItemKind::Wire: return {wires[index].drawing, wires[index].handle.value(), wires[index].segment};
+        case WireNetItemKind::Connection: return {pins[index].drawing, pins[index].handle.value(), pins[index].number};
+        case WireNetItemKind::None: break;
+        }
+        return {};
+    }
     // Whether the index names an element of the kind that has an item: in
     // the model, and for a pin one on a net. No two elements of a kind share
     // an anchor (a database gives each object a handle of its own; a wire's
