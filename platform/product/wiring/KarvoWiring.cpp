@@ -160,10 +160,13 @@ WireNetList PointTest(const WireNetwork* network, const XqGePoint2d& point, int 
     const auto drawings = static_cast<std::uint32_t>(network->drawings.size());
     for (std::uint32_t d = drawing < 0 ? 0 : static_cast<std::uint32_t>(drawing);
          d < (drawing < 0 ? drawings : static_cast<std::uint32_t>(drawing) + 1); ++d) {
-        for (int w : m.wireCells.at(point, d))
-            if (XqSegmentDistance(m.wires[w].line, point) <= tol) nets.push_back(m.wires[w].net);
-        for (int p : m.pinCells.at(point, d)) {
-            const Pin& pin = m.pins[p];
+        const auto wires = static_cast<int>(m.wires.size());
+        for (int e : m.cells.at(point, d)) {
+            if (e < wires) {
+                if (XqSegmentDistance(m.wires[e].line, point) <= tol) nets.push_back(m.wires[e].net);
+                continue;
+            }
+            const Pin& pin = m.pins[static_cast<std::size_t>(e - wires)];
             if (pin.net >= 0 && pin.point.distanceTo(point) <= tol) nets.push_back(pin.net);
         }
     }

@@ -339,7 +339,9 @@ int NamedWire(const Model& m, const Grid& grid, const NameText& t) {
     }
     int best = -1;
     double bestDistance = std::numeric_limits<double>::max();
+    const int wires = static_cast<int>(m.wires.size());
     for (int c : candidates) {
+        if (c >= wires) continue; // a pin
         const Wire& w = m.wires[c];
         if (w.drawing != t.drawing) continue;
         double d = XqSegmentDistance(w.line, t.point);
@@ -377,22 +379,21 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     const int W = static_cast<int>(m.wires.size());
     const int P = static_cast<int>(m.pins.size());
     m.cell = CellSize(wires, tol);
-    Grid wireGrid(m.cell), pinGrid(m.cell);
+    // Elements: wires 0..W-1, pins W..W+P-1, in one grid: a cell lists its
+    // wires, then its pins.
+    Grid grid(m.cell);
     // A wire mostly lies in two cells or a few more, a pin in one: room for
     // a little more than that, so that the lists seldom grow.
-    wireGrid.reserve(static_cast<std::size_t>(W) * 9 / 4);
-    pinGrid.reserve(static_cast<std::size_t>(P) * 9 / 8);
+    grid.reserve(static_cast<std::size_t>(W) * 9 / 4 + static_cast<std::size_t>(P) * 9 / 8);
     // Wires of different drawings never meet (each drawing has its own
-    // coordinates): each drawing is a sheet of the grids.
-    for (int w = 0; w < W; ++w) wireGrid.addSegment(w, m.wires[w].line, tol, m.wires[w].drawing);
+    // coordinates): each drawing is a sheet of the grid.
+    for (int w = 0; w < W; ++w) grid.addSegment(w, m.wires[w].line, tol, m.wires[w].drawing);
     for (int p = 0; p < P; ++p) {
         const XqGePoint2d& q = m.pins[p].point;
-        pinGrid.addBox(p, q.x - tol, q.y - tol, q.x + tol, q.y + tol, m.pins[p].drawing);
+        grid.addBox(W + p, q.x - tol, q.y - tol, q.x + tol, q.y + tol, m.pins[p].drawing);
     }
-    wireGrid.finish();
-    pinGrid.finish();
+    grid.finish();
 
-    // Elements: wires 0..W-1, pins W..W+P-1.
     const bool oneDrawing = drawings.size() == 1;
     // Each element's root is kept while its candidates are walked: only
     // its own joins change it. A candidate of the same root (the element
@@ -403,7 +404,8 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         int root = uf.find(w);
         for (const XqGePoint2d& end : {wire.line.start, wire.line.end}) {
             const PointNear near(end, tol);
-            for (int c : wireGrid.at(end, wire.drawing)) {
+            for (int c : grid.at(end, wire.drawing)) {
+                if (c >= W) break; // the pins (joined to the wires from their side)
                 const int other = uf.find(c);
                 if (other == root) continue;
                 if (WithinTolerance(m.wires[c].line, near)) root = uf.link(root, other);
@@ -415,15 +417,12 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         const std::uint32_t drawing = pin.drawing;
         int root = uf.find(W + p);
         const PointNear near(pin.point, tol);
-        for (int c : wireGrid.at(pin.point, drawing)) {
-            // A pin anywhere on a wire (end, vertex or inside) is on its net.
+        for (int c : grid.at(pin.point, drawing)) {
             const int other = uf.find(c);
-            if (other != root && WithinTolerance(m.wires[c].line, near)) root = uf.link(root, other);
-        }
-        for (int q : pinGrid.at(pin.point, drawing)) {
-            const int other = uf.find(W + q);
             if (other == root) continue;
-            if (PointsWithin(m.pins[q].point, pin.point, tol)) root = uf.link(root, other);
+            // A pin anywhere on a wire (end, vertex or inside) is on its net.
+            if (c < W ? WithinTolerance(m.wires[c].line, near) : PointsWithin(m.pins[c - W].point, pin.point, tol))
+                root = uf.link(root, other);
         }
     }
 
@@ -631,7 +630,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     };
     std::vector<NameChoice> choice(m.nets.size());
     for (const NameText& t : texts) {
-        int w = NamedWire(m, wireGrid, t);
+        int w = NamedWire(m, grid, t);
         if (w < 0) continue;
         int n = m.wires[w].net;
         std::tuple<int, std::uint32_t, std::uint64_t> rank{t.drawing == m.nets[n].home ? 0 : 1, t.drawing, t.order};
@@ -709,8 +708,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
             node.connections = std::span<int>(node.connections.data(), node.connections.size() + 1);
         }
     }
-    m.wireCells = std::move(wireGrid);
-    m.pinCells = std::move(pinGrid);
+    m.cells = std::move(grid);
     return m;
 }
 

@@ -282,10 +282,10 @@ struct Model {
     // groups' nets, each list one run of an array (one array a kind of
     // list).
     std::vector<int> netWires, netPins, netNodes, nodeConnections, groupNets;
-    // The wires (by index, each in every cell within the tolerance of it)
-    // and the pins (each in the cells within the tolerance of its point), for
-    // the point test.
-    Grid wireCells{1.0}, pinCells{1.0};
+    // The wires (0 .. wires.size() - 1, each in every cell within the
+    // tolerance of it) and the pins (wires.size() + the pin's index, each in
+    // the cells within the tolerance of its point), for the point test.
+    Grid cells{1.0};
     double cell = 1.0;
 
     // The anchor of the element of the kind at the index (in the model).

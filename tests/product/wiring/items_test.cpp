@@ -604,6 +604,34 @@ TEST_F(WiringTest, AnItemIsFoundByItsAnchorWhateverPlaceItCarries) {
     check("rebuilt with every element moved");
 }
 
+// Pins off the wiring share the cells of the wires beside them: a wire name
+// nearer to the pins than to the wire names the wire, and the point test at
+// a pin on no net finds nothing though the wire passes within the cell.
+TEST_F(WiringTest, PinsBesideAWireNeitherTakeItsNameNorItsPoints) {
+    SymbolDrawingBuilder b;
+    DefineBlocks(b);
+    Two(b, "A", {0, 0}); // pins at (0, 0) and (20, 0), on no net
+    b.wire({-10, -2}, {40, -2});
+    b.wireName({10, -0.2}, "N1"); // 0.2 from the pins' line, 1.8 from the wire
+    b.wireName({20, 2.5}, "N2");  // 2.5 from a pin, 4.5 from the wire: names nothing
+    WireNetwork* network = OpenBuilt(b, "beside.dxf");
+    ASSERT_NE(network, nullptr);
+    WireNetList nets;
+    ASSERT_TRUE(KARVONT_Nets(network, nets));
+    EXPECT_EQ(Names(nets), (std::vector<std::string>{"N1"}));
+    const struct {
+        XqGePoint2d at;
+        std::size_t nets;
+    } cases[] = {{{0, 0}, 0}, {{20, 0}, 0}, {{0, -2}, 1}, {{20, -2.005}, 1}};
+    for (const auto& c : cases) {
+        const WireNetList here = KARVONT_PointTestItem(network, c.at);
+        EXPECT_EQ(here.count(), c.nets) << c.at.x << "," << c.at.y;
+        if (!here.empty()) {
+            EXPECT_EQ(here[0], nets[0]);
+        }
+    }
+}
+
 // A list handed to the calls again is filled anew: a longer earlier
 // filling leaves nothing behind, and a failing call leaves it empty.
 TEST_F(WiringTest, AListFilledAgainHoldsOnlyTheNewItems) {
