@@ -428,11 +428,13 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
 
     // A piece of wiring is a net when it has a wire or joins two pins.
     auto validRoots = [&]() {
-        std::vector<int> wiresOf(W + P, 0), pinsOf(W + P, 0);
-        for (int w = 0; w < W; ++w) ++wiresOf[uf.find(w)];
-        for (int p = 0; p < P; ++p) ++pinsOf[uf.find(W + p)];
-        std::vector<char> valid(W + P, 0);
-        for (int e = 0; e < W + P; ++e) valid[e] = wiresOf[e] > 0 || pinsOf[e] > 1;
+        // Each element's root counts its wires twice and its pins once: a
+        // net's count is 2 or more.
+        std::vector<int> weight(static_cast<std::size_t>(W + P), 0);
+        for (int w = 0; w < W; ++w) weight[static_cast<std::size_t>(uf.find(w))] += 2;
+        for (int p = 0; p < P; ++p) ++weight[static_cast<std::size_t>(uf.find(W + p))];
+        std::vector<char> valid(static_cast<std::size_t>(W + P), 0);
+        for (std::size_t e = 0; e < valid.size(); ++e) valid[e] = weight[e] >= 2;
         return valid;
     };
     std::vector<char> valid = validRoots();
