@@ -253,7 +253,9 @@ void ReadDrawing(WireList& wires, const Drawing& d, std::uint32_t drawing, doubl
         const XqDbBlockReference*& listAhead = referencesAhead[i % kListAhead];
         listAhead = nullptr;
         if (i + kListAhead < ids.size())
-            if (const XqDbObject* ahead = ids[i + kListAhead].object()) listAhead = XqDbBlockReference::cast(ahead);
+            if (const XqDbObject* ahead = ids[i + kListAhead].object())
+                if (kinds.of(ahead->isA()) == EntityKind::Reference)
+                    listAhead = static_cast<const XqDbBlockReference*>(ahead);
         if (listAhead && !listAhead->attributeIds().empty()) __builtin_prefetch(listAhead->attributeIds().data());
         if (const XqDbBlockReference* ahead = referencesAhead[(i + kAttributesAhead) % kListAhead]) {
             const std::vector<XqDbObjectId>& attributes = ahead->attributeIds();
