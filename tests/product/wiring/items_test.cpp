@@ -378,15 +378,27 @@ TEST_F(WiringTest, RebuildFollowsTheWiresAndKeepsIdentity) {
 // network (a symbol, its wire and net before them gone) still name their
 // own elements; where an old item's place now holds another element, the
 // item does not take that element's answers.
-TEST_F(WiringTest, ItemsKeepTheirElementsWhenARebuildMovesThem) {
-    SymbolDrawingBuilder b;
+// Two rungs, each a two-pin symbol wired from its pin 2 to a one-pin
+// symbol: A to X above, B to C below (pin 1 of A and B on no net).
+struct TwoRungs {
+    XqDbObjectId upper, upperWire, lower;
+};
+TwoRungs DrawTwoRungs(SymbolDrawingBuilder& b) {
     DefineBlocks(b);
-    XqDbObjectId first = Two(b, "A", {0, 40});
-    XqDbObjectId firstWire = b.wire({20, 40}, {60, 40});
+    TwoRungs rungs;
+    rungs.upper = Two(b, "A", {0, 40});
+    rungs.upperWire = b.wire({20, 40}, {60, 40});
     One(b, "X", {60, 40});
-    Two(b, "B", {0, 0});
+    rungs.lower = Two(b, "B", {0, 0});
     b.wire({20, 0}, {60, 0});
     One(b, "C", {60, 0});
+    return rungs;
+}
+
+TEST_F(WiringTest, ItemsKeepTheirElementsWhenARebuildMovesThem) {
+    SymbolDrawingBuilder b;
+    const TwoRungs rungs = DrawTwoRungs(b);
+    const XqDbObjectId first = rungs.upper, firstWire = rungs.upperWire;
     WireNetwork* network = OpenBuilt(b, "moves.dxf");
     ASSERT_NE(network, nullptr);
     WireNetList nets;
@@ -539,13 +551,8 @@ TEST_F(WiringTest, ItemsWithoutTheirPlaceAnswerAsTheItemsHandedOut) {
 // were asked before a rebuild moved every element.
 TEST_F(WiringTest, AnItemIsFoundByItsAnchorWhateverPlaceItCarries) {
     SymbolDrawingBuilder b;
-    DefineBlocks(b);
-    XqDbObjectId gone = Two(b, "G", {0, 40});
-    XqDbObjectId goneWire = b.wire({20, 40}, {60, 40});
-    One(b, "H", {60, 40});
-    XqDbObjectId a = Two(b, "A", {0, 0}); // pin 1 on no net
-    b.wire({20, 0}, {60, 0});
-    One(b, "B", {60, 0});
+    const TwoRungs rungs = DrawTwoRungs(b);
+    const XqDbObjectId gone = rungs.upper, goneWire = rungs.upperWire, a = rungs.lower;
     WireNetwork* network = OpenBuilt(b, "places.dxf");
     ASSERT_NE(network, nullptr);
     const std::string path = KARVONT_NetworkDrawings(network).at(0);
