@@ -61,62 +61,44 @@ bool DrawingOfPath(const std::string& path, Drawing& drawing) {
 // network call after call. Cleared when that network is released.
 const WireNetwork* g_lastFound = nullptr;
 
-const WireNetwork* NetworkOf(const WireNetItem& item) {
-    if (item.isNone()) return nullptr;
-    if (g_lastFound && g_lastFound->serial == item.networkSerial()) return g_lastFound;
-    auto it = LiveNetworks().find(item.networkSerial());
+// The network of the serial by the live networks' map; kept as the last
+// found.
+[[gnu::noinline]] const WireNetwork* NetworkOfSerial(std::uint64_t serial) {
+    auto it = LiveNetworks().find(serial);
     if (it == LiveNetworks().end()) return nullptr;
     g_lastFound = it->second;
     return g_lastFound;
 }
 
-Anchor AnchorOf(const WireNetItem& item) { return {item.drawingIndex(), item.anchorHandle(), item.anchorSub()}; }
-
-// The anchor of the model's element of the kind at the index (the index
-// lies in the model).
-Anchor AnchorAt(const Model& m, WireNetItemKind kind, int index) {
-    switch (kind) {
-    case WireNetItemKind::Group: return m.nets[m.groups[index].nets.front()].anchor;
-    case WireNetItemKind::Net: return m.nets[index].anchor;
-    case WireNetItemKind::Node: return {m.nodes[index].drawing, m.nodes[index].handle.value(), 0};
-    case WireNetItemKind::Wire: {
-        const Wire& w = m.wires[index];
-        return {w.drawing, w.handle.value(), w.segment};
-    }
-    case WireNetItemKind::Connection: {
-        const Pin& p = m.pins[index];
-        return {p.drawing, p.handle.value(), p.number};
-    }
-    case WireNetItemKind::None: break;
-    }
-    return {};
+// Inline where the last found answers (a call on every item).
+const WireNetwork* NetworkOf(const WireNetItem& item) {
+    if (item.isNone()) return nullptr;
+    if (g_lastFound && g_lastFound->serial == item.networkSerial()) return g_lastFound;
+    return NetworkOfSerial(item.networkSerial());
 }
 
-// The model index of an item of the kind; -1 when it names nothing.
-int IndexOf(const WireNetItem& item, WireNetItemKind kind, const WireNetwork*& network) {
+Anchor AnchorOf(const WireNetItem& item) { return {item.drawingIndex(), item.anchorHandle(), item.anchorSub()}; }
+
+// The model index of an item of the kind; -1 when it names nothing. The kind
+// is a template argument, so that each call's tests of the kind are made
+// when it is compiled.
+template <WireNetItemKind kind>
+int IndexOf(const WireNetItem& item, const WireNetwork*& network) {
+    static_assert(kind != WireNetItemKind::None);
     network = nullptr;
     if (item.kind() != kind) return -1;
     const WireNetwork* n = NetworkOf(item);
     if (!n) return -1;
     const Model& m = n->model;
-    const wirenet::AnchorIndex* map = nullptr;
-    switch (kind) {
-    case WireNetItemKind::Group: map = &m.groupByAnchor; break;
-    case WireNetItemKind::Net: map = &m.netByAnchor; break;
-    case WireNetItemKind::Node: map = &m.nodeByAnchor; break;
-    case WireNetItemKind::Wire: map = &m.wireByAnchor; break;
-    case WireNetItemKind::Connection: map = &m.pinByAnchor; break;
-    case WireNetItemKind::None: return -1;
-    }
     const Anchor anchor = AnchorOf(item);
     // The place the item had when it was handed out, when it still holds the
-    // element filed under the anchor (a rebuild may have moved it).
+    // element of the anchor (a rebuild may have moved it).
     const int hint = item.placeHint();
-    if (map->files(hint) && AnchorAt(m, kind, hint) == anchor) {
+    if (m.names(kind, hint) && m.anchorAt(kind, hint) == anchor) {
         network = n;
         return hint;
     }
-    const int index = map->find(anchor);
+    const int index = m.find(kind, anchor);
     if (index < 0) return -1;
     network = n;
     return index;
@@ -126,19 +108,19 @@ WireNetItem Item(const WireNetwork* n, WireNetItemKind kind, const Anchor& a, in
     return WireNetItem(n->serial, kind, std::get<0>(a), std::get<1>(a), std::get<2>(a), index);
 }
 WireNetItem NetItem(const WireNetwork* n, int net) {
-    return Item(n, WireNetItemKind::Net, AnchorAt(n->model, WireNetItemKind::Net, net), net);
+    return Item(n, WireNetItemKind::Net, n->model.anchorAt(WireNetItemKind::Net, net), net);
 }
 WireNetItem GroupItem(const WireNetwork* n, int group) {
-    return Item(n, WireNetItemKind::Group, AnchorAt(n->model, WireNetItemKind::Group, group), group);
+    return Item(n, WireNetItemKind::Group, n->model.anchorAt(WireNetItemKind::Group, group), group);
 }
 WireNetItem NodeItem(const WireNetwork* n, int node) {
-    return Item(n, WireNetItemKind::Node, AnchorAt(n->model, WireNetItemKind::Node, node), node);
+    return Item(n, WireNetItemKind::Node, n->model.anchorAt(WireNetItemKind::Node, node), node);
 }
 WireNetItem WireItem(const WireNetwork* n, int wire) {
-    return Item(n, WireNetItemKind::Wire, AnchorAt(n->model, WireNetItemKind::Wire, wire), wire);
+    return Item(n, WireNetItemKind::Wire, n->model.anchorAt(WireNetItemKind::Wire, wire), wire);
 }
 WireNetItem ConnectionItem(const WireNetwork* n, int pin) {
-    return Item(n, WireNetItemKind::Connection, AnchorAt(n->model, WireNetItemKind::Connection, pin), pin);
+    return Item(n, WireNetItemKind::Connection, n->model.anchorAt(WireNetItemKind::Connection, pin), pin);
 }
 
 // The length in bytes of at most max code points of a UTF-8 text.
@@ -154,8 +136,8 @@ std::size_t CutLength(const std::string& text, std::size_t max) {
 
 // The symbol (node index) of a connection or node item.
 int SymbolOf(const WireNetItem& item, const WireNetwork*& network) {
-    if (item.kind() == WireNetItemKind::Node) return IndexOf(item, WireNetItemKind::Node, network);
-    int pin = IndexOf(item, WireNetItemKind::Connection, network);
+    if (item.kind() == WireNetItemKind::Node) return IndexOf<WireNetItemKind::Node>(item, network);
+    int pin = IndexOf<WireNetItemKind::Connection>(item, network);
     return pin < 0 ? -1 : network->model.pins[pin].node;
 }
 
@@ -172,17 +154,21 @@ WireNetList PointTest(const WireNetwork* network, const XqGePoint2d& point, int 
     if (!network) return out;
     const Model& m = network->model;
     const double tol = network->tolerance;
-    auto inDrawing = [drawing](std::uint32_t d) { return drawing < 0 || d == static_cast<std::uint32_t>(drawing); };
     std::vector<int> nets;
-    // The point's own cell holds every wire and pin within the tolerance.
-    for (int w : m.wireCells.at(point)) {
-        const Wire& wire = m.wires[w];
-        if (inDrawing(wire.drawing) && XqSegmentDistance(wire.line, point) <= tol) nets.push_back(wire.net);
-    }
-    for (int p : m.pinCells.at(point)) {
-        const Pin& pin = m.pins[p];
-        if (pin.net >= 0 && inDrawing(pin.drawing) && pin.point.distanceTo(point) <= tol)
-            nets.push_back(pin.net);
+    // The point's own cell of a drawing holds every wire and pin of the
+    // drawing within the tolerance.
+    const auto drawings = static_cast<std::uint32_t>(network->drawings.size());
+    for (std::uint32_t d = drawing < 0 ? 0 : static_cast<std::uint32_t>(drawing);
+         d < (drawing < 0 ? drawings : static_cast<std::uint32_t>(drawing) + 1); ++d) {
+        const auto wires = static_cast<int>(m.wires.size());
+        for (int e : m.cells.at(point, d)) {
+            if (e < wires) {
+                if (XqSegmentDistance(m.wires[e].line, point) <= tol) nets.push_back(m.wires[e].net);
+                continue;
+            }
+            const Pin& pin = m.pins[static_cast<std::size_t>(e - wires)];
+            if (pin.net >= 0 && pin.point.distanceTo(point) <= tol) nets.push_back(pin.net);
+        }
     }
     std::sort(nets.begin(), nets.end());
     nets.erase(std::unique(nets.begin(), nets.end()), nets.end());
@@ -314,7 +300,7 @@ bool KARVONT_WireGroups(const WireNetwork* network, WireNetList& groups) {
 
 bool KARVONT_GroupName(const WireNetItem& group, std::string& name) {
     const WireNetwork* n;
-    int g = IndexOf(group, WireNetItemKind::Group, n);
+    int g = IndexOf<WireNetItemKind::Group>(group, n);
     if (g < 0) return false;
     name = n->model.groups[g].name;
     return true;
@@ -323,7 +309,7 @@ bool KARVONT_GroupName(const WireNetItem& group, std::string& name) {
 bool KARVONT_GroupMembers(const WireNetItem& group, WireNetList& nets) {
     nets.clear();
     const WireNetwork* n;
-    int g = IndexOf(group, WireNetItemKind::Group, n);
+    int g = IndexOf<WireNetItemKind::Group>(group, n);
     if (g < 0) return false;
     nets.reserve(n->model.groups[g].nets.size());
     for (int net : n->model.groups[g].nets) nets.append(NetItem(n, net));
@@ -340,7 +326,7 @@ bool KARVONT_Nets(const WireNetwork* network, WireNetList& nets) {
 
 bool KARVONT_ItemNameText(const WireNetItem& net, std::string& name, std::size_t maxChars) {
     const WireNetwork* n;
-    int i = IndexOf(net, WireNetItemKind::Net, n);
+    int i = IndexOf<WireNetItemKind::Net>(net, n);
     if (i < 0) return false;
     const std::string& text = n->model.nets[i].name;
     // Into the caller's text, so that a text kept from an earlier call is
@@ -352,7 +338,7 @@ bool KARVONT_ItemNameText(const WireNetItem& net, std::string& name, std::size_t
 bool KARVONT_ConnectionPoints(const WireNetItem& net, WireNetList& connections) {
     connections.clear();
     const WireNetwork* n;
-    int i = IndexOf(net, WireNetItemKind::Net, n);
+    int i = IndexOf<WireNetItemKind::Net>(net, n);
     if (i < 0) return false;
     connections.reserve(n->model.nets[i].pins.size());
     for (int p : n->model.nets[i].pins) connections.append(ConnectionItem(n, p));
@@ -362,7 +348,7 @@ bool KARVONT_ConnectionPoints(const WireNetItem& net, WireNetList& connections) 
 int KARVONT_ItemWires(const WireNetItem& net, WireNetList& wires) {
     wires.clear();
     const WireNetwork* n;
-    int i = IndexOf(net, WireNetItemKind::Net, n);
+    int i = IndexOf<WireNetItemKind::Net>(net, n);
     if (i < 0) return 0;
     wires.reserve(n->model.nets[i].wires.size());
     for (int w : n->model.nets[i].wires) wires.append(WireItem(n, w));
@@ -378,7 +364,7 @@ bool KARVONT_MemberNodes(const WireNetItem& net, WireNetList& nodes, std::size_t
     nodes.clear();
     count = 0;
     const WireNetwork* n;
-    int i = IndexOf(net, WireNetItemKind::Net, n);
+    int i = IndexOf<WireNetItemKind::Net>(net, n);
     if (i < 0) return false;
     nodes.reserve(n->model.nets[i].nodes.size());
     for (int node : n->model.nets[i].nodes) nodes.append(NodeItem(n, node));
@@ -390,13 +376,13 @@ WireNetItem KARVONT_ItemForEntry(const WireNetItem& item) {
     const WireNetwork* n;
     switch (item.kind()) {
     case WireNetItemKind::Net:
-        return IndexOf(item, WireNetItemKind::Net, n) < 0 ? WireNetItem() : item;
+        return IndexOf<WireNetItemKind::Net>(item, n) < 0 ? WireNetItem() : item;
     case WireNetItemKind::Wire: {
-        int w = IndexOf(item, WireNetItemKind::Wire, n);
+        int w = IndexOf<WireNetItemKind::Wire>(item, n);
         return w < 0 ? WireNetItem() : NetItem(n, n->model.wires[w].net);
     }
     case WireNetItemKind::Connection: {
-        int p = IndexOf(item, WireNetItemKind::Connection, n);
+        int p = IndexOf<WireNetItemKind::Connection>(item, n);
         return p < 0 ? WireNetItem() : NetItem(n, n->model.pins[p].net);
     }
     default:
@@ -411,7 +397,7 @@ WireNetItem KARVONT_SymbolNode(const std::string& drawingPath, const std::string
     if (handle.isNull()) return WireNetItem();
     int d = DrawingIndexOfPath(network, drawingPath);
     if (d < 0) return WireNetItem();
-    const int node = network->model.nodeByAnchor.find({static_cast<std::uint32_t>(d), handle.value(), 0});
+    const int node = network->model.find(WireNetItemKind::Node, {static_cast<std::uint32_t>(d), handle.value(), 0});
     return node < 0 ? WireNetItem() : NodeItem(network, node);
 }
 
@@ -420,7 +406,7 @@ WireNetItem KARVONT_ItemLookup(const WireNetwork* network, XqDbObjectId id) {
     const XqDbDatabase* database = id.database();
     for (std::size_t d = 0; d < network->drawings.size(); ++d) {
         if (network->drawings[d].database != database) continue;
-        const int node = network->model.nodeByAnchor.find({static_cast<std::uint32_t>(d), id.handle().value(), 0});
+        const int node = network->model.find(WireNetItemKind::Node, {static_cast<std::uint32_t>(d), id.handle().value(), 0});
         if (node >= 0) return NodeItem(network, node);
     }
     return WireNetItem();
@@ -429,7 +415,7 @@ WireNetItem KARVONT_ItemLookup(const WireNetwork* network, XqDbObjectId id) {
 bool KARVONT_NodeSymbolConnections(const WireNetItem& node, WireNetList& connections) {
     connections.clear();
     const WireNetwork* n;
-    int i = IndexOf(node, WireNetItemKind::Node, n);
+    int i = IndexOf<WireNetItemKind::Node>(node, n);
     if (i < 0) return false;
     connections.reserve(n->model.nodes[i].connections.size());
     for (int p : n->model.nodes[i].connections) connections.append(ConnectionItem(n, p));
@@ -446,7 +432,7 @@ WireNetItem KARVONT_OtherNode(const WireNetItem& connection) {
 // ---------------------------------------------------------------------------
 bool KARVONT_ConnectionPoint(const WireNetItem& connection, XqGePoint2d& point) {
     const WireNetwork* n;
-    int p = IndexOf(connection, WireNetItemKind::Connection, n);
+    int p = IndexOf<WireNetItemKind::Connection>(connection, n);
     if (p < 0) return false;
     point = n->model.pins[p].point;
     return true;
@@ -454,7 +440,7 @@ bool KARVONT_ConnectionPoint(const WireNetItem& connection, XqGePoint2d& point) 
 
 bool KARVONT_ItemPinOrSide(const WireNetItem& connection, int& pin) {
     const WireNetwork* n;
-    int p = IndexOf(connection, WireNetItemKind::Connection, n);
+    int p = IndexOf<WireNetItemKind::Connection>(connection, n);
     if (p < 0) return false;
     pin = n->model.pins[p].number;
     return true;
@@ -511,7 +497,7 @@ WireNetList KARVONT_PointTestItem(const WireNetwork* network, const XqGePoint2d&
 // ---------------------------------------------------------------------------
 bool KARVONT_WireSegment(const WireNetItem& wire, XqGeLineSeg2d& segment) {
     const WireNetwork* n;
-    int w = IndexOf(wire, WireNetItemKind::Wire, n);
+    int w = IndexOf<WireNetItemKind::Wire>(wire, n);
     if (w < 0) return false;
     segment = n->model.wires[w].line;
     return true;
@@ -519,7 +505,7 @@ bool KARVONT_WireSegment(const WireNetItem& wire, XqGeLineSeg2d& segment) {
 
 bool KARVONT_ItemLabel(const WireNetItem& wire, std::string& label, std::size_t maxChars) {
     const WireNetwork* n;
-    int w = IndexOf(wire, WireNetItemKind::Wire, n);
+    int w = IndexOf<WireNetItemKind::Wire>(wire, n);
     if (w < 0) return false;
     const std::string& text = n->model.layers[n->model.wires[w].layer];
     label.assign(text, 0, CutLength(text, maxChars));
@@ -528,7 +514,7 @@ bool KARVONT_ItemLabel(const WireNetItem& wire, std::string& label, std::size_t 
 
 bool KARVONT_WireEntity(const WireNetItem& wire, XqDbHandle& handle, int& segmentIndex) {
     const WireNetwork* n;
-    int w = IndexOf(wire, WireNetItemKind::Wire, n);
+    int w = IndexOf<WireNetItemKind::Wire>(wire, n);
     if (w < 0) return false;
     handle = n->model.wires[w].handle;
     segmentIndex = n->model.wires[w].segment;

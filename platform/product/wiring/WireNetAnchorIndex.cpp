@@ -1,4 +1,4 @@
-// The anchor lookup of a built network.
+// The anchor lookup of a built network, and the model's lookups by anchor.
 
 #include "platform/product/wiring/WireNetModel.h"
 
@@ -8,6 +8,29 @@ namespace wirenet {
 namespace {
 
 std::uint32_t TagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+
+// Files 0 .. count - 1 in order, each i that files(i) allows under
+// anchorOf(i). The anchors go to slots all over the table: each slot is
+// asked for a few filings ahead, its anchor's hash made once.
+template <class AnchorOf, class Files>
+void FileInOrder(AnchorIndex& index, int count, AnchorOf anchorOf, Files files) {
+    constexpr int kAhead = 16;
+    Anchor anchors[kAhead];
+    std::uint64_t hashes[kAhead] = {};
+    auto ask = [&](int i) {
+        if (i >= count || !files(i)) return;
+        Anchor& anchor = anchors[i % kAhead];
+        anchor = anchorOf(i);
+        hashes[i % kAhead] = AnchorIndex::hash(anchor);
+        index.prefetchHashed(hashes[i % kAhead]);
+    };
+    for (int i = 0; i < kAhead; ++i) ask(i);
+    for (int i = 0; i < count; ++i) {
+        // Filed before the place is taken by the anchor kAhead on.
+        if (files(i)) index.setHashed(anchors[i % kAhead], hashes[i % kAhead], i);
+        ask(i + kAhead);
+    }
+}
 
 } // namespace
 
@@ -73,6 +96,29 @@ int AnchorIndex::find(const Anchor& anchor) const {
     if (m_slots.empty()) return -1;
     const int entry = m_slots[SlotOf(anchor, hash(anchor))].entry;
     return entry < 0 ? -1 : m_entries[static_cast<std::size_t>(entry)].index;
+}
+
+int Model::find(WireNetItemKind kind, const Anchor& anchor) const {
+    const auto k = static_cast<std::size_t>(kind);
+    if (kind == WireNetItemKind::None || k >= static_cast<std::size_t>(kKinds)) return -1;
+    AnchorIndex& index = m_byAnchor[k];
+    if (!m_filed[k]) {
+        std::size_t count = 0;
+        switch (kind) {
+        case WireNetItemKind::Group: count = groups.size(); break;
+        case WireNetItemKind::Net: count = nets.size(); break;
+        case WireNetItemKind::Node: count = nodes.size(); break;
+        case WireNetItemKind::Wire: count = wires.size(); break;
+        case WireNetItemKind::Connection: count = netPins.size(); break; // the pins on a net
+        case WireNetItemKind::None: break;
+        }
+        index.reserve(count);
+        const int elements = kind == WireNetItemKind::Connection ? static_cast<int>(pins.size()) : static_cast<int>(count);
+        FileInOrder(
+            index, elements, [&](int i) { return anchorAt(kind, i); }, [&](int i) { return names(kind, i); });
+        m_filed[k] = true;
+    }
+    return index.find(anchor);
 }
 
 } // namespace wirenet

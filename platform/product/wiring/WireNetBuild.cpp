@@ -16,6 +16,7 @@
 #include <limits>
 #include <numeric>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 namespace wirenet {
@@ -65,7 +66,7 @@ private:
     std::vector<int> m_size; // of the set, at its root
 };
 
-JumpKind JumpKindOf(const std::string& ident) {
+JumpKind JumpKindOf(std::string_view ident) {
     if (SymEqualIgnoringCase(ident, "NXFR") || SymEqualIgnoringCase(ident, "NXFRP")) return JumpKind::Source;
     if (SymEqualIgnoringCase(ident, "NXTO")) return JumpKind::Target;
     return JumpKind::None;
@@ -92,14 +93,26 @@ bool LengthWithin(double x, double y, double tol) {
     return std::hypot(x, y) <= tol;
 }
 
+// A point asked against the segments near it: the point's part of the
+// scale of WithinTolerance's margin summed once.
+struct PointNear {
+    PointNear(const XqGePoint2d& point, double tol)
+        : p(point), tol(tol), scale(1.0 + std::fabs(tol) + std::fabs(point.x) + std::fabs(point.y)) {}
+    XqGePoint2d p;
+    double tol;
+    double scale; // 1 + |tol| + |x| + |y|, the first terms of the margin's sum
+};
+
 // Whether the point lies within tol of the segment (XqSegmentDistance <=
 // tol, its closest point found by the same steps). A point farther than tol,
 // plus a margin far above rounding, outside the segment's box in x or y is
 // farther than tol from every point of it, and is turned away without the
 // distance.
-bool WithinTolerance(const XqGeLineSeg2d& s, const XqGePoint2d& p, double tol) {
-    const double scale = 1.0 + std::fabs(tol) + std::fabs(p.x) + std::fabs(p.y) + std::fabs(s.start.x) +
-                         std::fabs(s.start.y) + std::fabs(s.end.x) + std::fabs(s.end.y);
+bool WithinTolerance(const XqGeLineSeg2d& s, const PointNear& near) {
+    const XqGePoint2d& p = near.p;
+    const double tol = near.tol;
+    const double scale =
+        near.scale + std::fabs(s.start.x) + std::fabs(s.start.y) + std::fabs(s.end.x) + std::fabs(s.end.y);
     const double margin = tol + 1e-9 * scale;
     if (p.x < std::min(s.start.x, s.end.x) - margin || p.x > std::max(s.start.x, s.end.x) + margin ||
         p.y < std::min(s.start.y, s.end.y) - margin || p.y > std::max(s.start.y, s.end.y) + margin)
@@ -127,9 +140,12 @@ struct WireList {
 
 void AddWire(WireList& wires, std::uint32_t drawing, const XqDbEntity* entity, int segment, const XqGePoint2d& a,
              const XqGePoint2d& b, std::uint64_t entityOrder, std::uint32_t layer, double tol) {
-    if (LengthWithin(b.x - a.x, b.y - a.y, tol)) return; // a point, no wire
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    if (LengthWithin(dx, dy, tol)) return; // a point, no wire
     XqGeLineSeg2d line(a, b);
-    wires.length += line.length();
+    // For the cell size only (which decides no answer of the network): the
+    // root of the squares, not the longer way of hypot.
+    wires.length += std::sqrt(dx * dx + dy * dy);
     Wire w;
     w.drawing = drawing;
     w.handle = entity->handle();
@@ -152,6 +168,39 @@ public:
 private:
     std::vector<std::string>& m_names;
     std::unordered_map<std::string, std::uint32_t> m_numbers;
+};
+
+// What the walk over model space makes of an entity, by its class.
+enum class EntityKind : std::uint8_t { Other, Line, Polyline, Reference, Text };
+
+// The kind of each class met, found as the casts would find it (a class
+// derived from one of these is of its kind; a text's own class alone is a
+// text) once per class: a drawing has a few classes, met over and over.
+class EntityKinds {
+public:
+    EntityKind of(const XqRxClass* c) {
+        for (std::size_t i = 0; i < m_count; ++i)
+            if (m_classes[i] == c) return m_kinds[i];
+        const EntityKind kind = Classify(c);
+        if (m_count < kMax) {
+            m_classes[m_count] = c;
+            m_kinds[m_count++] = kind;
+        }
+        return kind;
+    }
+private:
+    static EntityKind Classify(const XqRxClass* c) {
+        if (!c->isDerivedFrom(XqDbEntity::desc())) return EntityKind::Other;
+        if (c->isDerivedFrom(XqDbLine::desc())) return EntityKind::Line;
+        if (c->isDerivedFrom(XqDbPolyline::desc())) return EntityKind::Polyline;
+        if (c->isDerivedFrom(XqDbBlockReference::desc())) return EntityKind::Reference;
+        if (c == XqDbText::desc()) return EntityKind::Text;
+        return EntityKind::Other;
+    }
+    static constexpr std::size_t kMax = 16;
+    const XqRxClass* m_classes[kMax] = {};
+    EntityKind m_kinds[kMax] = {};
+    std::size_t m_count = 0;
 };
 
 void ReadDrawing(WireList& wires, const Drawing& d, std::uint32_t drawing, double tol, LayerNames& layers,
@@ -181,7 +230,8 @@ void ReadDrawing(WireList& wires, const Drawing& d, std::uint32_t drawing, doubl
         return lastLayerIsWire;
     };
     std::vector<SymbolPinPoint> pins; // of one symbol, kept for the next
-    std::string ident, refCode;  // of one symbol, kept for the next
+    std::string refCode;  // of one symbol, kept for the next
+    EntityKinds kinds;
     SymbolPinBlocks pinBlocks;
     const std::vector<XqDbObjectId>& ids = space->entityIds();
     // The entities and their attributes lie all over the database's memory:
@@ -203,7 +253,9 @@ void ReadDrawing(WireList& wires, const Drawing& d, std::uint32_t drawing, doubl
         const XqDbBlockReference*& listAhead = referencesAhead[i % kListAhead];
         listAhead = nullptr;
         if (i + kListAhead < ids.size())
-            if (const XqDbObject* ahead = ids[i + kListAhead].object()) listAhead = XqDbBlockReference::cast(ahead);
+            if (const XqDbObject* ahead = ids[i + kListAhead].object())
+                if (kinds.of(ahead->isA()) == EntityKind::Reference)
+                    listAhead = static_cast<const XqDbBlockReference*>(ahead);
         if (listAhead && !listAhead->attributeIds().empty()) __builtin_prefetch(listAhead->attributeIds().data());
         if (const XqDbBlockReference* ahead = referencesAhead[(i + kAttributesAhead) % kListAhead]) {
             const std::vector<XqDbObjectId>& attributes = ahead->attributeIds();
@@ -213,13 +265,17 @@ void ReadDrawing(WireList& wires, const Drawing& d, std::uint32_t drawing, doubl
         ++entityOrder;
         const XqDbObject* object = ids[i].object();
         if (!object || object->isErased()) continue;
-        const XqDbEntity* entity = XqDbEntity::cast(object);
-        if (!entity || entity->inPaperSpace()) continue;
-        if (const XqDbLine* line = XqDbLine::cast(entity)) {
+        const EntityKind kind = kinds.of(object->isA());
+        if (kind == EntityKind::Other) continue;
+        const auto* entity = static_cast<const XqDbEntity*>(object);
+        if (entity->inPaperSpace()) continue;
+        if (kind == EntityKind::Line) {
+            const auto* line = static_cast<const XqDbLine*>(entity);
             if (onWireLayer(entity->layer()))
                 AddWire(wires, drawing, entity, 0, line->startPoint().to2d(), line->endPoint().to2d(), entityOrder,
                         lastNumber, tol);
-        } else if (const XqDbPolyline* poly = XqDbPolyline::cast(entity)) {
+        } else if (kind == EntityKind::Polyline) {
+            const auto* poly = static_cast<const XqDbPolyline*>(entity);
             if (!onWireLayer(entity->layer())) continue;
             const auto& v = poly->vertices();
             std::size_t n = v.size();
@@ -229,15 +285,17 @@ void ReadDrawing(WireList& wires, const Drawing& d, std::uint32_t drawing, doubl
                 AddWire(wires, drawing, entity, static_cast<int>(i), v[i].point, v[(i + 1) % n].point, entityOrder,
                         lastNumber, tol);
             }
-        } else if (const XqDbBlockReference* ref = XqDbBlockReference::cast(entity)) {
-            if (!SymIsSymbol(ref)) continue;
+        } else if (kind == EntityKind::Reference) {
+            const auto* ref = static_cast<const XqDbBlockReference*>(entity);
+            // A symbol: a named model-space insert with an IDENT.
+            if (!SymIsNamedModelSpaceInsert(ref)) continue;
+            const XqDbAttribute* ident = SymFindAttribute(ref, "IDENT");
+            if (!ident) continue;
             Node node;
             node.drawing = drawing;
             node.handle = ref->handle();
-            ident.clear();
             refCode.clear();
-            SymAttributeText(ref, "IDENT", ident);
-            node.jump = JumpKindOf(ident);
+            node.jump = JumpKindOf(ident->textString());
             // Only a sheet jump's reference code joins nets.
             if (node.jump != JumpKind::None) SymAttributeText(ref, "NX_REF_CODE", refCode);
             node.order = entityOrder;
@@ -256,9 +314,9 @@ void ReadDrawing(WireList& wires, const Drawing& d, std::uint32_t drawing, doubl
                 pin.order = (entityOrder << kOrderShift) | static_cast<std::uint64_t>(sp.number);
                 m.pins.push_back(pin);
             }
-        } else if (entity->isA() == XqDbText::desc()) {
+        } else if (kind == EntityKind::Text) {
             if (!SymEqualIgnoringCase(entity->layer(), kWireNameLayer)) continue;
-            const XqDbText* text = XqDbText::cast(entity);
+            const auto* text = static_cast<const XqDbText*>(entity);
             if (text->textString().empty()) continue;
             texts.push_back({drawing, text->position().to2d(), text->textString(), entityOrder});
         }
@@ -277,13 +335,15 @@ double CellSize(const WireList& wires, double tol) {
 int NamedWire(const Model& m, const Grid& grid, const NameText& t) {
     std::vector<int> candidates;
     double r = kWireNameReach;
-    if (!grid.inBox(t.point.x - r, t.point.y - r, t.point.x + r, t.point.y + r, candidates)) {
+    if (!grid.inBox(t.point.x - r, t.point.y - r, t.point.x + r, t.point.y + r, candidates, t.drawing)) {
         candidates.resize(m.wires.size());
         std::iota(candidates.begin(), candidates.end(), 0);
     }
     int best = -1;
     double bestDistance = std::numeric_limits<double>::max();
+    const int wires = static_cast<int>(m.wires.size());
     for (int c : candidates) {
+        if (c >= wires) continue; // a pin
         const Wire& w = m.wires[c];
         if (w.drawing != t.drawing) continue;
         double d = XqSegmentDistance(w.line, t.point);
@@ -294,29 +354,6 @@ int NamedWire(const Model& m, const Grid& grid, const NameText& t) {
         }
     }
     return best;
-}
-
-// Files 0 .. count - 1 in order, each i that files(i) allows under
-// anchorOf(i). The anchors go to slots all over the table: each slot is
-// asked for a few filings ahead, its anchor's hash made once.
-template <class AnchorOf, class Files>
-void FileInOrder(AnchorIndex& index, int count, AnchorOf anchorOf, Files files) {
-    constexpr int kAhead = 16;
-    Anchor anchors[kAhead];
-    std::uint64_t hashes[kAhead] = {};
-    auto ask = [&](int i) {
-        if (i >= count || !files(i)) return;
-        Anchor& anchor = anchors[i % kAhead];
-        anchor = anchorOf(i);
-        hashes[i % kAhead] = AnchorIndex::hash(anchor);
-        index.prefetchHashed(hashes[i % kAhead]);
-    };
-    for (int i = 0; i < kAhead; ++i) ask(i);
-    for (int i = 0; i < count; ++i) {
-        // Filed before the place is taken by the anchor kAhead on.
-        if (files(i)) index.setHashed(anchors[i % kAhead], hashes[i % kAhead], i);
-        ask(i + kAhead);
-    }
 }
 
 } // namespace
@@ -344,41 +381,22 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     const int W = static_cast<int>(m.wires.size());
     const int P = static_cast<int>(m.pins.size());
     m.cell = CellSize(wires, tol);
-    Grid wireGrid(m.cell), pinGrid(m.cell);
+    // Elements: wires 0..W-1, pins W..W+P-1, in one grid: a cell lists its
+    // wires, then its pins.
+    Grid grid(m.cell);
     // A wire mostly lies in two cells or a few more, a pin in one: room for
     // a little more than that, so that the lists seldom grow.
-    wireGrid.reserve(static_cast<std::size_t>(W) * 9 / 4);
-    pinGrid.reserve(static_cast<std::size_t>(P) * 9 / 8);
-    for (int w = 0; w < W; ++w) wireGrid.addSegment(w, m.wires[w].line, tol);
+    grid.reserve(static_cast<std::size_t>(W) * 9 / 4 + static_cast<std::size_t>(P) * 9 / 8);
+    // Wires of different drawings never meet (each drawing has its own
+    // coordinates): each drawing is a sheet of the grid.
+    for (int w = 0; w < W; ++w) grid.addSegment(w, m.wires[w].line, tol, m.wires[w].drawing);
     for (int p = 0; p < P; ++p) {
         const XqGePoint2d& q = m.pins[p].point;
-        pinGrid.addBox(p, q.x - tol, q.y - tol, q.x + tol, q.y + tol);
+        grid.addBox(W + p, q.x - tol, q.y - tol, q.x + tol, q.y + tol, m.pins[p].drawing);
     }
-    wireGrid.finish();
-    pinGrid.finish();
+    grid.finish();
 
-    // Elements: wires 0..W-1, pins W..W+P-1. Wires of different drawings
-    // never meet (each drawing has its own coordinates). The wires and the
-    // pins are read drawing by drawing, so that each drawing's lie in one
-    // run of numbers; a cell lists its elements in the order registered,
-    // which is number order: a drawing's elements in a cell are one run of
-    // its list, found by halving (the drawings of a project lie over one
-    // another, so that a cell holds every drawing's elements there).
     const bool oneDrawing = drawings.size() == 1;
-    std::vector<int> wiresFrom(drawings.size() + 1, W), pinsFrom(drawings.size() + 1, P);
-    if (!oneDrawing) {
-        for (int w = W - 1; w >= 0; --w) wiresFrom[m.wires[w].drawing] = w;
-        for (int p = P - 1; p >= 0; --p) pinsFrom[m.pins[p].drawing] = p;
-        for (std::size_t d = drawings.size(); d-- > 0;) {
-            wiresFrom[d] = std::min(wiresFrom[d], wiresFrom[d + 1]);
-            pinsFrom[d] = std::min(pinsFrom[d], pinsFrom[d + 1]);
-        }
-    }
-    auto ofDrawing = [oneDrawing](std::span<const int> list, const std::vector<int>& from, std::uint32_t drawing) {
-        if (oneDrawing) return list;
-        const auto begin = std::lower_bound(list.begin(), list.end(), from[drawing]);
-        return std::span<const int>(begin, std::lower_bound(begin, list.end(), from[drawing + 1]));
-    };
     // Each element's root is kept while its candidates are walked: only
     // its own joins change it. A candidate of the same root (the element
     // itself among them) is joined already and left out.
@@ -386,36 +404,39 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     for (int w = 0; w < W; ++w) {
         const Wire& wire = m.wires[w];
         int root = uf.find(w);
-        for (const XqGePoint2d& end : {wire.line.start, wire.line.end})
-            for (int c : ofDrawing(wireGrid.at(end), wiresFrom, wire.drawing)) {
+        for (const XqGePoint2d& end : {wire.line.start, wire.line.end}) {
+            const PointNear near(end, tol);
+            for (int c : grid.at(end, wire.drawing)) {
+                if (c >= W) break; // the pins (joined to the wires from their side)
                 const int other = uf.find(c);
                 if (other == root) continue;
-                if (WithinTolerance(m.wires[c].line, end, tol)) root = uf.link(root, other);
+                if (WithinTolerance(m.wires[c].line, near)) root = uf.link(root, other);
             }
+        }
     }
     for (int p = 0; p < P; ++p) {
         const Pin& pin = m.pins[p];
         const std::uint32_t drawing = pin.drawing;
         int root = uf.find(W + p);
-        for (int c : ofDrawing(wireGrid.at(pin.point), wiresFrom, drawing)) {
-            // A pin anywhere on a wire (end, vertex or inside) is on its net.
+        const PointNear near(pin.point, tol);
+        for (int c : grid.at(pin.point, drawing)) {
             const int other = uf.find(c);
-            if (other != root && WithinTolerance(m.wires[c].line, pin.point, tol)) root = uf.link(root, other);
-        }
-        for (int q : ofDrawing(pinGrid.at(pin.point), pinsFrom, drawing)) {
-            const int other = uf.find(W + q);
             if (other == root) continue;
-            if (PointsWithin(m.pins[q].point, pin.point, tol)) root = uf.link(root, other);
+            // A pin anywhere on a wire (end, vertex or inside) is on its net.
+            if (c < W ? WithinTolerance(m.wires[c].line, near) : PointsWithin(m.pins[c - W].point, pin.point, tol))
+                root = uf.link(root, other);
         }
     }
 
     // A piece of wiring is a net when it has a wire or joins two pins.
     auto validRoots = [&]() {
-        std::vector<int> wiresOf(W + P, 0), pinsOf(W + P, 0);
-        for (int w = 0; w < W; ++w) ++wiresOf[uf.find(w)];
-        for (int p = 0; p < P; ++p) ++pinsOf[uf.find(W + p)];
-        std::vector<char> valid(W + P, 0);
-        for (int e = 0; e < W + P; ++e) valid[e] = wiresOf[e] > 0 || pinsOf[e] > 1;
+        // Each element's root counts its wires twice and its pins once: a
+        // net's count is 2 or more.
+        std::vector<int> weight(static_cast<std::size_t>(W + P), 0);
+        for (int w = 0; w < W; ++w) weight[static_cast<std::size_t>(uf.find(w))] += 2;
+        for (int p = 0; p < P; ++p) ++weight[static_cast<std::size_t>(uf.find(W + p))];
+        std::vector<char> valid(static_cast<std::size_t>(W + P), 0);
+        for (std::size_t e = 0; e < valid.size(); ++e) valid[e] = weight[e] >= 2;
         return valid;
     };
     std::vector<char> valid = validRoots();
@@ -613,7 +634,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     };
     std::vector<NameChoice> choice(m.nets.size());
     for (const NameText& t : texts) {
-        int w = NamedWire(m, wireGrid, t);
+        int w = NamedWire(m, grid, t);
         if (w < 0) continue;
         int n = m.wires[w].net;
         std::tuple<int, std::uint32_t, std::uint64_t> rank{t.drawing == m.nets[n].home ? 0 : 1, t.drawing, t.order};
@@ -646,8 +667,6 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     // Groups: one per wire name, one per unnamed net, in net order. Their
     // lists of nets are runs of one array: counted, laid out, then filled.
     std::map<std::string, int> groupOfName;
-    m.netByAnchor.reserve(m.nets.size());
-    m.groupByAnchor.reserve(m.nets.size());
     std::vector<int> groupSize;
     for (std::size_t n = 0; n < m.nets.size(); ++n) {
         Net& net = m.nets[n];
@@ -659,12 +678,10 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
             g = static_cast<int>(m.groups.size());
             m.groups.push_back({net.wireName, {}});
             groupSize.push_back(0);
-            m.groupByAnchor.set(net.anchor, g);
             if (!net.wireName.empty()) groupOfName[net.wireName] = g;
         }
         net.group = g;
         ++groupSize[static_cast<std::size_t>(g)];
-        m.netByAnchor.set(net.anchor, static_cast<int>(n));
     }
     {
         m.groupNets.resize(m.nets.size());
@@ -680,12 +697,8 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
         }
     }
 
-    // Connections of the nodes, lookups by anchor; the grids stay for the
-    // point test.
-    m.pinByAnchor.reserve(static_cast<std::size_t>(P));
-    m.nodeByAnchor.reserve(m.nodes.size());
-    m.wireByAnchor.reserve(static_cast<std::size_t>(W));
-    auto pinAnchor = [&](int p) -> Anchor { return {m.pins[p].drawing, m.pins[p].handle.value(), m.pins[p].number}; };
+    // Connections of the nodes; the grids stay for the point test (the
+    // lookups by anchor are filed when first asked).
     {
         // The nodes' connections as runs of one array, in pin order (a
         // node's pins lie together, in pin order).
@@ -699,16 +712,7 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
             node.connections = std::span<int>(node.connections.data(), node.connections.size() + 1);
         }
     }
-    FileInOrder(m.pinByAnchor, P, pinAnchor, [&](int p) { return m.pins[p].net >= 0; });
-    FileInOrder(
-        m.nodeByAnchor, static_cast<int>(m.nodes.size()),
-        [&](int n) -> Anchor { return {m.nodes[n].drawing, m.nodes[n].handle.value(), 0}; }, [](int) { return true; });
-    FileInOrder(
-        m.wireByAnchor, W,
-        [&](int w) -> Anchor { return {m.wires[w].drawing, m.wires[w].handle.value(), m.wires[w].segment}; },
-        [](int) { return true; });
-    m.wireCells = std::move(wireGrid);
-    m.pinCells = std::move(pinGrid);
+    m.cells = std::move(grid);
     return m;
 }
 

@@ -6,41 +6,44 @@
 namespace wirenet {
 namespace {
 
-std::size_t CellHash(long long x, long long y) {
-    return static_cast<std::size_t>(
-        SpreadBits(static_cast<std::uint64_t>(x) * 0x9e3779b97f4a7c15ULL + static_cast<std::uint64_t>(y)));
+std::size_t CellHash(long long x, long long y, std::uint32_t sheet) {
+    return static_cast<std::size_t>(SpreadBits(static_cast<std::uint64_t>(x) * 0x9e3779b97f4a7c15ULL +
+                                               static_cast<std::uint64_t>(y) +
+                                               (static_cast<std::uint64_t>(sheet) << 48)));
 }
 
 } // namespace
 
-std::size_t Grid::SlotOf(long long x, long long y) const {
+std::size_t Grid::SlotOf(long long x, long long y, std::uint32_t sheet) const {
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t slot = CellHash(x, y) & mask;
-    while (m_slots[slot].cell >= 0 && (m_slots[slot].x != x || m_slots[slot].y != y)) slot = (slot + 1) & mask;
+    std::size_t slot = CellHash(x, y, sheet) & mask;
+    while (m_slots[slot].cell >= 0 &&
+           (m_slots[slot].x != x || m_slots[slot].y != y || m_slots[slot].sheet != sheet))
+        slot = (slot + 1) & mask;
     return slot;
 }
 
-int Grid::CellAt(long long x, long long y) {
+int Grid::CellAt(long long x, long long y, std::uint32_t sheet) {
     // At most half full, so that every probe ends soon at a free slot.
     if (2 * (m_cellCount + 1) > m_slots.size()) {
         std::vector<Slot> old;
         old.swap(m_slots);
         m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
         for (const Slot& s : old)
-            if (s.cell >= 0) m_slots[SlotOf(s.x, s.y)] = s;
+            if (s.cell >= 0) m_slots[SlotOf(s.x, s.y, s.sheet)] = s;
     }
-    Slot& slot = m_slots[SlotOf(x, y)];
-    if (slot.cell < 0) slot = Slot{x, y, static_cast<int>(m_cellCount++)};
+    Slot& slot = m_slots[SlotOf(x, y, sheet)];
+    if (slot.cell < 0) slot = Slot{x, y, sheet, static_cast<int>(m_cellCount++)};
     return slot.cell;
 }
 
-int Grid::CellNumber(long long x, long long y) const {
-    if (m_dense) return static_cast<int>(DenseCell(x, y));
+int Grid::CellNumber(long long x, long long y, std::uint32_t sheet) const {
+    if (m_dense) return static_cast<int>(DenseCell(x, y, sheet));
     if (m_slots.empty()) return -1;
-    return m_slots[SlotOf(x, y)].cell;
+    return m_slots[SlotOf(x, y, sheet)].cell;
 }
 
-void Grid::addBox(int element, double x0, double y0, double x1, double y1) {
+void Grid::addBox(int element, double x0, double y0, double x1, double y1, std::uint32_t sheet) {
     const long long ix0 = index(x0), ix1 = index(x1), iy0 = index(y0), iy1 = index(y1);
     if (ix0 > ix1 || iy0 > iy1) return; // no cell
     // The extent of what is added, kept as it grows.
@@ -55,16 +58,17 @@ void Grid::addBox(int element, double x0, double y0, double x1, double y1) {
         m_addedY0 = std::min(m_addedY0, iy0);
         m_addedY1 = std::max(m_addedY1, iy1);
     }
+    m_addedSheets = std::max(m_addedSheets, sheet + 1);
     for (long long ix = ix0; ix <= ix1; ++ix)
-        for (long long iy = iy0; iy <= iy1; ++iy) m_added.push_back({ix, iy, element});
+        for (long long iy = iy0; iy <= iy1; ++iy) m_added.push_back({ix, iy, element, sheet});
 }
 
-void Grid::addSegment(int element, const XqGeLineSeg2d& s, double tol) {
+void Grid::addSegment(int element, const XqGeLineSeg2d& s, double tol, std::uint32_t sheet) {
     double x0 = std::min(s.start.x, s.end.x) - tol, x1 = std::max(s.start.x, s.end.x) + tol;
     double y0 = std::min(s.start.y, s.end.y) - tol, y1 = std::max(s.start.y, s.end.y) + tol;
     long long nx = index(x1) - index(x0) + 1, ny = index(y1) - index(y0) + 1;
     if (nx * ny <= 64) {
-        addBox(element, x0, y0, x1, y1);
+        addBox(element, x0, y0, x1, y1, sheet);
         return;
     }
     // A long slanted segment: the cells along it. Samples lie a quarter
@@ -76,29 +80,33 @@ void Grid::addSegment(int element, const XqGeLineSeg2d& s, double tol) {
     for (long long i = 0; i <= n; ++i) {
         double t = n == 0 ? 0.0 : static_cast<double>(i) / static_cast<double>(n);
         double x = s.start.x + (s.end.x - s.start.x) * t, y = s.start.y + (s.end.y - s.start.y) * t;
-        addBox(element, x - reach, y - reach, x + reach, y + reach);
+        addBox(element, x - reach, y - reach, x + reach, y + reach, sheet);
     }
 }
 
 void Grid::finish() {
     if (m_added.empty()) return;
     const long long x0 = m_addedX0, x1 = m_addedX1, y0 = m_addedY0, y1 = m_addedY1;
-    // Dense when the extent holds no more than a few cells per registration
-    // (and its numbers fit an int); far-flung cells go through the table.
-    const auto limit = static_cast<long long>(4 * m_added.size() + 4096);
+    // Dense when the extent, once for every sheet, holds no more than a few
+    // cells per registration (and its numbers fit an int); far-flung cells go
+    // through the table.
+    const auto limit = static_cast<unsigned long long>(4 * m_added.size() + 4096);
     const auto columns = static_cast<unsigned long long>(x1) - static_cast<unsigned long long>(x0) + 1;
     const auto rows = static_cast<unsigned long long>(y1) - static_cast<unsigned long long>(y0) + 1;
+    const auto sheets = static_cast<unsigned long long>(m_addedSheets);
     std::vector<int> cellOf(m_added.size());
-    if (columns <= static_cast<unsigned long long>(limit) && rows <= static_cast<unsigned long long>(limit) &&
-        columns * rows <= static_cast<unsigned long long>(limit)) {
+    if (columns <= limit && rows <= limit && columns * rows <= limit && sheets <= limit &&
+        columns * rows * sheets <= limit) {
         m_dense = true;
         m_x0 = x0;
         m_y0 = y0;
         m_columns = static_cast<long long>(columns);
         m_rows = static_cast<long long>(rows);
-        m_cellCount = static_cast<std::size_t>(columns * rows);
+        m_sheets = m_addedSheets;
+        m_cellCount = static_cast<std::size_t>(columns * rows * sheets);
     } else {
-        for (std::size_t i = 0; i < m_added.size(); ++i) cellOf[i] = CellAt(m_added[i].x, m_added[i].y);
+        for (std::size_t i = 0; i < m_added.size(); ++i)
+            cellOf[i] = CellAt(m_added[i].x, m_added[i].y, m_added[i].sheet);
     }
     // A counting sort by cell keeps each cell's elements in the order added;
     // an element registered again in a cell right after itself is listed once
@@ -108,7 +116,9 @@ void Grid::finish() {
     m_start.assign(m_cellCount + 1, 0);
     for (std::size_t i = 0; i < m_added.size(); ++i) {
         const Registration& r = m_added[i];
-        const int cell = m_dense ? static_cast<int>((r.y - y0) * m_columns + (r.x - x0)) : cellOf[i];
+        const int cell = m_dense ? static_cast<int>((static_cast<long long>(r.sheet) * m_rows + (r.y - y0)) * m_columns +
+                                                    (r.x - x0))
+                                 : cellOf[i];
         int& previous = last[static_cast<std::size_t>(cell)];
         if (previous == r.element) {
             cellOf[i] = -1;
@@ -133,13 +143,13 @@ std::span<const int> Grid::Elements(int cell) const {
     return std::span<const int>(m_elements.data() + begin, end - begin);
 }
 
-bool Grid::inBox(double x0, double y0, double x1, double y1, std::vector<int>& out) const {
+bool Grid::inBox(double x0, double y0, double x1, double y1, std::vector<int>& out, std::uint32_t sheet) const {
     const long long ix0 = index(x0), ix1 = index(x1), iy0 = index(y0), iy1 = index(y1);
     if ((ix1 - ix0 + 1) * (iy1 - iy0 + 1) > 4096) return false;
     if (m_start.empty()) return true;
     for (long long ix = ix0; ix <= ix1; ++ix)
         for (long long iy = iy0; iy <= iy1; ++iy) {
-            const std::span<const int> elements = Elements(CellNumber(ix, iy));
+            const std::span<const int> elements = Elements(CellNumber(ix, iy, sheet));
             out.insert(out.end(), elements.begin(), elements.end());
         }
     return true;

@@ -91,84 +91,101 @@ private:
 // the order they were registered (an element once however often its boxes
 // touch the cell in a row). A segment is registered in every cell that holds
 // a point within the tolerance of it, so a point finds every segment it lies
-// on in its own cell. Built in two steps: every element added, then
+// on in its own cell. The cells of each sheet (a drawing of a network, with
+// coordinates of its own) lie apart from every other sheet's, so that a cell
+// lists one sheet's elements. Built in two steps: every element added, then
 // finish(); the lookups answer from then on (before, they find nothing). The
-// cells lie in one array: addressed by column and row over the extent of
-// what was added when that is compact (the usual drawing), else found
+// cells lie in one array: addressed by sheet, column and row over the extent
+// of what was added when that is compact (the usual drawing), else found
 // through an open-addressed table of the cells that hold anything.
 class Grid {
 public:
-    explicit Grid(double cell) : m_cell(cell) {}
-    // The column or row of a coordinate: floor(v / cell), without a call
-    // into the maths library (a cut toward zero, one less below zero when
-    // that cut something off).
+    explicit Grid(double cell) : m_cell(cell), m_perCell(1.0 / cell) {}
+    // The column or row of a coordinate: floor(v * (1 / cell)), without a
+    // division or a call into the maths library (a cut toward zero, one less
+    // below zero when that cut something off). The product keeps the order
+    // of the coordinates (a larger one never has a smaller column), which is
+    // all the grid asks: a point within a box lies in one of its cells.
     long long index(double v) const {
-        const double q = v / m_cell;
+        const double q = v * m_perCell;
         const auto cut = static_cast<long long>(q);
         return cut - (static_cast<double>(cut) > q ? 1 : 0);
     }
     // Room for count registrations (an element in one cell each) before
     // the adding grows its list.
     void reserve(std::size_t count) { m_added.reserve(count); }
-    // Registers the element in every cell the box touches.
-    void addBox(int element, double x0, double y0, double x1, double y1);
-    // Registers a segment in every cell that holds a point within tol of it.
-    void addSegment(int element, const XqGeLineSeg2d& s, double tol);
+    // Registers the element in every cell of the sheet the box touches.
+    void addBox(int element, double x0, double y0, double x1, double y1, std::uint32_t sheet = 0);
+    // Registers a segment in every cell of the sheet that holds a point
+    // within tol of it.
+    void addSegment(int element, const XqGeLineSeg2d& s, double tol, std::uint32_t sheet = 0);
     // Ends the adding: the lists of the cells are laid out for the lookups.
     void finish();
-    // The elements of the cell holding the point (asked for at every wire
-    // end and pin of a build: the cells by column and row answer here).
-    std::span<const int> at(const XqGePoint2d& p) const {
+    // The elements of the sheet's cell holding the point (asked for at every
+    // wire end and pin of a build: the cells by column and row answer here).
+    std::span<const int> at(const XqGePoint2d& p, std::uint32_t sheet = 0) const {
         const long long x = index(p.x), y = index(p.y);
-        if (!m_dense) return Elements(CellNumber(x, y));
-        const long long dense = DenseCell(x, y);
+        if (!m_dense) return Elements(CellNumber(x, y, sheet));
+        const long long dense = DenseCell(x, y, sheet);
         if (dense < 0) return {};
         const auto cell = static_cast<std::size_t>(dense);
         const int* elements = m_elements.data();
         return std::span<const int>(elements + m_start[cell], elements + m_start[cell + 1]);
     }
-    // The elements of every cell the box touches (may hold repeats); false
-    // when the box covers too many cells to be worth walking.
-    bool inBox(double x0, double y0, double x1, double y1, std::vector<int>& out) const;
+    // The elements of every cell of the sheet the box touches (may hold
+    // repeats); false when the box covers too many cells to be worth
+    // walking.
+    bool inBox(double x0, double y0, double x1, double y1, std::vector<int>& out, std::uint32_t sheet = 0) const;
     // Whether the cells are addressed by column and row (else by the table).
     bool dense() const { return m_dense; }
 
 private:
-    // The cell of the column and row when the cells are addressed by them;
-    // -1 outside the grid. Below the first column or row the difference
-    // wraps to a large unsigned number, as far beyond the last.
-    long long DenseCell(long long x, long long y) const {
+    // The cell of the sheet, column and row when the cells are addressed by
+    // them; -1 outside the grid. Below the first column or row the
+    // difference wraps to a large unsigned number, as far beyond the last.
+    long long DenseCell(long long x, long long y, std::uint32_t sheet) const {
         const auto column = static_cast<unsigned long long>(x) - static_cast<unsigned long long>(m_x0);
         const auto row = static_cast<unsigned long long>(y) - static_cast<unsigned long long>(m_y0);
-        if (column >= static_cast<unsigned long long>(m_columns) || row >= static_cast<unsigned long long>(m_rows))
+        if (column >= static_cast<unsigned long long>(m_columns) || row >= static_cast<unsigned long long>(m_rows) ||
+            sheet >= m_sheets)
             return -1;
-        return static_cast<long long>(row * static_cast<unsigned long long>(m_columns) + column);
+        const auto rows = static_cast<unsigned long long>(m_rows);
+        return static_cast<long long>((sheet * rows + row) * static_cast<unsigned long long>(m_columns) + column);
     }
     struct Slot {
         long long x = 0, y = 0;
+        std::uint32_t sheet = 0;
         int cell = -1; // -1: a free slot
     };
     struct Registration {
         long long x, y;
         int element;
+        std::uint32_t sheet;
     };
-    // The slot of the cell at (x, y), or the free slot where it would go.
-    std::size_t SlotOf(long long x, long long y) const;
-    // The number of the cell at (x, y) in the table, made when it is new.
-    int CellAt(long long x, long long y);
-    // The number of the cell at (x, y); -1 when it holds nothing.
-    int CellNumber(long long x, long long y) const;
+    // The slot of the cell at (x, y) of the sheet, or the free slot where it
+    // would go.
+    std::size_t SlotOf(long long x, long long y, std::uint32_t sheet) const;
+    // The number of the cell at (x, y) of the sheet in the table, made when
+    // it is new.
+    int CellAt(long long x, long long y, std::uint32_t sheet);
+    // The number of the cell at (x, y) of the sheet; -1 when it holds
+    // nothing.
+    int CellNumber(long long x, long long y, std::uint32_t sheet) const;
     std::span<const int> Elements(int cell) const;
 
     double m_cell;
-    // While adding: the registrations in order, and the columns and rows
-    // they span (when there is one).
+    double m_perCell; // 1 / m_cell
+    // While adding: the registrations in order, and the columns, rows and
+    // sheets they span (when there is one).
     std::vector<Registration> m_added;
     long long m_addedX0 = 0, m_addedX1 = 0, m_addedY0 = 0, m_addedY1 = 0;
-    // After finish(): dense, the cell at (x, y) is number (y - m_y0) *
-    // m_columns + (x - m_x0); else the table numbers the cells.
+    std::uint32_t m_addedSheets = 0; // the last sheet + 1
+    // After finish(): dense, the cell at (x, y) of sheet s is number (s *
+    // m_rows + y - m_y0) * m_columns + (x - m_x0); else the table numbers
+    // the cells.
     bool m_dense = false;
     long long m_x0 = 0, m_y0 = 0, m_columns = 0, m_rows = 0;
+    std::uint32_t m_sheets = 0;
     std::vector<Slot> m_slots;
     std::size_t m_cellCount = 0;
     // After finish(): the elements of cell c are m_elements[m_start[c] ..
@@ -265,12 +282,52 @@ struct Model {
     // groups' nets, each list one run of an array (one array a kind of
     // list).
     std::vector<int> netWires, netPins, netNodes, nodeConnections, groupNets;
-    AnchorIndex wireByAnchor, nodeByAnchor, pinByAnchor, netByAnchor, groupByAnchor;
-    // The wires (by index, each in every cell within the tolerance of it)
-    // and the pins (each in the cells within the tolerance of its point), for
-    // the point test.
-    Grid wireCells{1.0}, pinCells{1.0};
+    // The wires (0 .. wires.size() - 1, each in every cell within the
+    // tolerance of it) and the pins (wires.size() + the pin's index, each in
+    // the cells within the tolerance of its point), for the point test.
+    Grid cells{1.0};
     double cell = 1.0;
+
+    // The anchor of the element of the kind at the index (in the model).
+    Anchor anchorAt(WireNetItemKind kind, int index) const {
+        switch (kind) {
+        case WireNetItemKind::Group: return nets[static_cast<std::size_t>(groups[index].nets.front())].anchor;
+        case WireNetItemKind::Net: return nets[index].anchor;
+        case WireNetItemKind::Node: return {nodes[index].drawing, nodes[index].handle.value(), 0};
+        case WireNetItemKind::Wire: return {wires[index].drawing, wires[index].handle.value(), wires[index].segment};
+        case WireNetItemKind::Connection: return {pins[index].drawing, pins[index].handle.value(), pins[index].number};
+        case WireNetItemKind::None: break;
+        }
+        return {};
+    }
+    // Whether the index names an element of the kind that has an item: in
+    // the model, and for a pin one on a net. No two elements of a kind share
+    // an anchor (a database gives each object a handle of its own; a wire's
+    // segment, a pin's number and a net's first element are its own), so
+    // that such an element is the one its anchor names.
+    bool names(WireNetItemKind kind, int index) const {
+        if (index < 0) return false;
+        const auto at = static_cast<std::size_t>(index);
+        switch (kind) {
+        case WireNetItemKind::Group: return at < groups.size();
+        case WireNetItemKind::Net: return at < nets.size();
+        case WireNetItemKind::Node: return at < nodes.size();
+        case WireNetItemKind::Wire: return at < wires.size();
+        case WireNetItemKind::Connection: return at < pins.size() && pins[at].net >= 0;
+        case WireNetItemKind::None: break;
+        }
+        return false;
+    }
+    // The index of the element of the kind that has the anchor; -1 when
+    // there is none. The lookup of a kind is filed on its first use (most
+    // items are found by the place they carry, and most networks are never
+    // asked for an anchor alone).
+    int find(WireNetItemKind kind, const Anchor& anchor) const;
+
+private:
+    static constexpr int kKinds = 6; // by WireNetItemKind
+    mutable AnchorIndex m_byAnchor[kKinds];
+    mutable bool m_filed[kKinds] = {};
 };
 
 // Builds the model of the drawings with the tolerance; joinJumps joins the

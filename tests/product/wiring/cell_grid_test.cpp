@@ -1,7 +1,8 @@
 // The cell grid of a built network against a plain map of cells: each cell
 // lists its elements in the order registered, an element once per run of
-// boxes in a row, negative and far cells apart, over many growths of the
-// table; nothing is found before the grid is finished or in an empty cell.
+// boxes in a row, negative and far cells and the cells of each sheet apart,
+// over many growths of the table; nothing is found before the grid is
+// finished, in an empty cell or on a sheet beyond the last.
 
 #include "platform/product/wiring/WireNetModel.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -17,22 +19,25 @@ namespace {
 
 using wirenet::Grid;
 
-std::vector<int> Listed(const Grid& grid, double x, double y) {
-    const auto elements = grid.at(XqGePoint2d(x, y));
+std::vector<int> Listed(const Grid& grid, double x, double y, std::uint32_t sheet = 0) {
+    const auto elements = grid.at(XqGePoint2d(x, y), sheet);
     return std::vector<int>(elements.begin(), elements.end());
 }
 
-// The same registrations over both layouts: compact (cells by column and
-// row) and with one element far away (cells through the table).
+// The same registrations over both layouts: compact (cells by sheet,
+// column and row) and with one element far away (cells through the table).
+// The elements lie on three sheets over one another.
 void ExpectListsAsAMapOfCells(bool farElement) {
     Grid grid(2.0);
-    std::map<std::pair<long long, long long>, std::vector<int>> reference;
+    constexpr std::uint32_t kSheets = 3;
+    std::map<std::tuple<std::uint32_t, long long, long long>, std::vector<int>> reference;
     std::mt19937_64 random(5);
     auto add = [&](int element, double x, double y, double w) {
-        grid.addBox(element, x, y, x + w, y + w);
+        const auto sheet = static_cast<std::uint32_t>(element % kSheets);
+        grid.addBox(element, x, y, x + w, y + w, sheet);
         for (long long ix = grid.index(x); ix <= grid.index(x + w); ++ix)
             for (long long iy = grid.index(y); iy <= grid.index(y + w); ++iy) {
-                std::vector<int>& list = reference[{ix, iy}];
+                std::vector<int>& list = reference[{sheet, ix, iy}];
                 if (list.empty() || list.back() != element) list.push_back(element);
             }
     };
@@ -49,14 +54,32 @@ void ExpectListsAsAMapOfCells(bool farElement) {
     grid.finish();
     EXPECT_EQ(grid.dense(), !farElement);
     ASSERT_GT(reference.size(), 10000u) << "the table grew many times";
+    std::size_t sheetsApart = 0; // cells whose place holds another sheet's elements too
     for (const auto& [cell, list] : reference) {
-        const double x = static_cast<double>(cell.first) * 2.0 + 1.0, y = static_cast<double>(cell.second) * 2.0 + 1.0;
-        ASSERT_EQ(Listed(grid, x, y), list) << "cell " << cell.first << "," << cell.second;
+        const auto& [sheet, ix, iy] = cell;
+        const double x = static_cast<double>(ix) * 2.0 + 1.0, y = static_cast<double>(iy) * 2.0 + 1.0;
+        ASSERT_EQ(Listed(grid, x, y, sheet), list) << "sheet " << sheet << " cell " << ix << "," << iy;
+        if (reference.count({(sheet + 1) % kSheets, ix, iy})) ++sheetsApart;
     }
-    // Outside the extent on every side, and inside it but empty.
-    for (const auto& [x, y] : std::vector<std::pair<double, double>>{
-             {1e6, 1e6}, {-1e6, 0.5}, {0.5, -1e6}, {0.5, 1e6}, {-4001.0, 0.5}, {4009.0, 0.5}, {0.5, 100.5}, {0.5, -32.5}})
-        EXPECT_TRUE(Listed(grid, x, y).empty()) << x << "," << y;
+    EXPECT_GT(sheetsApart, 1000u) << "the sheets lie over one another";
+    // Outside the extent on every side, and inside it but empty; on a sheet
+    // beyond the last, nothing anywhere.
+    for (std::uint32_t sheet : {0u, 2u, kSheets, 1000u})
+        for (const auto& [x, y] : std::vector<std::pair<double, double>>{{1e6, 1e6},
+                                                                         {-1e6, 0.5},
+                                                                         {0.5, -1e6},
+                                                                         {0.5, 1e6},
+                                                                         {-4001.0, 0.5},
+                                                                         {4009.0, 0.5},
+                                                                         {0.5, 100.5},
+                                                                         {0.5, -32.5}})
+            EXPECT_TRUE(Listed(grid, x, y, sheet).empty()) << sheet << ": " << x << "," << y;
+    for (const auto& [cell, list] : reference) {
+        const auto& [sheet, ix, iy] = cell;
+        if (sheet != 0) continue;
+        EXPECT_TRUE(Listed(grid, static_cast<double>(ix) * 2.0 + 1.0, static_cast<double>(iy) * 2.0 + 1.0, kSheets)
+                        .empty());
+    }
 }
 
 TEST(CellGridTest, ListsAsAMapOfCellsByColumnAndRow) { ExpectListsAsAMapOfCells(false); }
@@ -85,11 +108,15 @@ TEST(CellGridTest, EmptyGridAndBoxWalk) {
     grid.addBox(1, 0.5, 0.5, 0.5, 0.5);
     grid.addBox(2, 2.5, 0.5, 2.5, 0.5);
     grid.addBox(3, -0.5, -0.5, 1.5, -0.5); // cells (-1,-1) and (0,-1), (1,-1)
+    grid.addBox(4, 0.5, 0.5, 0.5, 0.5, 1);   // the cell of 1 on the next sheet
     grid.finish();
     out.clear();
     EXPECT_TRUE(grid.inBox(0.0, -1.0, 2.9, 0.9, out));
     std::sort(out.begin(), out.end());
     EXPECT_EQ(out, (std::vector<int>{1, 2, 3, 3}));
+    out.clear();
+    EXPECT_TRUE(grid.inBox(0.0, -1.0, 2.9, 0.9, out, 1));
+    EXPECT_EQ(out, (std::vector<int>{4}));
     out.clear();
     EXPECT_FALSE(grid.inBox(0.0, 0.0, 100.0, 100.0, out)) << "too many cells to walk";
 }

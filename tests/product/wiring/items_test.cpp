@@ -378,15 +378,27 @@ TEST_F(WiringTest, RebuildFollowsTheWiresAndKeepsIdentity) {
 // network (a symbol, its wire and net before them gone) still name their
 // own elements; where an old item's place now holds another element, the
 // item does not take that element's answers.
-TEST_F(WiringTest, ItemsKeepTheirElementsWhenARebuildMovesThem) {
-    SymbolDrawingBuilder b;
+// Two rungs, each a two-pin symbol wired from its pin 2 to a one-pin
+// symbol: A to X above, B to C below (pin 1 of A and B on no net).
+struct TwoRungs {
+    XqDbObjectId upper, upperWire, lower;
+};
+TwoRungs DrawTwoRungs(SymbolDrawingBuilder& b) {
     DefineBlocks(b);
-    XqDbObjectId first = Two(b, "A", {0, 40});
-    XqDbObjectId firstWire = b.wire({20, 40}, {60, 40});
+    TwoRungs rungs;
+    rungs.upper = Two(b, "A", {0, 40});
+    rungs.upperWire = b.wire({20, 40}, {60, 40});
     One(b, "X", {60, 40});
-    Two(b, "B", {0, 0});
+    rungs.lower = Two(b, "B", {0, 0});
     b.wire({20, 0}, {60, 0});
     One(b, "C", {60, 0});
+    return rungs;
+}
+
+TEST_F(WiringTest, ItemsKeepTheirElementsWhenARebuildMovesThem) {
+    SymbolDrawingBuilder b;
+    const TwoRungs rungs = DrawTwoRungs(b);
+    const XqDbObjectId first = rungs.upper, firstWire = rungs.upperWire;
     WireNetwork* network = OpenBuilt(b, "moves.dxf");
     ASSERT_NE(network, nullptr);
     WireNetList nets;
@@ -531,6 +543,100 @@ TEST_F(WiringTest, ItemsWithoutTheirPlaceAnswerAsTheItemsHandedOut) {
         members += list.count();
     }
     EXPECT_EQ(members, nets.count()) << "every net in one group";
+}
+
+// An item may carry any place: only the place of its own element is taken,
+// and a pin on no net has no connection item whatever place is given. The
+// lookups by anchor answer for the model as it is built, also when they
+// were asked before a rebuild moved every element.
+TEST_F(WiringTest, AnItemIsFoundByItsAnchorWhateverPlaceItCarries) {
+    SymbolDrawingBuilder b;
+    const TwoRungs rungs = DrawTwoRungs(b);
+    const XqDbObjectId gone = rungs.upper, goneWire = rungs.upperWire, a = rungs.lower;
+    WireNetwork* network = OpenBuilt(b, "places.dxf");
+    ASSERT_NE(network, nullptr);
+    const std::string path = KARVONT_NetworkDrawings(network).at(0);
+    const std::string handleText = KARVOACS_HandleToText(a.handle());
+
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        // Asked by the symbol first: the lookup of nodes by anchor.
+        const WireNetItem node = KARVONT_SymbolNode(path, handleText, network);
+        ASSERT_FALSE(node.isNone());
+        WireNetList own;
+        ASSERT_TRUE(KARVONT_NodeSymbolConnections(node, own));
+        ASSERT_EQ(own.count(), 1u);
+        const WireNetItem on = own[0]; // pin 2
+        int pin = 0;
+        ASSERT_TRUE(KARVONT_ItemPinOrSide(on, pin));
+        ASSERT_EQ(pin, 2);
+        const int place = on.placeHint();
+        ASSERT_GE(place, 1) << "pin 1 of the symbol lies before it";
+        const WireNetItem net = KARVONT_ItemForEntry(on);
+        ASSERT_FALSE(net.isNone());
+        const struct {
+            int place;
+            const char* what;
+        } places[] = {{-1, "none"}, {place - 1, "the pin off the net"}, {place, "the pin on the net"},
+                      {place + 1, "the next pin"}, {1 << 30, "beyond every pin"}};
+        for (const auto& p : places) {
+            SCOPED_TRACE(p.what);
+            const WireNetItem off(on.networkSerial(), WireNetItemKind::Connection, on.drawingIndex(),
+                                  on.anchorHandle(), 1, p.place);
+            XqGePoint2d at;
+            EXPECT_FALSE(KARVONT_ConnectionPoint(off, at));
+            EXPECT_TRUE(KARVONT_ItemForEntry(off).isNone());
+            const WireNetItem again(on.networkSerial(), WireNetItemKind::Connection, on.drawingIndex(),
+                                    on.anchorHandle(), 2, p.place);
+            ASSERT_TRUE(KARVONT_ConnectionPoint(again, at));
+            EXPECT_EQ(std::make_pair(at.x, at.y), std::make_pair(20.0, 0.0));
+            EXPECT_EQ(KARVONT_ItemForEntry(again), net);
+            const WireNetItem sameNode(node.networkSerial(), WireNetItemKind::Node, node.drawingIndex(),
+                                       node.anchorHandle(), 0, p.place);
+            WireNetList connections;
+            ASSERT_TRUE(KARVONT_NodeSymbolConnections(sameNode, connections));
+            EXPECT_EQ(connections.items(), own.items());
+            const WireNetItem sameNet(net.networkSerial(), WireNetItemKind::Net, net.drawingIndex(),
+                                      net.anchorHandle(), net.anchorSub(), p.place);
+            std::string name, expected;
+            ASSERT_TRUE(KARVONT_ItemNameText(net, expected));
+            ASSERT_TRUE(KARVONT_ItemNameText(sameNet, name));
+            EXPECT_EQ(name, expected);
+        }
+    };
+    check("as built");
+    EraseEntity(gone);
+    EraseEntity(goneWire);
+    ASSERT_TRUE(KARVONT_RebuildFromWires("WIRE*", path, network));
+    check("rebuilt with every element moved");
+}
+
+// Pins off the wiring share the cells of the wires beside them: a wire name
+// nearer to the pins than to the wire names the wire, and the point test at
+// a pin on no net finds nothing though the wire passes within the cell.
+TEST_F(WiringTest, PinsBesideAWireNeitherTakeItsNameNorItsPoints) {
+    SymbolDrawingBuilder b;
+    DefineBlocks(b);
+    Two(b, "A", {0, 0}); // pins at (0, 0) and (20, 0), on no net
+    b.wire({-10, -2}, {40, -2});
+    b.wireName({10, -0.2}, "N1"); // 0.2 from the pins' line, 1.8 from the wire
+    b.wireName({20, 2.5}, "N2");  // 2.5 from a pin, 4.5 from the wire: names nothing
+    WireNetwork* network = OpenBuilt(b, "beside.dxf");
+    ASSERT_NE(network, nullptr);
+    WireNetList nets;
+    ASSERT_TRUE(KARVONT_Nets(network, nets));
+    EXPECT_EQ(Names(nets), (std::vector<std::string>{"N1"}));
+    const struct {
+        XqGePoint2d at;
+        std::size_t nets;
+    } cases[] = {{{0, 0}, 0}, {{20, 0}, 0}, {{0, -2}, 1}, {{20, -2.005}, 1}};
+    for (const auto& c : cases) {
+        const WireNetList here = KARVONT_PointTestItem(network, c.at);
+        EXPECT_EQ(here.count(), c.nets) << c.at.x << "," << c.at.y;
+        if (!here.empty()) {
+            EXPECT_EQ(here[0], nets[0]);
+        }
+    }
 }
 
 // A list handed to the calls again is filled anew: a longer earlier
