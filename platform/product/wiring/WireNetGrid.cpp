@@ -67,7 +67,7 @@ void Grid::addSegment(int element, const XqGeLineSeg2d& s, double tol, std::uint
     double x0 = std::min(s.start.x, s.end.x) - tol, x1 = std::max(s.start.x, s.end.x) + tol;
     double y0 = std::min(s.start.y, s.end.y) - tol, y1 = std::max(s.start.y, s.end.y) + tol;
     long long nx = index(x1) - index(x0) + 1, ny = index(y1) - index(y0) + 1;
-    if (nx * ny <= 64) {
+    if (nx <= 64 && ny <= 64 && nx * ny <= 64) {
         addBox(element, x0, y0, x1, y1, sheet);
         return;
     }
@@ -145,7 +145,8 @@ std::span<const int> Grid::Elements(int cell) const {
 
 bool Grid::inBox(double x0, double y0, double x1, double y1, std::vector<int>& out, std::uint32_t sheet) const {
     const long long ix0 = index(x0), ix1 = index(x1), iy0 = index(y0), iy1 = index(y1);
-    if ((ix1 - ix0 + 1) * (iy1 - iy0 + 1) > 4096) return false;
+    const long long columns = ix1 - ix0 + 1, rows = iy1 - iy0 + 1;
+    if (columns > 4096 || rows > 4096 || columns * rows > 4096) return false;
     if (m_start.empty()) return true;
     for (long long ix = ix0; ix <= ix1; ++ix)
         for (long long iy = iy0; iy <= iy1; ++iy) {

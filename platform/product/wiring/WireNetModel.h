@@ -106,8 +106,12 @@ public:
     // below zero when that cut something off). The product keeps the order
     // of the coordinates (a larger one never has a smaller column), which is
     // all the grid asks: a point within a box lies in one of its cells.
+    // Coordinates more than 2^52 cells out keep to the column of 2^52 on
+    // their side, so that columns, their differences and their counts stay
+    // well within a long long however far a drawing reaches.
     long long index(double v) const {
         const double q = v * m_perCell;
+        if (!(q > -kFarthest && q < kFarthest)) return q > 0.0 ? kFarthestIndex : -kFarthestIndex;
         const auto cut = static_cast<long long>(q);
         return cut - (static_cast<double>(cut) > q ? 1 : 0);
     }
@@ -172,6 +176,9 @@ private:
     // nothing.
     int CellNumber(long long x, long long y, std::uint32_t sheet) const;
     std::span<const int> Elements(int cell) const;
+
+    static constexpr long long kFarthestIndex = 1LL << 52;
+    static constexpr double kFarthest = static_cast<double>(kFarthestIndex);
 
     double m_cell;
     double m_perCell; // 1 / m_cell

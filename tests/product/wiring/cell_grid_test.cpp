@@ -121,4 +121,28 @@ TEST(CellGridTest, EmptyGridAndBoxWalk) {
     EXPECT_FALSE(grid.inBox(0.0, 0.0, 100.0, 100.0, out)) << "too many cells to walk";
 }
 
+TEST(CellGridTest, CoordinatesFarOutKeepToTheOutermostCellsOfTheirSide) {
+    Grid grid(1.0);
+    // Columns keep their order out to the farthest coordinates.
+    const double far[] = {-1e300, -1e30, -1e16, -4.6e15, 4.6e15, 1e16, 1e30, 1e300};
+    for (std::size_t i = 0; i + 1 < std::size(far); ++i) EXPECT_LE(grid.index(far[i]), grid.index(far[i + 1]));
+    EXPECT_EQ(grid.index(1e30), -grid.index(-1e30));
+    EXPECT_LT(grid.index(-1e30), grid.index(-1e15));
+    EXPECT_GT(grid.index(1e30), grid.index(1e15));
+
+    grid.addBox(1, 1e30, 0.0, 1e30, 0.5);
+    grid.addBox(2, -1e30, 0.0, -1e30, 0.5);
+    grid.addBox(3, 0.25, 0.25, 0.5, 0.5);
+    grid.addSegment(4, XqGeLineSeg2d(XqGePoint2d(1e30, 10.0), XqGePoint2d(1e30, 12.0)), 0.1);
+    grid.finish();
+    EXPECT_EQ(Listed(grid, 1e30, 0.25), (std::vector<int>{1}));
+    EXPECT_EQ(Listed(grid, -1e30, 0.25), (std::vector<int>{2}));
+    EXPECT_EQ(Listed(grid, 0.4, 0.4), (std::vector<int>{3}));
+    EXPECT_EQ(Listed(grid, 1e30, 11.0), (std::vector<int>{4}));
+    std::vector<int> out;
+    EXPECT_FALSE(grid.inBox(-1e30, 0.0, 1e30, 0.5, out)) << "too many cells to walk";
+    EXPECT_FALSE(grid.inBox(-1e30, -1e30, 1e30, 1e30, out));
+    EXPECT_TRUE(out.empty());
+}
+
 } // namespace

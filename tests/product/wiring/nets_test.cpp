@@ -55,6 +55,17 @@ const NetCase kCases[] = {
          b.wire({40, 20}, {40, -20});
      },
      {{{"TWO/A:2", "ONE/C:1"}, 1}, {{"ONE/U:1", "ONE/D:1"}, 1}}},
+    {"WiresFarOutStayApartFromTheRestAndEachOther",
+     [](SymbolDrawingBuilder& b) {
+         Two(b, "A", {0, 0});
+         One(b, "C", {60, 0});
+         b.wire({20, 0}, {60, 0});
+         One(b, "F", {1e30, 0});
+         b.wire({1e30, 0}, {1e30, 10});
+         One(b, "G", {-1e30, 0});
+         b.wire({-1e30, 0}, {-1e30, 10});
+     },
+     {{{"TWO/A:2", "ONE/C:1"}, 1}, {{"ONE/F:1"}, 1}, {{"ONE/G:1"}, 1}}},
     {"TJunctionJoins",
      [](SymbolDrawingBuilder& b) {
          Two(b, "A", {0, 0});
