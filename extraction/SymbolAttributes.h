@@ -104,6 +104,11 @@ int MatchSymbolFilter(const KarvoQueryItem& item, const std::set<std::string>& l
 int MatchSymbolFilter(const KarvoQueryItem& item, const WildcardPatternList& lampSymbolPatterns,
                       const std::map<std::string, int>& lampColourCodes,
                       const WildcardPatternList& sequenceSymbolNames);
+// The colour of a symbol known to be a lamp: 256 without a recognised colour
+// code (or when the item is no live symbol), else the colour index of its
+// code.
+int LampColourOf(const KarvoQueryItem& item, const std::map<std::string, int>& lampColourCodes,
+                 const WildcardPatternList& sequenceSymbolNames);
 // The same for a reader bound (all attributes) to the symbol of that block
 // name, which stays bound.
 int MatchSymbolFilter(const SymbolReader& reader, std::string_view symbolName,

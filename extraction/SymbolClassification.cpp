@@ -14,7 +14,7 @@
 #include "platform/product/symbols/KarvoAccess.h"
 #include "platform/product/symbols/KarvoQuery.h"
 #include "platform/product/symbols/SheetData.h"
-#include "platform/product/symbols/SymbolReader.h"
+#include "platform/product/symbols/SymbolLibrary.h"
 #include "platform/product/wiring/WireNetwork.h"
 
 #include <algorithm>
@@ -241,18 +241,11 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
             // A symbol that is no live reference has no kind.
             const std::string_view kind = item.isValid() ? std::string_view(block.kind) : std::string_view();
             if (EqualsNoCase(kind, "SEQ")) {
-                if (block.lamp) {
-                    // The reader gives the lamp's colour.
-                    SymbolReader reader;
-                    if (KARVOSYT_BindToQueryItem(reader, item, "*")) {
-                        std::string blockName;
-                        KARVOCMG_ItemBlockName(item, blockName);
-                        const int colour = MatchSymbolFilter(reader, blockName, store.patterns.lampSymbols,
-                                                             store.lampColourCodes, store.patterns.sequenceSymbols);
-                        if (colour >= 0) SlotOf(store.lampColours, key) = colour;
-                        KARVOSYT_CloseReader(reader);
-                    }
-                }
+                // A live symbol of a lamp block: its colour is read from
+                // the attributes the walk indexed.
+                if (block.lamp)
+                    SlotOf(store.lampColours, key) =
+                        LampColourOf(item, store.lampColourCodes, store.patterns.sequenceSymbols);
                 if (!block.shortCheck && !store.patterns.shortCheckNames.matchesAny(device))
                     FileKey(store.sequenceSymbols, key);
             } else if (EqualsNoCase(kind, "CONV")) {

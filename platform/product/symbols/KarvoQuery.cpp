@@ -31,6 +31,10 @@ const std::string* KarvoQueryItem::attributeText(std::string_view tag) const {
     return attribute ? &attribute->textString() : nullptr;
 }
 
+const SymAttributeIndex* KarvoQueryItem::attributeIndex() const {
+    return m_index && m_index->symbol ? &m_index->attributes : nullptr;
+}
+
 void KarvoQueryItem::indexAttributes() {
     if (m_index) {
         m_index = std::make_shared<const Index>(Index{m_index->symbol, SymAttributeIndex(m_index->symbol)});

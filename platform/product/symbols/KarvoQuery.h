@@ -40,6 +40,9 @@ public:
     void indexAttributes();
     struct Index;
     const Index* index() const { return m_index.get(); }
+    // The index of the symbol's attributes as indexAttributes made it; null
+    // for an item not indexed or one that was no symbol then.
+    const SymAttributeIndex* attributeIndex() const;
 
 private:
     friend bool KARVOCMG_VisitSymbols(const std::string&, const std::string&, const std::string&,

@@ -77,6 +77,13 @@ public:
     // this index has: a walk that reads symbol after symbol makes one index.
     void assign(const XqDbBlockReference* ref);
     const XqDbAttribute* find(std::string_view tag) const;
+    // Calls visit(attribute) for each attribute indexed, in file order (a
+    // repeated tag each time), until it gives true.
+    template <class Visit>
+    void forEach(Visit visit) const {
+        for (const Entry& entry : m_entries)
+            if (visit(*entry.attribute)) return;
+    }
     // The number of distinct tags.
     std::size_t size() const;
 
