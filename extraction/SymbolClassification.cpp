@@ -400,7 +400,7 @@ void ExtractSymbol(CHelper& store, const KarvoQueryItem& item) {
         SlotOf(store.displayNames, key) = InternString(
             store.namePool,
             Format3("%s/%s/%s", GetDeviceNoText(item), GetAttributeText(item, "PIN1"), GetAttributeText(item, "IOADRS")));
-    } else if (static const XqWildcardPattern terminalIdent("TB*"); terminalIdent.matches(ident, true)) {
+    } else if (tvkext::StartsWithNoCase(ident, "TB")) { // the pattern "TB*"
         SlotOf(store.displayNames, key) = TerminalDisplayKey(store, item);
         FileKey(store.terminals, key);
         AddTerminalKey(store.drawingTables, item, parts.panelNo, parts.unitNo, parts.deviceName, key);

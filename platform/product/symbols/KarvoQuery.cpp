@@ -108,6 +108,7 @@ bool KARVOCMG_VisitSymbols(const std::string& drawingPath, const std::string& ki
     const XqDbBlockTableRecord* modelSpace = ModelSpaceOf(drawing);
     if (!modelSpace) return false;
     const XqWildcardPattern names(namePattern);
+    const bool allNames = namePattern == "*"; // matches every name
     const KindFilter kinds(kindPattern);
     // First the inserts that can be symbols (what the references alone
     // tell), then each one's attributes, read once for the look for IDENT
@@ -121,7 +122,8 @@ bool KARVOCMG_VisitSymbols(const std::string& drawingPath, const std::string& ki
     std::vector<Insert> inserts;
     for (const XqDbObjectId& id : modelSpace->entityIds()) {
         const XqDbBlockReference* ref = XqDbBlockReference::cast(id.object());
-        if (SymIsNamedModelSpaceInsert(ref) && names.matches(ref->blockName(), true)) inserts.push_back(Insert{id, ref});
+        if (SymIsNamedModelSpaceInsert(ref) && (allNames || names.matches(ref->blockName(), true)))
+            inserts.push_back(Insert{id, ref});
     }
     if (most) most(inserts.size());
     // One index for the walk, made anew only when the visitor kept a copy
