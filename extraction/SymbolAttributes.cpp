@@ -89,11 +89,6 @@ std::string GetAttributeText(const KarvoQueryItem& item, std::string_view tag) {
     return std::string(AttributeView(item, tag));
 }
 
-std::string_view AttributeView(const KarvoQueryItem& item, std::string_view tag) {
-    const std::string* text = item.attributeText(tag);
-    return text ? std::string_view(*text) : std::string_view();
-}
-
 std::string GetAttributeTextParts(const KarvoQueryItem& item, std::string_view tag) {
     std::string text(AttributeView(item, tag));
     // A text without "$" has no placeholder to expand.

@@ -12,6 +12,7 @@
 
 #include "extraction/WildcardPatternList.h"
 #include "platform/product/symbols/EntityRef.h"
+#include "platform/product/symbols/KarvoQuery.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +23,6 @@
 #include <string_view>
 #include <vector>
 
-class KarvoQueryItem;
 class SymbolReader;
 class WelkoProject;
 
@@ -43,7 +43,10 @@ void JoinUnitNames(std::string& text, char separator);
 std::string GetAttributeText(const KarvoQueryItem& item, std::string_view tag);
 // The same text without a copy ("" when absent), valid while the attribute
 // lives unchanged.
-std::string_view AttributeView(const KarvoQueryItem& item, std::string_view tag);
+inline std::string_view AttributeView(const KarvoQueryItem& item, std::string_view tag) {
+    const std::string* text = item.attributeText(tag);
+    return text ? std::string_view(*text) : std::string_view();
+}
 std::string GetAttributeTextParts(const KarvoQueryItem& item, std::string_view tag);
 std::string GetPanelNoText(const KarvoQueryItem& item);
 std::string GetUnitNoText(const KarvoQueryItem& item);

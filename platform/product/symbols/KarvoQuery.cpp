@@ -4,11 +4,6 @@
 #include "platform/product/symbols/KarvoAccess.h"
 #include "platform/product/symbols/SymbolLibrary.h"
 
-struct KarvoQueryItem::Index {
-    const XqDbBlockReference* symbol = nullptr; // null when the item was no symbol
-    SymAttributeIndex attributes;
-};
-
 namespace {
 
 const XqDbBlockReference* SymbolOf(const KarvoQueryItem& item) {
@@ -26,8 +21,8 @@ bool ItemText(const KarvoQueryItem& item, std::string_view tag, std::string& val
 
 } // namespace
 
-const std::string* KarvoQueryItem::attributeText(std::string_view tag) const {
-    const XqDbAttribute* attribute = m_index ? m_index->attributes.find(tag) : SymFindAttribute(SymbolOf(*this), tag);
+const std::string* KarvoQueryItem::unindexedAttributeText(std::string_view tag) const {
+    const XqDbAttribute* attribute = SymFindAttribute(SymbolOf(*this), tag);
     return attribute ? &attribute->textString() : nullptr;
 }
 
