@@ -89,12 +89,8 @@ std::string GetAttributeText(const KarvoQueryItem& item, std::string_view tag) {
     return std::string(AttributeView(item, tag));
 }
 
-std::string GetAttributeTextParts(const KarvoQueryItem& item, std::string_view tag) {
-    std::string text(AttributeView(item, tag));
-    // A text without "$" has no placeholder to expand.
-    if (text.find('$') != std::string::npos)
-        ExpandWith(text, [&item](const std::string& t) { return GetAttributeText(item, t); });
-    return text;
+void ExpandItemAttributeText(std::string& text, const KarvoQueryItem& item) {
+    ExpandWith(text, [&item](const std::string& t) { return GetAttributeText(item, t); });
 }
 
 std::string GetPanelNoText(const KarvoQueryItem& item) {

@@ -47,7 +47,15 @@ inline std::string_view AttributeView(const KarvoQueryItem& item, std::string_vi
     const std::string* text = item.attributeText(tag);
     return text ? std::string_view(*text) : std::string_view();
 }
-std::string GetAttributeTextParts(const KarvoQueryItem& item, std::string_view tag);
+// Expands the placeholders of the text against the item's attributes.
+void ExpandItemAttributeText(std::string& text, const KarvoQueryItem& item);
+// The value of the tag with its placeholders expanded.
+inline std::string GetAttributeTextParts(const KarvoQueryItem& item, std::string_view tag) {
+    std::string text(AttributeView(item, tag));
+    // A text without "$" has no placeholder to expand.
+    if (text.find('$') != std::string::npos) ExpandItemAttributeText(text, item);
+    return text;
+}
 std::string GetPanelNoText(const KarvoQueryItem& item);
 std::string GetUnitNoText(const KarvoQueryItem& item);
 std::string GetDeviceNoText(const KarvoQueryItem& item);

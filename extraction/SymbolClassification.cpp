@@ -186,7 +186,10 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
     const std::string& device = parts.deviceName;
     const std::string& panel = parts.panelNo;
     const std::string& unit = parts.unitNo;
-    const char* deviceKey = InternString(store.namePool, FormatDeviceName(device, panel, unit));
+    // The key is made in one buffer for the walk, then pooled.
+    static std::string keyText;
+    FormatDeviceNameInto(keyText, device, panel, unit);
+    const char* deviceKey = InternString(store.namePool, keyText);
     const char* display = deviceKey;
 
     const int pinCount = std::max(PinCountOf(store, item), 0);

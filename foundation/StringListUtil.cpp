@@ -26,10 +26,25 @@ bool StringInArrayNoCase(const std::string& text, const std::vector<std::string>
 }
 
 std::string FormatDeviceName(const std::string& device, const std::string& panel, const std::string& unit) {
-    if (!panel.empty() && !unit.empty()) return panel + "/" + unit + "/" + device;
-    if (!panel.empty()) return panel + "/" + device;
-    if (!unit.empty()) return "/" + unit + "/" + device;
-    return device;
+    std::string out;
+    FormatDeviceNameInto(out, device, panel, unit);
+    return out;
+}
+
+void FormatDeviceNameInto(std::string& out, std::string_view device, std::string_view panel, std::string_view unit) {
+    // "panel/unit/device", "panel/device", "/unit/device" or "device".
+    out.clear();
+    if (!panel.empty()) {
+        out += panel;
+        out += '/';
+    } else if (!unit.empty()) {
+        out += '/';
+    }
+    if (!unit.empty()) {
+        out += unit;
+        out += '/';
+    }
+    out += device;
 }
 
 void MoveNToFront(char separator, std::string& list) {
