@@ -89,17 +89,8 @@ std::string GetAttributeText(const KarvoQueryItem& item, std::string_view tag) {
     return std::string(AttributeView(item, tag));
 }
 
-std::string_view AttributeView(const KarvoQueryItem& item, std::string_view tag) {
-    const std::string* text = item.attributeText(tag);
-    return text ? std::string_view(*text) : std::string_view();
-}
-
-std::string GetAttributeTextParts(const KarvoQueryItem& item, std::string_view tag) {
-    std::string text(AttributeView(item, tag));
-    // A text without "$" has no placeholder to expand.
-    if (text.find('$') != std::string::npos)
-        ExpandWith(text, [&item](const std::string& t) { return GetAttributeText(item, t); });
-    return text;
+void ExpandItemAttributeText(std::string& text, const KarvoQueryItem& item) {
+    ExpandWith(text, [&item](const std::string& t) { return GetAttributeText(item, t); });
 }
 
 std::string GetPanelNoText(const KarvoQueryItem& item) {
@@ -278,12 +269,14 @@ namespace {
 // The colour index of a lamp's first recognised colour code, 256 without one:
 // the code of an attribute is its value upper-cased without the brackets
 // around it; attributes without a name or value, or named as a sequence
-// symbol, give none.
-int LampColourOf(const SymbolReader& reader, const std::map<std::string, int>& lampColourCodes,
+// symbol, give none. forEach(visit) calls visit(name, value) for the lamp's
+// attributes in file order until it gives true.
+template <class ForEach>
+int LampColourIn(ForEach forEach, const std::map<std::string, int>& lampColourCodes,
                  const WildcardPatternList& sequenceSymbolNames) {
     int result = 256;
     std::string code;
-    reader.forEachDefinition([&](const std::string& name, const std::string& value) {
+    forEach([&](const std::string& name, const std::string& value) {
         if (value.empty() || name.empty()) return false;
         // The code is looked up first: the name is matched against the
         // patterns only for a value that is a colour code.
@@ -302,6 +295,12 @@ int LampColourOf(const SymbolReader& reader, const std::map<std::string, int>& l
     return result;
 }
 
+int LampColourOf(const SymbolReader& reader, const std::map<std::string, int>& lampColourCodes,
+                 const WildcardPatternList& sequenceSymbolNames) {
+    return LampColourIn([&reader](auto visit) { reader.forEachDefinition(visit); }, lampColourCodes,
+                        sequenceSymbolNames);
+}
+
 } // namespace
 
 int MatchSymbolFilter(const KarvoQueryItem& item, const WildcardPatternList& lampSymbolPatterns,
@@ -311,6 +310,19 @@ int MatchSymbolFilter(const KarvoQueryItem& item, const WildcardPatternList& lam
     std::string symbolName;
     if (!KARVOCMG_ItemSymbolName(item, symbolName) || symbolName.empty()) return -1;
     if (!lampSymbolPatterns.matchesAny(symbolName)) return -1;
+    return LampColourOf(item, lampColourCodes, sequenceSymbolNames);
+}
+
+int LampColourOf(const KarvoQueryItem& item, const std::map<std::string, int>& lampColourCodes,
+                 const WildcardPatternList& sequenceSymbolNames) {
+    // An indexed symbol's attributes are read from its index: the live ones
+    // in file order, as a reader bound to every attribute lists them.
+    if (const SymAttributeIndex* index = item.attributeIndex(); index && item.isValid()) {
+        auto forEach = [index](auto visit) {
+            index->forEach([&visit](const XqDbAttribute& a) { return visit(a.tag(), a.textString()); });
+        };
+        return LampColourIn(forEach, lampColourCodes, sequenceSymbolNames);
+    }
     SymbolReader reader;
     if (!KARVOSYT_BindToQueryItem(reader, item, "*")) return 256;
     const int result = LampColourOf(reader, lampColourCodes, sequenceSymbolNames);

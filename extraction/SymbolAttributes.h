@@ -12,6 +12,7 @@
 
 #include "extraction/WildcardPatternList.h"
 #include "platform/product/symbols/EntityRef.h"
+#include "platform/product/symbols/KarvoQuery.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +23,6 @@
 #include <string_view>
 #include <vector>
 
-class KarvoQueryItem;
 class SymbolReader;
 class WelkoProject;
 
@@ -43,8 +43,19 @@ void JoinUnitNames(std::string& text, char separator);
 std::string GetAttributeText(const KarvoQueryItem& item, std::string_view tag);
 // The same text without a copy ("" when absent), valid while the attribute
 // lives unchanged.
-std::string_view AttributeView(const KarvoQueryItem& item, std::string_view tag);
-std::string GetAttributeTextParts(const KarvoQueryItem& item, std::string_view tag);
+inline std::string_view AttributeView(const KarvoQueryItem& item, std::string_view tag) {
+    const std::string* text = item.attributeText(tag);
+    return text ? std::string_view(*text) : std::string_view();
+}
+// Expands the placeholders of the text against the item's attributes.
+void ExpandItemAttributeText(std::string& text, const KarvoQueryItem& item);
+// The value of the tag with its placeholders expanded.
+inline std::string GetAttributeTextParts(const KarvoQueryItem& item, std::string_view tag) {
+    std::string text(AttributeView(item, tag));
+    // A text without "$" has no placeholder to expand.
+    if (text.find('$') != std::string::npos) ExpandItemAttributeText(text, item);
+    return text;
+}
 std::string GetPanelNoText(const KarvoQueryItem& item);
 std::string GetUnitNoText(const KarvoQueryItem& item);
 std::string GetDeviceNoText(const KarvoQueryItem& item);
@@ -104,6 +115,11 @@ int MatchSymbolFilter(const KarvoQueryItem& item, const std::set<std::string>& l
 int MatchSymbolFilter(const KarvoQueryItem& item, const WildcardPatternList& lampSymbolPatterns,
                       const std::map<std::string, int>& lampColourCodes,
                       const WildcardPatternList& sequenceSymbolNames);
+// The colour of a symbol known to be a lamp: 256 without a recognised colour
+// code (or when the item is no live symbol), else the colour index of its
+// code.
+int LampColourOf(const KarvoQueryItem& item, const std::map<std::string, int>& lampColourCodes,
+                 const WildcardPatternList& sequenceSymbolNames);
 // The same for a reader bound (all attributes) to the symbol of that block
 // name, which stays bound.
 int MatchSymbolFilter(const SymbolReader& reader, std::string_view symbolName,

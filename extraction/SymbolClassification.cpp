@@ -14,7 +14,7 @@
 #include "platform/product/symbols/KarvoAccess.h"
 #include "platform/product/symbols/KarvoQuery.h"
 #include "platform/product/symbols/SheetData.h"
-#include "platform/product/symbols/SymbolReader.h"
+#include "platform/product/symbols/SymbolLibrary.h"
 #include "platform/product/wiring/WireNetwork.h"
 
 #include <algorithm>
@@ -128,9 +128,10 @@ private:
 };
 
 // The facts of the symbol's block: read once per block name while a drawing
-// is read, else read now.
-const BlockFacts& BlockFactsOf(CHelper& store, const KarvoQueryItem& item, BlockFacts& own) {
-    const XqDbBlockReference* ref = item.blockRef();
+// is read, else read now. ref is the item's live reference (item.blockRef(),
+// read once for the symbol).
+const BlockFacts& BlockFactsOf(CHelper& store, const KarvoQueryItem& item, const XqDbBlockReference* ref,
+                               BlockFacts& own) {
     if (ref && g_drawingBlockFacts && g_drawingBlockFacts->store == &store) {
         const std::string& name = ref->blockName();
         auto [it, added] = g_drawingBlockFacts->byName.try_emplace(&name);
@@ -145,10 +146,10 @@ const BlockFacts& BlockFactsOf(CHelper& store, const KarvoQueryItem& item, Block
 
 // KARVOCMG_SymbolPinCount of the symbol: counted once per block definition
 // while a drawing is read.
-int PinCountOf(const CHelper& store, const KarvoQueryItem& item) {
+int PinCountOf(const CHelper& store, const KarvoQueryItem& item, const XqDbBlockReference* ref) {
     if (!g_drawingBlockFacts || g_drawingBlockFacts->store != &store) return KARVOCMG_SymbolPinCount(item);
     // The items of a drawing's walk are live symbols.
-    const XqDbBlockTableRecord* block = SymbolPinBlock(item.blockRef());
+    const XqDbBlockTableRecord* block = SymbolPinBlock(ref);
     if (!block) return -1;
     auto [it, added] = g_drawingBlockFacts->pinCounts.try_emplace(block);
     if (added) it->second = SymbolPinCountOfBlock(block);
@@ -156,15 +157,15 @@ int PinCountOf(const CHelper& store, const KarvoQueryItem& item) {
 }
 
 // Through-pin pairs of a symbol with K pins.
-void FileThroughPinPairs(CHelper& store, const KarvoQueryItem& item, const SymKey& key, int pinCount,
-                         const std::string& relay, const SymbolSetting& setting) {
+void FileThroughPinPairs(CHelper& store, const KarvoQueryItem& item, const XqDbBlockReference* ref,
+                         const SymKey& key, int pinCount, const std::string& relay, const SymbolSetting& setting) {
     if (pinCount == 2) {
         SlotOf(store.throughPinPairs, key) = {ThroughPinPair{1, 2}};
         return;
     }
     if (pinCount < 2) return;
     BlockFacts own;
-    const BlockFacts& block = BlockFactsOf(store, item, own);
+    const BlockFacts& block = BlockFactsOf(store, item, ref, own);
     std::vector<ThroughPinPair> pairs =
         ParseThroughPinText(block.pinThru ? *block.pinThru : std::string(AttributeView(item, "PIN_THRU")));
     if (pinCount == 3 && IsCContactSuffix(relay)) {
@@ -186,10 +187,16 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
     const std::string& device = parts.deviceName;
     const std::string& panel = parts.panelNo;
     const std::string& unit = parts.unitNo;
-    const char* deviceKey = InternString(store.namePool, FormatDeviceName(device, panel, unit));
+    // The key is made in one buffer for the walk, then pooled.
+    static std::string keyText;
+    FormatDeviceNameInto(keyText, device, panel, unit);
+    const char* deviceKey = InternString(store.namePool, keyText);
     const char* display = deviceKey;
 
-    const int pinCount = std::max(PinCountOf(store, item), 0);
+    // Nothing changes the symbol while it is read: its live reference is
+    // read once.
+    const XqDbBlockReference* live = item.blockRef();
+    const int pinCount = std::max(PinCountOf(store, item, live), 0);
 
     SymbolSetting s;
     s.option1 = GetAttributeTextParts(item, "OPTION1");
@@ -224,7 +231,7 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
         pairs = true;
     } else {
         BlockFacts own;
-        const BlockFacts& block = BlockFactsOf(store, item, own);
+        const BlockFacts& block = BlockFactsOf(store, item, live, own);
         pairs = true;
         if (block.terminal) {
             FileKey(store.terminals, key);
@@ -239,20 +246,13 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
             return;
         } else {
             // A symbol that is no live reference has no kind.
-            const std::string_view kind = item.isValid() ? std::string_view(block.kind) : std::string_view();
+            const std::string_view kind = live ? std::string_view(block.kind) : std::string_view();
             if (EqualsNoCase(kind, "SEQ")) {
-                if (block.lamp) {
-                    // The reader gives the lamp's colour.
-                    SymbolReader reader;
-                    if (KARVOSYT_BindToQueryItem(reader, item, "*")) {
-                        std::string blockName;
-                        KARVOCMG_ItemBlockName(item, blockName);
-                        const int colour = MatchSymbolFilter(reader, blockName, store.patterns.lampSymbols,
-                                                             store.lampColourCodes, store.patterns.sequenceSymbols);
-                        if (colour >= 0) SlotOf(store.lampColours, key) = colour;
-                        KARVOSYT_CloseReader(reader);
-                    }
-                }
+                // A live symbol of a lamp block: its colour is read from
+                // the attributes the walk indexed.
+                if (block.lamp)
+                    SlotOf(store.lampColours, key) =
+                        LampColourOf(item, store.lampColourCodes, store.patterns.sequenceSymbols);
                 if (!block.shortCheck && !store.patterns.shortCheckNames.matchesAny(device))
                     FileKey(store.sequenceSymbols, key);
             } else if (EqualsNoCase(kind, "CONV")) {
@@ -265,7 +265,7 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
             }
         }
     }
-    if (pairs) FileThroughPinPairs(store, item, key, pinCount, relay, s);
+    if (pairs) FileThroughPinPairs(store, item, live, key, pinCount, relay, s);
     SlotOf(store.symbolTexts, key) =
         SymbolTexts{std::move(s.option1), std::move(s.option2), std::move(s.setting1), std::move(s.kindLabel)};
     SlotOf(store.displayNames, key) = display;
@@ -407,7 +407,7 @@ void ExtractSymbol(CHelper& store, const KarvoQueryItem& item) {
         SlotOf(store.displayNames, key) = InternString(
             store.namePool,
             Format3("%s/%s/%s", GetDeviceNoText(item), GetAttributeText(item, "PIN1"), GetAttributeText(item, "IOADRS")));
-    } else if (static const XqWildcardPattern terminalIdent("TB*"); terminalIdent.matches(ident, true)) {
+    } else if (tvkext::StartsWithNoCase(ident, "TB")) { // the pattern "TB*"
         SlotOf(store.displayNames, key) = TerminalDisplayKey(store, item);
         FileKey(store.terminals, key);
         AddTerminalKey(store.drawingTables, item, parts.panelNo, parts.unitNo, parts.deviceName, key);

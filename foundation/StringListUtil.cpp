@@ -3,6 +3,7 @@
 #include "platform/os/OsString.h"
 
 #include <algorithm>
+#include <cstring>
 
 bool UIntArrayContains(UINT value, const CUIntArray& array) {
     return std::find(array.begin(), array.end(), value) != array.end();
@@ -26,10 +27,26 @@ bool StringInArrayNoCase(const std::string& text, const std::vector<std::string>
 }
 
 std::string FormatDeviceName(const std::string& device, const std::string& panel, const std::string& unit) {
-    if (!panel.empty() && !unit.empty()) return panel + "/" + unit + "/" + device;
-    if (!panel.empty()) return panel + "/" + device;
-    if (!unit.empty()) return "/" + unit + "/" + device;
-    return device;
+    std::string out;
+    FormatDeviceNameInto(out, device, panel, unit);
+    return out;
+}
+
+void FormatDeviceNameInto(std::string& out, std::string_view device, std::string_view panel, std::string_view unit) {
+    // "panel/unit/device", "panel/device", "/unit/device" or "device",
+    // sized once and copied piece by piece.
+    const bool leadingSlash = panel.empty() && !unit.empty();
+    out.resize(panel.size() + !panel.empty() + leadingSlash + unit.size() + !unit.empty() + device.size());
+    char* at = out.data();
+    auto put = [&at](std::string_view piece, bool slash) {
+        if (!piece.empty()) std::memcpy(at, piece.data(), piece.size());
+        at += piece.size();
+        if (slash) *at++ = '/';
+    };
+    if (leadingSlash) *at++ = '/';
+    put(panel, !panel.empty());
+    put(unit, !unit.empty());
+    put(device, false);
 }
 
 void MoveNToFront(char separator, std::string& list) {

@@ -4,6 +4,7 @@
 #include "platform/gui/Afx.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Whether the array holds the value.
@@ -18,6 +19,8 @@ bool StringInArrayNoCase(const std::string& text, const std::vector<std::string>
 // non-empty, "panel/device" with the panel only, "/unit/device" with the
 // unit only, the device alone without either.
 std::string FormatDeviceName(const std::string& device, const std::string& panel, const std::string& unit);
+// The same text made in out (its room kept from call to call).
+void FormatDeviceNameInto(std::string& out, std::string_view device, std::string_view panel, std::string_view unit);
 
 // Puts the position N first in a list of fields: a list whose first field
 // is N (ignoring case) stays as it is; otherwise every field N is removed

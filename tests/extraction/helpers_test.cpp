@@ -335,6 +335,7 @@ TEST_F(AttributeTextTest, LampColourCodesAndTheirBrackets) {
         {{{"LAMP_KIND", "RL"}, {"TINT", "GL"}}, 3},
         {{{"LAMP_KIND", "RL"}}, 256},
         {{{"TINT", "ZZ"}, {"COLOR", "RL"}, {"SHADE", "GL"}}, 1},
+        {{{"COLOR", "ZZ"}, {"color", "GL"}}, 3}, // a repeated tag is read again
         {{}, 256},
     };
     for (const Case& c : cases) {
@@ -344,6 +345,12 @@ TEST_F(AttributeTextTest, LampColourCodesAndTheirBrackets) {
         std::string shown;
         for (const auto& [tag, value] : c.attributes) shown += tag + "=" + value + " ";
         EXPECT_EQ(MatchSymbolFilter(item, lamps, codes, sequenceNames), c.colour) << shown;
+        // An item whose attributes are indexed reads them from its index.
+        KarvoQueryItem indexed;
+        ASSERT_TRUE(KARVOCMG_QueryItemWrapIndexed(&item, indexed));
+        ASSERT_NE(indexed.attributeIndex(), nullptr);
+        EXPECT_EQ(MatchSymbolFilter(indexed, lamps, codes, sequenceNames), c.colour) << "indexed: " << shown;
+        EXPECT_EQ(LampColourOf(indexed, codes, WildcardPatternList(sequenceNames)), c.colour) << "indexed: " << shown;
     }
     EXPECT_EQ(MatchSymbolFilter(Item({{"IDENT", "SQ"}, {"COLOR", "RL"}}), {"LAMP*"}, codes, sequenceNames), -1)
         << "no lamp";

@@ -35,6 +35,25 @@ TEST(FormatDeviceName, JoinsPanelAndUnitThatAreGiven) {
     EXPECT_EQ(FormatDeviceName("", "P1", ""), "P1/");
 }
 
+TEST(FormatDeviceName, MadeInABufferReplacesWhatTheBufferHeld) {
+    // One buffer through every shape, a long name before shorter ones.
+    struct Case {
+        const char *device, *panel, *unit, *expected;
+    };
+    const Case cases[] = {{"RELAY-CONTACT-0001", "PANEL-01", "UNIT-07", "PANEL-01/UNIT-07/RELAY-CONTACT-0001"},
+                          {"K1", "P1", "", "P1/K1"},
+                          {"K1", "", "U2", "/U2/K1"},
+                          {"K1", "", "", "K1"},
+                          {"", "", "", ""},
+                          {"", "P1", "U2", "P1/U2/"}};
+    std::string buffer = "left over";
+    for (const Case& c : cases) {
+        FormatDeviceNameInto(buffer, c.device, c.panel, c.unit);
+        EXPECT_EQ(buffer, c.expected);
+        EXPECT_EQ(FormatDeviceName(c.device, c.panel, c.unit), c.expected);
+    }
+}
+
 TEST(ArrayLookups, FindValuesAndTextsIgnoringCase) {
     CUIntArray numbers;
     numbers.Add(3);

@@ -4,11 +4,6 @@
 #include "platform/product/symbols/KarvoAccess.h"
 #include "platform/product/symbols/SymbolLibrary.h"
 
-struct KarvoQueryItem::Index {
-    const XqDbBlockReference* symbol = nullptr; // null when the item was no symbol
-    SymAttributeIndex attributes;
-};
-
 namespace {
 
 const XqDbBlockReference* SymbolOf(const KarvoQueryItem& item) {
@@ -26,9 +21,13 @@ bool ItemText(const KarvoQueryItem& item, std::string_view tag, std::string& val
 
 } // namespace
 
-const std::string* KarvoQueryItem::attributeText(std::string_view tag) const {
-    const XqDbAttribute* attribute = m_index ? m_index->attributes.find(tag) : SymFindAttribute(SymbolOf(*this), tag);
+const std::string* KarvoQueryItem::unindexedAttributeText(std::string_view tag) const {
+    const XqDbAttribute* attribute = SymFindAttribute(SymbolOf(*this), tag);
     return attribute ? &attribute->textString() : nullptr;
+}
+
+const SymAttributeIndex* KarvoQueryItem::attributeIndex() const {
+    return m_index && m_index->symbol ? &m_index->attributes : nullptr;
 }
 
 void KarvoQueryItem::indexAttributes() {
@@ -104,6 +103,7 @@ bool KARVOCMG_VisitSymbols(const std::string& drawingPath, const std::string& ki
     const XqDbBlockTableRecord* modelSpace = ModelSpaceOf(drawing);
     if (!modelSpace) return false;
     const XqWildcardPattern names(namePattern);
+    const bool allNames = namePattern == "*"; // matches every name
     const KindFilter kinds(kindPattern);
     // First the inserts that can be symbols (what the references alone
     // tell), then each one's attributes, read once for the look for IDENT
@@ -117,7 +117,8 @@ bool KARVOCMG_VisitSymbols(const std::string& drawingPath, const std::string& ki
     std::vector<Insert> inserts;
     for (const XqDbObjectId& id : modelSpace->entityIds()) {
         const XqDbBlockReference* ref = XqDbBlockReference::cast(id.object());
-        if (SymIsNamedModelSpaceInsert(ref) && names.matches(ref->blockName(), true)) inserts.push_back(Insert{id, ref});
+        if (SymIsNamedModelSpaceInsert(ref) && (allNames || names.matches(ref->blockName(), true)))
+            inserts.push_back(Insert{id, ref});
     }
     if (most) most(inserts.size());
     // One index for the walk, made anew only when the visitor kept a copy

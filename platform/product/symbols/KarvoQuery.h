@@ -32,16 +32,27 @@ public:
     // The text of the symbol's first live attribute of the tag (ignoring
     // case); null when the item is no symbol or the symbol has none. Valid
     // while the attribute lives unchanged.
-    const std::string* attributeText(std::string_view tag) const;
+    const std::string* attributeText(std::string_view tag) const {
+        if (!m_index) return unindexedAttributeText(tag);
+        const XqDbAttribute* attribute = m_index->attributes.find(tag);
+        return attribute ? &attribute->textString() : nullptr;
+    }
     // From now on the item (and each copy made from now on) takes its
     // symbol as it is now and reads its attributes from an index of them
     // made now: for an item read many times while its symbol does not
     // change, such as one symbol of a walk.
     void indexAttributes();
-    struct Index;
+    struct Index {
+        const XqDbBlockReference* symbol = nullptr; // null when the item was no symbol
+        SymAttributeIndex attributes;
+    };
     const Index* index() const { return m_index.get(); }
+    // The index of the symbol's attributes as indexAttributes made it; null
+    // for an item not indexed or one that was no symbol then.
+    const SymAttributeIndex* attributeIndex() const;
 
 private:
+    const std::string* unindexedAttributeText(std::string_view tag) const;
     friend bool KARVOCMG_VisitSymbols(const std::string&, const std::string&, const std::string&,
                                       const std::function<void(std::size_t)>&,
                                       const std::function<void(const KarvoQueryItem&)>&);

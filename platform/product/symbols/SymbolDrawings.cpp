@@ -174,47 +174,9 @@ std::string SymFormatDeviceKey(const std::string& device, const std::string& pan
     return device;
 }
 
-namespace {
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// The first eight bytes of a text (zero past its end) as one word, read in
-// at most two loads of the text's own bytes (which overlap, and are OR-ed
-// where they do, for a text shorter than eight).
-std::uint64_t HeadOf(std::string_view text) {
-    const char* p = text.data();
-    const std::size_t n = text.size();
-    if constexpr (std::endian::native != std::endian::little) {
-        char bytes[8] = {};
-        for (std::size_t i = 0; i < n && i < 8; ++i) bytes[i] = p[i];
-        std::uint64_t word;
-        std::memcpy(&word, bytes, sizeof word);
-        return word;
-    } else {
-        auto load = [p]<class Word>(Word, std::size_t at) {
-            Word word;
-            std::memcpy(&word, p + at, sizeof word);
-            return static_cast<std::uint64_t>(word);
-        };
-        if (n >= 8) return load(std::uint64_t{}, 0);
-        if (n >= 4) return load(std::uint32_t{}, 0) | load(std::uint32_t{}, n - 4) << (8 * (n - 4));
-        if (n >= 2) return load(std::uint16_t{}, 0) | load(std::uint16_t{}, n - 2) << (8 * (n - 2));
-        return n ? load(std::uint8_t{}, 0) : 0;
-    }
-}
-
-// The word with the ASCII letters of its bytes upper-cased, all eight at
-// once. A byte is a lower-case letter when its high bit is clear and its
-// low seven bits lie from 'a' to 'z'; no sum below carries out of its byte.
-std::uint64_t FoldWord(std::uint64_t word) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHigh = 0x80 * kOnes;
-    const std::uint64_t low = word & (0x7F * kOnes);
-    const std::uint64_t fromA = low + (0x80 - 'a') * kOnes;
-    const std::uint64_t pastZ = low + (0x80 - 'z' - 1) * kOnes;
-    const std::uint64_t lower = fromA & ~pastZ & ~word & kHigh;
-    return word ^ (lower >> 2); // clears 0x20 of each lower-case letter
-}
-} // namespace
+using symattr::FoldWord;
+using symattr::HeadOf;
+using symattr::UpperAscii;
 
 bool SymEqualIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -263,16 +225,3 @@ std::size_t SymAttributeIndex::size() const {
     return distinct;
 }
 
-const XqDbAttribute* SymAttributeIndex::find(std::string_view tag) const {
-    // The tag's head is folded once; the bytes past it only where an
-    // entry's head and length are the tag's.
-    const std::uint64_t head = FoldWord(HeadOf(tag));
-    const std::size_t n = tag.size();
-    for (const Entry& e : m_entries) {
-        if (e.head != head || e.length != n) continue;
-        std::size_t i = 8;
-        while (i < n && e.tag[i] == UpperAscii(tag[i])) ++i;
-        if (i >= n) return e.attribute;
-    }
-    return nullptr;
-}

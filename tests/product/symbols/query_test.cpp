@@ -220,6 +220,15 @@ TEST_F(SymbolServicesTest, VisitHandsTheQueriedSymbolsIndexedAndKeptCopiesStay) 
             ASSERT_TRUE(KARVOCMG_QueryItemWrapIndexed(&queried[i], wrapped));
             for (const char* tag : {"IDENT", "NAME", "RELAY", "ident", "MISSING"})
                 EXPECT_EQ(kept[i].attributeText(tag), wrapped.attributeText(tag)) << i << " " << tag;
+            // The index lists the live attributes in file order, repeated
+            // tags each time.
+            ASSERT_NE(kept[i].attributeIndex(), nullptr);
+            std::vector<const XqDbAttribute*> listed;
+            kept[i].attributeIndex()->forEach([&listed](const XqDbAttribute& a) {
+                listed.push_back(&a);
+                return false;
+            });
+            EXPECT_EQ(listed, SymAttributes(kept[i].blockRef())) << i;
         }
     }
     int visits = 0;
