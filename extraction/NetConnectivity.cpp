@@ -548,8 +548,8 @@ void SortPinListsNaturally(const std::vector<std::vector<_SymPin*>*>& lists) {
             if (a.path != b.path) return a.path < b.path;
             return strcasecmp(a.pin->key.handle, b.pin->key.handle) < 0;
         };
-        if (ranked.size() > 16) {
-            std::stable_sort(ranked.begin(), ranked.end(), less);
+        if (ranked.size() > 16) { // met mostly in order: a few runs merged
+            SortByRuns(ranked, less);
         } else { // a net of a few pins: sorted in place, equal pins kept in order
             for (std::size_t i = 1; i < ranked.size(); ++i) {
                 const Ranked pin = ranked[i];
@@ -604,6 +604,10 @@ void BuildNetConnectivity(CCadHelper& store) {
         }
     }
     state.visitedMembers.reserve(allMembers.size());
+    // Most symbols are met on two connection points: room for half as many
+    // symbols as points (more grow the tables as they come).
+    state.symbolPlaces.reserve(allConnections.size() / 2);
+    state.symbols.reserve(allConnections.size() / 2);
     for (const WireNetItem& member : skipped) state.visitedMembers.insert(member);
     // Pass 2: the nets.
     std::vector<char> fresh;
@@ -645,8 +649,8 @@ void BuildNetConnectivity(CCadHelper& store) {
         MergeNetGeometry(store.drawingTables, store.netRepresentative);
     }
 
-    std::stable_sort(state.nodeNets.begin(), state.nodeNets.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Met mostly in key order: a few runs merged.
+    SortByRuns(state.nodeNets, [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto* sources : {&store.twoTerminalSources, &store.threeTerminalSources}) {
         for (PowerSourceDefinition& source : *sources) {
             for (PowerSourceTerminal& pole : source.poles) {
