@@ -1,5 +1,6 @@
 #include "extraction/NetConnectivity.h"
 
+#include "extraction/HandleText.h"
 #include "extraction/NetworkSymbolPlaces.h"
 #include "extraction/SortByRuns.h"
 #include "extraction/WireNetItemSet.h"
@@ -113,18 +114,6 @@ bool FirstMeeting(NetBuildState& state, MetSymbol& symbol, const WireNetItem& co
     return true;
 }
 
-// Whether the text is a handle as the store keys it: 16 hex digits in upper
-// case, not all zero (the address's own digits are then the handle's text).
-bool IsHandleText(std::string_view digits) {
-    if (digits.size() != 16) return false;
-    bool nonZero = false;
-    for (const char c : digits) {
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
-        nonZero |= c != '0';
-    }
-    return nonZero;
-}
-
 // The key of a symbol address ("<drawing path>|<handle>"); null when it is no
 // address. Addresses of one drawing follow one another: the drawing's path
 // is pooled once while they do. An address whose handle is not in the
@@ -132,7 +121,7 @@ bool IsHandleText(std::string_view digits) {
 SymKey KeyOfAddress(CCadHelper& store, NetBuildState& state, const std::string& address) {
     const std::size_t bar = address.rfind('|');
     const std::string_view text(address);
-    if (bar != std::string::npos && bar > 0 && IsHandleText(text.substr(bar + 1))) {
+    if (bar != std::string::npos && bar > 0 && IsStoreHandleText(text.substr(bar + 1))) {
         const std::string_view path = text.substr(0, bar);
         if (!state.lastPooledPath || state.lastPath != path) {
             state.lastPath.assign(path);
@@ -285,6 +274,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
     WireNetList& wires = state.wires;
     if (!KARVONT_ItemNameText(member, name, 255) || !connections || !KARVONT_ItemWires(member, wires)) return;
     const char* net = InternString(store.netNamePool, name);
+    const std::string_view netText(net); // measured once for every item filed under it
     HelperDrawingTables& tables = store.drawingTables;
     // The drawing path of the member's symbol last met.
     const char* lastPooledPath = nullptr;
@@ -324,12 +314,12 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         const SymKey& key = symbol->key;
         noteDrawing(key);
         if (!KARVONT_ItemPinOrSide(connection, pin) || !KARVONT_ConnectionPoint(connection, point)) continue;
-        state.points.add(net, lastPath, point);
+        state.points.add(netText, lastPath, point);
         if (!place.positions) place.positions = &FileAfterLast(tables.pinPositions, state.lastPositions, key)->second;
         (*place.positions)[pin] = point;
         if (symbol->jump) {
             auto partner = state.partners.find(key);
-            if (partner != state.partners.end()) state.links.file(net, key, JumpLink{point, partner->second});
+            if (partner != state.partners.end()) state.links.file(netText, key, JumpLink{point, partner->second});
             continue; // a sheet jump gets no pin node
         }
         FileNetPin(store, state, _SymPin{key, pin, net}, symbol->terminal,
@@ -344,7 +334,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         // A net joined over sheet jumps has wires in several drawings: each
         // wire goes under its own drawing; the member's drawing otherwise.
         const std::size_t drawing = wire.drawingIndex();
-        state.segments.add(net, drawing < state.drawings.size() ? std::string_view(state.drawings[drawing]) : lastPath,
+        state.segments.add(netText, drawing < state.drawings.size() ? std::string_view(state.drawings[drawing]) : lastPath,
                            segment);
     }
 }
