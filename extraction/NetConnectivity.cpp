@@ -119,8 +119,12 @@ bool FirstMeeting(NetBuildState& state, MetSymbol& symbol, const WireNetItem& co
 // is pooled once while they do. An address whose handle is not in the
 // store's form is split by the wiring library.
 SymKey KeyOfAddress(CCadHelper& store, NetBuildState& state, const std::string& address) {
-    const std::size_t bar = address.rfind('|');
     const std::string_view text(address);
+    // An address in the store's form ends in its bar and 16 digits (no bar
+    // among them): the text is not searched for the bar.
+    constexpr std::size_t kDigits = 16;
+    const std::size_t bar = text.size() > kDigits && text[text.size() - kDigits - 1] == '|' ? text.size() - kDigits - 1
+                                                                                          : text.rfind('|');
     if (bar != std::string::npos && bar > 0 && IsStoreHandleText(text.substr(bar + 1))) {
         const std::string_view path = text.substr(0, bar);
         if (!state.lastPooledPath || state.lastPath != path) {
