@@ -503,16 +503,29 @@ void SortPinListsNaturally(const std::vector<std::vector<_SymPin*>*>& lists) {
     std::vector<std::pair<const char*, std::string>> texts;
     texts.reserve(paths.size());
     for (const char* path : paths) texts.emplace_back(path, path);
-    std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
-        return WELKONUM_NaturalCompare(a.second, b.second) < 0;
-    });
+    // Each text against the one before it. Paths pooled in the order of
+    // their drawings mostly stand in the natural order already: then the
+    // texts are compared once each, not sorted.
+    std::vector<int> step(texts.size(), 0);
+    bool inOrder = true;
+    for (std::size_t i = 1; i < texts.size() && inOrder; ++i) {
+        step[i] = WELKONUM_NaturalCompare(texts[i - 1].second, texts[i].second);
+        inOrder = step[i] <= 0;
+    }
+    if (!inOrder) {
+        std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
+            return WELKONUM_NaturalCompare(a.second, b.second) < 0;
+        });
+        for (std::size_t i = 1; i < texts.size(); ++i)
+            step[i] = WELKONUM_NaturalCompare(texts[i - 1].second, texts[i].second);
+    }
     // Path -> place, by path pointer (the order of paths), for a binary
     // search; a list's pins mostly share a path, so the last answer is kept.
     std::vector<std::pair<const char*, std::size_t>> rank;
     rank.reserve(texts.size());
     std::size_t place = 0;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0 && WELKONUM_NaturalCompare(texts[i - 1].second, texts[i].second) != 0) ++place;
+        if (i > 0 && step[i] != 0) ++place;
         rank.emplace_back(texts[i].first, place);
     }
     std::sort(rank.begin(), rank.end(),
