@@ -75,6 +75,13 @@ struct NetBuildState {
     // Lists read again for every member (the network's calls refill them
     // in place).
     WireNetList connections, wires, nodes;
+    // The anchors of a member's nodes and the numbers of their places.
+    struct NodePlace {
+        std::uint64_t handle;
+        std::uint32_t drawing;
+        std::uint32_t symbol;
+    };
+    std::vector<NodePlace> nodePlaces;
     // The pins met on nets, in the order met. A terminal's pin is filed as
     // it is met (its number depends on the pins filed before it); the
     // others are filed after the walk, in the order of the pin nodes, so
@@ -296,9 +303,18 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
     for (const WireNetItem& node : nodes) state.symbolPlaces.prefetch(node.drawingIndex(), node.anchorHandle());
     for (const WireNetItem& connection : *connections)
         state.symbolPlaces.prefetch(connection.drawingIndex(), connection.anchorHandle());
+    // The places of the member's nodes by their anchors: a connection on a
+    // symbol among them is a pin of a symbol met here already, found
+    // without the table.
+    constexpr std::size_t kNodesSearched = 8; // the nodes of a net of more (a supply rail) are not kept
+    std::vector<NetBuildState::NodePlace>& nodePlaces = state.nodePlaces;
+    nodePlaces.clear();
     if (nodesRead) {
         for (const WireNetItem& node : nodes) {
             MetSymbol& place = PlaceOf(state, node);
+            if (nodes.count() <= kNodesSearched)
+                nodePlaces.push_back({node.anchorHandle(), node.drawingIndex(),
+                                  static_cast<std::uint32_t>(&place - state.symbols.data())});
             if (place.metAsNode) continue;
             place.metAsNode = true;
             const MetSymbol* symbol = SymbolOf(store, state, place, node);
@@ -308,8 +324,13 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         }
     }
 
+    const std::size_t searched = nodePlaces.size() <= kNodesSearched ? nodePlaces.size() : 0;
     for (const WireNetItem& connection : *connections) {
-        MetSymbol& place = PlaceOf(state, connection);
+        std::size_t k = 0;
+        while (k < searched && (nodePlaces[k].handle != connection.anchorHandle() ||
+                                nodePlaces[k].drawing != connection.drawingIndex()))
+            ++k;
+        MetSymbol& place = k < searched ? state.symbols[nodePlaces[k].symbol] : PlaceOf(state, connection);
         if (!FirstMeeting(state, place, connection)) continue;
         int pin = 0;
         XqGePoint2d point;
