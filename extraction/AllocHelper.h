@@ -276,6 +276,8 @@ public:
     // Empties the pool and frees its nodes.
     void FreeAll() {
         // The nodes lie in the blocks: no entry has anything of its own to free.
+        m_copies = nullptr;
+        m_copiesLeft = 0;
         DropEntries();
     }
     // Files a copy of the node when no node of the same key and pin is
@@ -285,13 +287,23 @@ public:
         auto it = !m_items.empty() && m_items.key_comp()(std::prev(m_items.end())->first, node) ? m_items.end()
                                                                                                  : m_items.lower_bound(node);
         if (it != m_items.end() && !m_items.key_comp()(node, it->first)) return nullptr;
-        void* room = m_nodes.allocate(sizeof(_SymPin), alignof(_SymPin));
-        _SymPin* copy = ::new (room) _SymPin(node);
+        if (m_copiesLeft == 0) {
+            // Room for many copies in one request to the blocks.
+            m_copies = static_cast<_SymPin*>(m_nodes.allocate(kCopiesAtOnce * sizeof(_SymPin), alignof(_SymPin)));
+            m_copiesLeft = kCopiesAtOnce;
+        }
+        _SymPin* copy = ::new (static_cast<void*>(m_copies++)) _SymPin(node);
+        --m_copiesLeft;
         m_items.emplace_hint(it, node, copy);
         return copy;
     }
     // Every node is the pool's own: none is filed from outside.
     bool Insert(const _SymPin& key, _SymPin* value) = delete;
+
+private:
+    static constexpr std::size_t kCopiesAtOnce = 64;
+    _SymPin* m_copies = nullptr; // the next free room for a copy, in the blocks
+    std::size_t m_copiesLeft = 0;
 };
 
 // Pooled net name (by pointer) -> the list of pin nodes on the net. Freeing

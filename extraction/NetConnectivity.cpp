@@ -1,5 +1,6 @@
 #include "extraction/NetConnectivity.h"
 
+#include "extraction/HandleText.h"
 #include "extraction/NetworkSymbolPlaces.h"
 #include "extraction/SortByRuns.h"
 #include "extraction/WireNetItemSet.h"
@@ -74,6 +75,13 @@ struct NetBuildState {
     // Lists read again for every member (the network's calls refill them
     // in place).
     WireNetList connections, wires, nodes;
+    // The anchors of a member's nodes and the numbers of their places.
+    struct NodePlace {
+        std::uint64_t handle;
+        std::uint32_t drawing;
+        std::uint32_t symbol;
+    };
+    std::vector<NodePlace> nodePlaces;
     // The pins met on nets, in the order met. A terminal's pin is filed as
     // it is met (its number depends on the pins filed before it); the
     // others are filed after the walk, in the order of the pin nodes, so
@@ -113,26 +121,18 @@ bool FirstMeeting(NetBuildState& state, MetSymbol& symbol, const WireNetItem& co
     return true;
 }
 
-// Whether the text is a handle as the store keys it: 16 hex digits in upper
-// case, not all zero (the address's own digits are then the handle's text).
-bool IsHandleText(std::string_view digits) {
-    if (digits.size() != 16) return false;
-    bool nonZero = false;
-    for (const char c : digits) {
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
-        nonZero |= c != '0';
-    }
-    return nonZero;
-}
-
 // The key of a symbol address ("<drawing path>|<handle>"); null when it is no
 // address. Addresses of one drawing follow one another: the drawing's path
 // is pooled once while they do. An address whose handle is not in the
 // store's form is split by the wiring library.
 SymKey KeyOfAddress(CCadHelper& store, NetBuildState& state, const std::string& address) {
-    const std::size_t bar = address.rfind('|');
     const std::string_view text(address);
-    if (bar != std::string::npos && bar > 0 && IsHandleText(text.substr(bar + 1))) {
+    // An address in the store's form ends in its bar and 16 digits (no bar
+    // among them): the text is not searched for the bar.
+    constexpr std::size_t kDigits = 16;
+    const std::size_t bar = text.size() > kDigits && text[text.size() - kDigits - 1] == '|' ? text.size() - kDigits - 1
+                                                                                          : text.rfind('|');
+    if (bar != std::string::npos && bar > 0 && IsStoreHandleText(text.substr(bar + 1))) {
         const std::string_view path = text.substr(0, bar);
         if (!state.lastPooledPath || state.lastPath != path) {
             state.lastPath.assign(path);
@@ -285,6 +285,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
     WireNetList& wires = state.wires;
     if (!KARVONT_ItemNameText(member, name, 255) || !connections || !KARVONT_ItemWires(member, wires)) return;
     const char* net = InternString(store.netNamePool, name);
+    const std::string_view netText(net); // measured once for every item filed under it
     HelperDrawingTables& tables = store.drawingTables;
     // The drawing path of the member's symbol last met.
     const char* lastPooledPath = nullptr;
@@ -302,9 +303,18 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
     for (const WireNetItem& node : nodes) state.symbolPlaces.prefetch(node.drawingIndex(), node.anchorHandle());
     for (const WireNetItem& connection : *connections)
         state.symbolPlaces.prefetch(connection.drawingIndex(), connection.anchorHandle());
+    // The places of the member's nodes by their anchors: a connection on a
+    // symbol among them is a pin of a symbol met here already, found
+    // without the table.
+    constexpr std::size_t kNodesSearched = 8; // the nodes of a net of more (a supply rail) are not kept
+    std::vector<NetBuildState::NodePlace>& nodePlaces = state.nodePlaces;
+    nodePlaces.clear();
     if (nodesRead) {
         for (const WireNetItem& node : nodes) {
             MetSymbol& place = PlaceOf(state, node);
+            if (nodes.count() <= kNodesSearched)
+                nodePlaces.push_back({node.anchorHandle(), node.drawingIndex(),
+                                  static_cast<std::uint32_t>(&place - state.symbols.data())});
             if (place.metAsNode) continue;
             place.metAsNode = true;
             const MetSymbol* symbol = SymbolOf(store, state, place, node);
@@ -314,8 +324,13 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         }
     }
 
+    const std::size_t searched = nodePlaces.size() <= kNodesSearched ? nodePlaces.size() : 0;
     for (const WireNetItem& connection : *connections) {
-        MetSymbol& place = PlaceOf(state, connection);
+        std::size_t k = 0;
+        while (k < searched && (nodePlaces[k].handle != connection.anchorHandle() ||
+                                nodePlaces[k].drawing != connection.drawingIndex()))
+            ++k;
+        MetSymbol& place = k < searched ? state.symbols[nodePlaces[k].symbol] : PlaceOf(state, connection);
         if (!FirstMeeting(state, place, connection)) continue;
         int pin = 0;
         XqGePoint2d point;
@@ -324,12 +339,12 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         const SymKey& key = symbol->key;
         noteDrawing(key);
         if (!KARVONT_ItemPinOrSide(connection, pin) || !KARVONT_ConnectionPoint(connection, point)) continue;
-        state.points.add(net, lastPath, point);
+        state.points.add(netText, lastPath, point);
         if (!place.positions) place.positions = &FileAfterLast(tables.pinPositions, state.lastPositions, key)->second;
         (*place.positions)[pin] = point;
         if (symbol->jump) {
             auto partner = state.partners.find(key);
-            if (partner != state.partners.end()) state.links.file(net, key, JumpLink{point, partner->second});
+            if (partner != state.partners.end()) state.links.file(netText, key, JumpLink{point, partner->second});
             continue; // a sheet jump gets no pin node
         }
         FileNetPin(store, state, _SymPin{key, pin, net}, symbol->terminal,
@@ -344,7 +359,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         // A net joined over sheet jumps has wires in several drawings: each
         // wire goes under its own drawing; the member's drawing otherwise.
         const std::size_t drawing = wire.drawingIndex();
-        state.segments.add(net, drawing < state.drawings.size() ? std::string_view(state.drawings[drawing]) : lastPath,
+        state.segments.add(netText, drawing < state.drawings.size() ? std::string_view(state.drawings[drawing]) : lastPath,
                            segment);
     }
 }
@@ -509,16 +524,29 @@ void SortPinListsNaturally(const std::vector<std::vector<_SymPin*>*>& lists) {
     std::vector<std::pair<const char*, std::string>> texts;
     texts.reserve(paths.size());
     for (const char* path : paths) texts.emplace_back(path, path);
-    std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
-        return WELKONUM_NaturalCompare(a.second, b.second) < 0;
-    });
+    // Each text against the one before it. Paths pooled in the order of
+    // their drawings mostly stand in the natural order already: then the
+    // texts are compared once each, not sorted.
+    std::vector<int> step(texts.size(), 0);
+    bool inOrder = true;
+    for (std::size_t i = 1; i < texts.size() && inOrder; ++i) {
+        step[i] = WELKONUM_NaturalCompare(texts[i - 1].second, texts[i].second);
+        inOrder = step[i] <= 0;
+    }
+    if (!inOrder) {
+        std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
+            return WELKONUM_NaturalCompare(a.second, b.second) < 0;
+        });
+        for (std::size_t i = 1; i < texts.size(); ++i)
+            step[i] = WELKONUM_NaturalCompare(texts[i - 1].second, texts[i].second);
+    }
     // Path -> place, by path pointer (the order of paths), for a binary
     // search; a list's pins mostly share a path, so the last answer is kept.
     std::vector<std::pair<const char*, std::size_t>> rank;
     rank.reserve(texts.size());
     std::size_t place = 0;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0 && WELKONUM_NaturalCompare(texts[i - 1].second, texts[i].second) != 0) ++place;
+        if (i > 0 && step[i] != 0) ++place;
         rank.emplace_back(texts[i].first, place);
     }
     std::sort(rank.begin(), rank.end(),
@@ -548,8 +576,8 @@ void SortPinListsNaturally(const std::vector<std::vector<_SymPin*>*>& lists) {
             if (a.path != b.path) return a.path < b.path;
             return strcasecmp(a.pin->key.handle, b.pin->key.handle) < 0;
         };
-        if (ranked.size() > 16) {
-            std::stable_sort(ranked.begin(), ranked.end(), less);
+        if (ranked.size() > 16) { // met mostly in order: a few runs merged
+            SortByRuns(ranked, less);
         } else { // a net of a few pins: sorted in place, equal pins kept in order
             for (std::size_t i = 1; i < ranked.size(); ++i) {
                 const Ranked pin = ranked[i];
@@ -604,6 +632,10 @@ void BuildNetConnectivity(CCadHelper& store) {
         }
     }
     state.visitedMembers.reserve(allMembers.size());
+    // Most symbols are met on two connection points: room for half as many
+    // symbols as points (more grow the tables as they come).
+    state.symbolPlaces.reserve(allConnections.size() / 2);
+    state.symbols.reserve(allConnections.size() / 2);
     for (const WireNetItem& member : skipped) state.visitedMembers.insert(member);
     // Pass 2: the nets.
     std::vector<char> fresh;
@@ -645,8 +677,8 @@ void BuildNetConnectivity(CCadHelper& store) {
         MergeNetGeometry(store.drawingTables, store.netRepresentative);
     }
 
-    std::stable_sort(state.nodeNets.begin(), state.nodeNets.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Met mostly in key order: a few runs merged.
+    SortByRuns(state.nodeNets, [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto* sources : {&store.twoTerminalSources, &store.threeTerminalSources}) {
         for (PowerSourceDefinition& source : *sources) {
             for (PowerSourceTerminal& pole : source.poles) {

@@ -2,11 +2,26 @@
 // The places of texts in their order, so that entries keyed by texts are
 // sorted by small numbers rather than by comparing the texts at every step.
 
+#include "extraction/SortByRuns.h"
+
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
+
+namespace textranks {
+// Eight bytes as a number whose highest byte is the first: numbers compare
+// as the bytes do.
+inline std::uint64_t BigEndianWord(const unsigned char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    return word;
+}
+} // namespace textranks
 
 // The rank of each of count texts (textOf(i) gives the i-th): equal texts
 // share a rank, a text before another in std::string_view order has a lower
@@ -48,14 +63,15 @@ std::uint32_t RankTexts(std::size_t count, const TextOf& textOf, std::vector<std
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const std::string_view text = groups[g].text;
         Sorted sorted{{0, 0}, static_cast<std::uint32_t>(g)};
-        for (std::size_t k = 0; k < 16; ++k) {
-            const std::size_t at = common + k;
-            sorted.head[k / 8] = (sorted.head[k / 8] << 8) | (at < text.size() ? static_cast<unsigned char>(text[at]) : 0u);
-        }
+        unsigned char bytes[16] = {}; // every text is at least common bytes long
+        std::memcpy(bytes, text.data() + common, std::min<std::size_t>(16, text.size() - common));
+        sorted.head[0] = textranks::BigEndianWord(bytes);
+        sorted.head[1] = textranks::BigEndianWord(bytes + 8);
         order.push_back(sorted);
     }
     const auto sameHead = [](const Sorted& a, const Sorted& b) { return a.head[0] == b.head[0] && a.head[1] == b.head[1]; };
-    std::sort(order.begin(), order.end(), [&groups, common](const Sorted& a, const Sorted& b) {
+    // Texts filed along a walk come mostly in order: their runs are merged.
+    SortByRuns(order, [&groups, common](const Sorted& a, const Sorted& b) {
         if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
         if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
         return groups[a.group].text.substr(common) < groups[b.group].text.substr(common);

@@ -361,4 +361,44 @@ TEST(SortPinListsNaturally, GivesTheOrderOfAStableNaturalSort) {
     SortPinListsNaturally({}); // no lists at all
 }
 
+// Paths pooled in the natural order already (as a project's drawings are
+// met), with ties, and the same with two of them out of place; lists long
+// and short, mostly in order and not.
+TEST(SortPinListsNaturally, PathsPooledInOrderOrNearlySo) {
+    const std::vector<std::vector<const char*>> poolings{
+        {"/p/sheet1.dxf", "/p/sheet2.dxf", "/p/sheet9.dxf", "/p/SHEET9.DXF", "/p/sheet09.dxf", "/p/sheet10.dxf",
+         "/p/sheet11.dxf"},
+        {"/p/sheet1.dxf", "/p/sheet2.dxf", "/p/sheet10.dxf", "/p/sheet9.dxf", "/p/SHEET9.DXF", "/p/sheet09.dxf",
+         "/p/sheet11.dxf"},
+        {"/p/sheet11.dxf", "/p/sheet10.dxf", "/p/sheet09.dxf", "/p/sheet9.dxf", "/p/sheet2.dxf", "/p/sheet1.dxf"},
+    };
+    const std::vector<const char*> handles{"00000000000001AB", "00000000000001ab", "00000000000001AC", "0000000000000100"};
+    std::mt19937 random(5);
+    for (const std::vector<const char*>& pooling : poolings) {
+        CHelper store(false);
+        std::vector<const char*> pooled;
+        for (const char* path : pooling) pooled.push_back(store.MakeSymKey(path, handles[0]).drawingPath);
+        ASSERT_TRUE(std::is_sorted(pooled.begin(), pooled.end(), std::less<const char*>()))
+            << "the paths must lie in the order pooled";
+        for (int round = 0; round < 20; ++round) {
+            std::vector<_SymPin> pins;
+            const std::size_t count = round % 2 == 0 ? 40 : 6;
+            for (std::size_t i = 0; i < count; ++i)
+                pins.push_back(_SymPin{store.MakeSymKey(pooling[random() % pooling.size()], handles[random() % handles.size()]),
+                                       static_cast<int>(i), nullptr});
+            if (round % 4 == 0) // mostly in order: sorted, then two swapped
+                std::stable_sort(pins.begin(), pins.end(),
+                                 [](const _SymPin& a, const _SymPin& b) { return CompareNamesNatural(&a, &b); });
+            if (round % 4 == 0) std::swap(pins[3], pins[count - 2]);
+            std::vector<_SymPin*> sorted, expected;
+            for (_SymPin& p : pins) sorted.push_back(&p);
+            expected = sorted;
+            std::stable_sort(expected.begin(), expected.end(), CompareNamesNatural);
+            SortPinListsNaturally({&sorted});
+            SCOPED_TRACE("round " + std::to_string(round));
+            EXPECT_EQ(sorted, expected);
+        }
+    }
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -181,6 +182,23 @@ TEST(TextRanks, EqualTextsShareARankAndRanksFollowTheTextOrder) {
     }
     std::vector<std::string> texts = Names();
     std::vector<std::uint32_t> ranks;
+    // Texts met mostly in order (as a walk files nets): in order, one out of
+    // place, and in order twice over with the repeats interleaved.
+    std::vector<std::string> sorted = Names();
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> oneOut = sorted;
+    std::rotate(oneOut.begin() + 2, oneOut.begin() + 3, oneOut.end() - 4);
+    std::vector<std::string> twice;
+    for (const std::string& text : sorted) twice.insert(twice.end(), {text, text});
+    for (const std::vector<std::string>* order : {&sorted, &oneOut, &twice}) {
+        const std::vector<std::string>& in = *order;
+        const std::uint32_t count = RankTexts(in.size(), [&](std::size_t i) { return std::string_view(in[i]); }, ranks);
+        EXPECT_EQ(count, Names().size());
+        ASSERT_EQ(ranks.size(), in.size());
+        for (std::size_t i = 0; i < in.size(); ++i)
+            for (std::size_t j = 0; j < in.size(); ++j)
+                EXPECT_EQ(ranks[i] < ranks[j], in[i] < in[j]) << in[i] << " | " << in[j];
+    }
     EXPECT_EQ(RankTexts(0, [&](std::size_t i) { return std::string_view(texts[i]); }, ranks), 0u);
     EXPECT_TRUE(ranks.empty());
 }
