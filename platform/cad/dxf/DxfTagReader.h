@@ -133,6 +133,9 @@ private:
         } else {
             return false;
         }
+        // What follows a subclass marker depends on the subclass, whose
+        // names differ in length ("AcDbEntity", "AcDbLine", "AcDbAttribute"...).
+        if (code == 100) followingSlot_ = kFollowingSlots + static_cast<unsigned>(q - value) % kSubclassSlots;
         tag.code = static_cast<int>(code);
         tag.value = std::string_view(value, static_cast<std::size_t>(q - value));
         tag.line = line_;
@@ -171,7 +174,10 @@ private:
         std::uint16_t slot = 0; // code % kFollowingSlots
     };
     static constexpr unsigned kFollowingSlots = 61;
-    CodeLine following_[kFollowingSlots];
+    // Slots after those of the codes: one for each length of a subclass
+    // marker's value (modulo their number).
+    static constexpr unsigned kSubclassSlots = 16;
+    CodeLine following_[kFollowingSlots + kSubclassSlots];
     unsigned followingSlot_ = 0;
 
     std::string_view text_;
