@@ -82,10 +82,17 @@ private:
     [[noreturn]] __attribute__((noinline, cold)) void badValue(const dxf::Tag& t) const {
         fail(t.line, "bad value '" + os::LineExcerpt(t.value) + "' for group code " + std::to_string(t.code));
     }
+    // A short decimal (most values) without the rest of ParseReal, whose
+    // call would keep the value in memory.
     double real(const dxf::Tag& t) const {
+        double v;
+        if (dxf::detail::ShortDecimal(t.value, v)) [[likely]]
+            return v;
+        return otherReal(t);
+    }
+    [[gnu::noinline]] double otherReal(const dxf::Tag& t) const {
         double v = 0.0;
-        if (!dxf::ParseReal(t.value, v)) [[unlikely]]
-            badValue(t);
+        if (!dxf::detail::ParseOtherReal(t.value, v)) badValue(t);
         return v;
     }
     int integer(const dxf::Tag& t) const {

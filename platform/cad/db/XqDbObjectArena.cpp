@@ -30,21 +30,17 @@ std::byte* XqDbObjectArena::newBlock(std::size_t size) {
     return static_cast<std::byte*>(p);
 }
 
-void* XqDbObjectArena::allocate(std::size_t size, std::size_t align) {
+void* XqDbObjectArena::allocateInNewBlock(std::size_t size, std::size_t align) {
     if (align > alignof(std::max_align_t)) throw std::bad_alloc();
-    std::size_t pad = static_cast<std::size_t>(-reinterpret_cast<std::uintptr_t>(next_)) & (align - 1);
-    if (!next_ || pad + size > left_) {
-        // An object larger than a quarter of the first block gets a block of
-        // its own, so that the current block's rest is not wasted.
-        if (size > kFirstBlock / 4) return newBlock(size);
-        std::size_t blockSize = std::clamp(capacity_, kFirstBlock, kLargestBlock);
-        next_ = newBlock(blockSize);
-        left_ = blockSize;
-        pad = 0;
-    }
-    std::byte* p = next_ + pad;
+    // An object larger than a quarter of the first block gets a block of
+    // its own, so that the current block's rest is not wasted.
+    if (size > kFirstBlock / 4) return newBlock(size);
+    std::size_t blockSize = std::clamp(capacity_, kFirstBlock, kLargestBlock);
+    next_ = newBlock(blockSize);
+    left_ = blockSize;
+    std::byte* p = next_;
     next_ = p + size;
-    left_ -= pad + size;
+    left_ -= size;
     return p;
 }
 

@@ -4,6 +4,7 @@
 // closed, instead of one allocation per object.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <vector>
@@ -17,8 +18,18 @@ public:
     XqDbObjectArena& operator=(const XqDbObjectArena&) = delete;
 
     // Room for size bytes aligned to align (a power of two, at most that of
-    // std::max_align_t); valid until release().
-    void* allocate(std::size_t size, std::size_t align);
+    // std::max_align_t); valid until release(). Inline for the room left in
+    // the current block (a read takes an object at a time from it).
+    void* allocate(std::size_t size, std::size_t align) {
+        const std::size_t pad = static_cast<std::size_t>(-reinterpret_cast<std::uintptr_t>(next_)) & (align - 1);
+        if (next_ && pad + size <= left_ && align <= alignof(std::max_align_t)) [[likely]] {
+            std::byte* p = next_ + pad;
+            next_ = p + size;
+            left_ -= pad + size;
+            return p;
+        }
+        return allocateInNewBlock(size, align);
+    }
     // Gives back every block. The objects in them must have been destroyed.
     void release();
     // Bytes in blocks.
@@ -38,6 +49,7 @@ private:
         void operator()(std::byte* block) const;
     };
     std::byte* newBlock(std::size_t size);
+    void* allocateInNewBlock(std::size_t size, std::size_t align);
     std::vector<std::unique_ptr<std::byte[], FreeBlock>> blocks_;
     std::byte* next_ = nullptr;
     std::size_t left_ = 0;

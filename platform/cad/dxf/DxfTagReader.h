@@ -70,8 +70,10 @@ private:
         std::uint64_t word;
         std::memcpy(&word, q, 8);
         CodeLine& expected = following_[followingSlot_];
+        unsigned slot;
         if (((word ^ expected.bytes) & expected.mask) == 0 && expected.mask != 0) {
             code = expected.code;
+            slot = expected.slot;
             value = q + expected.length;
             q = value;
         } else {
@@ -97,15 +99,17 @@ private:
             if (*q == '\r') ++q;
             if (*q != '\n') return false;
             value = ++q;
+            slot = code % kFollowingSlots;
             const auto length = static_cast<unsigned>(value - (base + pos_));
             if (length <= 8) {
                 expected.mask = ~0ULL >> (64 - 8 * length);
                 expected.bytes = word & expected.mask;
                 expected.code = code;
-                expected.length = length;
+                expected.length = static_cast<std::uint16_t>(length);
+                expected.slot = static_cast<std::uint16_t>(slot);
             }
         }
-        followingSlot_ = code % kFollowingSlots;
+        followingSlot_ = slot;
         // The first byte below 0x0E: the '\r' or '\n' ending the line, or a
         // tab or other control character, left to readAt().
         for (;;) {
@@ -129,6 +133,9 @@ private:
         } else {
             return false;
         }
+        // What follows a subclass marker depends on the subclass, whose
+        // names differ in length ("AcDbEntity", "AcDbLine", "AcDbAttribute"...).
+        if (code == 100) followingSlot_ = kFollowingSlots + static_cast<unsigned>(q - value) % kSubclassSlots;
         tag.code = static_cast<int>(code);
         tag.value = std::string_view(value, static_cast<std::size_t>(q - value));
         tag.line = line_;
@@ -158,12 +165,19 @@ private:
     // the same order, and most code lines are read by comparing a word.
     // (A code line not read by readPlain() is not learned; the one after
     // it is compared with what followed a tag of its slot.)
+    // A code line's slot is kept with it: the next tag's look-up does not
+    // wait for a division.
     struct CodeLine {
         std::uint64_t bytes = 0, mask = 0; // mask 0: none
-        unsigned code = 0, length = 0;
+        unsigned code = 0;
+        std::uint16_t length = 0;
+        std::uint16_t slot = 0; // code % kFollowingSlots
     };
     static constexpr unsigned kFollowingSlots = 61;
-    CodeLine following_[kFollowingSlots];
+    // Slots after those of the codes: one for each length of a subclass
+    // marker's value (modulo their number).
+    static constexpr unsigned kSubclassSlots = 16;
+    CodeLine following_[kFollowingSlots + kSubclassSlots];
     unsigned followingSlot_ = 0;
 
     std::string_view text_;

@@ -163,6 +163,35 @@ TEST(DxfRead, ErrorsQuoteLongValuesInPart) {
 
 namespace {
 
+// Coordinates in every form a writer may give (exponents, blanks, a plus
+// sign, more digits than a double holds) read as their values; one that is
+// no number, or out of a double's range, is refused on its line.
+TEST(DxfRead, CoordinatesOfEveryFormReadAsTheirValues) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {{"1.0E+2", 100.0}, {" 2.5", 2.5},          {"+3.25", 3.25}, {"12345678901234567", 12345678901234567.0},
+                          {"-.5", -0.5},     {"0.0", 0.0},           {"7\t", 7.0},    {"1e-3", 0.001},
+                          {"975.125", 975.125}, {"-0.000000000000000001", -1e-18}};
+    for (const Case& c : cases) {
+        const std::string text = std::string(HEAD ENTS "  0\nLINE\n 10\n") + c.text + "\n 20\n" + c.text +
+                                 "\n  0\nENDSEC\n  0\nEOF\n";
+        XqDbDatabase db(false);
+        ASSERT_EQ(XqDbReadDxfText(db, text, "n.dxf"), eOk) << c.text << ": " << db.lastError();
+        const auto* line = XqDbLine::cast(db.modelSpace()->entityIds().at(0).object());
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->startPoint().x, c.value) << c.text;
+        EXPECT_EQ(line->startPoint().y, c.value) << c.text;
+    }
+    for (const char* bad : {"1e400", "1.5.5", "0x10", "--1"}) {
+        const std::string text = std::string(HEAD ENTS "  0\nLINE\n 10\n") + bad + "\n  0\nENDSEC\n  0\nEOF\n";
+        XqDbDatabase db(false);
+        EXPECT_EQ(XqDbReadDxfText(db, text, "n.dxf"), eBadDxfFile) << bad;
+        EXPECT_EQ(db.lastError(), std::string("n.dxf:17: bad value '") + bad + "' for group code 10");
+    }
+}
+
 // A handle is one to sixteen hex digits, either case, blanks around it:
 // every byte alone, and every byte beside digits, against the rule.
 TEST(DxfRead, HandleTextsReadByTheRule) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -248,7 +249,12 @@ TEST(TagReader, CodeLinesReadByTheRuleWhateverCameBefore) {
             for (const auto& [line, end] : pattern) {
                 int code = 0;
                 ASSERT_TRUE(CodeByTheRule(line, code)) << line;
-                const std::string value = "v" + std::to_string(written.size() % 1000);
+                // Subclass markers of many lengths (one as long as another
+                // modulo 16, one empty), each followed by any code line.
+                static const char* const kMarkers[] = {"AcDbEntity", "AcDbLine", "AcDbText", "AcDbAttribute",
+                                                       "AcDbBlockReference", "", "AcDbPolyline", "AcDb2"};
+                const std::string value = code == 100 ? kMarkers[written.size() % std::size(kMarkers)]
+                                                      : "v" + std::to_string(written.size() % 1000);
                 written.push_back({code, value, text.size()});
                 text += line + end + value + end;
             }
