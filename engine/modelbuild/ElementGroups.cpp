@@ -29,7 +29,10 @@ void ElementGroups::Reserve(std::size_t groups, std::size_t members) {
 std::span<CSymbolState*> ElementGroups::Append(std::string_view name, std::size_t count) {
     assert(m_groups.empty() || std::string_view(m_groups.back().name) < name);
     const std::size_t begin = m_members.size();
-    m_groups.push_back(Group{std::string(name), static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(count)});
+    Group& group = m_groups.emplace_back();
+    group.name.assign(name.data(), name.size());
+    group.begin = static_cast<std::uint32_t>(begin);
+    group.count = static_cast<std::uint32_t>(count);
     m_members.resize(begin + count, nullptr);
     return {m_members.data() + begin, count};
 }

@@ -180,8 +180,14 @@ private:
 // in the order they were made.
 class GroupGathering {
 public:
-    // Room for this many members without growing.
-    void Reserve(std::size_t members) { m_order.reserve(members); }
+    // Room for this many members without growing, and for groups of about
+    // two members each (the members of a device in one drawing) before the
+    // name table grows.
+    void Reserve(std::size_t members) {
+        m_order.reserve(members);
+        m_groups.reserve(members);
+        m_byName.Reserve(members / 2);
+    }
 
     void Add(const char* pooled, CSymbolState* element, const SymbolTexts* texts) {
         if (pooled && *pooled == '\0') pooled = nullptr; // an empty name is the empty name
