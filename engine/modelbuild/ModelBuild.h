@@ -7,6 +7,7 @@
 // routes, the conduction table -- and the main window opens on them.
 
 #include "engine/conduction/RowStateTable.h"
+#include "engine/modelbuild/ElementGroups.h"
 #include "engine/modelbuild/BuildContext.h"
 #include "engine/routes/PowerSourceRoutes.h"
 #include "engine/routes/RouteSearch.h"
@@ -56,8 +57,6 @@ struct ElementPinKey {
 };
 
 using ElementMap = std::map<ElementPinKey, CSymbolState*>;
-// element name -> the elements of that name in creation order
-using ElementGroups = std::map<std::string, std::vector<CSymbolState*>>;
 // element -> the main coil of its group
 using CoilReplacementMap = std::map<CSymbolState*, CCoil*>;
 

@@ -170,18 +170,24 @@ private:
 
 // The groups of a build gathered by the pooled display name their members'
 // names are made of (a pointer, so that gathering compares no text), each
-// group's members chained in the order they were made. At the end each
-// group is linked (GroupLinker) in the order the groups were first made,
-// which is near the order their elements lie in memory, with the texts its
-// members were made from, and filed in the build's name-ordered groups, in
-// name order: a group is filed at the end of the tree, descending nothing.
+// group's members chained in the order they were made. At the end the
+// groups are filed in the build's groups in name order, each laid out once
+// in their one member array with its members' texts beside, and then each
+// is linked (GroupLinker) in the order the groups were first made, which is
+// near the order their elements lie in memory.
 // Names are sorted on their first eight bytes, read once, and on the rest
 // only where those are alike; a name pooled twice is one group, its members
 // in the order they were made.
 class GroupGathering {
 public:
-    // Room for this many members without growing.
-    void Reserve(std::size_t members) { m_order.reserve(members); }
+    // Room for this many members without growing, and for groups of about
+    // two members each (the members of a device in one drawing) before the
+    // name table grows.
+    void Reserve(std::size_t members) {
+        m_order.reserve(members);
+        m_groups.reserve(members);
+        m_byName.Reserve(members / 2);
+    }
 
     void Add(const char* pooled, CSymbolState* element, const SymbolTexts* texts) {
         if (pooled && *pooled == '\0') pooled = nullptr; // an empty name is the empty name
@@ -208,27 +214,27 @@ public:
     // Links every group and files it in groups, which must be empty.
     void LinkAndFileInto(ElementGroups& groups, CoilReplacementMap& replacements) {
         SortNames();
+        Lay(groups);
         GroupLinker linker(replacements);
-        std::vector<const SymbolTexts*> texts; // of the members of the group linked
+        const std::vector<ElementGroups::Group>& filed = groups.Groups();
         for (std::uint32_t g = 0; g < m_groups.size(); ++g) {
             const std::uint32_t run = m_runOf[g];
             if (m_runs[run].firstGroup != g) continue; // linked with its run
-            std::vector<CSymbolState*>& members = m_runMembers[run];
-            Collect(m_runs[run], members, texts);
-            linker.Link(members, [&texts](std::size_t m, double& on, double& off) {
+            const std::span<CSymbolState* const> members = groups.MembersOf(filed[run]);
+            const std::span<const SymbolTexts* const> texts(m_texts.data() + filed[run].begin, members.size());
+            linker.Link(members, [texts](std::size_t m, double& on, double& off) {
                 return DelayTimesOf(texts[m], on, off);
             });
         }
-        File(groups);
     }
 
-    // Files every group in groups (appended to a group of the same name
+    // Files every group in groups (joined to a group of the same name
     // filed there already), unlinked.
     void FileInto(ElementGroups& groups) {
         SortNames();
-        std::vector<const SymbolTexts*> texts;
-        for (std::size_t run = 0; run < m_runs.size(); ++run) Collect(m_runs[run], m_runMembers[run], texts);
-        File(groups);
+        ElementGroups own;
+        Lay(own);
+        groups.Merge(own);
     }
 
 private:
@@ -252,6 +258,7 @@ private:
     struct Run {
         std::uint32_t begin, end;
         std::uint32_t firstGroup; // the first made of its groups
+        std::uint32_t count;      // the members of its groups
     };
 
     // The text's first eight bytes, the first the highest, zeros past its end.
@@ -282,27 +289,38 @@ private:
         for (std::size_t i = 0; i < m_entries.size();) {
             std::size_t j = i + 1;
             while (j < m_entries.size() && !Less(m_entries[i], m_entries[j])) ++j;
-            Run run{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), m_entries[i].group};
+            Run run{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), m_entries[i].group, 0};
             for (std::size_t k = i; k < j; ++k) {
                 m_runOf[m_entries[k].group] = static_cast<std::uint32_t>(m_runs.size());
                 run.firstGroup = std::min(run.firstGroup, m_entries[k].group);
+                run.count += m_groups[m_entries[k].group].count;
             }
             m_runs.push_back(run);
             i = j;
         }
-        m_runMembers.assign(m_runs.size(), {});
+    }
+
+    // The runs filed in groups, which must be empty, in name order, and
+    // their members' texts laid out alike in m_texts.
+    void Lay(ElementGroups& groups) {
+        groups.Reserve(m_runs.size(), m_order.size());
+        m_texts.assign(m_order.size(), nullptr);
+        std::size_t at = 0;
+        for (const Run& run : m_runs) {
+            const std::span<CSymbolState*> members = groups.Append(m_entries[run.begin].text, run.count);
+            Collect(run, members, std::span<const SymbolTexts*>(m_texts.data() + at, run.count));
+            at += run.count;
+        }
     }
 
     // The run's members and their texts, in the order they were made.
-    void Collect(const Run& run, std::vector<CSymbolState*>& members, std::vector<const SymbolTexts*>& texts) const {
-        members.clear();
-        texts.clear();
+    void Collect(const Run& run, std::span<CSymbolState*> members, std::span<const SymbolTexts*> texts) const {
+        std::size_t n = 0;
         if (run.end == run.begin + 1) {
             const Group& group = m_groups[m_entries[run.begin].group];
-            members.reserve(group.count);
-            for (std::uint32_t at = group.first; at != kNone; at = m_order[at].next) {
-                members.push_back(m_order[at].element);
-                texts.push_back(m_order[at].texts);
+            for (std::uint32_t at = group.first; at != kNone; at = m_order[at].next, ++n) {
+                members[n] = m_order[at].element;
+                texts[n] = m_order[at].texts;
             }
             return;
         }
@@ -311,18 +329,9 @@ private:
         for (std::uint32_t k = run.begin; k < run.end; ++k) inRun[m_entries[k].group] = true;
         for (const Member& m : m_order) {
             if (!inRun[m.group]) continue;
-            members.push_back(m.element);
-            texts.push_back(m.texts);
-        }
-    }
-
-    void File(ElementGroups& groups) {
-        for (std::size_t run = 0; run < m_runs.size(); ++run) {
-            std::vector<CSymbolState*>& own = m_runMembers[run];
-            std::vector<CSymbolState*>& members =
-                groups.try_emplace(groups.end(), m_entries[m_runs[run].begin].text)->second;
-            if (members.empty()) members = std::move(own);
-            else members.insert(members.end(), own.begin(), own.end());
+            members[n] = m.element;
+            texts[n] = m.texts;
+            ++n;
         }
     }
 
@@ -334,7 +343,7 @@ private:
     std::vector<Entry> m_entries;
     std::vector<Run> m_runs;
     std::vector<std::uint32_t> m_runOf; // by group
-    std::vector<std::vector<CSymbolState*>> m_runMembers; // by run, until filed
+    std::vector<const SymbolTexts*> m_texts; // laid out as the members filed
 };
 
 // The routes' symbols lie apart in memory and have gone cold since the
@@ -518,7 +527,7 @@ void BuildSymbolStates(BuildContext& context, RouteLists& routes, RouteHighlight
             if (auto it = maps.replacements.find(place); it != maps.replacements.end()) place = it->second;
     // A replaced element stands in no row now; a RESET keep half may still
     // drive contacts as their second coil, so it lives on with the caller.
-    for (const auto& [name, members] : maps.groups)
-        for (CSymbolState* e : members)
+    for (const ElementGroups::Group& group : maps.groups.Groups())
+        for (CSymbolState* e : maps.groups.MembersOf(group))
             if (maps.replacements.count(e)) maps.unplaced.push_back(e);
 }

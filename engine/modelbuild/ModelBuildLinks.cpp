@@ -36,9 +36,9 @@ bool GetDelayTimes(BuildContext& context, const SymKey& key, double& on, double&
 void LinkCoilsAndContacts(BuildContext& context, const ElementMap& /*elements*/, const ElementGroups& groups,
                           CoilReplacementMap& replacements) {
     GroupLinker linker(replacements);
-    for (const auto& group : groups) {
-        const std::vector<CSymbolState*>& members = group.second;
-        linker.Link(members, [&context, &members](std::size_t m, double& on, double& off) {
+    for (const ElementGroups::Group& group : groups.Groups()) {
+        const std::span<CSymbolState* const> members = groups.MembersOf(group);
+        linker.Link(members, [&context, members](std::size_t m, double& on, double& off) {
             return GetDelayTimes(context, members[m]->key, on, off);
         });
     }

@@ -217,6 +217,41 @@ TEST_F(ModelBuildTest, ADeviceMetAgainAfterOthersGetsItsElementsInItsOwnGroup) {
     }
 }
 
+// A build into the maps of an earlier one: a name of both keeps the earlier
+// members first, new names fall in name order, and the earlier coil drives
+// the contact of its name made later.
+TEST_F(ModelBuildTest, AnEarlierBuildsGroupsTakeTheLaterMembersAfterTheirOwnAndAreLinkedAgain) {
+    const SymKey coil = Sym("K1 coil"), contact = Sym("K1 contact"), lamp = Sym("M2 lamp"), other = Sym("A0 lamp");
+    RouteTest::Named(coil, "K1");
+    RouteTest::Named(contact, "K1");
+    RouteTest::Named(lamp, "M2");
+    RouteTest::Named(other, "A0");
+    Relay(coil, "COIL");
+    store->convSymbols.insert(contact);
+    Relay(contact, "-1");
+    AddRoute({{coil, 1, 2}, {lamp, 1, 2}});
+    Page("PS2 P-N", 0, 0);
+    Build();
+    FreeRouteLists(routes);
+    routes.clear();
+    highlights.clear();
+    records.clear();
+    AddRoute({{contact, 1, 2}, {other, 1, 2}});
+    Page("PS2 P-N", 0, 0);
+    Build();
+    ASSERT_EQ(rows.size(), 2u);
+    std::vector<std::string> names;
+    for (const ElementGroups::Group& group : maps.groups.Groups()) names.push_back(group.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A0", "K1", "M2"}));
+    EXPECT_EQ(maps.groups["K1"], (std::vector<CSymbolState*>{rows[0][0], rows[1][0]}));
+    EXPECT_EQ(maps.groups["A0"], (std::vector<CSymbolState*>{rows[1][1]}));
+    CCoil* k1 = As<CCoil>(0, 0);
+    CCont* made = As<CCont>(1, 0);
+    EXPECT_EQ(k1->contacts, (std::vector<CCont*>{made}));
+    EXPECT_EQ(made->coil, k1);
+    FreeRouteLists(routes);
+}
+
 TEST_F(ModelBuildTest, ASymbolPassedThroughTheSamePinsInEitherDirectionIsOneElement) {
     const SymKey c = Named("C1"), x = Named("X1"), lamp = Named("L1");
     store->convSymbols.insert(c);
