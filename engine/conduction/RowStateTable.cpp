@@ -3,6 +3,7 @@
 #include "engine/elements/ButtonCoil.h"
 #include "engine/elements/Dengen.h"
 #include "engine/elements/ElementCells.h"
+#include "engine/elements/ElementPrefetch.h"
 #include "engine/elements/Load.h"
 #include "engine/elements/StateWords.h"
 #include "engine/elements/SymbolState.h"
@@ -112,7 +113,9 @@ void RowStateTable::ApplyStateToSymbolGroup(CSpreadSheet* grid, std::uint32_t ro
                                             std::int32_t count) {
     if (route >= routes.size()) return;
     const bool wanted = sourceOn && count == 0;
-    for (CSymbolState* element : routes[route]) {
+    const FlatRouteRows::Route elements = routes[route];
+    PrefetchElements(elements);
+    for (CSymbolState* element : elements) {
         if (!element || (element->kind & kKindMaskEnergised) == 0) continue;
         if ((element->GetState() != 0) == wanted) continue;
         if (count != 0) {

@@ -3,6 +3,7 @@
 #include "engine/conduction/ElementRoutes.h"
 #include "engine/elements/Contact.h"
 #include "engine/elements/ElementCells.h"
+#include "engine/elements/ElementPrefetch.h"
 #include "engine/run/RunSteps.h"
 #include "engine/time/Round2.h"
 #include "foundation/ResourceText.h"
@@ -154,6 +155,7 @@ void CCoil::Evaluate(CSpreadSheet* grid) {
         case 2:
             if (e >= onDelay) {
                 bool waiting = false;
+                PrefetchElements(contacts);
                 for (CCont* contact : contacts) contact->OnCoilChange(grid, false, true, trip, e);
                 for (CCont* contact : contacts)
                     if (!contact->IsInOperatedPosition() && contact->onDelay > e) waiting = true;
@@ -180,6 +182,7 @@ void CCoil::Evaluate(CSpreadSheet* grid) {
         case 3:
             if (e >= offDelay) {
                 bool waiting = false;
+                PrefetchElements(contacts);
                 for (CCont* contact : contacts) contact->OnCoilChange(grid, false, false, trip, elapsed);
                 for (CCont* contact : contacts)
                     if (contact->IsInOperatedPosition() && contact->offDelay > e) waiting = true;
@@ -194,6 +197,15 @@ void CCoil::Evaluate(CSpreadSheet* grid) {
 }
 
 bool CCoil::TimerChangesOnlyWhenMarked() const { return true; }
+
+void CCoil::PrefetchParts(bool driven) const {
+    if (!driven) {
+        PrefetchListEnd(history);
+        PrefetchListStart(contacts);
+    } else if ((phase != 4 && phase != 5) || noRequest == 0) {
+        PrefetchElements(contacts);
+    }
+}
 
 bool CCoil::IsAtRest() const { return noRequest != 0 && ((energised && phase == 4) || (!energised && phase == 5)); }
 

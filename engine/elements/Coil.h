@@ -34,6 +34,9 @@ public:
     bool IsAtRest() const override;
     // Its contacts mark it when their requests change their following.
     bool TimerChangesOnlyWhenMarked() const override;
+    // Its history and contact list, then (while it is not idle or a request
+    // waits) its contacts.
+    void PrefetchParts(bool driven) const override;
     void WriteLabelCells(CSpreadSheet* grid) override;
     void ClearCells(CSpreadSheet* grid) override;
     void SetState(std::uint8_t value) override;

@@ -20,6 +20,31 @@ inline void PrefetchElement(const CSymbolState* element) {
     for (std::size_t offset = 0; offset < kElementPrefetchBytes; offset += 64) __builtin_prefetch(bytes + offset);
 }
 
+// Starts fetching every element of a short list (a coil's contacts, a
+// route's elements) before a walk over them, so that their misses overlap
+// instead of each waiting for the one before.
+template <class List>
+inline void PrefetchElements(const List& elements) {
+    for (const auto* element : elements) PrefetchElement(element);
+}
+
+// Starts fetching the last entry of a list and the room after it, where an
+// append reads and writes (a history's newest record); an empty list is
+// ignored.
+template <class T>
+inline void PrefetchListEnd(const std::vector<T>& list) {
+    if (list.empty()) return;
+    const T* last = list.data() + (list.size() - 1);
+    __builtin_prefetch(last);
+    __builtin_prefetch(last + 1);
+}
+// Starts fetching the first line of a list's entries (a short list of
+// pointers fits in it); an empty list is ignored.
+template <class T>
+inline void PrefetchListStart(const std::vector<T>& list) {
+    if (!list.empty()) __builtin_prefetch(list.data());
+}
+
 // In a walk over elements at pos, the element kElementPrefetchAhead places
 // later (none past the end).
 inline void PrefetchElementAhead(const std::vector<CSymbolState*>& elements, std::size_t pos) {

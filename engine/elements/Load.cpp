@@ -2,6 +2,7 @@
 
 #include "engine/conduction/ElementRoutes.h"
 #include "engine/elements/ElementCells.h"
+#include "engine/elements/ElementPrefetch.h"
 #include "engine/elements/StateWords.h"
 #include "engine/run/RunSteps.h"
 #include "engine/time/Round2.h"
@@ -217,6 +218,10 @@ void CFuka::CommitOperation(CSpreadSheet* grid) {
 }
 
 bool CFuka::TimerChangesOnlyWhenMarked() const { return true; }
+
+void CFuka::PrefetchParts(bool driven) const {
+    if (!driven) PrefetchListEnd(history);
+}
 
 bool CFuka::IsAtRest() const {
     if (noRequest == 0 || requestedMode != mode || op != committedOp) return false;

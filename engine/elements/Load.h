@@ -39,6 +39,8 @@ public:
     // exactly when idle on.
     bool IsAtRest() const override;
     bool TimerChangesOnlyWhenMarked() const override;
+    // Its history's newest record.
+    void PrefetchParts(bool driven) const override;
     void WriteLabelCells(CSpreadSheet* grid) override;
     void ClearCells(CSpreadSheet* grid) override;
     void SetState(std::uint8_t value) override;

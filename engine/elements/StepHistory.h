@@ -9,6 +9,7 @@
 // - cut back: only the first record stays.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -35,13 +36,28 @@ struct PositionStepRecord {
     std::uint32_t step = 0;
 };
 
+// The room a full history of `capacity` records grows to: twice as many,
+// rounded up so that the block fills a small heap chunk (the allocator hands
+// out 16k + 24 usable bytes), so that a history's first appends move it once
+// where doubling from its single start record would move it at each.
+template <class R>
+std::size_t GrownHistoryCapacity(std::size_t capacity) {
+    const std::size_t wanted = std::max<std::size_t>(2 * capacity, 2) * sizeof(R);
+    const std::size_t bytes = wanted <= 24 ? 24 : 24 + (wanted - 24 + 15) / 16 * 16;
+    return bytes / sizeof(R);
+}
+
 // Appends or overwrites by the rule above; `record.step` is the step.
 template <class R>
 void AppendStepRecord(std::vector<R>& history, const R& record) {
     if (history.empty()) return;
     R& last = history.back();
-    if (last.step == record.step) last = record;
-    else if (last.step < record.step) history.push_back(record);
+    if (last.step == record.step) {
+        last = record;
+    } else if (last.step < record.step) {
+        if (history.size() == history.capacity()) history.reserve(GrownHistoryCapacity<R>(history.capacity()));
+        history.push_back(record);
+    }
 }
 
 // The record in force at the step; null only for an empty history.

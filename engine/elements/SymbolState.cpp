@@ -32,6 +32,7 @@ void CSymbolState::AdvanceTime(double dt) { elapsed = round2(elapsed + dt); }
 double CSymbolState::GetElapsed() const { return elapsed; }
 void CSymbolState::ResetElapsed() { elapsed = 0.0; }
 void CSymbolState::Evaluate(CSpreadSheet*) {}
+void CSymbolState::PrefetchParts(bool) const {}
 double CSymbolState::TimeToNextEvent() const { return 0.0; }
 bool CSymbolState::IsAtRest() const { return false; }
 bool CSymbolState::TimerChangesOnlyWhenMarked() const { return false; }

@@ -78,6 +78,12 @@ public:
     // advance of time or something that marks it, so that the value may be
     // kept between steps. False unless the kind tells otherwise.
     virtual bool TimerChangesOnlyWhenMarked() const;
+    // Starts fetching the memory an evaluation of the element reaches past
+    // the element itself, for a walk that evaluates it a place or two later:
+    // first (driven false) the element's own lists, then, once those are at
+    // hand, the elements it drives. The element itself should be fetched
+    // already. Nothing unless the kind tells otherwise.
+    virtual void PrefetchParts(bool driven) const;
     // Something outside its own evaluation changed what the element reads
     // (a request, a click, the routes that feed it): it takes part in the
     // next evaluation. Nothing while no set tracks it.

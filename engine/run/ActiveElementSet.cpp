@@ -242,6 +242,16 @@ void ActiveElementSet::BeginStep() {
     for (std::uint32_t index : step_) inStep_[index] = 1;
 }
 
+void ActiveElementSet::PrefetchForEvaluation(const std::vector<std::uint32_t>& places, std::size_t pos) const {
+    PrefetchAhead(places, pos);
+    // The element two places on was fetched two places ago, its lists one
+    // place ago.
+    if (pos + 2 < places.size())
+        if (const CSymbolState* element = (*list_)[places[pos + 2]]) element->PrefetchParts(false);
+    if (pos + 1 < places.size())
+        if (const CSymbolState* element = (*list_)[places[pos + 1]]) element->PrefetchParts(true);
+}
+
 void ActiveElementSet::EvaluateStep(CSpreadSheet* grid) {
     if (list_ == nullptr) return;
     BeginStep();
@@ -266,7 +276,7 @@ void ActiveElementSet::EvaluateStep(CSpreadSheet* grid) {
             index = late_.top();
             late_.pop();
         } else if (pos < step_.size()) {
-            PrefetchAhead(step_, pos);
+            PrefetchForEvaluation(step_, pos);
             index = step_[pos++];
         } else {
             break;

@@ -130,6 +130,10 @@ private:
     void PrefetchAhead(const std::vector<std::uint32_t>& places, std::size_t pos) const {
         PrefetchElementAhead(*list_, places, pos);
     }
+    // The evaluation's walk also fetches, in stages behind the element
+    // fetch, what the elements a place or two later reach beyond themselves
+    // (CSymbolState::PrefetchParts).
+    void PrefetchForEvaluation(const std::vector<std::uint32_t>& places, std::size_t pos) const;
     // Empties every place and tracks the list (none for null).
     void StartOver(const std::vector<CSymbolState*>* elements);
     void MarkForNextStep(std::uint32_t index);

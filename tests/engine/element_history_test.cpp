@@ -84,6 +84,41 @@ TYPED_TEST(HistoryRules, AppendAndCutBack) {
     }
 }
 
+TYPED_TEST(HistoryRules, LongRunOfAppendsKeepsEveryRecordAndMovesRarely) {
+    // From the single start record an element is made with, through many
+    // growths of the history's room: each later step appended in order, a
+    // repeat of the newest step overwriting it, an older step ignored.
+    std::vector<TypeParam> history = Make<TypeParam>({{0, 0}});
+    std::vector<std::pair<int, std::uint32_t>> expected = {{0, 0}};
+    std::size_t moves = 0;
+    for (std::uint32_t step = 1; step <= 300; ++step) {
+        const TypeParam* before = history.data();
+        const int value = static_cast<int>(step % 3);
+        AppendStepRecord(history, Make<TypeParam>({{value, step}}).front());
+        AppendStepRecord(history, Make<TypeParam>({{1 - value % 2, step}}).front());
+        AppendStepRecord(history, Make<TypeParam>({{7, step - 1}}).front());
+        expected.emplace_back(1 - value % 2, step);
+        if (history.data() != before) ++moves;
+        ASSERT_GE(history.capacity(), history.size());
+    }
+    EXPECT_EQ(Pairs(history), expected);
+    // The room at least doubles at each growth: a few moves for 300 appends.
+    EXPECT_LE(moves, 9u);
+    EXPECT_GE(moves, 2u);
+}
+
+TEST(ElementHistory, GrownRoomFillsSmallChunksAndAtLeastDoubles) {
+    // {capacity, grown} for 8-byte records: the first growth takes three
+    // records (the chunk a single record already occupies), then 7, 15.
+    const std::pair<std::size_t, std::size_t> eight[] = {{0, 3}, {1, 3}, {2, 5}, {3, 7}, {7, 15}, {15, 31}};
+    for (const auto& [capacity, grown] : eight)
+        EXPECT_EQ(GrownHistoryCapacity<OpStepRecord>(capacity), grown) << "capacity " << capacity;
+    for (std::size_t capacity = 0; capacity < 200; ++capacity) {
+        EXPECT_GE(GrownHistoryCapacity<PositionStepRecord>(capacity), std::max<std::size_t>(2 * capacity, 2));
+        EXPECT_GE(GrownHistoryCapacity<LoadStepRecord>(capacity), std::max<std::size_t>(2 * capacity, 2));
+    }
+}
+
 TYPED_TEST(HistoryRules, ValueAtAnyStep) {
     const std::vector<TypeParam> history = Make<TypeParam>({{0, 0}, {1, 2}, {0, 5}, {1, 6}});
     // step -> value: before the first change, on a change, between, past the end
