@@ -3,7 +3,9 @@
 # run: the host program opening it and quitting (torvik-host --no-modules FILE
 # -c quit), beside a plain read of the file (cat), wc -l and ezdxf reading it,
 # and optionally the host program of another build (say main's). Every round
-# runs each command once, in an order that turns from round to round; the
+# runs each command once, in an order that turns from round to round and runs
+# backwards every other round, so that no command always follows the same one
+# (a run just after another one's large read or free is not like the rest); the
 # table gives each command's median and its ratio to wc -l, and its peak
 # resident memory (from one further run under /usr/bin/time).
 #
@@ -79,7 +81,7 @@ declare -a times
 cat "$file" > /dev/null # the file in the page cache before the first round
 for ((r = 0; r < rounds; r++)); do
     for ((k = 0; k < n; k++)); do
-        i=$(((k + r) % n))
+        if ((r % 2)); then i=$(((n - 1 - k + r) % n)); else i=$(((k + r) % n)); fi
         times[i]+="$(seconds "$i") "
     done
 done
