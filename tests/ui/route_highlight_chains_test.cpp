@@ -249,7 +249,8 @@ TEST_F(RouteHighlightChainsTest, FewSegmentsMayTouchUnlessTheirBoxesLieApart) {
     const XqGeTol tol(kTol, kTol);
     const std::vector<XqGeLineSeg2d> segments = {
         Seg(0, 0, 10, 0),       Seg(10 + kTol, 0, 20, 0), Seg(0, 10 + 2 * o, 10, 10 + 2 * o), Seg(kNaN, 0, 5, 5),
-        Seg(10, 0, 10, 5),       Seg(5, -5, 5, 5),        Seg(30, 30, 40, 40),                 Seg(0, -kInf, 0, 1)};
+        Seg(10, 0, 10, 5),       Seg(5, -5, 5, 5),        Seg(30, 30, 40, 40),                 Seg(0, -kInf, 0, 1),
+        Seg(0, 2 * kTol + 1e-6, 10, 2 * kTol + 1e-6), Seg(0, -1.99 * kTol, 10, -1.99 * kTol)};
     const SegmentBoxGrid grid(segments, kTol);
     ASSERT_TRUE(grid.AllCandidates());
     for (std::size_t i = 0; i < segments.size(); ++i)
@@ -259,14 +260,25 @@ TEST_F(RouteHighlightChainsTest, FewSegmentsMayTouchUnlessTheirBoxesLieApart) {
             }
         }
     EXPECT_TRUE(grid.MayTouch(0, 1));  // ends at the tolerance
-    EXPECT_FALSE(grid.MayTouch(0, 2)); // apart by twice the tolerance and more
+    EXPECT_FALSE(grid.MayTouch(0, 2)); // far apart
+    // Right over twice the tolerance apart (by more than the rounding room)
+    // the grown boxes lie apart; right under it they meet, though the
+    // segments do not touch.
+    EXPECT_FALSE(grid.MayTouch(0, 8));
+    EXPECT_FALSE(grid.MayTouch(8, 0));
+    EXPECT_TRUE(grid.MayTouch(0, 9));
+    EXPECT_FALSE(RefTouchEachOther(segments[0], segments[9], tol));
     EXPECT_FALSE(grid.MayTouch(6, 0));
     EXPECT_TRUE(grid.MayTouch(3, 6)); // not finite
     EXPECT_TRUE(grid.MayTouch(6, 7));
     EXPECT_TRUE(grid.MayTouch(4, 4));
 
+    // As many as still count as few keep their boxes; one more are filed.
     std::vector<XqGeLineSeg2d> many;
-    for (std::size_t k = 0; k <= SegmentBoxGrid::kFewSegments; ++k) many.push_back(Seg(100.0 * k, 0, 100.0 * k + 1, 0));
+    for (std::size_t k = 0; k < SegmentBoxGrid::kFewSegments; ++k) many.push_back(Seg(100.0 * k, 0, 100.0 * k + 1, 0));
+    const SegmentBoxGrid few(many, kTol);
+    EXPECT_FALSE(few.MayTouch(0, SegmentBoxGrid::kFewSegments - 1));
+    many.push_back(Seg(100.0 * SegmentBoxGrid::kFewSegments, 0, 100.0 * SegmentBoxGrid::kFewSegments + 1, 0));
     const SegmentBoxGrid filed(many, kTol);
     EXPECT_TRUE(filed.MayTouch(0, SegmentBoxGrid::kFewSegments));
 }

@@ -242,13 +242,15 @@ bool RouteHighlightData::StepFollowsChain(const NetTables& tables, const XqGePoi
 
 void RouteHighlightData::AppendStepHighlight(const char* net, const XqGePoint2d& a, const XqGePoint2d& b,
                                              std::string_view da, std::string_view db, RouteHighlightItem& item) {
-    DrawingRouteGeometry* geometry = nullptr;
-    const NetTables* chain = SingleChainOf(net, geometry);
-    if (!chain) {
-        CollectRouteElementGeometry(*geometry, a, b, da, db, item);
-        return;
-    }
-    if (StepFollowsChain(*chain, a, b, da, db)) AppendPath(item, da, chain->wireSegments.front().items, a, b);
+    // Each piece an entry of the item.
+    struct IntoItem final : RouteStepPieces {
+        explicit IntoItem(RouteHighlightItem& into) : item(into) {}
+        void Piece(std::string_view drawingPath, std::span<const XqGePoint2d> points) override {
+            item.push_back({std::string(drawingPath), {points.begin(), points.end()}});
+        }
+        RouteHighlightItem& item;
+    } pieces(item);
+    AppendStepHighlight(net, a, b, da, db, pieces);
 }
 
 void RouteHighlightData::AppendStepHighlight(const char* net, const XqGePoint2d& a, const XqGePoint2d& b,

@@ -39,32 +39,15 @@ SegmentBoxGrid::SegmentBoxGrid(std::span<const XqGeLineSeg2d> segments, double t
     }
     m_isEverywhere.assign(m_count, 0);
     m_seen.assign(m_count, 0);
-    std::vector<Box> boxes;
-    boxes.reserve(m_count);
     std::vector<char> finite(m_count, 0);
-    // The margin: the tolerance and room for the rounding of a distance
-    // (far below a nanometre per metre of coordinate).
-    double scale = 1.0;
-    for (std::size_t i = 0; i < m_count; ++i) {
-        const XqGeLineSeg2d& s = segments[i];
-        const Box b{std::min(s.start.x, s.end.x), std::min(s.start.y, s.end.y), std::max(s.start.x, s.end.x),
-                    std::max(s.start.y, s.end.y)};
-        boxes.push_back(b);
-        finite[i] = Finite(s.start.x) && Finite(s.start.y) && Finite(s.end.x) && Finite(s.end.y);
-        if (finite[i]) scale = std::max({scale, std::fabs(b.x0), std::fabs(b.y0), std::fabs(b.x1), std::fabs(b.y1)});
-    }
-    const double margin = std::max(tolerance, 0.0) + 1e-9 * scale;
+    const double margin = MarginOf(segments, tolerance);
 
     GridArea area;
-    m_grown.reserve(m_count);
+    m_grown.resize(m_count);
     for (std::size_t i = 0; i < m_count; ++i) {
-        const Box& b = boxes[i];
-        m_grown.push_back({b.x0 - margin, b.y0 - margin, b.x1 + margin, b.y1 + margin});
-        const Box& g = m_grown.back();
-        if (!finite[i] || !Finite(g.x0) || !Finite(g.y0) || !Finite(g.x1) || !Finite(g.y1)) {
-            finite[i] = 0;
-            continue;
-        }
+        finite[i] = GrowBox(segments[i], margin, m_grown[i]);
+        if (!finite[i]) continue;
+        const Box& g = m_grown[i];
         area.Add(g.x0, g.y0, g.x1, g.y1);
     }
     if (!area.any) { // nothing to file: every segment is a candidate everywhere
@@ -116,22 +99,28 @@ SegmentBoxGrid::SegmentBoxGrid(std::span<const XqGeLineSeg2d> segments, double t
         if (!m_isEverywhere[i]) eachCell(i, [&](std::size_t cell) { m_cellItems[fill[cell]++] = i; });
 }
 
-void SegmentBoxGrid::KeepFewBoxes(std::span<const XqGeLineSeg2d> segments, double tolerance) {
-    // The boxes grown by the margin of a grid over the same segments.
+double SegmentBoxGrid::MarginOf(std::span<const XqGeLineSeg2d> segments, double tolerance) {
+    // The tolerance and room for the rounding of a distance (far below a
+    // nanometre per metre of coordinate).
     double scale = 1.0;
     for (const XqGeLineSeg2d& s : segments)
         if (Finite(s.start.x) && Finite(s.start.y) && Finite(s.end.x) && Finite(s.end.y))
             scale = std::max({scale, std::fabs(s.start.x), std::fabs(s.start.y), std::fabs(s.end.x), std::fabs(s.end.y)});
-    const double margin = std::max(tolerance, 0.0) + 1e-9 * scale;
-    for (std::size_t i = 0; i < m_count; ++i) {
-        const XqGeLineSeg2d& s = segments[i];
-        if (!Finite(s.start.x) || !Finite(s.start.y) || !Finite(s.end.x) || !Finite(s.end.y)) continue;
-        const Box g{std::min(s.start.x, s.end.x) - margin, std::min(s.start.y, s.end.y) - margin,
-                    std::max(s.start.x, s.end.x) + margin, std::max(s.start.y, s.end.y) + margin};
-        if (!Finite(g.x0) || !Finite(g.y0) || !Finite(g.x1) || !Finite(g.y1)) continue;
-        m_fewBoxes[i] = g;
-        m_fewBoxed |= 1u << i;
-    }
+    return std::max(tolerance, 0.0) + 1e-9 * scale;
+}
+
+bool SegmentBoxGrid::GrowBox(const XqGeLineSeg2d& s, double margin, Box& grown) {
+    grown = Box{std::min(s.start.x, s.end.x) - margin, std::min(s.start.y, s.end.y) - margin,
+                std::max(s.start.x, s.end.x) + margin, std::max(s.start.y, s.end.y) + margin};
+    return Finite(s.start.x) && Finite(s.start.y) && Finite(s.end.x) && Finite(s.end.y) && Finite(grown.x0) &&
+           Finite(grown.y0) && Finite(grown.x1) && Finite(grown.y1);
+}
+
+void SegmentBoxGrid::KeepFewBoxes(std::span<const XqGeLineSeg2d> segments, double tolerance) {
+    // The boxes grown by the margin of a grid over the same segments.
+    const double margin = MarginOf(segments, tolerance);
+    for (std::size_t i = 0; i < m_count; ++i)
+        if (GrowBox(segments[i], margin, m_fewBoxes[i])) m_fewBoxed |= 1u << i;
 }
 
 bool SegmentBoxGrid::MayTouch(std::size_t i, std::size_t j) const {

@@ -40,6 +40,11 @@ private:
     struct Box {
         double x0, y0, x1, y1;
     };
+    // The margin the segments' boxes are grown by.
+    static double MarginOf(std::span<const XqGeLineSeg2d> segments, double tolerance);
+    // The segment's box grown by the margin; false when the segment or the
+    // grown box is not finite.
+    static bool GrowBox(const XqGeLineSeg2d& s, double margin, Box& grown);
     void KeepFewBoxes(std::span<const XqGeLineSeg2d> segments, double tolerance);
     void AddAll(std::size_t except, std::vector<std::size_t>& out) const;
     void AddCell(long long r, long long c, std::size_t except, std::vector<std::size_t>& out);
