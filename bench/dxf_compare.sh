@@ -81,7 +81,9 @@ declare -a times
 cat "$file" > /dev/null # the file in the page cache before the first round
 for ((r = 0; r < rounds; r++)); do
     for ((k = 0; k < n; k++)); do
-        if ((r % 2)); then i=$(((n - 1 - k + r) % n)); else i=$(((k + r) % n)); fi
+        # Each starting place once forwards and once backwards.
+        o=$((r / 2))
+        if ((r % 2)); then i=$(((o - k + n * n) % n)); else i=$(((k + o) % n)); fi
         times[i]+="$(seconds "$i") "
     done
 done

@@ -310,7 +310,8 @@ int MatchSymbolFilter(const KarvoQueryItem& item, const WildcardPatternList& lam
     std::string symbolName;
     if (!KARVOCMG_ItemSymbolName(item, symbolName) || symbolName.empty()) return -1;
     if (!lampSymbolPatterns.matchesAny(symbolName)) return -1;
-    return LampColourOf(item, lampColourCodes, sequenceSymbolNames);
+    const int colour = LampColourOf(item, lampColourCodes, sequenceSymbolNames);
+    return colour < 0 ? 256 : colour; // a lamp whose attributes cannot be read has no code
 }
 
 int LampColourOf(const KarvoQueryItem& item, const std::map<std::string, int>& lampColourCodes,
@@ -324,7 +325,7 @@ int LampColourOf(const KarvoQueryItem& item, const std::map<std::string, int>& l
         return LampColourIn(forEach, lampColourCodes, sequenceSymbolNames);
     }
     SymbolReader reader;
-    if (!KARVOSYT_BindToQueryItem(reader, item, "*")) return 256;
+    if (!KARVOSYT_BindToQueryItem(reader, item, "*")) return -1;
     const int result = LampColourOf(reader, lampColourCodes, sequenceSymbolNames);
     KARVOSYT_CloseReader(reader);
     return result;

@@ -116,8 +116,8 @@ int MatchSymbolFilter(const KarvoQueryItem& item, const WildcardPatternList& lam
                       const std::map<std::string, int>& lampColourCodes,
                       const WildcardPatternList& sequenceSymbolNames);
 // The colour of a symbol known to be a lamp: 256 without a recognised colour
-// code (or when the item is no live symbol), else the colour index of its
-// code.
+// code, else the colour index of its code; -1 when the item is no live
+// symbol whose attributes can be read.
 int LampColourOf(const KarvoQueryItem& item, const std::map<std::string, int>& lampColourCodes,
                  const WildcardPatternList& sequenceSymbolNames);
 // The same for a reader bound (all attributes) to the symbol of that block

@@ -249,10 +249,12 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
             const std::string_view kind = live ? std::string_view(block.kind) : std::string_view();
             if (EqualsNoCase(kind, "SEQ")) {
                 // A live symbol of a lamp block: its colour is read from
-                // the attributes the walk indexed.
+                // the attributes the walk indexed (none when they cannot be
+                // read).
                 if (block.lamp)
-                    SlotOf(store.lampColours, key) =
-                        LampColourOf(item, store.lampColourCodes, store.patterns.sequenceSymbols);
+                    if (const int colour = LampColourOf(item, store.lampColourCodes, store.patterns.sequenceSymbols);
+                        colour >= 0)
+                        SlotOf(store.lampColours, key) = colour;
                 if (!block.shortCheck && !store.patterns.shortCheckNames.matchesAny(device))
                     FileKey(store.sequenceSymbols, key);
             } else if (EqualsNoCase(kind, "CONV")) {

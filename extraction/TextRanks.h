@@ -64,7 +64,8 @@ std::uint32_t RankTexts(std::size_t count, const TextOf& textOf, std::vector<std
         const std::string_view text = groups[g].text;
         Sorted sorted{{0, 0}, static_cast<std::uint32_t>(g)};
         unsigned char bytes[16] = {}; // every text is at least common bytes long
-        std::memcpy(bytes, text.data() + common, std::min<std::size_t>(16, text.size() - common));
+        if (text.size() > common) // an empty text's data may be null
+            std::memcpy(bytes, text.data() + common, std::min<std::size_t>(16, text.size() - common));
         sorted.head[0] = textranks::BigEndianWord(bytes);
         sorted.head[1] = textranks::BigEndianWord(bytes + 8);
         order.push_back(sorted);

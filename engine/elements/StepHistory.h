@@ -38,7 +38,7 @@ struct PositionStepRecord {
 
 // The room a full history of `capacity` records grows to: twice as many,
 // rounded up so that the block fills a small heap chunk (the allocator hands
-// out 16k + 24 usable bytes), so that a history's first appends move it once
+// out chunks of 24, 40, 56... usable bytes: 16 * k + 24), so that a history's first appends move it once
 // where doubling from its single start record would move it at each.
 template <class R>
 std::size_t GrownHistoryCapacity(std::size_t capacity) {

@@ -66,8 +66,10 @@ struct TextWriteOptions {
 // Writes a whole file through ReplaceFileContents (a hidden temporary file in
 // the same folder, flushed to disk, and a rename), so that a failure or a
 // kill leaves an earlier file as it was. A file that already holds exactly
-// these bytes is left as it stands. Throws TextFileError naming the file;
-// the failure is noted (FailedWrites.h).
+// these bytes is left as it stands: not replaced and not flushed, and the
+// temporaries an interrupted write of it left stay for its next write.
+// Throws TextFileError naming the file; the failure is noted
+// (FailedWrites.h).
 void WriteTextFile(const std::string& path, std::string_view utf8, const TextWriteOptions& options = {});
 
 // The encoded bytes that WriteTextFile would write.

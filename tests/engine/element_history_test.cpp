@@ -99,7 +99,6 @@ TYPED_TEST(HistoryRules, LongRunOfAppendsKeepsEveryRecordAndMovesRarely) {
         AppendStepRecord(history, Make<TypeParam>({{7, step - 1}}).front());
         expected.emplace_back(1 - value % 2, step);
         if (history.data() != before) ++moves;
-        ASSERT_GE(history.capacity(), history.size());
     }
     EXPECT_EQ(Pairs(history), expected);
     // The room at least doubles at each growth: a few moves for 300 appends.

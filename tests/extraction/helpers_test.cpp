@@ -354,6 +354,8 @@ TEST_F(AttributeTextTest, LampColourCodesAndTheirBrackets) {
     }
     EXPECT_EQ(MatchSymbolFilter(Item({{"IDENT", "SQ"}, {"COLOR", "RL"}}), {"LAMP*"}, codes, sequenceNames), -1)
         << "no lamp";
+    // An item that is no live symbol has no colour to file.
+    EXPECT_EQ(LampColourOf(KarvoQueryItem(), codes, WildcardPatternList(sequenceNames)), -1);
 }
 
 TEST_F(AttributeTextTest, SymbolAttributeReadsNameParts) {

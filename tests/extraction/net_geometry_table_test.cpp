@@ -201,6 +201,11 @@ TEST(TextRanks, EqualTextsShareARankAndRanksFollowTheTextOrder) {
     }
     EXPECT_EQ(RankTexts(0, [&](std::size_t i) { return std::string_view(texts[i]); }, ranks), 0u);
     EXPECT_TRUE(ranks.empty());
+    // Empty texts without any data (a view never set) rank first, together.
+    const std::string_view none[] = {std::string_view("b"), std::string_view(), std::string_view("a"),
+                                     std::string_view()};
+    EXPECT_EQ(RankTexts(4, [&](std::size_t i) { return none[i]; }, ranks), 3u);
+    EXPECT_EQ(ranks, (std::vector<std::uint32_t>{2, 0, 1, 0}));
 }
 
 TEST(NetJumpLinkTable, LinksByNetThenJumpTheLastFiledOfAJumpWinning) {

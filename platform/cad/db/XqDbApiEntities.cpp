@@ -337,13 +337,15 @@ XqStatus XqDbSegmentPolylines::append(const XqGePoint2d& start, const XqGePoint2
     if (!database) return eNotInDatabase;
     if (!m_block->isWriteEnabled()) return eNotOpenForWrite;
     XqDbObjectPtr<XqDbPolyline> made = database->newObject<XqDbPolyline>(database->objectMemory());
-    XqDbPolyline* line = made.get();
-    line->setDatabaseDefaults(database);
+    made->setDatabaseDefaults(database);
+    // The append owns it from here: the database's once added, destroyed
+    // by the append when it fails on the way.
+    XqDbPolyline* line = made.release();
     if (const XqStatus status = m_block->appendEntity(line, id); status != eOk) {
+        XqDbObjectDelete{}(line); // refused before it was taken
         id = XqDbObjectId();
         return status;
     }
-    made.release(); // the database's now
     // A width below 0 is refused: the segment keeps none.
     line->setSegment(start, end, m_width < 0.0 ? 0.0 : m_width);
     if (colorIndex >= 0 && colorIndex <= 256) line->setColorIndex(colorIndex);

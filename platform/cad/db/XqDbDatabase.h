@@ -56,8 +56,11 @@ public:
     XqDbObject* objectFromHandle(XqDbHandle handle) const;
     // Takes ownership of a new object, gives it the next free handle (or the
     // handle it came with from a file, when given and free) and its owner.
-    XqDbObjectId addObject(std::unique_ptr<XqDbObject> object, XqDbObjectId owner,
-                           XqDbHandle handle = XqDbHandle());
+    XqDbObjectId addObject(XqDbObjectPtr<XqDbObject> object, XqDbObjectId owner, XqDbHandle handle = XqDbHandle());
+    // The same for an object made on the heap.
+    XqDbObjectId addObject(std::unique_ptr<XqDbObject> object, XqDbObjectId owner, XqDbHandle handle = XqDbHandle()) {
+        return addObject(XqDbObjectPtr<XqDbObject>(object.release()), owner, handle);
+    }
     // The next handle a new object gets ($HANDSEED).
     XqDbHandle handseed() const { return XqDbHandle(m_nextHandle); }
     std::size_t objectCount() const { return m_objects.size(); }

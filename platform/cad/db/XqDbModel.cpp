@@ -455,7 +455,7 @@ XqStatus XqDbBlockReference::appendAttribute(XqDbAttribute* attribute, XqDbObjec
     XqDbDatabase* db = database();
     if (!db) return eNotInDatabase;
     if (attribute->database()) return eAlreadyInDb;
-    id = db->addObject(std::unique_ptr<XqDbObject>(attribute), objectId());
+    id = db->addObject(XqDbObjectPtr<XqDbObject>(attribute), objectId());
     m_attributes.push_back(id);
     if (m_seqend.isNull()) {
         auto seqend = std::make_unique<XqDbSequenceEnd>();
@@ -545,7 +545,7 @@ XqStatus XqDbSymbolTable::add(XqDbSymbolTableRecord* record, XqDbObjectId& id) {
     if (!db) return eNotInDatabase;
     if (record->database()) return eAlreadyInDb;
     if (has(record->getName())) return eDuplicateKey;
-    id = db->addObject(std::unique_ptr<XqDbObject>(record), objectId());
+    id = db->addObject(XqDbObjectPtr<XqDbObject>(record), objectId());
     m_records.push_back(id);
     if (XqDbBlockTableRecord* block = XqDbBlockTableRecord::cast(record)) {
         if (block->blockBeginHandle().isNull()) block->blockBeginHandle() = db->allocateHandle();
@@ -573,7 +573,7 @@ XqStatus XqDbBlockTableRecord::appendEntity(XqDbEntity* entity, XqDbObjectId& id
     if (layoutMark && (name.size() > 1 && (name[1] == 'P' || name[1] == 'p')) &&
         StartsWithNoCase(std::string_view(name).substr(1), "Paper_Space"))
         entity->setInPaperSpace(true);
-    id = db->addObject(std::unique_ptr<XqDbObject>(entity), objectId());
+    id = db->addObject(XqDbObjectPtr<XqDbObject>(entity), objectId());
     m_entities.push_back(id);
     return eOk;
 }
@@ -633,7 +633,7 @@ XqStatus XqDbDictionary::setAt(std::string& name, XqDbObject* object, XqDbObject
         for (const auto& entry : m_entries)
             if (EqualNoCase(entry.first, name) && !entry.second.isErased()) return eDuplicateKey;
     }
-    id = db->addObject(std::unique_ptr<XqDbObject>(object), objectId());
+    id = db->addObject(XqDbObjectPtr<XqDbObject>(object), objectId());
     m_entries.emplace_back(name, id);
     markModified();
     return eOk;
@@ -676,7 +676,7 @@ bool XqDbDatabase::reserveHandle(std::uint64_t value) {
     return true;
 }
 
-XqDbObjectId XqDbDatabase::addObject(std::unique_ptr<XqDbObject> object, XqDbObjectId owner, XqDbHandle handle) {
+XqDbObjectId XqDbDatabase::addObject(XqDbObjectPtr<XqDbObject> object, XqDbObjectId owner, XqDbHandle handle) {
     if (!object) return XqDbObjectId();
     if (handle.isNull() || m_byHandle.contains(handle.value())) handle = allocateHandle();
     if (handle.value() >= m_nextHandle) m_nextHandle = handle.value() + 1;
@@ -684,7 +684,7 @@ XqDbObjectId XqDbDatabase::addObject(std::unique_ptr<XqDbObject> object, XqDbObj
     raw->attachToDatabase(this, handle);
     raw->setOwnerFromFile(owner);
     m_byHandle.assign(handle.value(), raw);
-    m_objects.emplace_back(object.release());
+    m_objects.push_back(std::move(object));
     return XqDbObjectId(raw);
 }
 

@@ -108,7 +108,10 @@ public:
     // all the grid asks: a point within a box lies in one of its cells.
     // Coordinates more than 2^52 cells out keep to the column of 2^52 on
     // their side, so that columns, their differences and their counts stay
-    // well within a long long however far a drawing reaches.
+    // well within a long long however far a drawing reaches. (The samples
+    // along a long slanted segment are as many as its length holds half
+    // cells: the build keeps them few by cells at least the wires' mean
+    // length.)
     long long index(double v) const {
         const double q = v * m_perCell;
         if (!(q > -kFarthest && q < kFarthest)) return q > 0.0 ? kFarthestIndex : -kFarthestIndex;
