@@ -103,19 +103,12 @@ int Model::find(WireNetItemKind kind, const Anchor& anchor) const {
     if (kind == WireNetItemKind::None || k >= static_cast<std::size_t>(kKinds)) return -1;
     AnchorIndex& index = m_byAnchor[k];
     if (!m_filed[k]) {
-        std::size_t count = 0;
-        switch (kind) {
-        case WireNetItemKind::Group: count = groups.size(); break;
-        case WireNetItemKind::Net: count = nets.size(); break;
-        case WireNetItemKind::Node: count = nodes.size(); break;
-        case WireNetItemKind::Wire: count = wires.size(); break;
-        case WireNetItemKind::Connection: count = netPins.size(); break; // the pins on a net
-        case WireNetItemKind::None: break;
-        }
-        index.reserve(count);
-        const int elements = kind == WireNetItemKind::Connection ? static_cast<int>(pins.size()) : static_cast<int>(count);
+        const std::size_t elements = elementCount(kind);
+        // Of the pins, those on a net are filed.
+        index.reserve(kind == WireNetItemKind::Connection ? netPins.size() : elements);
         FileInOrder(
-            index, elements, [&](int i) { return anchorAt(kind, i); }, [&](int i) { return names(kind, i); });
+            index, static_cast<int>(elements), [&](int i) { return anchorAt(kind, i); },
+            [&](int i) { return names(kind, i); });
         m_filed[k] = true;
     }
     return index.find(anchor);

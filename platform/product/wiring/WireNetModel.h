@@ -318,15 +318,20 @@ struct Model {
     bool names(WireNetItemKind kind, int index) const {
         if (index < 0) return false;
         const auto at = static_cast<std::size_t>(index);
+        return at < elementCount(kind) && (kind != WireNetItemKind::Connection || pins[at].net >= 0);
+    }
+    // The elements of the kind in the model (for connections every pin:
+    // those on a net have items).
+    std::size_t elementCount(WireNetItemKind kind) const {
         switch (kind) {
-        case WireNetItemKind::Group: return at < groups.size();
-        case WireNetItemKind::Net: return at < nets.size();
-        case WireNetItemKind::Node: return at < nodes.size();
-        case WireNetItemKind::Wire: return at < wires.size();
-        case WireNetItemKind::Connection: return at < pins.size() && pins[at].net >= 0;
+        case WireNetItemKind::Group: return groups.size();
+        case WireNetItemKind::Net: return nets.size();
+        case WireNetItemKind::Node: return nodes.size();
+        case WireNetItemKind::Wire: return wires.size();
+        case WireNetItemKind::Connection: return pins.size();
         case WireNetItemKind::None: break;
         }
-        return false;
+        return 0;
     }
     // The index of the element of the kind that has the anchor; -1 when
     // there is none. The lookup of a kind is filed on its first use (most
