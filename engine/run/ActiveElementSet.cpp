@@ -44,6 +44,8 @@ void ActiveElementSet::StartOver(const std::vector<CSymbolState*>* elements) {
     touchedFlag_.assign(size_, 0);
     touched_.clear();
     journal_.clear();
+    journalRuns_.clear();
+    journalLastRun_.clear();
     journaled_.assign(size_, 0);
     journalFrom_ = g_currentStep;
     next_.clear();
@@ -72,15 +74,29 @@ void ActiveElementSet::Track(const std::vector<CSymbolState*>& elements) {
 
 void ActiveElementSet::Forget() { StartOver(nullptr); }
 
+void ActiveElementSet::StartKeepingTimers() {
+    timerHeap_.clear();
+    timerStale_.clear();
+    timerAlwaysAsked_.clear();
+    timerHeapMade_ = false;
+    timerEarliestLost_ = false;
+    timerEarliest_ = -1.0;
+}
+
 void ActiveElementSet::DropTimers() {
     if (!timersKept_) return;
     timersKept_ = false;
     // Every kept place is marked: the marked places hold them all.
     for (std::uint32_t index : next_) timerKept_[index] = 0;
     for (std::uint32_t index : timerStale_) timerKept_[index] = 0;
-    timerHeap_.clear();
-    timerStale_.clear();
-    timerAlwaysAsked_.clear();
+    StartKeepingTimers();
+}
+
+void ActiveElementSet::LoseTimer(std::uint32_t index) {
+    timerKept_[index] = 0;
+    ++timerVersion_[index];
+    // The earliest is not above any positive kept time: equal, it went.
+    if (!timerHeapMade_ && timer_[index] > 0 && timer_[index] <= timerEarliest_) timerEarliestLost_ = true;
 }
 
 void ActiveElementSet::DropTimer(std::uint32_t index, bool wasMarked) {
@@ -90,56 +106,70 @@ void ActiveElementSet::DropTimer(std::uint32_t index, bool wasMarked) {
         if (!wasMarked) timerAlwaysAsked_.push_back(index);
         return;
     }
-    if (timerKept_[index]) {
-        timerKept_[index] = 0;
-        ++timerVersion_[index];
-    }
+    if (timerKept_[index]) LoseTimer(index);
     timerStale_.push_back(index);
 }
 
-bool ActiveElementSet::KeepTimer(std::uint32_t index) {
+void ActiveElementSet::KeepTimer(std::uint32_t index) {
     const CSymbolState* element = (*list_)[index];
     if (!element->TimerChangesOnlyWhenMarked()) {
         timerAlwaysAsked_.push_back(index);
-        return false;
+        return;
     }
     const double t = element->TimeToNextEvent();
     timer_[index] = t;
     timerKept_[index] = 1;
     ++timerVersion_[index];
-    if (t <= 0) return false;
+    if (t <= 0) return;
+    if (!timerHeapMade_) {
+        OfferTimer(timerEarliest_, t);
+        return;
+    }
     timerHeap_.push_back(KeptTimer{t, index, timerVersion_[index]});
-    return true;
+    std::push_heap(timerHeap_.begin(), timerHeap_.end(), TimerLater);
+}
+
+void ActiveElementSet::MakeTimerHeap() {
+    timerHeap_.clear();
+    for (std::uint32_t index : next_)
+        if (timerKept_[index] && timer_[index] > 0)
+            timerHeap_.push_back(KeptTimer{timer_[index], index, timerVersion_[index]});
+    std::make_heap(timerHeap_.begin(), timerHeap_.end(), TimerLater);
+    timerHeapMade_ = true;
+    timerEarliestLost_ = false;
 }
 
 void ActiveElementSet::RefreshTimers() {
     if (!timersKept_) {
-        timerHeap_.clear();
-        timerStale_.clear();
-        timerAlwaysAsked_.clear();
+        StartKeepingTimers();
         for (std::size_t pos = 0; pos < next_.size(); ++pos) {
             PrefetchAhead(next_, pos);
             KeepTimer(next_[pos]);
         }
-        std::make_heap(timerHeap_.begin(), timerHeap_.end(), TimerLater);
         timersKept_ = true;
     } else {
+        // The heap is made of the times that stand; those asked again go
+        // into it after.
+        if (timerEarliestLost_) MakeTimerHeap();
         for (std::uint32_t index : timerStale_)
-            if (marked_[index] && !timerKept_[index] && KeepTimer(index))
-                std::push_heap(timerHeap_.begin(), timerHeap_.end(), TimerLater);
+            if (marked_[index] && !timerKept_[index]) KeepTimer(index);
         timerStale_.clear();
     }
+    if (!timerHeapMade_) return;
     while (!timerHeap_.empty() && !TimerStands(timerHeap_.front())) {
         std::pop_heap(timerHeap_.begin(), timerHeap_.end(), TimerLater);
         timerHeap_.pop_back();
     }
 }
 
+double ActiveElementSet::EarliestKeptTimer() const {
+    if (!timerHeapMade_) return timerEarliest_;
+    return timerHeap_.empty() ? -1.0 : timerHeap_.front().time;
+}
+
 void ActiveElementSet::MarkForNextStep(std::uint32_t index) {
     Touch(index);
-    if (marked_[index]) return;
-    marked_[index] = 1;
-    next_.push_back(index);
+    MarkTouched(index);
 }
 
 void ActiveElementSet::Mark(std::uint32_t index) {
@@ -163,8 +193,7 @@ void ActiveElementSet::NoteStateChanged(std::uint32_t index) {
     Touch(index);
     // Its time is asked again: what moved it may have moved that too.
     if (timerKept_[index]) {
-        timerKept_[index] = 0;
-        ++timerVersion_[index];
+        LoseTimer(index);
         timerStale_.push_back(index);
     }
 }
@@ -174,16 +203,23 @@ void ActiveElementSet::Journal(std::uint32_t index) {
     const std::uint32_t step = g_currentStep;
     if (step == 0 || journaled_[index] == step) return;
     journaled_[index] = step;
-    if (journal_.size() <= step) journal_.resize(static_cast<std::size_t>(step) + 1);
-    journal_[step].push_back(index);
+    if (journalRuns_.empty() || journalRuns_.back().step != step) {
+        if (journalLastRun_.size() <= step) journalLastRun_.resize(static_cast<std::size_t>(step) + 1, kNoRun);
+        const auto at = static_cast<std::uint32_t>(journal_.size());
+        journalRuns_.push_back(JournalRun{step, at, at, journalLastRun_[step]});
+        journalLastRun_[step] = static_cast<std::uint32_t>(journalRuns_.size() - 1);
+    }
+    journal_.push_back(index);
+    journalRuns_.back().end = static_cast<std::uint32_t>(journal_.size());
 }
 
 bool ActiveElementSet::TouchedBetween(std::uint32_t lo, std::uint32_t hi, std::vector<std::uint32_t>& out) const {
     out.clear();
     if (list_ == nullptr || !Tracks(*list_) || duplicates_ || lo < journalFrom_) return false;
-    const std::size_t last = std::min<std::size_t>(hi, journal_.empty() ? 0 : journal_.size() - 1);
+    const std::size_t last = std::min<std::size_t>(hi, journalLastRun_.empty() ? 0 : journalLastRun_.size() - 1);
     for (std::size_t step = static_cast<std::size_t>(lo) + 1; step <= last; ++step)
-        out.insert(out.end(), journal_[step].begin(), journal_[step].end());
+        for (std::uint32_t run = journalLastRun_[step]; run != kNoRun; run = journalRuns_[run].previous)
+            out.insert(out.end(), journal_.begin() + journalRuns_[run].begin, journal_.begin() + journalRuns_[run].end);
     // Many places (a long run of steps): a flag per place, read in order,
     // costs less than sorting them.
     if (out.size() > size_ / 16) {
@@ -264,9 +300,7 @@ void ActiveElementSet::EvaluateStep(CSpreadSheet* grid) {
     // they are wanted, as after any step that kept none.
     const bool fill = !VisitsAll() && !(step_.empty() && late_.empty());
     if (fill) {
-        timerHeap_.clear();
-        timerStale_.clear();
-        timerAlwaysAsked_.clear();
+        StartKeepingTimers();
         fillingTimers_ = true;
     }
     std::size_t pos = 0;
@@ -288,7 +322,7 @@ void ActiveElementSet::EvaluateStep(CSpreadSheet* grid) {
         Touch(index);
         ++lastEvaluated_;
         if (!element->IsAtRest()) {
-            MarkForNextStep(index);
+            MarkTouched(index);
             if (fill) KeepTimer(index);
         }
     }
@@ -297,7 +331,6 @@ void ActiveElementSet::EvaluateStep(CSpreadSheet* grid) {
     step_.clear();
     if (fill) {
         fillingTimers_ = false;
-        std::make_heap(timerHeap_.begin(), timerHeap_.end(), TimerLater);
         timersKept_ = true;
     }
 }
@@ -314,7 +347,7 @@ double ActiveElementSet::NextTimerExpiry(double x) {
     if (VisitsAll() || !Tracks(*list_) || begun_) return TimerOfEveryElement(x);
     RefreshTimers();
     double value = x;
-    if (!timerHeap_.empty()) OfferTimer(value, timerHeap_.front().time);
+    OfferTimer(value, EarliestKeptTimer());
     for (std::uint32_t index : timerAlwaysAsked_) OfferTimer(value, (*list_)[index]->TimeToNextEvent());
     if (Checking()) {
         const double all = TimerOfEveryElement(x);

@@ -13,10 +13,13 @@
 //
 // The earliest pending timer is asked of the marked elements alone, since an
 // element at rest has none. Between two steps the set keeps the times it was
-// given, ordered, and asks again only the elements marked since (a click
-// marks the element it operates), so that a run of clicks does not ask every
-// pending element at each one. Elements whose time may change without being
-// marked (TimerChangesOnlyWhenMarked false) are asked at every query.
+// given and asks again only the elements marked since (a click marks the
+// element it operates), so that a run of clicks does not ask every pending
+// element at each one. Elements whose time may change without being marked
+// (TimerChangesOnlyWhenMarked false) are asked at every query. The kept
+// times are first kept as their earliest alone; only when the element that
+// gave it is asked again are they ordered (in a heap), once until the next
+// step, so that a step whose times nothing drops orders none.
 //
 // The set refers to the list it tracks and never owns the elements; it
 // writes its own address and each element's place into the elements, which
@@ -137,6 +140,12 @@ private:
     // Empties every place and tracks the list (none for null).
     void StartOver(const std::vector<CSymbolState*>* elements);
     void MarkForNextStep(std::uint32_t index);
+    // The same for a place touched already.
+    void MarkTouched(std::uint32_t index) {
+        if (marked_[index]) return;
+        marked_[index] = 1;
+        next_.push_back(index);
+    }
     void Touch(std::uint32_t index) {
         Journal(index);
         if (touchedFlag_[index]) return;
@@ -149,11 +158,21 @@ private:
     // The kept times: all dropped (a step moves every time), one dropped
     // (the element was marked), brought up to date before a query.
     void DropTimers();
+    // Empties the kept times for a keeping afresh.
+    void StartKeepingTimers();
     void DropTimer(std::uint32_t index, bool wasMarked);
     void RefreshTimers();
-    // Asks the element at the place for its time and keeps it (in the heap
-    // when positive); true when it went into the heap.
-    bool KeepTimer(std::uint32_t index);
+    // The earliest positive kept time (after RefreshTimers); not positive
+    // when none is kept.
+    double EarliestKeptTimer() const;
+    // Asks the element at the place for its time and keeps it (a positive
+    // one in the heap once it is made, in the earliest time before).
+    void KeepTimer(std::uint32_t index);
+    // The kept time of the place goes; the earliest is lost when it was
+    // that time.
+    void LoseTimer(std::uint32_t index);
+    // The positive kept times ordered in the heap, from then on kept there.
+    void MakeTimerHeap();
     double TimerOfEveryElement(double x) const;
 
     const std::vector<CSymbolState*>* list_ = nullptr;
@@ -168,11 +187,23 @@ private:
     std::vector<std::uint32_t> step_;  // this step's places, ascending
     std::vector<std::uint8_t> touchedFlag_; // 1 while the place is in touched_
     std::vector<std::uint32_t> touched_;    // places evaluated or marked
-    // Per step s > 0 the places touched at it (a place at most once per
-    // filing, possibly again after the steps went back and forth); per
-    // place the last step it was filed under; the step shown when the list
-    // was tracked (steps up to it may hold records the set never saw).
-    std::vector<std::vector<std::uint32_t>> journal_;
+    // The places touched at steps s > 0, in the order filed (a place at
+    // most once per filing, possibly again after the steps went back and
+    // forth), in runs of one step each: a run is what was filed under its
+    // step before the step shown changed, and each step lists its runs
+    // from the last one back (a step is shown again after a move back and
+    // forth). Per place the last step it was filed under; the step shown
+    // when the list was tracked (steps up to it may hold records the set
+    // never saw).
+    static constexpr std::uint32_t kNoRun = 0xFFFFFFFFu;
+    struct JournalRun {
+        std::uint32_t step;
+        std::uint32_t begin, end; // its places in journal_
+        std::uint32_t previous;   // the step's run before, or kNoRun
+    };
+    std::vector<std::uint32_t> journal_;
+    std::vector<JournalRun> journalRuns_;
+    std::vector<std::uint32_t> journalLastRun_; // by step; kNoRun for none
     std::vector<std::uint32_t> journaled_;
     std::uint32_t journalFrom_ = 0;
     // Places marked during the evaluation after the one being evaluated.
@@ -198,12 +229,18 @@ private:
     }
 
     // Kept times, valid while timersKept_: per place the time it gave,
-    // whether that is kept and its version; the positive kept times as a
-    // heap, earliest on top (entries of dropped times are skipped when they
-    // come up); the places marked since, to ask again; the marked places
-    // that are asked at every query.
+    // whether that is kept and its version; until the heap is made
+    // (timerHeapMade_) the earliest positive kept time (timerEarliest_, not
+    // positive for none), which stands unless a time equal to it was
+    // dropped since (timerEarliestLost_); once it is made, the positive kept
+    // times as a heap, earliest on top (entries of dropped times are skipped
+    // when they come up); the places marked since, to ask again; the marked
+    // places that are asked at every query.
     bool timersKept_ = false;
     bool fillingTimers_ = false; // while a step's evaluation keeps them
+    bool timerHeapMade_ = false;
+    bool timerEarliestLost_ = false;
+    double timerEarliest_ = -1.0;
     std::vector<double> timer_;
     std::vector<std::uint8_t> timerKept_;
     std::vector<std::uint32_t> timerVersion_;

@@ -302,6 +302,70 @@ TEST(ActiveElementSet, KeptTimersAreAskedAgainOnlyAfterAMarkOrAStep) {
     expectSameAsAll();
 }
 
+// The kept times answer as every element would through any mix of steps,
+// marks and noted changes: the earliest time going (after a step, with
+// ties, again once its element was asked again, also during a step), later
+// times going, times asked at every query, a mark of an element at rest.
+TEST(ActiveElementSet, KeptTimersGiveWhatEveryElementGivesThroughMarksAndSteps) {
+    NoChecking noChecking;
+    constexpr int kCount = 40;
+    Probes p(kCount);
+    for (int i = 0; i < kCount; ++i) p[i].ownTimer = i % 7 != 3; // some asked at every query
+    p.set.Track(p.list);
+    p.Step();
+    std::mt19937 random(20261220);
+    const double times[] = {-1.0, 0.1, 0.2, 0.2, 0.35, 0.5, 0.8};
+    auto anyTime = [&] { return times[random() % std::size(times)]; };
+    // The element whose time is the earliest positive one, or -1.
+    auto earliest = [&] {
+        int found = -1;
+        for (int i = 0; i < kCount; ++i)
+            if (p[i].timer > 0 && (found < 0 || p[i].timer < p[found].timer)) found = i;
+        return found;
+    };
+    // A new time for the element, told by a mark or (while it is marked,
+    // as a driver's move is) by a noted change.
+    auto retime = [&](int i) {
+        p[i].timer = anyTime();
+        if (p.set.IsMarked(static_cast<std::uint32_t>(i)) && random() % 3 == 0) p[i].NoteStateChanged();
+        else p[i].MarkActive();
+    };
+    int queries = 0, earliestDropped = 0;
+    for (int round = 0; round < 3000; ++round) {
+        switch (random() % 6) {
+        case 0: // a step; some of its elements move their own times on the way
+            for (int i = 0; i < kCount; ++i)
+                if (p.set.IsMarked(static_cast<std::uint32_t>(i)) && random() % 4 == 0) p[i].timer = anyTime();
+            if (random() % 3 == 0) {
+                // One element's evaluation gives another a new time.
+                const int mover = static_cast<int>(random() % kCount);
+                const int moved = static_cast<int>(random() % kCount);
+                p[mover].MarkActive();
+                p[mover].alsoWhenEvaluated = [&retime, moved] { retime(moved); };
+                p.Step();
+                p[mover].alsoWhenEvaluated = nullptr;
+            } else {
+                p.Step();
+            }
+            break;
+        case 1:
+        case 2: { // the earliest time goes or moves
+            const int i = earliest();
+            if (i < 0) break;
+            retime(i);
+            ++earliestDropped;
+            break;
+        }
+        default: retime(static_cast<int>(random() % kCount)); break;
+        }
+        const double start = random() % 4 == 0 ? 0.3 : -1.0;
+        ASSERT_EQ(p.set.NextTimerExpiry(start), NextTimerExpiry(p.list, {}, start)) << "round " << round;
+        ++queries;
+    }
+    EXPECT_EQ(queries, 3000);
+    EXPECT_GT(earliestDropped, 500);
+}
+
 // A coil's timer counts its following contacts' delays: a request that stops
 // a contact following marks the coil, and its time is asked again.
 TEST(ActiveElementSet, ARequestOnAContactAsksItsCoilsTimerAgain) {
@@ -537,6 +601,17 @@ TEST(ActiveElementSet, TouchedBetweenTwoStepsAscendingOnceEach) {
     p[2].MarkActive();
     ASSERT_TRUE(p.set.TouchedBetween(0, 1, out));
     EXPECT_EQ(out, (Places{1, 2, 4}));
+    // Back and forth again: each step gathers every filing under it.
+    g_currentStep = 2;
+    p[1].MarkActive();
+    g_currentStep = 1;
+    p[5].MarkActive();
+    ASSERT_TRUE(p.set.TouchedBetween(1, 2, out));
+    EXPECT_EQ(out, (Places{0, 1, 3}));
+    ASSERT_TRUE(p.set.TouchedBetween(0, 1, out));
+    EXPECT_EQ(out, (Places{1, 2, 4, 5}));
+    ASSERT_TRUE(p.set.TouchedBetween(0, 3, out));
+    EXPECT_EQ(out, (Places{0, 1, 2, 3, 4, 5}));
 
     // Tracked afresh at step 3: the set cannot tell about steps up to it.
     g_currentStep = 3;
