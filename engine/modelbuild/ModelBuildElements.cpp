@@ -28,6 +28,7 @@
 #include <memory>
 #include <set>
 #include <span>
+#include <utility>
 
 namespace {
 
@@ -63,7 +64,8 @@ public:
         const char* pooledName = facts.displayName;
         m_lastPooledName = pooledName;
         m_lastTexts = facts.texts;
-        const std::string name = pooledName ? pooledName : "";
+        // Moved into the one element made.
+        std::string name = pooledName ? pooledName : "";
         static const SymbolTexts kNoTexts;
         const SymbolTexts& texts = facts.texts ? *facts.texts : kNoTexts;
         const std::string& option1 = texts.option1;
@@ -78,16 +80,16 @@ public:
                     const std::int32_t mode = CamModeOf(setting.option1);
                     // A momentary switch returns to N: N stands first in its list, once.
                     if (mode == kCamMomentary) MoveNToFront('\t', setting.option2);
-                    return {new CCamSwitch(name, setting.key, mode, setting.option2), true};
+                    return {new CCamSwitch(std::move(name), setting.key, mode, setting.option2), true};
                 }
-                return {new CCont(name, key, IndexInDelimitedList(setting.option2, option1, '\t'), kContactOrdinary),
+                return {new CCont(std::move(name), key, IndexInDelimitedList(setting.option2, option1, '\t'), kContactOrdinary),
                         false};
             }
             // A contact of a push button or limit switch with separate contacts.
             if (auto button = m_store.buttonsWithContacts.find(pooledName);
                 button != m_store.buttonsWithContacts.end()) {
                 if (m_maps.actuatorNames.insert(pooledName).second)
-                    return {new CButtonCoil(name, button->second.key, true, false, kButtonWithContacts), true};
+                    return {new CButtonCoil(std::move(name), button->second.key, true, false, kButtonWithContacts), true};
                 std::uint16_t form = 0;
                 if (Contains(option1, "LSW") || Contains(option1, "PSW")) {
                     form = EndsWith(option1, 'B') ? 0 : 1;
@@ -98,10 +100,10 @@ public:
                 } else {
                     form = IsAContactSuffix(relay) ? 1 : 0;
                 }
-                return {new CCont(name, key, form, kContactOrdinary), false};
+                return {new CCont(std::move(name), key, form, kContactOrdinary), false};
             }
         }
-        if (facts.ioInput || facts.ioOutput) return {new CIOTerm(name, key), false};
+        if (facts.ioInput || facts.ioOutput) return {new CIOTerm(std::move(name), key), false};
 
         std::uint16_t form = 1;
         bool liquidLevel = false, coil = false, conv = false, terminal = false;
@@ -125,32 +127,32 @@ public:
             keepHalf = GetKeepPinRole(isSet, entry, exit, option2);
         }
 
-        if (liquidLevel) return {new CButtonCoil(name, key, true, true, kButtonLiquidLevel), false};
+        if (liquidLevel) return {new CButtonCoil(std::move(name), key, true, true, kButtonLiquidLevel), false};
         if (coil) {
-            if (keepHalf) return {new CKeepCoil(name, key, isSet == kKeepRoleSet), false};
-            return {new CCoil(name, key), false};
+            if (keepHalf) return {new CKeepCoil(std::move(name), key, isSet == kKeepRoleSet), false};
+            return {new CCoil(std::move(name), key), false};
         }
-        if (facts.unitThroughLinks) return {new CFuka(name, key), false};
-        if (terminal) return {new CTerm(name, key), false};
+        if (facts.unitThroughLinks) return {new CFuka(std::move(name), key), false};
+        if (terminal) return {new CTerm(std::move(name), key), false};
         if (!option1.empty() && (Contains(option1, "PSW") || Contains(option1, "LSW"))) {
             if (EndsWith(option1, 'B')) form = 0;
             else if (!EndsWith(option1, 'C')) form = 1;
-            return {new CButtonCoil(name, key, form != 0, !Contains(option1, "PSW"), kButtonAsContact), false};
+            return {new CButtonCoil(std::move(name), key, form != 0, !Contains(option1, "PSW"), kButtonAsContact), false};
         }
         if (conv) {
             const bool auxiliary = IsMcbAuxiliarySuffix(relay);
             if (auxiliary || IsMcbAlarmSuffix(relay)) {
                 // A breaker contact whose device has no coil acts by itself.
                 if (!pooledName || !m_store.coilSettings.count(pooledName))
-                    return {new CButtonCoil(name, key, form != 0, true,
+                    return {new CButtonCoil(std::move(name), key, form != 0, true,
                                             auxiliary ? kButtonBreakerAux : kButtonBreakerAlarm),
                             false};
-                return {new CCont(name, key, form, auxiliary ? kContactBreakerAux : kContactBreakerAlarm), false};
+                return {new CCont(std::move(name), key, form, auxiliary ? kContactBreakerAux : kContactBreakerAlarm), false};
             }
-            return {new CCont(name, key, form, kContactOrdinary), false};
+            return {new CCont(std::move(name), key, form, kContactOrdinary), false};
         }
-        if (facts.bypass) return {new CByPassSymbol(name, key), false};
-        return {new CFuka(name, key), false};
+        if (facts.bypass) return {new CByPassSymbol(std::move(name), key), false};
+        return {new CFuka(std::move(name), key), false};
     }
 
     // The pooled display name of the symbol last made, of which the
