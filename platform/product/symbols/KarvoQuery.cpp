@@ -98,8 +98,9 @@ bool KARVOCMG_QuerySymbols(WelkoProject* project, int mode, const std::string& d
 
 namespace {
 
-// Asks the caches for an object's bytes ahead of their use.
+// Asks the caches for an object's bytes ahead of their use (none for null).
 void FetchAhead(const void* object, std::size_t size) {
+    if (!object) return;
     constexpr std::size_t kLine = 64;
     const char* bytes = static_cast<const char*>(object);
     for (std::size_t at = 0; at < size; at += kLine) __builtin_prefetch(bytes + at);
