@@ -260,6 +260,7 @@ class XqDbAttribute : public XqDbText {
 public:
     using XqDbText::XqDbText;
     const std::string& tag() const { return m_tag.str(); }
+    const XqDbName& tagShared() const { return m_tag; }
     void setTag(const std::string& tag) { m_tag = XqDbName(tag); markModified(); }
     void setTag(const XqDbName& tag) { m_tag = tag; markModified(); }
     int flags() const { return m_flags; }

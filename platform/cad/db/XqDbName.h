@@ -24,6 +24,10 @@ public:
     ~XqDbName() { release(); }
 
     const std::string& str() const { return node()->text; }
+    // The number of the text: the same for two names exactly when they are
+    // equal. A text keeps its number while some name holds it; a number
+    // freed with the last name of its text may be given to another text.
+    std::uint32_t number() const { return m_index; }
     bool operator==(const XqDbName& other) const { return m_index == other.m_index; }
 
     // How many distinct texts are held (for tests).

@@ -96,6 +96,25 @@ bool KARVOCMG_QuerySymbols(WelkoProject* project, int mode, const std::string& d
     return true;
 }
 
+namespace {
+
+// Asks the caches for an object's bytes ahead of their use (none for null).
+void FetchAhead(const void* object, std::size_t size) {
+    if (!object) return;
+    constexpr std::size_t kLine = 64;
+    const char* bytes = static_cast<const char*>(object);
+    for (std::size_t at = 0; at < size; at += kLine) __builtin_prefetch(bytes + at);
+}
+
+// How far ahead of the insert being read its followers are fetched: the
+// reference, then the list of its attributes, then the attributes, each
+// known once the step before it is in the cache.
+constexpr std::size_t kReferenceAhead = 3;
+constexpr std::size_t kAttributeListAhead = 2;
+constexpr std::size_t kAttributesAhead = 1;
+
+} // namespace
+
 bool KARVOCMG_VisitSymbols(const std::string& drawingPath, const std::string& kindPattern,
                            const std::string& namePattern, const std::function<void(std::size_t)>& most,
                            const std::function<void(const KarvoQueryItem&)>& visit) {
@@ -115,22 +134,47 @@ bool KARVOCMG_VisitSymbols(const std::string& drawingPath, const std::string& ki
         const XqDbBlockReference* ref;
     };
     std::vector<Insert> inserts;
-    for (const XqDbObjectId& id : modelSpace->entityIds()) {
-        const XqDbBlockReference* ref = XqDbBlockReference::cast(id.object());
+    const std::vector<XqDbObjectId>& entities = modelSpace->entityIds();
+    // The class of references asked once; each entity's class compared with
+    // it, and only another class walked up to its bases.
+    const XqRxClass* const referenceClass = XqDbBlockReference::desc();
+    constexpr std::size_t kEntitiesAhead = 8;
+    for (std::size_t i = 0; i < entities.size(); ++i) {
+        if (i + kEntitiesAhead < entities.size()) __builtin_prefetch(entities[i + kEntitiesAhead].object());
+        const XqDbObject* object = entities[i].object();
+        if (!object) continue;
+        const XqRxClass* const type = object->isA();
+        if (type != referenceClass && !type->isDerivedFrom(referenceClass)) continue;
+        const XqDbBlockReference* ref = static_cast<const XqDbBlockReference*>(object);
         if (SymIsNamedModelSpaceInsert(ref) && (allNames || names.matches(ref->blockName(), true)))
-            inserts.push_back(Insert{id, ref});
+            inserts.push_back(Insert{entities[i], ref});
     }
     if (most) most(inserts.size());
-    // One index for the walk, made anew only when the visitor kept a copy
-    // of the item that holds it.
-    std::shared_ptr<KarvoQueryItem::Index> index;
-    for (const auto& [id, ref] : inserts) {
-        if (!index || index.use_count() > 1) index = std::make_shared<KarvoQueryItem::Index>();
-        index->attributes.assign(ref);
+    // One item and one index for the walk; the index is made anew only when
+    // the visitor kept a copy of the item that holds it.
+    KarvoQueryItem item(drawing, XqDbObjectId());
+    KarvoQueryItem::Index* index = nullptr; // the item's
+    SymAttributeIndex::TagMemo tags;
+    const std::size_t count = inserts.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + kReferenceAhead < count) FetchAhead(inserts[k + kReferenceAhead].ref, sizeof(XqDbBlockReference));
+        if (k + kAttributeListAhead < count) {
+            const std::vector<XqDbObjectId>& ids = inserts[k + kAttributeListAhead].ref->attributeIds();
+            FetchAhead(ids.data(), ids.size() * sizeof(XqDbObjectId));
+        }
+        if (k + kAttributesAhead < count)
+            for (const XqDbObjectId& id : inserts[k + kAttributesAhead].ref->attributeIds())
+                FetchAhead(id.object(), sizeof(XqDbAttribute));
+        const auto& [id, ref] = inserts[k];
+        if (!index || item.m_index.use_count() > 1) {
+            auto made = std::make_shared<KarvoQueryItem::Index>();
+            index = made.get();
+            item.m_index = std::move(made);
+        }
+        index->attributes.assign(ref, tags);
         if (!index->attributes.find("IDENT") || !kinds.matches(ref)) continue;
         index->symbol = ref;
-        KarvoQueryItem item(drawing, id);
-        item.m_index = index;
+        item.m_ref = id;
         visit(item);
     }
     return true;

@@ -187,33 +187,55 @@ bool SymEqualIgnoringCase(std::string_view a, std::string_view b) {
 
 SymAttributeIndex::SymAttributeIndex(const XqDbBlockReference* ref) { assign(ref); }
 
+SymAttributeIndex::TagFacts SymAttributeIndex::FactsOf(std::string_view tag) {
+    const std::uint64_t head = HeadOf(tag);
+    const std::uint64_t upperHead = FoldWord(head);
+    const bool lower = upperHead != head || (tag.size() > 8 && std::any_of(tag.begin() + 8, tag.end(), [](char c) {
+                                                 return c >= 'a' && c <= 'z';
+                                             }));
+    return TagFacts{upperHead, lower ? nullptr : tag.data(), tag.size()};
+}
+
 void SymAttributeIndex::assign(const XqDbBlockReference* ref) {
+    assignWith(ref, [](const XqDbAttribute& attribute) { return FactsOf(attribute.tag()); });
+}
+
+void SymAttributeIndex::assign(const XqDbBlockReference* ref, TagMemo& memo) {
+    assignWith(ref, [&memo](const XqDbAttribute& attribute) -> const TagFacts& { return memo.of(attribute.tagShared()); });
+}
+
+template <class Facts>
+void SymAttributeIndex::assignWith(const XqDbBlockReference* ref, Facts factsOf) {
     m_entries.clear();
     m_upper.clear();
     m_upperAt.clear();
     if (!ref) return;
     const std::vector<XqDbObjectId>& ids = ref->attributeIds();
-    m_entries.reserve(ids.size());
+    // Room for every attribute, written in place and cut to the live ones.
+    m_entries.resize(ids.size());
+    std::size_t count = 0;
     // Where each lower-case tag's text begins in m_upper; the entries point
     // there once m_upper has its last size.
     constexpr std::size_t kOwnText = ~std::size_t{0};
+    // The class asked once: a reference's attributes are of it itself.
+    const XqRxClass* const attributeClass = XqDbAttribute::desc();
     for (const XqDbObjectId& id : ids) {
-        const XqDbAttribute* attribute = XqDbAttribute::cast(id.object());
-        if (!attribute || attribute->isErased()) continue;
-        const std::string& tag = attribute->tag();
-        const std::uint64_t head = HeadOf(tag);
-        const std::uint64_t upperHead = FoldWord(head);
-        const bool lower = upperHead != head || (tag.size() > 8 && std::any_of(tag.begin() + 8, tag.end(), [](char c) {
-                                                     return c >= 'a' && c <= 'z';
-                                                 }));
+        const XqDbObject* object = id.object();
+        if (!object || object->isErased()) continue;
+        const XqRxClass* const type = object->isA();
+        if (type != attributeClass && !type->isDerivedFrom(attributeClass)) continue;
+        const XqDbAttribute& attribute = static_cast<const XqDbAttribute&>(*object);
+        const TagFacts& facts = factsOf(attribute);
         // A repeated tag stays in the list: find meets its first one first.
-        m_entries.push_back(Entry{upperHead, tag.data(), attribute, tag.size()});
+        m_entries[count++] = Entry{facts.head, facts.text, &attribute, facts.length};
+        const bool lower = facts.text == nullptr;
         if (!lower && m_upperAt.empty()) continue;
-        m_upperAt.resize(m_entries.size(), kOwnText);
+        m_upperAt.resize(count, kOwnText);
         if (!lower) continue;
         m_upperAt.back() = m_upper.size();
-        for (char c : tag) m_upper.push_back(UpperAscii(c));
+        for (char c : attribute.tag()) m_upper.push_back(UpperAscii(c));
     }
+    m_entries.resize(count);
     for (std::size_t i = 0; i < m_upperAt.size(); ++i)
         if (m_upperAt[i] != kOwnText) m_entries[i].tag = m_upper.data() + m_upperAt[i];
 }

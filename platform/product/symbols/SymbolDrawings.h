@@ -124,6 +124,42 @@ public:
     // Indexes another reference's attributes (none for null) in the room
     // this index has: a walk that reads symbol after symbol makes one index.
     void assign(const XqDbBlockReference* ref);
+
+    // What the index keeps of a tag: its head upper-cased, its length, and
+    // its text where that needs no upper-casing (null where it does).
+    struct TagFacts {
+        std::uint64_t head;
+        const char* text;
+        std::size_t length;
+    };
+    static TagFacts FactsOf(std::string_view tag);
+    // The facts of the tags met, kept by the numbers of their names: for a
+    // walk that indexes symbol after symbol of a drawing that does not
+    // change meanwhile, so that a name's number keeps the text it had (an
+    // attribute of the drawing holds it). Most drawings use a few tags, met
+    // again and again.
+    class TagMemo {
+    public:
+        const TagFacts& of(const XqDbName& tag) {
+            const std::uint32_t number = tag.number();
+            Slot& slot = m_slots[number % kSlots];
+            if (slot.key != std::uint64_t{number} + 1) {
+                slot.key = std::uint64_t{number} + 1;
+                slot.facts = FactsOf(tag.str());
+            }
+            return slot.facts;
+        }
+
+    private:
+        static constexpr std::size_t kSlots = 64;
+        struct Slot {
+            std::uint64_t key = 0; // the name's number plus one; 0: empty
+            TagFacts facts{};
+        };
+        Slot m_slots[kSlots];
+    };
+    // assign(ref), the tags' facts taken from the memo.
+    void assign(const XqDbBlockReference* ref, TagMemo& memo);
     const XqDbAttribute* find(std::string_view tag) const {
         // The tag's head is folded once; the bytes past it only where an
         // entry's head and length are the tag's.
@@ -148,6 +184,9 @@ public:
     std::size_t size() const;
 
 private:
+    template <class Facts>
+    void assignWith(const XqDbBlockReference* ref, Facts factsOf);
+
     struct Entry {
         // The tag's first eight bytes upper-cased (zero past its end), in
         // one word: most tags are told apart, and most found, by it alone.

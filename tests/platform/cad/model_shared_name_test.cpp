@@ -66,6 +66,28 @@ TEST(SharedName, NumbersOfFreedTextsAreGivenAgainWithoutMixingTexts) {
     EXPECT_FALSE(back == many[0]);
 }
 
+// A name's number is its text's: the same for equal names, another for
+// another text, and given to a new text once its own text is freed.
+TEST(SharedName, NumbersAreEqualExactlyWhenTheNamesAre) {
+    XqDbName a("SharedNameNumber-A");
+    const XqDbName b(std::string("SharedNameNumber-") + "A");
+    const XqDbName c("SharedNameNumber-C");
+    EXPECT_EQ(a.number(), b.number());
+    EXPECT_NE(a.number(), c.number());
+    EXPECT_NE(a.number(), XqDbName().number());
+    const XqDbName copy = c;
+    EXPECT_EQ(copy.number(), c.number());
+    XqDbName lone("SharedNameNumber-Lone");
+    const std::uint32_t freed = lone.number();
+    lone = XqDbName(); // the last user of its text
+    const XqDbName next("SharedNameNumber-Next");
+    EXPECT_EQ(next.number(), freed);
+    EXPECT_EQ(next.str(), "SharedNameNumber-Next");
+    a = c;
+    EXPECT_EQ(a.number(), c.number());
+    EXPECT_NE(b.number(), c.number());
+}
+
 TEST(SharedName, EntitiesStartWithTheDefaultsAndChangeAlone) {
     XqDbLine a, b;
     XqDbMText m;

@@ -309,3 +309,77 @@ TEST_F(SymbolServicesTest, AttributeIndexTellsTagsApartAtEveryLengthAndByte) {
     EXPECT_EQ(text("wxyz"), "4");
     EXPECT_EQ(index.size(), attributes.size());
 }
+
+TEST_F(SymbolServicesTest, AttributeIndexThroughATagMemoIndexesAsWithout) {
+    // Symbols of one drawing indexed through one memo, in an order that
+    // comes back to each: the tags of the mixed, long and lower-case
+    // symbols, and more distinct tags than the memo has slots, so that
+    // tags whose numbers share a slot follow one another.
+    SymbolDrawingBuilder b;
+    const XqDbBlockReference* mixed = XqDbBlockReference::cast(MixedTagSymbol(b).object());
+    AttributeList many{{"IDENT", "SQ"}};
+    for (int i = 0; i < 150; ++i)
+        many.push_back({(i % 2 ? "Memo_Tag_" : "MEMO_TAG_") + std::to_string(i), "v" + std::to_string(i)});
+    const XqDbBlockReference* crowded = XqDbBlockReference::cast(b.symbol("BLK", {10, 0}, many).object());
+    AttributeList reversed(many.rbegin(), many.rend());
+    const XqDbBlockReference* backwards = XqDbBlockReference::cast(b.symbol("BLK", {20, 0}, reversed).object());
+    const XqDbBlockReference* plain = XqDbBlockReference::cast(
+        b.symbol("BLK", {30, 0}, {{"IDENT", "TB"}, {"name", "K1"}, {"MEMO_TAG_3", "x"}, {"NAME", "K2"}}).object());
+    ASSERT_NE(mixed, nullptr);
+    ASSERT_NE(crowded, nullptr);
+    ASSERT_NE(backwards, nullptr);
+    ASSERT_NE(plain, nullptr);
+
+    std::vector<std::string> lookups(std::begin(kLookups), std::end(kLookups));
+    for (int i = 0; i < 151; ++i)
+        for (const char* prefix : {"MEMO_TAG_", "memo_tag_", "Memo_Tag_"}) lookups.push_back(prefix + std::to_string(i));
+
+    SymAttributeIndex::TagMemo memo;
+    SymAttributeIndex throughMemo;
+    const XqDbBlockReference* order[] = {mixed, crowded, plain, backwards, nullptr, mixed, backwards, crowded, plain};
+    for (const XqDbBlockReference* ref : order) {
+        throughMemo.assign(ref, memo);
+        const SymAttributeIndex without(ref);
+        for (const std::string& tag : lookups) {
+            ASSERT_EQ(throughMemo.find(tag), without.find(tag)) << tag;
+            ASSERT_EQ(throughMemo.find(tag), SymFindAttribute(ref, tag)) << tag;
+        }
+        std::vector<const XqDbAttribute*> listed, listedWithout;
+        throughMemo.forEach([&listed](const XqDbAttribute& a) {
+            listed.push_back(&a);
+            return false;
+        });
+        without.forEach([&listedWithout](const XqDbAttribute& a) {
+            listedWithout.push_back(&a);
+            return false;
+        });
+        EXPECT_EQ(listed, listedWithout);
+        EXPECT_EQ(listed, SymAttributes(ref));
+        EXPECT_EQ(throughMemo.size(), without.size());
+    }
+    EXPECT_EQ(throughMemo.find("memo_tag_149"), nullptr); // plain has none
+    throughMemo.assign(crowded, memo);
+    ASSERT_NE(throughMemo.find("memo_tag_149"), nullptr);
+    EXPECT_EQ(throughMemo.find("memo_tag_149")->textString(), "v149");
+    EXPECT_EQ(throughMemo.size(), 151u);
+}
+
+TEST_F(SymbolServicesTest, TagFactsTellWhetherATagNeedsUpperCasing) {
+    struct Case {
+        std::string tag;
+        bool ownText; // its own text serves as the upper-cased one
+    };
+    const Case cases[] = {{"", true},           {"IDENT", true},           {"ident", false},
+                          {"ABCDEFGH", true},   {"ABCDEFGh", false},       {"ABCDEFGHI", true},
+                          {"ABCDEFGHi", false}, {"ABCDEFGHIJKLMNOPq", false}, {"X`{@[", true},
+                          {"ｎａｍｅ", true},   {"\xE9\xF3", true},        {std::string("N\0L", 3), true}};
+    for (const Case& c : cases) {
+        const SymAttributeIndex::TagFacts facts = SymAttributeIndex::FactsOf(c.tag);
+        EXPECT_EQ(facts.length, c.tag.size()) << c.tag;
+        EXPECT_EQ(facts.text == c.tag.data(), c.ownText) << c.tag;
+        EXPECT_EQ(facts.text == nullptr, !c.ownText) << c.tag;
+        std::string upper = c.tag;
+        for (char& ch : upper) ch = symattr::UpperAscii(ch);
+        EXPECT_EQ(facts.head, symattr::HeadOf(upper)) << c.tag;
+    }
+}

@@ -236,3 +236,62 @@ TEST_F(SymbolServicesTest, VisitHandsTheQueriedSymbolsIndexedAndKeptCopiesStay) 
                                        [&](const KarvoQueryItem&) { ++visits; }));
     EXPECT_EQ(visits, 0);
 }
+
+TEST_F(SymbolServicesTest, VisitReadsEachSymbolAsItsWrapWhetherCopiesAreKeptOrNot) {
+    // Symbols between wires and references that are no symbols, their tags
+    // in both cases and some only in some symbols; the visitor keeps no
+    // copy, every other one or every one.
+    const std::string path = TempPath("visit.dxf");
+    {
+        SymbolDrawingBuilder b;
+        b.block("COIL", {{0, 5}, {0, -5}});
+        b.block("*U1", {{0, 5}});
+        for (int i = 0; i < 40; ++i) {
+            const std::string n = std::to_string(i);
+            const double x = 10.0 * i;
+            b.wire({x, 0}, {x, 10});
+            if (i % 5 == 1) b.symbol("COIL", {x, 20}, {{"NAME", "X" + n}}); // no IDENT
+            if (i % 7 == 3) b.symbol("*U1", {x, 30}, {{"IDENT", "SQ"}, {"NAME", "A" + n}});
+            AttributeList attributes{{i % 2 ? "ident" : "IDENT", "SQ"}, {"NAME", "K" + n}};
+            if (i % 3 == 0) attributes.push_back({"RELAY", "R" + n});
+            if (i % 4 == 0) attributes.push_back({"name", "second" + n});
+            b.symbol("COIL", {x, 40}, attributes);
+        }
+        b.save(path);
+    }
+    KarvoQueryResultList queried;
+    ASSERT_TRUE(KARVOCMG_QuerySymbols(nullptr, kKarvoQueryDrawingSymbols, path, "*", "*", queried));
+    ASSERT_EQ(queried.size(), 40u);
+    const char* const tags[] = {"IDENT", "ident", "NAME", "name", "RELAY", "Relay", "MISSING"};
+    for (const int keepEvery : {0, 2, 1}) {
+        KarvoQueryResultList kept;
+        std::size_t visited = 0;
+        ASSERT_TRUE(KARVOCMG_VisitSymbols(path, "*", "*", nullptr, [&](const KarvoQueryItem& item) {
+            ASSERT_LT(visited, queried.size());
+            KarvoQueryItem wrapped;
+            ASSERT_TRUE(KARVOCMG_QueryItemWrapIndexed(&queried[visited], wrapped));
+            EXPECT_EQ(item.blockRefId(), queried[visited].blockRefId()) << visited;
+            ASSERT_NE(item.index(), nullptr);
+            EXPECT_EQ(item.index()->symbol, queried[visited].blockRef()) << visited;
+            for (const char* tag : tags)
+                EXPECT_EQ(item.attributeText(tag), wrapped.attributeText(tag)) << visited << " " << tag;
+            if (keepEvery && visited % keepEvery == 0) kept.push_back(item);
+            ++visited;
+        }));
+        EXPECT_EQ(visited, queried.size()) << keepEvery;
+        // The copies kept read their own symbols after the walk.
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const KarvoQueryItem& own = queried[i * static_cast<std::size_t>(keepEvery)];
+            EXPECT_EQ(kept[i].blockRefId(), own.blockRefId()) << keepEvery << " " << i;
+            for (const char* tag : tags) {
+                const std::string* text = kept[i].attributeText(tag);
+                std::string expected;
+                EXPECT_EQ(text != nullptr, KARVOCMG_ItemAttributeByTag(own, tag, expected)) << i << " " << tag;
+                if (text) {
+                    EXPECT_EQ(*text, expected) << i << " " << tag;
+                }
+            }
+        }
+        EXPECT_EQ(kept.size(), keepEvery ? (queried.size() + keepEvery - 1) / keepEvery : 0u);
+    }
+}
