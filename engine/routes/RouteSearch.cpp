@@ -76,6 +76,14 @@ void RouteChain::Pop() {
 
 void RouteChain::Enter(const RoutePathNode* node) {
     const RoutePathNode* parent = node->parent;
+    // A parent still on the chain (a sibling's chain is left) stays there:
+    // the chain's counts are those of the nodes on it, whatever the order
+    // they came on in.
+    if (parent && m_nodes.size() > parent->depth && m_nodes[parent->depth] == parent) {
+        while (m_nodes.size() > std::size_t{parent->depth} + 1) Pop();
+        Push(node);
+        return;
+    }
     // Keep the chain up to the grandparent, then add the parent and the node.
     const std::size_t keep = parent ? parent->depth : 0;
     while (m_nodes.size() > keep) Pop();
