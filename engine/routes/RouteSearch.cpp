@@ -409,8 +409,13 @@ bool RouteStorer::Store(std::span<const RouteNetPin> chain) {
 
     // Elements: the pins in pairs (entry, exit); a pair whose pins lie on
     // two symbols is a step through a unit's through link and gives both.
+    // The route is made at its size: one element a pair, two for a pair
+    // across a through link.
+    std::size_t elements = 0;
+    for (std::size_t i = 0; i < chain.size(); i += 2)
+        elements += i + 1 < chain.size() && !RouteSymbolIndex::SameSymbol(chain[i], chain[i + 1]) ? 2 : 1;
     auto route = std::make_unique<Route>();
-    route->reserve(chain.size() / 2 + 2);
+    route->reserve(elements);
     bool passesSequence = endsOpen;
     for (std::size_t i = 0; i < chain.size(); i += 2) {
         const RouteNetPin& a = chain[i];
