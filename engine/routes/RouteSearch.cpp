@@ -76,6 +76,14 @@ void RouteChain::Pop() {
 
 void RouteChain::Enter(const RoutePathNode* node) {
     const RoutePathNode* parent = node->parent;
+    // A parent still on the chain (a sibling's chain is left) stays there:
+    // the chain's counts are those of the nodes on it, whatever the order
+    // they came on in.
+    if (parent && m_nodes.size() > parent->depth && m_nodes[parent->depth] == parent) {
+        while (m_nodes.size() > std::size_t{parent->depth} + 1) Pop();
+        Push(node);
+        return;
+    }
     // Keep the chain up to the grandparent, then add the parent and the node.
     const std::size_t keep = parent ? parent->depth : 0;
     while (m_nodes.size() > keep) Pop();
@@ -401,8 +409,13 @@ bool RouteStorer::Store(std::span<const RouteNetPin> chain) {
 
     // Elements: the pins in pairs (entry, exit); a pair whose pins lie on
     // two symbols is a step through a unit's through link and gives both.
+    // The route is made at its size: one element a pair, two for a pair
+    // across a through link.
+    std::size_t elements = 0;
+    for (std::size_t i = 0; i < chain.size(); i += 2)
+        elements += i + 1 < chain.size() && !RouteSymbolIndex::SameSymbol(chain[i], chain[i + 1]) ? 2 : 1;
     auto route = std::make_unique<Route>();
-    route->reserve(chain.size() / 2 + 2);
+    route->reserve(elements);
     bool passesSequence = endsOpen;
     for (std::size_t i = 0; i < chain.size(); i += 2) {
         const RouteNetPin& a = chain[i];

@@ -412,6 +412,62 @@ TEST_F(RouteTest, TheChainFollowsTheNodesAsTheyComeOffTheStack) {
     EXPECT_FALSE(chain.HoldsNet(Net("A")));
 }
 
+// A node whose parent is still on the chain, below a deeper branch, leaves
+// the parent where it is and drops the branch; a node whose parent is
+// another node at that depth (a cousin's) replaces the parent as well. The
+// counts are those of the nodes on the chain either way.
+TEST_F(RouteTest, TheChainKeepsAParentStillOnItAndReplacesAnother) {
+    const SymKey k = Coil("K1", "P", "A");
+    const SymKey h = Coil("H1", "A", "B");
+    const SymKey j = Coil("H3", "B", "D");
+    const SymKey g = Coil("H2", "A", "C");
+    RouteChain chain(*store);
+    RoutePathNode root{nullptr, store->PinNode(k, 1), 0};
+    RoutePathNode out{&root, store->PinNode(k, 2), 1};
+    RoutePathNode first{&out, store->PinNode(h, 1), 2};
+    RoutePathNode firstOut{&first, store->PinNode(h, 2), 3};
+    RoutePathNode deep{&firstOut, store->PinNode(j, 1), 4};
+    RoutePathNode deepOut{&deep, store->PinNode(j, 2), 5};
+    RoutePathNode second{&out, store->PinNode(g, 1), 2};
+    RoutePathNode otherOut{&root, store->PinNode(k, 2), 1}; // the same pin, another node
+    RoutePathNode cousin{&otherOut, store->PinNode(g, 1), 2};
+    auto enterBranch = [&] {
+        chain.Enter(&root);
+        chain.Enter(&first);
+        chain.Enter(&deep);
+        chain.Push(&deepOut);
+        ASSERT_EQ(chain.Size(), 6u);
+        ASSERT_TRUE(chain.HoldsNet(Net("D")));
+    };
+
+    enterBranch();
+    chain.Enter(&second);
+    EXPECT_EQ(chain.Size(), 3u);
+    EXPECT_EQ(chain.Last(), &second);
+    EXPECT_FALSE(chain.HoldsNet(Net("D")));
+    EXPECT_FALSE(chain.HoldsNet(Net("B")));
+    EXPECT_TRUE(chain.HoldsNet(Net("A")));
+    chain.Pop();
+    EXPECT_TRUE(chain.HoldsNet(Net("A"))) << "out is still on it";
+    EXPECT_EQ(chain.Last(), &out);
+    chain.Pop();
+    EXPECT_FALSE(chain.HoldsNet(Net("A"))) << "out counted once";
+    EXPECT_TRUE(chain.HoldsNet(Net("P")));
+
+    enterBranch();
+    chain.Enter(&cousin);
+    EXPECT_EQ(chain.Size(), 3u);
+    EXPECT_EQ(chain.Last(), &cousin);
+    EXPECT_FALSE(chain.HoldsNet(Net("D")));
+    EXPECT_FALSE(chain.HoldsNet(Net("B")));
+    chain.Pop();
+    EXPECT_EQ(chain.Last(), &otherOut);
+    EXPECT_TRUE(chain.HoldsNet(Net("A")));
+    chain.Pop();
+    EXPECT_FALSE(chain.HoldsNet(Net("A"))) << "out went off the chain with its branch";
+    EXPECT_EQ(chain.Size(), 1u);
+}
+
 // Nodes that carry their net's number are counted by it, the others by
 // their net's name; a net leaves the chain with the last node on it.
 TEST_F(RouteTest, TheChainCountsNetsByNumberWhereTheNodesCarryOne) {

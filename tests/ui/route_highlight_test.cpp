@@ -519,6 +519,17 @@ TEST(RouteHighlightNetTablesTest, EmptyTablesHoldNoNet) {
 const XqGeLineSeg2d kRun1 = Seg(0, 0, 10, 0), kRun2 = Seg(10, 0, 10, 10), kApart = Seg(50, 0, 60, 0);
 const char* const kA = "/proj/A.dxf";
 const char* const kALower = "/proj/a.dxf";
+
+// A straight run of pieces 10 long along y = 0 from x = 0, the last one
+// moved 5 along when apart is set (its start then touches nothing).
+std::vector<XqGeLineSeg2d> Run(int pieces, bool lastApart) {
+    std::vector<XqGeLineSeg2d> run;
+    for (int i = 0; i < pieces; ++i) {
+        const double shift = lastApart && i == pieces - 1 ? 5.0 : 0.0;
+        run.push_back(Seg(i * 10.0 + shift, 0, (i + 1) * 10.0 + shift, 0));
+    }
+    return run;
+}
 const char* const kB = "/proj/B.dxf";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -559,6 +570,26 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         StepCase{"segments on a second drawing", {kRun1}, {{0, 0}, {10, 0}}, false, false, false, true, kA, {0, 0}, kA,
                  {10, 0}, false},
-        StepCase{"no segments at all", {}, {{0, 0}}, false, false, false, false, kA, {0, 0}, kA, {0, 0}, false}));
+        StepCase{"no segments at all", {}, {{0, 0}}, false, false, false, false, kA, {0, 0}, kA, {0, 0}, false},
+        // One chain or not, as few segments are told apart (by the grid's
+        // boxes and the touch test, up to 16 segments) and as more are.
+        StepCase{"three segments joined only through the last", {kRun1, Seg(20, 0, 30, 0), Seg(10, 0, 20, 0)},
+                 {{0, 0}, {30, 0}}, false, false, false, false, kA, {0, 0}, kA, {30, 0}, true},
+        StepCase{"crossing segments with no end on the other", {Seg(0, 0, 10, 10), Seg(0, 10, 10, 0), Seg(10, 0, 20, 0)},
+                 {{0, 0}, {20, 0}}, false, false, false, false, kA, {0, 0}, kA, {20, 0}, true},
+        StepCase{"a branch from the middle of a segment", {Seg(0, 0, 20, 0), Seg(30, 10, 40, 10), Seg(10, 0, 10, 10),
+                 Seg(10, 10, 30, 10)}, {{0, 0}, {40, 10}}, false, false, false, false, kA, {0, 0}, kA, {40, 10}, true},
+        StepCase{"a segment within the tolerance of the last", {kRun1, Seg(10.00005, 0, 20, 0), Seg(20, 0, 30, 0)},
+                 {{0, 0}, {30, 0}}, false, false, false, false, kA, {0, 0}, kA, {30, 0}, true},
+        StepCase{"a segment just past the tolerance of the last", {kRun1, Seg(20, 0, 30, 0), Seg(10.0002, 0, 20, 0)},
+                 {{0, 0}, {30, 0}}, false, false, false, false, kA, {0, 0}, kA, {30, 0}, false},
+        StepCase{"sixteen segments in a run", Run(16, false), {{0, 0}, {160, 0}}, false, false, false, false, kA,
+                 {0, 0}, kA, {160, 0}, true},
+        StepCase{"sixteen segments, the last apart", Run(16, true), {{0, 0}, {150, 0}}, false, false, false, false, kA,
+                 {0, 0}, kA, {150, 0}, false},
+        StepCase{"seventeen segments in a run", Run(17, false), {{0, 0}, {170, 0}}, false, false, false, false, kA,
+                 {0, 0}, kA, {170, 0}, true},
+        StepCase{"seventeen segments, the last apart", Run(17, true), {{0, 0}, {160, 0}}, false, false, false, false,
+                 kA, {0, 0}, kA, {160, 0}, false}));
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "ui/drawingdisplay/SegmentBoxGrid.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -36,15 +38,28 @@ auto FindDrawing(Map& map, std::string_view path) -> decltype(map.begin()) {
     return map.end();
 }
 
-// Segment t touches segment u: they intersect, or an end of u lies on t.
-bool Touches(const XqGeLineSeg2d& t, const XqGeLineSeg2d& u, const XqGeTol& tol) {
+// Segments t and u touch: they intersect (either way round), or an end of
+// one lies on the other. The ends are asked first: wires mostly meet at an
+// end, and an end's test costs a fraction of an intersection's.
+bool TouchEachOther(const XqGeLineSeg2d& t, const XqGeLineSeg2d& u, const XqGeTol& tol) {
+    if (XQRX10_PointOnCurve(u.start, t, tol) || XQRX10_PointOnCurve(u.end, t, tol) ||
+        XQRX10_PointOnCurve(t.start, u, tol) || XQRX10_PointOnCurve(t.end, u, tol))
+        return true;
     XqGePoint2d at;
-    return XQRX10_SegmentIntersection(t, u, tol, at) || XQRX10_PointOnCurve(u.start, t, tol) ||
-           XQRX10_PointOnCurve(u.end, t, tol);
+    return XQRX10_SegmentIntersection(t, u, tol, at) || XQRX10_SegmentIntersection(u, t, tol, at);
 }
 
-bool TouchEachOther(const XqGeLineSeg2d& t, const XqGeLineSeg2d& u, const XqGeTol& tol) {
-    return Touches(t, u, tol) || Touches(u, t, tol);
+// XQRX10_PointArrayContains at the host's tolerance, a point whose x or y
+// alone lies farther off than the tolerance (and room for the rounding of
+// a distance) passed over without its distance, which is at least that far.
+bool PointListHolds(std::span<const XqGePoint2d> points, const XqGePoint2d& p) {
+    const XqGeTol tol = XQRX10_DefaultTolerance();
+    const double reach = tol.equalPoint + std::fabs(tol.equalPoint) * 1e-9;
+    for (const XqGePoint2d& q : points) {
+        if (std::fabs(q.x - p.x) > reach || std::fabs(q.y - p.y) > reach) continue;
+        if (q.isEqualTo(p, tol)) return true;
+    }
+    return false;
 }
 
 // The chain of the first segment (index order) on which the point lies.
@@ -60,6 +75,33 @@ std::optional<int> ChainOfPoint(std::span<const XqGeLineSeg2d> segments, const s
     for (std::size_t i : near)
         if (XQRX10_PointOnCurve(point, segments[i], tol)) return labels[i] - 1;
     return std::nullopt;
+}
+
+// Whether few segments (at most SegmentBoxGrid::kFewSegments) all touch
+// one another, directly or through others: LabelTouchingSegments labels
+// them all 1 exactly then (touching is symmetric, so the segments reached
+// from the first do not depend on the order they are reached in). The
+// reached and the open segments are bit sets, so that the test keeps no
+// lists; the grid's boxes rule out the pairs that cannot touch, as they do
+// for LabelTouchingSegments.
+bool FewSegmentsTouchAsOne(std::span<const XqGeLineSeg2d> segments, const XqGeTol& tol) {
+    static_assert(SegmentBoxGrid::kFewSegments < 32, "a bit of a word for each of few segments");
+    const std::size_t n = segments.size();
+    if (n == 0) return false;
+    const SegmentBoxGrid grid(segments, tol.equalPoint);
+    const std::uint32_t all = (std::uint32_t{1} << n) - 1;
+    std::uint32_t reached = 1, open = 1;
+    while (open != 0 && reached != all) {
+        const auto c = static_cast<std::size_t>(std::countr_zero(open));
+        open &= open - 1;
+        for (std::uint32_t rest = all & ~reached; rest != 0; rest &= rest - 1) {
+            const auto i = static_cast<std::size_t>(std::countr_zero(rest));
+            if (!grid.MayTouch(c, i) || !TouchEachOther(segments[c], segments[i], tol)) continue;
+            reached |= std::uint32_t{1} << i;
+            open |= std::uint32_t{1} << i;
+        }
+    }
+    return reached == all;
 }
 
 // Two drawing paths naming one drawing (ignoring case); the same pooled
@@ -202,6 +244,8 @@ bool RouteHighlightData::IsSingleChain(NetTables& tables) const {
             const XqGeTol tol(g_pointTolerance, g_pointTolerance);
             if (segments.size() == 2) {
                 single = TouchEachOther(segments[0], segments[1], tol);
+            } else if (segments.size() > 2 && segments.size() <= SegmentBoxGrid::kFewSegments) {
+                single = FewSegmentsTouchAsOne(segments, tol);
             } else if (segments.size() > 2) {
                 const std::vector<int> labels = LabelTouchingSegments(segments, tol);
                 single = std::all_of(labels.begin(), labels.end(), [](int label) { return label == 1; });
@@ -236,8 +280,8 @@ bool RouteHighlightData::StepFollowsChain(const NetTables& tables, const XqGePoi
     if (points.empty()) return true;
     const std::string_view drawing = tables.wireSegments.front().path;
     auto onChain = [drawing](std::string_view d) { return d == drawing || EqualsNoCase(drawing, d); };
-    if (!onChain(db) || !XQRX10_PointArrayContains(points, b)) return false;
-    return SameDrawing(da, db) && onChain(da) && XQRX10_PointArrayContains(points, a);
+    if (!onChain(db) || !PointListHolds(points, b)) return false;
+    return SameDrawing(da, db) && onChain(da) && PointListHolds(points, a);
 }
 
 void RouteHighlightData::AppendStepHighlight(const char* net, const XqGePoint2d& a, const XqGePoint2d& b,
@@ -401,7 +445,7 @@ void JoinSegments(DrawingRouteGeometry& geometry, const Drawings& segmentsByDraw
 // ---------------------------------------------------------------------------
 std::optional<int> FindGeometryIndexAtPoint(const ChainPointMap& chainPoints, const XqGePoint2d& point) {
     for (const auto& [chain, points] : chainPoints)
-        if (XQRX10_PointArrayContains(points, point)) return chain;
+        if (PointListHolds(points, point)) return chain;
     return std::nullopt;
 }
 
