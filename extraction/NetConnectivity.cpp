@@ -296,6 +296,31 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         lastPath = key.drawingPath;
     };
 
+    // A wire lies on one net, and each net is read once: every wire of the
+    // list is met here for the first time. A net joined over sheet jumps has
+    // wires in several drawings: each wire goes under its own drawing; one
+    // whose drawing the network does not list goes under the member's
+    // drawing, the drawing of the member's symbol met last.
+    auto fileWires = [&] {
+        for (const WireNetItem& wire : wires) {
+            XqGeLineSeg2d segment;
+            if (!KARVONT_WireSegment(wire, segment)) continue;
+            const std::size_t drawing = wire.drawingIndex();
+            state.segments.add(netText,
+                               drawing < state.drawings.size() ? std::string_view(state.drawings[drawing]) : lastPath,
+                               segment);
+        }
+    };
+    // The wires are filed while their list is at hand (the network's wires
+    // it names still in the cache), unless one of them waits for the
+    // member's drawing, known once its symbols are met: the wires' filing
+    // is apart from the points' and the links', so that only its own order
+    // counts.
+    const std::size_t drawings = state.drawings.size();
+    const bool wiresFiled = std::all_of(wires.begin(), wires.end(),
+                                        [drawings](const WireNetItem& wire) { return wire.drawingIndex() < drawings; });
+    if (wiresFiled) fileWires();
+
     WireNetList& nodes = state.nodes;
     const bool nodesRead = KARVONT_MemberNodes(member, nodes);
     // The places of the member's symbols are fetched together rather than
@@ -351,17 +376,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
                    static_cast<std::uint32_t>(&place - state.symbols.data()));
     }
 
-    // A wire lies on one net, and each net is read once: every wire of the
-    // list is met here for the first time.
-    for (const WireNetItem& wire : wires) {
-        XqGeLineSeg2d segment;
-        if (!KARVONT_WireSegment(wire, segment)) continue;
-        // A net joined over sheet jumps has wires in several drawings: each
-        // wire goes under its own drawing; the member's drawing otherwise.
-        const std::size_t drawing = wire.drawingIndex();
-        state.segments.add(netText, drawing < state.drawings.size() ? std::string_view(state.drawings[drawing]) : lastPath,
-                           segment);
-    }
+    if (!wiresFiled) fileWires();
 }
 
 // Union-find over pooled net names.
@@ -607,44 +622,32 @@ void BuildNetConnectivity(CCadHelper& store) {
     state.drawings = KARVONT_NetworkDrawings(store.wireNetwork);
     MergeLinkedConnectionSets(store.drawingTables, state.partners);
 
-    // Pass 1: the members of every group in order with their connection
-    // points, the members that would give no net, and the counts of the
-    // walk, so that its sets are sized once.
+    // The members of every group in order.
     WireNetList members;
-    std::vector<WireNetItem> allMembers, skipped;
-    std::vector<WireNetItem> allConnections; // of every member in turn
-    // Where each member's connection points lie in allConnections.
-    struct PointsRead {
-        bool read = false; // false: they cannot be read
-        std::size_t begin = 0, end = 0;
-    };
-    std::vector<PointsRead> pointsRead;
-    WireNetList& connections = state.connections;
+    std::vector<WireNetItem> allMembers;
     for (const WireNetItem& group : groups) {
         if (!KARVONT_GroupMembers(group, members)) continue;
-        for (const WireNetItem& member : members) {
-            allMembers.push_back(member);
-            PointsRead& read = pointsRead.emplace_back();
-            if (!KARVONT_ConnectionPoints(member, connections)) continue;
-            read = {true, allConnections.size(), allConnections.size() + connections.count()};
-            allConnections.insert(allConnections.end(), connections.begin(), connections.end());
-            if (AllOnOneSymbol(state, connections)) skipped.push_back(member);
-        }
+        allMembers.insert(allMembers.end(), members.begin(), members.end());
     }
     state.visitedMembers.reserve(allMembers.size());
-    // Most symbols are met on two connection points: room for half as many
-    // symbols as points (more grow the tables as they come).
-    state.symbolPlaces.reserve(allConnections.size() / 2);
-    state.symbols.reserve(allConnections.size() / 2);
-    for (const WireNetItem& member : skipped) state.visitedMembers.insert(member);
-    // Pass 2: the nets.
-    std::vector<char> fresh;
-    state.visitedMembers.insertAll(allMembers, fresh);
-    for (std::size_t m = 0; m < allMembers.size(); ++m) {
-        if (!fresh[m]) continue;
-        const PointsRead& read = pointsRead[m];
-        const auto points = std::span<const WireNetItem>(allConnections).subspan(read.begin, read.end - read.begin);
-        ReadMember(store, state, allMembers[m], read.read ? &points : nullptr);
+    // Most symbols are met on two nets: room for twice as many symbols as
+    // members (more grow the tables as they come).
+    state.symbolPlaces.reserve(2 * allMembers.size());
+    state.symbols.reserve(2 * allMembers.size());
+    // The nets, each member read once, right after its connection points:
+    // the network's elements they name are still at hand. A member whose
+    // connection points all lie on one symbol gives no net (on none of its
+    // listings).
+    WireNetList& connections = state.connections;
+    for (const WireNetItem& member : allMembers) {
+        const bool read = KARVONT_ConnectionPoints(member, connections);
+        if (read && AllOnOneSymbol(state, connections)) {
+            state.visitedMembers.insert(member);
+            continue;
+        }
+        if (!state.visitedMembers.insert(member)) continue;
+        const std::span<const WireNetItem> points(connections.items());
+        ReadMember(store, state, member, read ? &points : nullptr);
     }
 
     FilePinsMet(store, state);
