@@ -254,7 +254,9 @@ void FilePinsMet(CCadHelper& store, NetBuildState& state) {
     // not filed aside) goes on its net's list at once, the list grown once
     // for the run.
     // The nets come mostly in the order of their pooled names, which is the
-    // table's: each is looked for right after the one before it.
+    // table's: each is looked for right after the one before it. A filed
+    // node is the pool's copy of the pin met, so that its net is read from
+    // the pin at hand rather than from the node, wherever it lies.
     const std::vector<NetBuildState::PinMet>& met = state.pinsMet;
     auto& lists = store.netPins.Items();
     auto lastList = lists.end();
@@ -263,9 +265,9 @@ void FilePinsMet(CCadHelper& store, NetBuildState& state) {
             ++i;
             continue;
         }
-        const char* net = met[i].node->net;
+        const char* net = met[i].pin.net;
         std::size_t end = i, count = 0;
-        for (; end < met.size() && (!met[end].node || met[end].node->net == net); ++end) count += met[end].node ? 1 : 0;
+        for (; end < met.size() && (!met[end].node || met[end].pin.net == net); ++end) count += met[end].node ? 1 : 0;
         FileAfterLast(lists, lastList, net, nullptr);
         if (!lastList->second) lastList->second = new std::vector<_SymPin*>();
         std::vector<_SymPin*>* list = lastList->second;
