@@ -531,11 +531,26 @@ bool CompareNamesNatural(const _SymPin* a, const _SymPin* b) {
 
 void SortPinListsNaturally(const std::vector<std::vector<_SymPin*>*>& lists) {
     // Every pooled drawing path gets its place in the natural order once;
-    // paths the natural compare finds equal share a place.
+    // paths the natural compare finds equal share a place. The pins' paths
+    // and handles are read once, list after list, into one array (the pins
+    // lie all over the pool, in no order of the lists).
+    struct ListedPin {
+        const char* path;
+        const char* handle;
+        _SymPin* pin;
+    };
+    std::vector<ListedPin> listed;
+    {
+        std::size_t count = 0;
+        for (const std::vector<_SymPin*>* list : lists) count += list->size();
+        listed.reserve(count);
+    }
     std::vector<const char*> paths;
     for (const std::vector<_SymPin*>* list : lists)
-        for (const _SymPin* p : *list)
+        for (_SymPin* p : *list) {
+            listed.push_back({p->key.drawingPath, p->key.handle, p});
             if (paths.empty() || paths.back() != p->key.drawingPath) paths.push_back(p->key.drawingPath);
+        }
     std::sort(paths.begin(), paths.end(), std::less<const char*>());
     paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
     std::vector<std::pair<const char*, std::string>> texts;
@@ -583,15 +598,18 @@ void SortPinListsNaturally(const std::vector<std::vector<_SymPin*>*>& lists) {
 
     struct Ranked {
         std::size_t path;
+        const char* handle; // the pin's
         _SymPin* pin;
     };
     std::vector<Ranked> ranked;
+    std::size_t next = 0; // the list's first pin in listed
     for (std::vector<_SymPin*>* list : lists) {
         ranked.clear();
-        for (_SymPin* p : *list) ranked.push_back({placeOf(p->key.drawingPath), p});
+        for (std::size_t i = 0; i < list->size(); ++i, ++next)
+            ranked.push_back({placeOf(listed[next].path), listed[next].handle, listed[next].pin});
         const auto less = [](const Ranked& a, const Ranked& b) {
             if (a.path != b.path) return a.path < b.path;
-            return strcasecmp(a.pin->key.handle, b.pin->key.handle) < 0;
+            return strcasecmp(a.handle, b.handle) < 0;
         };
         if (ranked.size() > 16) { // met mostly in order: a few runs merged
             SortByRuns(ranked, less);
