@@ -144,18 +144,24 @@ SymKey KeyOfAddress(CCadHelper& store, NetBuildState& state, const std::string& 
     return store.MakeSymKey(state.path, state.handle);
 }
 
-// The symbol with its key, read from the item's address when it is not
-// read yet; null when the item has no symbol address.
-const MetSymbol* SymbolOf(CCadHelper& store, NetBuildState& state, MetSymbol& symbol, const WireNetItem& item) {
-    if (!symbol.read) {
-        if (!KARVONT_AttachedSymbolAddress(item, state.address)) return nullptr;
-        symbol.read = true;
-        symbol.key = KeyOfAddress(store, state, state.address);
-        if (!symbol.key.isNull()) {
-            symbol.jump = store.drawingTables.jumpSymbols.count(symbol.key) != 0;
-            symbol.terminal = store.terminals.count(symbol.key) != 0;
-        }
+// Reads the symbol's key and kind from the item's address; false when the
+// item has no symbol address (the symbol stays unread).
+[[gnu::noinline]] bool ReadSymbol(CCadHelper& store, NetBuildState& state, MetSymbol& symbol, const WireNetItem& item) {
+    if (!KARVONT_AttachedSymbolAddress(item, state.address)) return false;
+    symbol.read = true;
+    symbol.key = KeyOfAddress(store, state, state.address);
+    if (!symbol.key.isNull()) {
+        symbol.jump = store.drawingTables.jumpSymbols.count(symbol.key) != 0;
+        symbol.terminal = store.terminals.count(symbol.key) != 0;
     }
+    return true;
+}
+
+// The symbol with its key, read from the item's address when it is not
+// read yet; null when the item has no symbol address. Most symbols are met
+// again, read already: that answer is inline.
+inline const MetSymbol* SymbolOf(CCadHelper& store, NetBuildState& state, MetSymbol& symbol, const WireNetItem& item) {
+    if (!symbol.read && !ReadSymbol(store, state, symbol, item)) return nullptr;
     return symbol.key.isNull() ? nullptr : &symbol;
 }
 
