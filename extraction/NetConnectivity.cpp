@@ -144,18 +144,24 @@ SymKey KeyOfAddress(CCadHelper& store, NetBuildState& state, const std::string& 
     return store.MakeSymKey(state.path, state.handle);
 }
 
-// The symbol with its key, read from the item's address when it is not
-// read yet; null when the item has no symbol address.
-const MetSymbol* SymbolOf(CCadHelper& store, NetBuildState& state, MetSymbol& symbol, const WireNetItem& item) {
-    if (!symbol.read) {
-        if (!KARVONT_AttachedSymbolAddress(item, state.address)) return nullptr;
-        symbol.read = true;
-        symbol.key = KeyOfAddress(store, state, state.address);
-        if (!symbol.key.isNull()) {
-            symbol.jump = store.drawingTables.jumpSymbols.count(symbol.key) != 0;
-            symbol.terminal = store.terminals.count(symbol.key) != 0;
-        }
+// Reads the symbol's key and kind from the item's address; false when the
+// item has no symbol address (the symbol stays unread).
+[[gnu::noinline]] bool ReadSymbol(CCadHelper& store, NetBuildState& state, MetSymbol& symbol, const WireNetItem& item) {
+    if (!KARVONT_AttachedSymbolAddress(item, state.address)) return false;
+    symbol.read = true;
+    symbol.key = KeyOfAddress(store, state, state.address);
+    if (!symbol.key.isNull()) {
+        symbol.jump = store.drawingTables.jumpSymbols.count(symbol.key) != 0;
+        symbol.terminal = store.terminals.count(symbol.key) != 0;
     }
+    return true;
+}
+
+// The symbol with its key, read from the item's address when it is not
+// read yet; null when the item has no symbol address. Most symbols are met
+// again, read already: that answer is inline.
+inline const MetSymbol* SymbolOf(CCadHelper& store, NetBuildState& state, MetSymbol& symbol, const WireNetItem& item) {
+    if (!symbol.read && !ReadSymbol(store, state, symbol, item)) return nullptr;
     return symbol.key.isNull() ? nullptr : &symbol;
 }
 
@@ -254,7 +260,9 @@ void FilePinsMet(CCadHelper& store, NetBuildState& state) {
     // not filed aside) goes on its net's list at once, the list grown once
     // for the run.
     // The nets come mostly in the order of their pooled names, which is the
-    // table's: each is looked for right after the one before it.
+    // table's: each is looked for right after the one before it. A filed
+    // node is the pool's copy of the pin met, so that its net is read from
+    // the pin at hand rather than from the node, wherever it lies.
     const std::vector<NetBuildState::PinMet>& met = state.pinsMet;
     auto& lists = store.netPins.Items();
     auto lastList = lists.end();
@@ -263,9 +271,9 @@ void FilePinsMet(CCadHelper& store, NetBuildState& state) {
             ++i;
             continue;
         }
-        const char* net = met[i].node->net;
+        const char* net = met[i].pin.net;
         std::size_t end = i, count = 0;
-        for (; end < met.size() && (!met[end].node || met[end].node->net == net); ++end) count += met[end].node ? 1 : 0;
+        for (; end < met.size() && (!met[end].node || met[end].pin.net == net); ++end) count += met[end].node ? 1 : 0;
         FileAfterLast(lists, lastList, net, nullptr);
         if (!lastList->second) lastList->second = new std::vector<_SymPin*>();
         std::vector<_SymPin*>* list = lastList->second;
@@ -295,6 +303,31 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         lastPooledPath = key.drawingPath;
         lastPath = key.drawingPath;
     };
+
+    // A wire lies on one net, and each net is read once: every wire of the
+    // list is met here for the first time. A net joined over sheet jumps has
+    // wires in several drawings: each wire goes under its own drawing; one
+    // whose drawing the network does not list goes under the member's
+    // drawing, the drawing of the member's symbol met last.
+    auto fileWires = [&] {
+        for (const WireNetItem& wire : wires) {
+            XqGeLineSeg2d segment;
+            if (!KARVONT_WireSegment(wire, segment)) continue;
+            const std::size_t drawing = wire.drawingIndex();
+            state.segments.add(netText,
+                               drawing < state.drawings.size() ? std::string_view(state.drawings[drawing]) : lastPath,
+                               segment);
+        }
+    };
+    // The wires are filed while their list is at hand (the network's wires
+    // it names still in the cache), unless one of them waits for the
+    // member's drawing, known once its symbols are met: the wires' filing
+    // is apart from the points' and the links', so that only its own order
+    // counts.
+    const std::size_t drawings = state.drawings.size();
+    const bool wiresFiled = std::all_of(wires.begin(), wires.end(),
+                                        [drawings](const WireNetItem& wire) { return wire.drawingIndex() < drawings; });
+    if (wiresFiled) fileWires();
 
     WireNetList& nodes = state.nodes;
     const bool nodesRead = KARVONT_MemberNodes(member, nodes);
@@ -351,17 +384,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
                    static_cast<std::uint32_t>(&place - state.symbols.data()));
     }
 
-    // A wire lies on one net, and each net is read once: every wire of the
-    // list is met here for the first time.
-    for (const WireNetItem& wire : wires) {
-        XqGeLineSeg2d segment;
-        if (!KARVONT_WireSegment(wire, segment)) continue;
-        // A net joined over sheet jumps has wires in several drawings: each
-        // wire goes under its own drawing; the member's drawing otherwise.
-        const std::size_t drawing = wire.drawingIndex();
-        state.segments.add(netText, drawing < state.drawings.size() ? std::string_view(state.drawings[drawing]) : lastPath,
-                           segment);
-    }
+    if (!wiresFiled) fileWires();
 }
 
 // Union-find over pooled net names.
@@ -514,11 +537,26 @@ bool CompareNamesNatural(const _SymPin* a, const _SymPin* b) {
 
 void SortPinListsNaturally(const std::vector<std::vector<_SymPin*>*>& lists) {
     // Every pooled drawing path gets its place in the natural order once;
-    // paths the natural compare finds equal share a place.
+    // paths the natural compare finds equal share a place. The pins' paths
+    // and handles are read once, list after list, into one array (the pins
+    // lie all over the pool, in no order of the lists).
+    struct ListedPin {
+        const char* path;
+        const char* handle;
+        _SymPin* pin;
+    };
+    std::vector<ListedPin> listed;
+    {
+        std::size_t count = 0;
+        for (const std::vector<_SymPin*>* list : lists) count += list->size();
+        listed.reserve(count);
+    }
     std::vector<const char*> paths;
     for (const std::vector<_SymPin*>* list : lists)
-        for (const _SymPin* p : *list)
+        for (_SymPin* p : *list) {
+            listed.push_back({p->key.drawingPath, p->key.handle, p});
             if (paths.empty() || paths.back() != p->key.drawingPath) paths.push_back(p->key.drawingPath);
+        }
     std::sort(paths.begin(), paths.end(), std::less<const char*>());
     paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
     std::vector<std::pair<const char*, std::string>> texts;
@@ -566,15 +604,18 @@ void SortPinListsNaturally(const std::vector<std::vector<_SymPin*>*>& lists) {
 
     struct Ranked {
         std::size_t path;
+        const char* handle; // the pin's
         _SymPin* pin;
     };
     std::vector<Ranked> ranked;
+    std::size_t next = 0; // the list's first pin in listed
     for (std::vector<_SymPin*>* list : lists) {
         ranked.clear();
-        for (_SymPin* p : *list) ranked.push_back({placeOf(p->key.drawingPath), p});
+        for (std::size_t i = 0; i < list->size(); ++i, ++next)
+            ranked.push_back({placeOf(listed[next].path), listed[next].handle, listed[next].pin});
         const auto less = [](const Ranked& a, const Ranked& b) {
             if (a.path != b.path) return a.path < b.path;
-            return strcasecmp(a.pin->key.handle, b.pin->key.handle) < 0;
+            return strcasecmp(a.handle, b.handle) < 0;
         };
         if (ranked.size() > 16) { // met mostly in order: a few runs merged
             SortByRuns(ranked, less);
@@ -607,44 +648,32 @@ void BuildNetConnectivity(CCadHelper& store) {
     state.drawings = KARVONT_NetworkDrawings(store.wireNetwork);
     MergeLinkedConnectionSets(store.drawingTables, state.partners);
 
-    // Pass 1: the members of every group in order with their connection
-    // points, the members that would give no net, and the counts of the
-    // walk, so that its sets are sized once.
+    // The members of every group in order.
     WireNetList members;
-    std::vector<WireNetItem> allMembers, skipped;
-    std::vector<WireNetItem> allConnections; // of every member in turn
-    // Where each member's connection points lie in allConnections.
-    struct PointsRead {
-        bool read = false; // false: they cannot be read
-        std::size_t begin = 0, end = 0;
-    };
-    std::vector<PointsRead> pointsRead;
-    WireNetList& connections = state.connections;
+    std::vector<WireNetItem> allMembers;
     for (const WireNetItem& group : groups) {
         if (!KARVONT_GroupMembers(group, members)) continue;
-        for (const WireNetItem& member : members) {
-            allMembers.push_back(member);
-            PointsRead& read = pointsRead.emplace_back();
-            if (!KARVONT_ConnectionPoints(member, connections)) continue;
-            read = {true, allConnections.size(), allConnections.size() + connections.count()};
-            allConnections.insert(allConnections.end(), connections.begin(), connections.end());
-            if (AllOnOneSymbol(state, connections)) skipped.push_back(member);
-        }
+        allMembers.insert(allMembers.end(), members.begin(), members.end());
     }
     state.visitedMembers.reserve(allMembers.size());
-    // Most symbols are met on two connection points: room for half as many
-    // symbols as points (more grow the tables as they come).
-    state.symbolPlaces.reserve(allConnections.size() / 2);
-    state.symbols.reserve(allConnections.size() / 2);
-    for (const WireNetItem& member : skipped) state.visitedMembers.insert(member);
-    // Pass 2: the nets.
-    std::vector<char> fresh;
-    state.visitedMembers.insertAll(allMembers, fresh);
-    for (std::size_t m = 0; m < allMembers.size(); ++m) {
-        if (!fresh[m]) continue;
-        const PointsRead& read = pointsRead[m];
-        const auto points = std::span<const WireNetItem>(allConnections).subspan(read.begin, read.end - read.begin);
-        ReadMember(store, state, allMembers[m], read.read ? &points : nullptr);
+    // Most symbols are met on two nets: room for twice as many symbols as
+    // members (more grow the tables as they come).
+    state.symbolPlaces.reserve(2 * allMembers.size());
+    state.symbols.reserve(2 * allMembers.size());
+    // The nets, each member read once, right after its connection points:
+    // the network's elements they name are still at hand. A member whose
+    // connection points all lie on one symbol gives no net (on none of its
+    // listings).
+    WireNetList& connections = state.connections;
+    for (const WireNetItem& member : allMembers) {
+        const bool read = KARVONT_ConnectionPoints(member, connections);
+        if (read && AllOnOneSymbol(state, connections)) {
+            state.visitedMembers.insert(member);
+            continue;
+        }
+        if (!state.visitedMembers.insert(member)) continue;
+        const std::span<const WireNetItem> points(connections.items());
+        ReadMember(store, state, member, read ? &points : nullptr);
     }
 
     FilePinsMet(store, state);

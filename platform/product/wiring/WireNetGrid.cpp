@@ -44,7 +44,10 @@ int Grid::CellNumber(long long x, long long y, std::uint32_t sheet) const {
 }
 
 void Grid::addBox(int element, double x0, double y0, double x1, double y1, std::uint32_t sheet) {
-    const long long ix0 = index(x0), ix1 = index(x1), iy0 = index(y0), iy1 = index(y1);
+    addCells(element, index(x0), index(y0), index(x1), index(y1), sheet);
+}
+
+void Grid::addCells(int element, long long ix0, long long iy0, long long ix1, long long iy1, std::uint32_t sheet) {
     if (ix0 > ix1 || iy0 > iy1) return; // no cell
     // The extent of what is added, kept as it grows.
     if (m_added.empty()) {
@@ -66,9 +69,11 @@ void Grid::addBox(int element, double x0, double y0, double x1, double y1, std::
 void Grid::addSegment(int element, const XqGeLineSeg2d& s, double tol, std::uint32_t sheet) {
     double x0 = std::min(s.start.x, s.end.x) - tol, x1 = std::max(s.start.x, s.end.x) + tol;
     double y0 = std::min(s.start.y, s.end.y) - tol, y1 = std::max(s.start.y, s.end.y) + tol;
-    long long nx = index(x1) - index(x0) + 1, ny = index(y1) - index(y0) + 1;
+    // The box's columns and rows, found once for the test and the cells.
+    const long long ix0 = index(x0), ix1 = index(x1), iy0 = index(y0), iy1 = index(y1);
+    long long nx = ix1 - ix0 + 1, ny = iy1 - iy0 + 1;
     if (nx <= 64 && ny <= 64 && nx * ny <= 64) {
-        addBox(element, x0, y0, x1, y1, sheet);
+        addCells(element, ix0, iy0, ix1, iy1, sheet);
         return;
     }
     // A long slanted segment: the cells along it. Samples lie a quarter

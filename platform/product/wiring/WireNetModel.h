@@ -159,6 +159,10 @@ private:
         const auto rows = static_cast<unsigned long long>(m_rows);
         return static_cast<long long>((sheet * rows + row) * static_cast<unsigned long long>(m_columns) + column);
     }
+    // Registers the element in every cell of the sheet from column x0 and
+    // row y0 to column x1 and row y1 (none when x0 > x1 or y0 > y1).
+    void addCells(int element, long long x0, long long y0, long long x1, long long y1, std::uint32_t sheet);
+
     struct Slot {
         long long x = 0, y = 0;
         std::uint32_t sheet = 0;
