@@ -6,6 +6,7 @@
 #include "platform/cad/db/XqDbDxfCommon.h"
 #include "platform/cad/db/XqDbEntities.h"
 #include "platform/cad/db/XqDbFileState.h"
+#include "platform/cad/db/XqDbSharedXData.h"
 #include "platform/cad/db/XqDbSymbolTables.h"
 
 #include <algorithm>
@@ -80,18 +81,35 @@ XqDbHandle XqDbObjectId::handle() const { return m_object ? m_object->handle() :
 // ---- extended data ------------------------------------------------------
 
 namespace {
-// The extended data of every object that has some, by object. Made once and
-// never destroyed, so that objects destroyed at the program's exit still
-// find it.
+// The extended data of every object that has a list of its own, by object.
+// Made once and never destroyed, so that objects destroyed at the program's
+// exit still find it.
 std::unordered_map<const XqDbObject*, std::vector<XqXDataItem>>& ExtendedDataOfObjects() {
     static auto& lists = *new std::unordered_map<const XqDbObject*, std::vector<XqXDataItem>>;
     return lists;
+}
+// The shared list of every object that holds one instead, by object (an
+// object is in one of the two tables, or in neither when it has no data).
+std::unordered_map<const XqDbObject*, XqDbSharedXData*>& SharedExtendedDataOfObjects() {
+    static auto& lists = *new std::unordered_map<const XqDbObject*, XqDbSharedXData*>;
+    return lists;
+}
+// Lets go of the object's shared list, if it holds one.
+void ReleaseSharedExtendedData(const XqDbObject* object) {
+    auto& shared = SharedExtendedDataOfObjects();
+    const auto it = shared.find(object);
+    if (it == shared.end()) return;
+    it->second->release();
+    shared.erase(it);
 }
 } // namespace
 
 const std::vector<XqXDataItem>& XqDbObject::xdata() const {
     static const std::vector<XqXDataItem> kNone;
-    return m_hasXData ? ExtendedDataOfObjects().find(this)->second : kNone;
+    if (!m_hasXData) return kNone;
+    auto& own = ExtendedDataOfObjects();
+    if (const auto it = own.find(this); it != own.end()) return it->second;
+    return SharedExtendedDataOfObjects().find(this)->second->items();
 }
 
 void XqDbObject::setXDataFromFile(std::vector<XqXDataItem> items) {
@@ -99,14 +117,28 @@ void XqDbObject::setXDataFromFile(std::vector<XqXDataItem> items) {
         if (m_hasXData) dropExtendedData();
         return;
     }
+    if (m_hasXData) ReleaseSharedExtendedData(this); // a list of its own takes the shared one's place
     auto [place, fresh] = ExtendedDataOfObjects().try_emplace(this, std::move(items));
     if (!fresh) place->second = std::move(items); // not moved from when the object had a list
     m_hasXData = true;
     if (m_database) m_database->noteExtendedData(this, place->second);
 }
 
+void XqDbObject::setAllXDataShared(XqDbSharedXData& list) {
+    if (list.items().empty()) {
+        setAllXData({});
+        return;
+    }
+    list.hold(); // first: the object may hold the list already
+    if (m_hasXData) dropExtendedData();
+    SharedExtendedDataOfObjects().emplace(this, &list);
+    m_hasXData = true;
+    if (m_database) m_database->noteExtendedData(this, list.items());
+    markModified();
+}
+
 void XqDbObject::dropExtendedData() {
-    ExtendedDataOfObjects().erase(this);
+    if (ExtendedDataOfObjects().erase(this) == 0) ReleaseSharedExtendedData(this);
     m_hasXData = false;
 }
 

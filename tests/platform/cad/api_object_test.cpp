@@ -931,6 +931,89 @@ INSTANTIATE_TEST_SUITE_P(
         SegmentCase{"width of -0 is kept", "MARKS", -0.0, 3, true, {{1001, "DWG_CHECK"}, {1000, ""}}, kModelSpace},
         SegmentCase{"paper space", "MARKS", 1.0, 2, true, {{1001, "DWG_CHECK"}, {1000, ""}}, kPaperSpace}));
 
+// The polylines of a run hold its data together: a change of one polyline's
+// data (replaced, another application's run added, removed, erased and
+// brought back) leaves the others' as they were, after the run has ended,
+// as when each polyline took a copy of its own.
+std::string ChangeMarksData(bool inOneRun) {
+    XqDbDatabase db(true, true);
+    EXPECT_EQ(XQRX10_RegisterApplication(&db, "DWG_CHECK"), eOk);
+    EXPECT_EQ(XQRX10_RegisterApplication(&db, "OTHER"), eOk);
+    XqDbBlockTable* blocks = nullptr;
+    EXPECT_EQ(XQRX10_BlockTable(&db, XQCORE10_OpenForRead, blocks), eOk);
+    XqDbBlockTableRecord* block = nullptr;
+    EXPECT_EQ(XQRX10_SymbolTableOpenRecord(blocks, kModelSpace, XQCORE10_OpenForWrite, block), eOk);
+    XQRX10_CloseObject(blocks);
+    const std::vector<XqTypedValue> data = {{1001, "DWG_CHECK"}, {1000, ""}, {1070, 3}};
+    std::vector<XqDbObjectId> ids(5);
+    {
+        XqResultListPtr list(buildList(data));
+        XqDbSegmentPolylines lines(block, "0", 1.0, list.get());
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const XqGePoint2d start{double(i), 0}, end{double(i), 5};
+            if (inOneRun) {
+                EXPECT_EQ(lines.append(start, end, 1, ids[i]), eOk);
+                continue;
+            }
+            XqDbPolyline* line = XQRX10_PolylineConstruct();
+            XQRX10_EntitySetDatabaseDefaults(line, &db);
+            EXPECT_EQ(XQRX10_AppendEntityToBlock(block, line, ids[i]), eOk);
+            XQRX10_PolylineAddVertexAt(line, 0, start);
+            XQRX10_PolylineAddVertexAt(line, 1, end);
+            XQRX10_PolylineSetWidthsAt(line, 0, 1.0, 1.0);
+            XQRX10_EntitySetColorIndex(line, 1);
+            XQRX10_EntitySetLayer(line, "0");
+            XQRX10_ObjectSetExtendedData(line, list.get());
+            XQRX10_CloseObject(line);
+        }
+    }
+    XQRX10_CloseObject(block);
+    auto open = [](XqDbObjectId id, bool erased = false) {
+        XqDbObject* object = nullptr;
+        EXPECT_EQ(XQRX10_OpenObject(id, XQCORE10_OpenForWrite, object, erased), eOk);
+        return object;
+    };
+    auto setData = [&](XqDbObjectId id, const std::vector<XqTypedValue>& values) {
+        XqDbObject* object = open(id);
+        XqResultListPtr list(buildList(values));
+        EXPECT_EQ(XQRX10_ObjectSetExtendedData(object, list.get()), eOk);
+        XQRX10_CloseObject(object);
+    };
+    setData(ids[0], {{1001, "DWG_CHECK"}, {1000, "replaced"}});
+    setData(ids[1], {{1001, "OTHER"}, {1000, "added"}});
+    setData(ids[2], {{1001, "DWG_CHECK"}}); // removed
+    XqDbObject* erased = open(ids[3]);
+    EXPECT_EQ(XQRX10_EraseObject(erased, true), eOk);
+    XQRX10_CloseObject(erased);
+    const std::size_t marked = XQRX10_BlockEntitiesWithExtendedData(db.modelSpace(), "DWG_CHECK").size();
+    erased = open(ids[3], true);
+    EXPECT_EQ(XQRX10_EraseObject(erased, false), eOk);
+    XQRX10_CloseObject(erased);
+
+    std::ostringstream held;
+    held << marked << ' ' << XQRX10_BlockEntitiesWithExtendedData(db.modelSpace(), "dwg_check").size() << ' '
+         << XQRX10_BlockEntitiesWithExtendedData(db.modelSpace(), "OTHER").size();
+    for (const XqDbObjectId& id : ids) {
+        held << '\n' << id.object()->isModified() << ' ' << id.object()->hasXData("DWG_CHECK");
+        for (const XqXDataItem& item : id.object()->xdata()) held << ' ' << item.code << '=' << item.value;
+    }
+    return held.str() + "\n--\n" + XqDbWriteDxfText(db);
+}
+
+TEST(SegmentPolylinesData, OnePolylinesChangeLeavesTheOthersAsCopiesWould) {
+    const std::string byCalls = ChangeMarksData(false);
+    const std::string inRun = ChangeMarksData(true);
+    EXPECT_EQ(inRun, byCalls);
+    // What the changes made, as the calls made it.
+    EXPECT_EQ(inRun.substr(0, inRun.find("\n--\n")),
+              "3 4 1"
+              "\n1 1 1001=DWG_CHECK 1000=replaced"
+              "\n1 1 1001=DWG_CHECK 1000= 1070=3 1001=OTHER 1000=added"
+              "\n1 0"
+              "\n1 1 1001=DWG_CHECK 1000= 1070=3"
+              "\n1 1 1001=DWG_CHECK 1000= 1070=3");
+}
+
 TEST_F(ApiTest, SegmentPolylinesNeedABlockOfADatabaseOpenForWrite) {
     XqDbBlockTable* blocks = nullptr;
     ASSERT_EQ(XQRX10_BlockTable(&db, XQCORE10_OpenForRead, blocks), eOk);
