@@ -161,6 +161,41 @@ void XqDbDatabase::noteExtendedData(XqDbObject* object, const std::vector<XqXDat
     }
 }
 
+namespace {
+// Sorts the objects by address. They were listed mostly in the order they
+// were made, and objects made one after another mostly lie one after
+// another: a few rising runs, merged; many runs are sorted as a whole.
+void SortByRuns(std::vector<XqDbObject*>& objects) {
+    constexpr std::size_t kMostRuns = 16;
+    const std::less<XqDbObject*> before;
+    std::size_t starts[kMostRuns + 1];
+    std::size_t runs = 0;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (i > 0 && !before(objects[i], objects[i - 1])) continue;
+        if (runs == kMostRuns) {
+            std::sort(objects.begin(), objects.end(), before);
+            return;
+        }
+        starts[runs++] = i;
+    }
+    starts[runs] = objects.size();
+    // Each pass merges neighbouring runs two by two.
+    while (runs > 1) {
+        std::size_t merged = 0;
+        for (std::size_t r = 0; r < runs; r += 2) {
+            if (r + 1 < runs)
+                std::inplace_merge(objects.begin() + static_cast<std::ptrdiff_t>(starts[r]),
+                                   objects.begin() + static_cast<std::ptrdiff_t>(starts[r + 1]),
+                                   objects.begin() + static_cast<std::ptrdiff_t>(starts[r + 2]),
+                                   before);
+            starts[merged++] = starts[r];
+        }
+        starts[merged] = objects.size();
+        runs = merged;
+    }
+}
+} // namespace
+
 bool XqDbDatabase::mayHoldExtendedData(std::string_view application) const {
     if (application.empty()) return !m_extendedDataApplications.empty();
     return std::any_of(m_extendedDataApplications.begin(), m_extendedDataApplications.end(),
@@ -177,12 +212,25 @@ const std::vector<XqDbObject*>& XqDbDatabase::objectsWithExtendedData(std::strin
             for (const XqDbObjectPtr<XqDbObject>& object : m_objects)
                 if (!object->xdata().empty()) holders->objects.push_back(object.get());
     }
-    const std::string name(application);
     std::vector<XqDbObject*>& objects = holders->objects;
+    // Objects that hold one list (see XqDbSharedXData) hold the application
+    // alike: the answer for the list met last is taken again.
+    const std::vector<XqXDataItem>* lastList = nullptr;
+    bool lastHolds = false;
+    const auto holds = [&](const XqDbObject* o) {
+        const std::vector<XqXDataItem>& list = o->xdata();
+        if (&list != lastList) {
+            lastList = &list;
+            lastHolds = std::any_of(list.begin(), list.end(), [&](const XqXDataItem& item) {
+                return item.code == 1001 && EqualNoCase(item.value, application);
+            });
+        }
+        return lastHolds;
+    };
     objects.erase(std::remove_if(objects.begin(), objects.end(),
-                                 [&](const XqDbObject* o) { return o->isErased() || !o->hasXData(name); }),
+                                 [&](const XqDbObject* o) { return o->isErased() || !holds(o); }),
                   objects.end());
-    std::sort(objects.begin(), objects.end(), std::less<XqDbObject*>());
+    SortByRuns(objects);
     objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
     return objects;
 }

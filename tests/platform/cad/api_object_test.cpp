@@ -741,6 +741,70 @@ TEST_F(ApiTest, ABlocksEntitiesWithAnApplicationsDataAreFoundWithoutAWalk) {
     EXPECT_TRUE(XQRX10_BlockEntitiesWithExtendedData(nullptr, "MARK").empty());
 }
 
+// The entities tagged after the first question, in orders that list them
+// in a few rising runs of their places in memory or in many: found as the
+// walk finds them, each once.
+TEST(BlockEntitiesWithExtendedData, TaggedInAnyOrderAreFoundInTheOrderTheyLieIn) {
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> (*order)(std::size_t n);
+    };
+    const Case cases[] = {
+        {"in order", [](std::size_t n) {
+             std::vector<std::size_t> o(n);
+             for (std::size_t i = 0; i < n; ++i) o[i] = i;
+             return o;
+         }},
+        {"backwards: a run each", [](std::size_t n) {
+             std::vector<std::size_t> o(n);
+             for (std::size_t i = 0; i < n; ++i) o[i] = n - 1 - i;
+             return o;
+         }},
+        {"three runs, one tagged twice", [](std::size_t n) {
+             std::vector<std::size_t> o;
+             for (std::size_t start : {std::size_t(2), std::size_t(1), std::size_t(0)})
+                 for (std::size_t i = start; i < n; i += 3) o.push_back(i);
+             o.push_back(n / 2);
+             return o;
+         }},
+        {"seventeen runs", [](std::size_t n) {
+             std::vector<std::size_t> o;
+             for (std::size_t start = 17; start-- > 0;)
+                 for (std::size_t i = start; i < n; i += 17) o.push_back(i);
+             return o;
+         }},
+        {"shuffled", [](std::size_t n) {
+             std::vector<std::size_t> o(n);
+             for (std::size_t i = 0; i < n; ++i) o[i] = (i * 37) % n; // n is prime
+             return o;
+         }},
+    };
+    for (const Case& c : cases) {
+        XqDbDatabase db(true, true);
+        XQRX10_RegisterApplication(&db, "MARK");
+        XqDbBlockTableRecord* model = db.modelSpace();
+        EXPECT_TRUE(XQRX10_BlockEntitiesWithExtendedData(model, "MARK").empty()) << c.name;
+        constexpr std::size_t n = 101;
+        std::vector<XqDbObjectId> lines(n);
+        for (XqDbObjectId& id : lines) id = addLine(db);
+        XqResultListPtr list(buildList({{1001, "MARK"}, {1000, "m"}}));
+        for (std::size_t i : c.order(n)) {
+            if (i % 5 == 4) continue; // some never tagged
+            XqDbObject* object = nullptr;
+            ASSERT_EQ(XQRX10_OpenObject(lines[i], XQCORE10_OpenForWrite, object), eOk);
+            ASSERT_EQ(XQRX10_ObjectSetExtendedData(object, list.get()), eOk);
+            XQRX10_CloseObject(object);
+        }
+        std::vector<XqDbObjectId> walked;
+        for (const XqDbObjectId& id : model->entityIds())
+            if (XQRX10_ObjectHasExtendedData(id.object(), "MARK")) walked.push_back(id);
+        std::sort(walked.begin(), walked.end(),
+                  [](const XqDbObjectId& a, const XqDbObjectId& b) { return a.object() < b.object(); });
+        EXPECT_EQ(walked.size(), n - n / 5) << c.name;
+        EXPECT_EQ(XQRX10_BlockEntitiesWithExtendedData(model, "MARK"), walked) << c.name;
+    }
+}
+
 // ---- groups ---------------------------------------------------------------
 
 TEST_F(ApiTest, AnonymousGroupsInTheGroupDictionary) {
