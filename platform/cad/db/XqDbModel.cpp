@@ -133,7 +133,7 @@ void XqDbObject::setAllXDataShared(XqDbSharedXData& list) {
     if (m_hasXData) dropExtendedData();
     SharedExtendedDataOfObjects().emplace(this, &list);
     m_hasXData = true;
-    if (m_database) m_database->noteExtendedData(this, list.items());
+    if (m_database) m_database->noteSharedExtendedData(this, list);
     markModified();
 }
 
@@ -195,6 +195,28 @@ void SortByRuns(std::vector<XqDbObject*>& objects) {
     }
 }
 } // namespace
+
+void XqDbDatabase::noteSharedExtendedData(XqDbObject* object, XqDbSharedXData& list) {
+    XqDbSharedXData::Noted& noted = list.noted();
+    if (noted.database == this && noted.holderLists == m_extendedDataHolders.size() &&
+        noted.applications == m_extendedDataApplications.size()) {
+        for (std::size_t h : noted.holders) {
+            std::vector<XqDbObject*>& objects = m_extendedDataHolders[h].objects;
+            if (objects.empty() || objects.back() != object) objects.push_back(object);
+        }
+        return;
+    }
+    noteExtendedData(object, list.items());
+    noted.database = this;
+    noted.holderLists = m_extendedDataHolders.size();
+    noted.applications = m_extendedDataApplications.size();
+    noted.holders.clear();
+    for (std::size_t h = 0; h < m_extendedDataHolders.size(); ++h)
+        if (std::any_of(list.items().begin(), list.items().end(), [&](const XqXDataItem& item) {
+                return item.code == 1001 && EqualNoCase(m_extendedDataHolders[h].application, item.value);
+            }))
+            noted.holders.push_back(h);
+}
 
 bool XqDbDatabase::mayHoldExtendedData(std::string_view application) const {
     if (application.empty()) return !m_extendedDataApplications.empty();

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+class XqDbDatabase;
+
 class XqDbSharedXData {
 public:
     // A new list, held once (by its maker).
@@ -21,6 +23,15 @@ public:
     const std::vector<XqXDataItem>& items() const { return m_items; }
     std::size_t holders() const { return m_holders; }
     void hold() { ++m_holders; }
+    // What the database that noted the list last found of it (see
+    // XqDbDatabase::noteSharedExtendedData): its lists of holders that take
+    // the list's objects, as they stood then.
+    struct Noted {
+        const XqDbDatabase* database = nullptr;
+        std::size_t holderLists = 0, applications = 0;
+        std::vector<std::size_t> holders;
+    };
+    Noted& noted() { return m_noted; }
     // Deletes the list when no one holds it any more.
     void release() {
         if (--m_holders == 0) delete this;
@@ -32,4 +43,5 @@ private:
 
     std::vector<XqXDataItem> m_items;
     std::size_t m_holders = 1;
+    Noted m_noted;
 };

@@ -1064,6 +1064,61 @@ std::string ChangeMarksData(bool inOneRun) {
     return held.str() + "\n--\n" + XqDbWriteDxfText(db);
 }
 
+// A run's polylines are found by their application as a walk finds them,
+// whatever was asked or tagged between their appends: a first question, a
+// question for another application, another application's data, the
+// polylines' own data replaced.
+TEST(SegmentPolylinesData, AreFoundByTheirApplicationWhateverComesBetweenAppends) {
+    XqDbDatabase db(true, true);
+    for (const char* name : {"DWG_CHECK", "OTHER", "NEW"}) ASSERT_EQ(XQRX10_RegisterApplication(&db, name), eOk);
+    const XqDbObjectId other = addLine(db);
+    XqDbBlockTable* blocks = nullptr;
+    ASSERT_EQ(XQRX10_BlockTable(&db, XQCORE10_OpenForRead, blocks), eOk);
+    XqDbBlockTableRecord* model = nullptr;
+    ASSERT_EQ(XQRX10_SymbolTableOpenRecord(blocks, kModelSpace, XQCORE10_OpenForWrite, model), eOk);
+    XQRX10_CloseObject(blocks);
+    auto walked = [&](const char* application) {
+        std::vector<XqDbObjectId> found;
+        for (const XqDbObjectId& id : model->entityIds())
+            if (!id.object()->isErased() && XQRX10_ObjectHasExtendedData(id.object(), application)) found.push_back(id);
+        std::sort(found.begin(), found.end(),
+                  [](const XqDbObjectId& a, const XqDbObjectId& b) { return a.object() < b.object(); });
+        return found;
+    };
+    auto tag = [](XqDbObjectId id, const std::vector<XqTypedValue>& values) {
+        XqDbObject* object = nullptr;
+        ASSERT_EQ(XQRX10_OpenObject(id, XQCORE10_OpenForWrite, object), eOk);
+        XqResultListPtr list(buildList(values));
+        ASSERT_EQ(XQRX10_ObjectSetExtendedData(object, list.get()), eOk);
+        XQRX10_CloseObject(object);
+    };
+    XqResultListPtr data(buildList({{1001, "dwg_check"}, {1000, ""}}));
+    XqDbSegmentPolylines lines(model, "0", 1.0, data.get());
+    std::vector<XqDbObjectId> made;
+    auto append = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            XqDbObjectId id;
+            ASSERT_EQ(lines.append({double(made.size()), 0}, {double(made.size()), 1}, 1, id), eOk);
+            made.push_back(id);
+        }
+    };
+    append(2);
+    EXPECT_EQ(XQRX10_BlockEntitiesWithExtendedData(model, "DWG_CHECK"), walked("DWG_CHECK")) << "first question";
+    append(2);
+    EXPECT_TRUE(XQRX10_BlockEntitiesWithExtendedData(model, "OTHER").empty());
+    append(2);
+    tag(other, {{1001, "NEW"}, {1000, "n"}});
+    append(2);
+    tag(made[1], {{1001, "OTHER"}, {1000, "o"}}); // a second run on one polyline
+    tag(made[2], {{1001, "DWG_CHECK"}});          // its data removed
+    append(2);
+    for (const char* name : {"DWG_CHECK", "OTHER", "NEW"})
+        EXPECT_EQ(XQRX10_BlockEntitiesWithExtendedData(model, name), walked(name)) << name;
+    EXPECT_EQ(XQRX10_BlockEntitiesWithExtendedData(model, "DWG_CHECK").size(), made.size() - 1);
+    EXPECT_EQ(XQRX10_BlockEntitiesWithExtendedData(model, "OTHER").size(), 1u);
+    XQRX10_CloseObject(model);
+}
+
 TEST(SegmentPolylinesData, OnePolylinesChangeLeavesTheOthersAsCopiesWould) {
     const std::string byCalls = ChangeMarksData(false);
     const std::string inRun = ChangeMarksData(true);
