@@ -44,7 +44,9 @@ std::vector<XqDbObjectId> XQRX10_BlockEntitiesWithExtendedData(const XqDbBlockTa
     const std::string_view wanted = application ? application : "";
     if (!block || !block->database() || wanted.empty() || wanted == "*") return out;
     const XqDbObjectId owner = block->objectId();
-    for (XqDbObject* object : block->database()->objectsWithExtendedData(wanted))
+    const std::vector<XqDbObject*>& objects = block->database()->objectsWithExtendedData(wanted);
+    out.reserve(objects.size()); // mostly the marks of the model space
+    for (XqDbObject* object : objects)
         if (object->ownerId() == owner && XqDbEntity::cast(object)) out.push_back(object->objectId());
     return out;
 }
