@@ -138,7 +138,8 @@ struct MergeScratch {
 // The most segments of a line sorted by insertion; longer lines by merging.
 constexpr std::size_t kInsertionSortMost = 16;
 
-// The merge of one line's segments (`count` from `line`), appended to `out`;
+// The merge of one line's segments (`count` of them, `members` their places
+// in `all`, in rising order), each merged segment handed to `out` in turn;
 // `AlongY` true for vertical lines (the interval is [y1, y2], the line's key
 // is x), false for horizontal ones.
 //
@@ -149,20 +150,26 @@ constexpr std::size_t kInsertionSortMost = 16;
 // segment and drops the later). One sweep over the segments sorted by their
 // low ends finds the groups. A line with a reversed interval or an end the
 // sweep cannot take is merged pair by pair.
-template <bool AlongY>
-void MergeLine(const MarkerSegment* line, std::size_t count, double key, MergeScratch& scratch, MarkerSegmentList& out) {
+template <bool AlongY, class Out>
+void MergeLine(const MarkerSegment* all, const std::uint32_t* members, std::size_t count, double key,
+               MergeScratch& scratch, Out& out) {
     auto lo = [](const MarkerSegment& s) { return AlongY ? s.y1 : s.x1; };
     auto hi = [](const MarkerSegment& s) { return AlongY ? s.y2 : s.x2; };
+    auto line = [&](std::size_t i) -> const MarkerSegment& { return all[members[i]]; };
+    auto keepAll = [&] {
+        for (std::size_t i = 0; i < count; ++i) out(line(i));
+    };
     if (count < 2) {
-        out.insert(out.end(), line, line + count);
+        keepAll();
         return;
     }
     for (std::size_t i = 0; i < count; ++i) {
-        const MarkerSegment& s = line[i];
+        const MarkerSegment& s = line(i);
         if (IsAmbiguousEnd(lo(s)) || IsAmbiguousEnd(hi(s)) || lo(s) > hi(s)) {
-            MarkerSegmentList copy(line, line + count);
+            MarkerSegmentList copy(count);
+            for (std::size_t k = 0; k < count; ++k) copy[k] = line(k);
             MergeLinePairwise(copy, key, AlongY);
-            out.insert(out.end(), copy.begin(), copy.end());
+            for (const MarkerSegment& m : copy) out(m);
             return;
         }
     }
@@ -170,7 +177,7 @@ void MergeLine(const MarkerSegment* line, std::size_t count, double key, MergeSc
     std::vector<std::size_t>& byLow = scratch.byLow;
     byLow.resize(count);
     for (std::size_t i = 0; i < count; ++i) byLow[i] = i;
-    const auto lowBefore = [&](std::size_t a, std::size_t b) { return lo(line[a]) < lo(line[b]); };
+    const auto lowBefore = [&](std::size_t a, std::size_t b) { return lo(line(a)) < lo(line(b)); };
     // A line holds a few segments as a rule: a stable insertion sort takes
     // them without the merge sort's buffer (both give the one stable order).
     if (count <= kInsertionSortMost) {
@@ -187,7 +194,7 @@ void MergeLine(const MarkerSegment* line, std::size_t count, double key, MergeSc
     std::vector<MergeScratch::Group>& groups = scratch.groups;
     groups.clear();
     for (std::size_t i : byLow) {
-        const MarkerSegment& s = line[i];
+        const MarkerSegment& s = line(i);
         if (!groups.empty() && lo(s) <= groups.back().high) {
             MergeScratch::Group& g = groups.back();
             g.first = std::min(g.first, i);
@@ -198,14 +205,14 @@ void MergeLine(const MarkerSegment* line, std::size_t count, double key, MergeSc
         }
     }
     if (groups.size() == count) { // nothing overlaps
-        out.insert(out.end(), line, line + count);
+        keepAll();
         return;
     }
     std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const MergeScratch::Group& g : groups) {
-        if (g.count == 1) out.push_back(line[g.first]);
-        else if (AlongY) out.push_back({key, g.low, key, g.high});
-        else out.push_back({g.low, key, g.high, key});
+        if (g.count == 1) out(line(g.first));
+        else if (AlongY) out(MarkerSegment{key, g.low, key, g.high});
+        else out(MarkerSegment{g.low, key, g.high, key});
     }
 }
 
@@ -338,16 +345,19 @@ void LinesByMap(const MarkerSegmentList& segments, bool alongY, std::vector<std:
     }
 }
 
-template <bool AlongY>
-MarkerSegmentList MergeSegments(const MarkerSegmentList& segments) {
+// The merge of the segments, each merged segment handed to `out` in turn
+// (as MergeVerticalMarkerSegments and MergeHorizontalMarkerSegments list
+// them). The segments are fewer than 2^32.
+template <bool AlongY, class Out>
+void MergeSegments(const MarkerSegmentList& segments, Out&& out) {
     // Each segment's line, numbered in the order the lines are first met,
     // the lines' keys and the lines in rising key order.
     std::vector<std::uint32_t> lineOf, byKey;
     std::vector<double> lineKeys;
     if (!LinesByCells<AlongY>(segments, lineOf, lineKeys, byKey)) LinesByMap(segments, AlongY, lineOf, lineKeys, byKey);
-    // The segments line by line in rising key order, each line's in their
-    // order: per line (by number) its rank and then where its segments go
-    // among them.
+    // The segments' places line by line in rising key order, each line's in
+    // their order: per line (by number) its rank and then where its
+    // segments go among them.
     std::vector<std::uint32_t> rank(lineKeys.size());
     for (std::uint32_t r = 0; r < byKey.size(); ++r) rank[byKey[r]] = r;
     std::vector<std::size_t> start(lineKeys.size() + 1, 0);
@@ -355,14 +365,20 @@ MarkerSegmentList MergeSegments(const MarkerSegmentList& segments) {
     for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
     std::vector<std::size_t> next(lineKeys.size());
     for (std::uint32_t line = 0; line < next.size(); ++line) next[line] = start[rank[line]];
-    MarkerSegmentList sorted(segments.size());
-    for (std::size_t i = 0; i < segments.size(); ++i) sorted[next[lineOf[i]]++] = segments[i];
+    std::vector<std::uint32_t> order(segments.size());
+    for (std::size_t i = 0; i < segments.size(); ++i) order[next[lineOf[i]]++] = static_cast<std::uint32_t>(i);
 
-    MarkerSegmentList out;
-    out.reserve(segments.size());
     MergeScratch scratch;
     for (std::size_t r = 0; r < byKey.size(); ++r)
-        MergeLine<AlongY>(sorted.data() + start[r], start[r + 1] - start[r], lineKeys[byKey[r]], scratch, out);
+        MergeLine<AlongY>(segments.data(), order.data() + start[r], start[r + 1] - start[r], lineKeys[byKey[r]],
+                          scratch, out);
+}
+
+template <bool AlongY>
+MarkerSegmentList MergeSegments(const MarkerSegmentList& segments) {
+    MarkerSegmentList out;
+    out.reserve(segments.size());
+    MergeSegments<AlongY>(segments, [&out](const MarkerSegment& s) { out.push_back(s); });
     return out;
 }
 
@@ -386,15 +402,19 @@ void DrawMarkerMap(XqApDocument* document, RouteMarkerMap& map, MergeMode mode) 
             XqDbObjectId layerId;
             if (segments.empty() || !EnsureCheckLayer(database, layerId)) continue;
             const std::string layer = LayerNameOf(layerId);
-            MarkerSegmentList merged;
-            if (mode == MergeMode::Vertical) merged = MergeVerticalMarkerSegments(segments);
-            else if (mode == MergeMode::Horizontal) merged = MergeHorizontalMarkerSegments(segments);
             OpenModelSpace modelSpace(database);
             XqDbSegmentPolylines lines(modelSpace.block(), layer, kMarkWidth, MarkData().get());
-            for (const MarkerSegment& s : mode == MergeMode::None ? segments : merged) {
+            // The merged segments are drawn as the merge hands them out,
+            // without a list of them.
+            const int colourIndex = colour;
+            const auto draw = [&lines, colourIndex](const MarkerSegment& s) {
                 XqDbObjectId id;
-                lines.append({s.x1, s.y1}, {s.x2, s.y2}, colour, id);
-            }
+                lines.append({s.x1, s.y1}, {s.x2, s.y2}, colourIndex, id);
+            };
+            if (mode == MergeMode::Vertical) MergeSegments<true>(segments, draw);
+            else if (mode == MergeMode::Horizontal) MergeSegments<false>(segments, draw);
+            else
+                for (const MarkerSegment& s : segments) draw(s);
         }
     }
 }

@@ -423,6 +423,47 @@ TEST_F(CheckMarkersTest, MapWriterMarksAreCheckSegmentsAndAnEmptyListAddsNoLayer
     EXPECT_FALSE(b->database()->layerTable()->has("WARNING"));
 }
 
+// The merging map writers draw, one polyline each and in order, exactly the
+// segments the merge lists: random lines, reversed intervals and negative
+// zero ends (merged pair by pair) among them.
+TEST_F(CheckMarkersTest, MergingMapWritersDrawWhatTheMergeLists) {
+    XqApDocument* a = NewDoc("a.dxf");
+    std::mt19937 random(5);
+    for (int round = 0; round < 20; ++round) {
+        MarkerSegmentList vertical;
+        const std::size_t n = 1 + random() % 60;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double xs[] = {0.0, 0.00005, 3.0, -2.5};
+            const double x = xs[random() % 4];
+            double low = static_cast<double>(random() % 40) / 2, high = low + static_cast<double>(random() % 6) / 2;
+            if (random() % 25 == 0) std::swap(low, high);
+            if (random() % 25 == 0) low = -0.0;
+            vertical.push_back({x, low, x, high});
+        }
+        for (const bool horizontal : {false, true}) {
+            const MarkerSegmentList segments = horizontal ? Swapped(vertical) : vertical;
+            const MarkerSegmentList listed =
+                horizontal ? MergeHorizontalMarkerSegments(segments) : MergeVerticalMarkerSegments(segments);
+            EraseCheckMarkers(a->database());
+            RouteMarkerMap map;
+            map[3][a->fileName()] = segments;
+            if (horizontal) DrawMergedHorizontalMarkers(nullptr, map);
+            else DrawMergedVerticalMarkers(nullptr, map);
+            const auto marks = Marks(a->database());
+            ASSERT_EQ(marks.size(), listed.size()) << "round " << round;
+            for (std::size_t i = 0; i < marks.size(); ++i) {
+                const auto* line = dynamic_cast<const XqDbPolyline*>(marks[i]);
+                ASSERT_NE(line, nullptr);
+                const MarkerSegment drawn{line->pointAt(0).x, line->pointAt(0).y, line->pointAt(1).x,
+                                          line->pointAt(1).y};
+                EXPECT_EQ(drawn, listed[i]) << "round " << round << ", mark " << i;
+                EXPECT_EQ(std::signbit(drawn.x1), std::signbit(listed[i].x1)) << "round " << round;
+                EXPECT_EQ(std::signbit(drawn.y1), std::signbit(listed[i].y1)) << "round " << round;
+            }
+        }
+    }
+}
+
 TEST_F(CheckMarkersTest, ADocumentArgumentRestrictsTheMapWriters) {
     XqApDocument* b = NewDoc("b.dxf");
     XqApDocument* a = NewDoc("a.dxf");

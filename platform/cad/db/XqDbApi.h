@@ -390,13 +390,17 @@ unsigned XQRX10_PolylineNumVerts(const XqDbPolyline* polyline);
 // the end (no widths), XQRX10_PolylineSetWidthsAt(0, width, width),
 // XQRX10_EntitySetColorIndex, XQRX10_EntitySetLayer,
 // XQRX10_ObjectSetExtendedData and XQRX10_CloseObject. The layer and the data
-// are checked once for all of them, and the polylines live in the memory of
-// the database's objects until it is closed.
+// are checked once for all of them, the polylines share one list of the
+// data, and they live in the memory of the database's objects until it is
+// closed.
 class XqDbSegmentPolylines {
 public:
     // The data is read here: the list may be freed afterwards.
     XqDbSegmentPolylines(XqDbBlockTableRecord* block, const std::string& layer, double width,
                          const XqResultBuffer* data);
+    ~XqDbSegmentPolylines();
+    XqDbSegmentPolylines(const XqDbSegmentPolylines&) = delete;
+    XqDbSegmentPolylines& operator=(const XqDbSegmentPolylines&) = delete;
     // The segment's polyline in the colour index, closed; eOk, or the
     // append's status with nothing made and the null id.
     XqStatus append(const XqGePoint2d& start, const XqGePoint2d& end, int colorIndex, XqDbObjectId& id);
@@ -409,6 +413,10 @@ private:
     bool m_dataValid = false;
     std::vector<XqXDataItem> m_data;
     std::size_t m_runs = 0;
+    // The data as one list that every polyline holds (see XqDbSharedXData),
+    // when it is one application's run with items; else null, and each
+    // polyline takes its own copy.
+    XqDbSharedXData* m_shared = nullptr;
 };
 
 // Multi-line texts.

@@ -4,6 +4,7 @@
 
 #include "platform/cad/db/XqDbApi.h"
 #include "platform/cad/db/XqDbApiInternal.h"
+#include "platform/cad/db/XqDbSharedXData.h"
 
 using namespace xqdb;
 
@@ -43,7 +44,9 @@ std::vector<XqDbObjectId> XQRX10_BlockEntitiesWithExtendedData(const XqDbBlockTa
     const std::string_view wanted = application ? application : "";
     if (!block || !block->database() || wanted.empty() || wanted == "*") return out;
     const XqDbObjectId owner = block->objectId();
-    for (XqDbObject* object : block->database()->objectsWithExtendedData(wanted))
+    const std::vector<XqDbObject*>& objects = block->database()->objectsWithExtendedData(wanted);
+    out.reserve(objects.size()); // mostly the marks of the model space
+    for (XqDbObject* object : objects)
         if (object->ownerId() == owner && XqDbEntity::cast(object)) out.push_back(object->objectId());
     return out;
 }
@@ -327,6 +330,13 @@ XqDbSegmentPolylines::XqDbSegmentPolylines(XqDbBlockTableRecord* block, const st
         }
     }
     m_dataValid = extendedDataItems(data, database, m_data, m_runs) == eOk;
+    // One run with items is the whole of a new polyline's data (see
+    // putExtendedData): the polylines can hold it together.
+    if (m_dataValid && m_runs == 1 && m_data.size() > 1) m_shared = XqDbSharedXData::make(m_data);
+}
+
+XqDbSegmentPolylines::~XqDbSegmentPolylines() {
+    if (m_shared) m_shared->release();
 }
 
 XqStatus XqDbSegmentPolylines::append(const XqGePoint2d& start, const XqGePoint2d& end, int colorIndex,
@@ -350,7 +360,8 @@ XqStatus XqDbSegmentPolylines::append(const XqGePoint2d& start, const XqGePoint2
     line->setSegment(start, end, m_width < 0.0 ? 0.0 : m_width);
     if (colorIndex >= 0 && colorIndex <= 256) line->setColorIndex(colorIndex);
     if (m_layerFound) line->setLayer(m_layer);
-    if (m_dataValid) putExtendedData(line, m_data, m_runs);
+    if (m_shared) line->setAllXDataShared(*m_shared);
+    else if (m_dataValid) putExtendedData(line, m_data, m_runs);
     return eOk;
 }
 

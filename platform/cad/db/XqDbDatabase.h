@@ -123,6 +123,10 @@ public:
     // For the objects: notes the applications of extended data an object of
     // the database takes (the object now holds `items`).
     void noteExtendedData(XqDbObject* object, const std::vector<XqXDataItem>& items);
+    // The same for an object that now holds a shared list: the list keeps
+    // what the note found, so that its next holder is noted without
+    // comparing names while the applications and lists stay as they were.
+    void noteSharedExtendedData(XqDbObject* object, XqDbSharedXData& list);
 
     // ---- for the file adapter ----
     void setTableIds(XqDbObjectId block, XqDbObjectId layer, XqDbObjectId linetype, XqDbObjectId regApp) {

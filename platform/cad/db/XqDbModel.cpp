@@ -6,6 +6,7 @@
 #include "platform/cad/db/XqDbDxfCommon.h"
 #include "platform/cad/db/XqDbEntities.h"
 #include "platform/cad/db/XqDbFileState.h"
+#include "platform/cad/db/XqDbSharedXData.h"
 #include "platform/cad/db/XqDbSymbolTables.h"
 
 #include <algorithm>
@@ -80,18 +81,35 @@ XqDbHandle XqDbObjectId::handle() const { return m_object ? m_object->handle() :
 // ---- extended data ------------------------------------------------------
 
 namespace {
-// The extended data of every object that has some, by object. Made once and
-// never destroyed, so that objects destroyed at the program's exit still
-// find it.
+// The extended data of every object that has a list of its own, by object.
+// Made once and never destroyed, so that objects destroyed at the program's
+// exit still find it.
 std::unordered_map<const XqDbObject*, std::vector<XqXDataItem>>& ExtendedDataOfObjects() {
     static auto& lists = *new std::unordered_map<const XqDbObject*, std::vector<XqXDataItem>>;
     return lists;
+}
+// The shared list of every object that holds one instead, by object (an
+// object is in one of the two tables, or in neither when it has no data).
+std::unordered_map<const XqDbObject*, XqDbSharedXData*>& SharedExtendedDataOfObjects() {
+    static auto& lists = *new std::unordered_map<const XqDbObject*, XqDbSharedXData*>;
+    return lists;
+}
+// Lets go of the object's shared list, if it holds one.
+void ReleaseSharedExtendedData(const XqDbObject* object) {
+    auto& shared = SharedExtendedDataOfObjects();
+    const auto it = shared.find(object);
+    if (it == shared.end()) return;
+    it->second->release();
+    shared.erase(it);
 }
 } // namespace
 
 const std::vector<XqXDataItem>& XqDbObject::xdata() const {
     static const std::vector<XqXDataItem> kNone;
-    return m_hasXData ? ExtendedDataOfObjects().find(this)->second : kNone;
+    if (!m_hasXData) return kNone;
+    auto& own = ExtendedDataOfObjects();
+    if (const auto it = own.find(this); it != own.end()) return it->second;
+    return SharedExtendedDataOfObjects().find(this)->second->items();
 }
 
 void XqDbObject::setXDataFromFile(std::vector<XqXDataItem> items) {
@@ -99,14 +117,28 @@ void XqDbObject::setXDataFromFile(std::vector<XqXDataItem> items) {
         if (m_hasXData) dropExtendedData();
         return;
     }
+    if (m_hasXData) ReleaseSharedExtendedData(this); // a list of its own takes the shared one's place
     auto [place, fresh] = ExtendedDataOfObjects().try_emplace(this, std::move(items));
     if (!fresh) place->second = std::move(items); // not moved from when the object had a list
     m_hasXData = true;
     if (m_database) m_database->noteExtendedData(this, place->second);
 }
 
+void XqDbObject::setAllXDataShared(XqDbSharedXData& list) {
+    if (list.items().empty()) {
+        setAllXData({});
+        return;
+    }
+    list.hold(); // first: the object may hold the list already
+    if (m_hasXData) dropExtendedData();
+    SharedExtendedDataOfObjects().emplace(this, &list);
+    m_hasXData = true;
+    if (m_database) m_database->noteSharedExtendedData(this, list);
+    markModified();
+}
+
 void XqDbObject::dropExtendedData() {
-    ExtendedDataOfObjects().erase(this);
+    if (ExtendedDataOfObjects().erase(this) == 0) ReleaseSharedExtendedData(this);
     m_hasXData = false;
 }
 
@@ -129,6 +161,63 @@ void XqDbDatabase::noteExtendedData(XqDbObject* object, const std::vector<XqXDat
     }
 }
 
+namespace {
+// Sorts the objects by address. They were listed mostly in the order they
+// were made, and objects made one after another mostly lie one after
+// another: a few rising runs, merged; many runs are sorted as a whole.
+void SortByRuns(std::vector<XqDbObject*>& objects) {
+    constexpr std::size_t kMostRuns = 16;
+    const std::less<XqDbObject*> before;
+    std::size_t starts[kMostRuns + 1];
+    std::size_t runs = 0;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (i > 0 && !before(objects[i], objects[i - 1])) continue;
+        if (runs == kMostRuns) {
+            std::sort(objects.begin(), objects.end(), before);
+            return;
+        }
+        starts[runs++] = i;
+    }
+    starts[runs] = objects.size();
+    // Each pass merges neighbouring runs two by two.
+    while (runs > 1) {
+        std::size_t merged = 0;
+        for (std::size_t r = 0; r < runs; r += 2) {
+            if (r + 1 < runs)
+                std::inplace_merge(objects.begin() + static_cast<std::ptrdiff_t>(starts[r]),
+                                   objects.begin() + static_cast<std::ptrdiff_t>(starts[r + 1]),
+                                   objects.begin() + static_cast<std::ptrdiff_t>(starts[r + 2]),
+                                   before);
+            starts[merged++] = starts[r];
+        }
+        starts[merged] = objects.size();
+        runs = merged;
+    }
+}
+} // namespace
+
+void XqDbDatabase::noteSharedExtendedData(XqDbObject* object, XqDbSharedXData& list) {
+    XqDbSharedXData::Noted& noted = list.noted();
+    if (noted.database == this && noted.holderLists == m_extendedDataHolders.size() &&
+        noted.applications == m_extendedDataApplications.size()) {
+        for (std::size_t h : noted.holders) {
+            std::vector<XqDbObject*>& objects = m_extendedDataHolders[h].objects;
+            if (objects.empty() || objects.back() != object) objects.push_back(object);
+        }
+        return;
+    }
+    noteExtendedData(object, list.items());
+    noted.database = this;
+    noted.holderLists = m_extendedDataHolders.size();
+    noted.applications = m_extendedDataApplications.size();
+    noted.holders.clear();
+    for (std::size_t h = 0; h < m_extendedDataHolders.size(); ++h)
+        if (std::any_of(list.items().begin(), list.items().end(), [&](const XqXDataItem& item) {
+                return item.code == 1001 && EqualNoCase(m_extendedDataHolders[h].application, item.value);
+            }))
+            noted.holders.push_back(h);
+}
+
 bool XqDbDatabase::mayHoldExtendedData(std::string_view application) const {
     if (application.empty()) return !m_extendedDataApplications.empty();
     return std::any_of(m_extendedDataApplications.begin(), m_extendedDataApplications.end(),
@@ -145,12 +234,25 @@ const std::vector<XqDbObject*>& XqDbDatabase::objectsWithExtendedData(std::strin
             for (const XqDbObjectPtr<XqDbObject>& object : m_objects)
                 if (!object->xdata().empty()) holders->objects.push_back(object.get());
     }
-    const std::string name(application);
     std::vector<XqDbObject*>& objects = holders->objects;
+    // Objects that hold one list (see XqDbSharedXData) hold the application
+    // alike: the answer for the list met last is taken again.
+    const std::vector<XqXDataItem>* lastList = nullptr;
+    bool lastHolds = false;
+    const auto holds = [&](const XqDbObject* o) {
+        const std::vector<XqXDataItem>& list = o->xdata();
+        if (&list != lastList) {
+            lastList = &list;
+            lastHolds = std::any_of(list.begin(), list.end(), [&](const XqXDataItem& item) {
+                return item.code == 1001 && EqualNoCase(item.value, application);
+            });
+        }
+        return lastHolds;
+    };
     objects.erase(std::remove_if(objects.begin(), objects.end(),
-                                 [&](const XqDbObject* o) { return o->isErased() || !o->hasXData(name); }),
+                                 [&](const XqDbObject* o) { return o->isErased() || !holds(o); }),
                   objects.end());
-    std::sort(objects.begin(), objects.end(), std::less<XqDbObject*>());
+    SortByRuns(objects);
     objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
     return objects;
 }

@@ -95,6 +95,7 @@ private:
 };
 
 class XqDbObject;
+class XqDbSharedXData;
 
 // Destroys an object of a drawing database: one the database made in its
 // arena (see XqDbDatabase::newObject) is only destroyed, its memory going
@@ -153,6 +154,9 @@ public:
     // an empty list removes the application's data.
     void setXDataOf(const std::string& application, const std::vector<XqXDataItem>& items);
     void setAllXData(std::vector<XqXDataItem> items) { setXDataFromFile(std::move(items)); markModified(); }
+    // As setAllXData with a copy of the list's items, the object holding
+    // the list itself instead (see XqDbSharedXData).
+    void setAllXDataShared(XqDbSharedXData& list);
 
     bool isModified() const { return m_modified; }
     void markModified() { m_modified = true; }

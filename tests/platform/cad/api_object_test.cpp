@@ -741,6 +741,70 @@ TEST_F(ApiTest, ABlocksEntitiesWithAnApplicationsDataAreFoundWithoutAWalk) {
     EXPECT_TRUE(XQRX10_BlockEntitiesWithExtendedData(nullptr, "MARK").empty());
 }
 
+// The entities tagged after the first question, in orders that list them
+// in a few rising runs of their places in memory or in many: found as the
+// walk finds them, each once.
+TEST(BlockEntitiesWithExtendedData, TaggedInAnyOrderAreFoundInTheOrderTheyLieIn) {
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> (*order)(std::size_t n);
+    };
+    const Case cases[] = {
+        {"in order", [](std::size_t n) {
+             std::vector<std::size_t> o(n);
+             for (std::size_t i = 0; i < n; ++i) o[i] = i;
+             return o;
+         }},
+        {"backwards: a run each", [](std::size_t n) {
+             std::vector<std::size_t> o(n);
+             for (std::size_t i = 0; i < n; ++i) o[i] = n - 1 - i;
+             return o;
+         }},
+        {"three runs, one tagged twice", [](std::size_t n) {
+             std::vector<std::size_t> o;
+             for (std::size_t start : {std::size_t(2), std::size_t(1), std::size_t(0)})
+                 for (std::size_t i = start; i < n; i += 3) o.push_back(i);
+             o.push_back(n / 2);
+             return o;
+         }},
+        {"seventeen runs", [](std::size_t n) {
+             std::vector<std::size_t> o;
+             for (std::size_t start = 17; start-- > 0;)
+                 for (std::size_t i = start; i < n; i += 17) o.push_back(i);
+             return o;
+         }},
+        {"shuffled", [](std::size_t n) {
+             std::vector<std::size_t> o(n);
+             for (std::size_t i = 0; i < n; ++i) o[i] = (i * 37) % n; // n is prime
+             return o;
+         }},
+    };
+    for (const Case& c : cases) {
+        XqDbDatabase db(true, true);
+        XQRX10_RegisterApplication(&db, "MARK");
+        XqDbBlockTableRecord* model = db.modelSpace();
+        EXPECT_TRUE(XQRX10_BlockEntitiesWithExtendedData(model, "MARK").empty()) << c.name;
+        constexpr std::size_t n = 101;
+        std::vector<XqDbObjectId> lines(n);
+        for (XqDbObjectId& id : lines) id = addLine(db);
+        XqResultListPtr list(buildList({{1001, "MARK"}, {1000, "m"}}));
+        for (std::size_t i : c.order(n)) {
+            if (i % 5 == 4) continue; // some never tagged
+            XqDbObject* object = nullptr;
+            ASSERT_EQ(XQRX10_OpenObject(lines[i], XQCORE10_OpenForWrite, object), eOk);
+            ASSERT_EQ(XQRX10_ObjectSetExtendedData(object, list.get()), eOk);
+            XQRX10_CloseObject(object);
+        }
+        std::vector<XqDbObjectId> walked;
+        for (const XqDbObjectId& id : model->entityIds())
+            if (XQRX10_ObjectHasExtendedData(id.object(), "MARK")) walked.push_back(id);
+        std::sort(walked.begin(), walked.end(),
+                  [](const XqDbObjectId& a, const XqDbObjectId& b) { return a.object() < b.object(); });
+        EXPECT_EQ(walked.size(), n - n / 5) << c.name;
+        EXPECT_EQ(XQRX10_BlockEntitiesWithExtendedData(model, "MARK"), walked) << c.name;
+    }
+}
+
 // ---- groups ---------------------------------------------------------------
 
 TEST_F(ApiTest, AnonymousGroupsInTheGroupDictionary) {
@@ -930,6 +994,144 @@ INSTANTIATE_TEST_SUITE_P(
                     kModelSpace},
         SegmentCase{"width of -0 is kept", "MARKS", -0.0, 3, true, {{1001, "DWG_CHECK"}, {1000, ""}}, kModelSpace},
         SegmentCase{"paper space", "MARKS", 1.0, 2, true, {{1001, "DWG_CHECK"}, {1000, ""}}, kPaperSpace}));
+
+// The polylines of a run hold its data together: a change of one polyline's
+// data (replaced, another application's run added, removed, erased and
+// brought back) leaves the others' as they were, after the run has ended,
+// as when each polyline took a copy of its own.
+std::string ChangeMarksData(bool inOneRun) {
+    XqDbDatabase db(true, true);
+    EXPECT_EQ(XQRX10_RegisterApplication(&db, "DWG_CHECK"), eOk);
+    EXPECT_EQ(XQRX10_RegisterApplication(&db, "OTHER"), eOk);
+    XqDbBlockTable* blocks = nullptr;
+    EXPECT_EQ(XQRX10_BlockTable(&db, XQCORE10_OpenForRead, blocks), eOk);
+    XqDbBlockTableRecord* block = nullptr;
+    EXPECT_EQ(XQRX10_SymbolTableOpenRecord(blocks, kModelSpace, XQCORE10_OpenForWrite, block), eOk);
+    XQRX10_CloseObject(blocks);
+    const std::vector<XqTypedValue> data = {{1001, "DWG_CHECK"}, {1000, ""}, {1070, 3}};
+    std::vector<XqDbObjectId> ids(5);
+    {
+        XqResultListPtr list(buildList(data));
+        XqDbSegmentPolylines lines(block, "0", 1.0, list.get());
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const XqGePoint2d start{double(i), 0}, end{double(i), 5};
+            if (inOneRun) {
+                EXPECT_EQ(lines.append(start, end, 1, ids[i]), eOk);
+                continue;
+            }
+            XqDbPolyline* line = XQRX10_PolylineConstruct();
+            XQRX10_EntitySetDatabaseDefaults(line, &db);
+            EXPECT_EQ(XQRX10_AppendEntityToBlock(block, line, ids[i]), eOk);
+            XQRX10_PolylineAddVertexAt(line, 0, start);
+            XQRX10_PolylineAddVertexAt(line, 1, end);
+            XQRX10_PolylineSetWidthsAt(line, 0, 1.0, 1.0);
+            XQRX10_EntitySetColorIndex(line, 1);
+            XQRX10_EntitySetLayer(line, "0");
+            XQRX10_ObjectSetExtendedData(line, list.get());
+            XQRX10_CloseObject(line);
+        }
+    }
+    XQRX10_CloseObject(block);
+    auto open = [](XqDbObjectId id, bool erased = false) {
+        XqDbObject* object = nullptr;
+        EXPECT_EQ(XQRX10_OpenObject(id, XQCORE10_OpenForWrite, object, erased), eOk);
+        return object;
+    };
+    auto setData = [&](XqDbObjectId id, const std::vector<XqTypedValue>& values) {
+        XqDbObject* object = open(id);
+        XqResultListPtr list(buildList(values));
+        EXPECT_EQ(XQRX10_ObjectSetExtendedData(object, list.get()), eOk);
+        XQRX10_CloseObject(object);
+    };
+    setData(ids[0], {{1001, "DWG_CHECK"}, {1000, "replaced"}});
+    setData(ids[1], {{1001, "OTHER"}, {1000, "added"}});
+    setData(ids[2], {{1001, "DWG_CHECK"}}); // removed
+    XqDbObject* erased = open(ids[3]);
+    EXPECT_EQ(XQRX10_EraseObject(erased, true), eOk);
+    XQRX10_CloseObject(erased);
+    const std::size_t marked = XQRX10_BlockEntitiesWithExtendedData(db.modelSpace(), "DWG_CHECK").size();
+    erased = open(ids[3], true);
+    EXPECT_EQ(XQRX10_EraseObject(erased, false), eOk);
+    XQRX10_CloseObject(erased);
+
+    std::ostringstream held;
+    held << marked << ' ' << XQRX10_BlockEntitiesWithExtendedData(db.modelSpace(), "dwg_check").size() << ' '
+         << XQRX10_BlockEntitiesWithExtendedData(db.modelSpace(), "OTHER").size();
+    for (const XqDbObjectId& id : ids) {
+        held << '\n' << id.object()->isModified() << ' ' << id.object()->hasXData("DWG_CHECK");
+        for (const XqXDataItem& item : id.object()->xdata()) held << ' ' << item.code << '=' << item.value;
+    }
+    return held.str() + "\n--\n" + XqDbWriteDxfText(db);
+}
+
+// A run's polylines are found by their application as a walk finds them,
+// whatever was asked or tagged between their appends: a first question, a
+// question for another application, another application's data, the
+// polylines' own data replaced.
+TEST(SegmentPolylinesData, AreFoundByTheirApplicationWhateverComesBetweenAppends) {
+    XqDbDatabase db(true, true);
+    for (const char* name : {"DWG_CHECK", "OTHER", "NEW"}) ASSERT_EQ(XQRX10_RegisterApplication(&db, name), eOk);
+    const XqDbObjectId other = addLine(db);
+    XqDbBlockTable* blocks = nullptr;
+    ASSERT_EQ(XQRX10_BlockTable(&db, XQCORE10_OpenForRead, blocks), eOk);
+    XqDbBlockTableRecord* model = nullptr;
+    ASSERT_EQ(XQRX10_SymbolTableOpenRecord(blocks, kModelSpace, XQCORE10_OpenForWrite, model), eOk);
+    XQRX10_CloseObject(blocks);
+    auto walked = [&](const char* application) {
+        std::vector<XqDbObjectId> found;
+        for (const XqDbObjectId& id : model->entityIds())
+            if (!id.object()->isErased() && XQRX10_ObjectHasExtendedData(id.object(), application)) found.push_back(id);
+        std::sort(found.begin(), found.end(),
+                  [](const XqDbObjectId& a, const XqDbObjectId& b) { return a.object() < b.object(); });
+        return found;
+    };
+    auto tag = [](XqDbObjectId id, const std::vector<XqTypedValue>& values) {
+        XqDbObject* object = nullptr;
+        ASSERT_EQ(XQRX10_OpenObject(id, XQCORE10_OpenForWrite, object), eOk);
+        XqResultListPtr list(buildList(values));
+        ASSERT_EQ(XQRX10_ObjectSetExtendedData(object, list.get()), eOk);
+        XQRX10_CloseObject(object);
+    };
+    XqResultListPtr data(buildList({{1001, "dwg_check"}, {1000, ""}}));
+    XqDbSegmentPolylines lines(model, "0", 1.0, data.get());
+    std::vector<XqDbObjectId> made;
+    auto append = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            XqDbObjectId id;
+            ASSERT_EQ(lines.append({double(made.size()), 0}, {double(made.size()), 1}, 1, id), eOk);
+            made.push_back(id);
+        }
+    };
+    append(2);
+    EXPECT_EQ(XQRX10_BlockEntitiesWithExtendedData(model, "DWG_CHECK"), walked("DWG_CHECK")) << "first question";
+    append(2);
+    EXPECT_TRUE(XQRX10_BlockEntitiesWithExtendedData(model, "OTHER").empty());
+    append(2);
+    tag(other, {{1001, "NEW"}, {1000, "n"}});
+    append(2);
+    tag(made[1], {{1001, "OTHER"}, {1000, "o"}}); // a second run on one polyline
+    tag(made[2], {{1001, "DWG_CHECK"}});          // its data removed
+    append(2);
+    for (const char* name : {"DWG_CHECK", "OTHER", "NEW"})
+        EXPECT_EQ(XQRX10_BlockEntitiesWithExtendedData(model, name), walked(name)) << name;
+    EXPECT_EQ(XQRX10_BlockEntitiesWithExtendedData(model, "DWG_CHECK").size(), made.size() - 1);
+    EXPECT_EQ(XQRX10_BlockEntitiesWithExtendedData(model, "OTHER").size(), 1u);
+    XQRX10_CloseObject(model);
+}
+
+TEST(SegmentPolylinesData, OnePolylinesChangeLeavesTheOthersAsCopiesWould) {
+    const std::string byCalls = ChangeMarksData(false);
+    const std::string inRun = ChangeMarksData(true);
+    EXPECT_EQ(inRun, byCalls);
+    // What the changes made, as the calls made it.
+    EXPECT_EQ(inRun.substr(0, inRun.find("\n--\n")),
+              "3 4 1"
+              "\n1 1 1001=DWG_CHECK 1000=replaced"
+              "\n1 1 1001=DWG_CHECK 1000= 1070=3 1001=OTHER 1000=added"
+              "\n1 0"
+              "\n1 1 1001=DWG_CHECK 1000= 1070=3"
+              "\n1 1 1001=DWG_CHECK 1000= 1070=3");
+}
 
 TEST_F(ApiTest, SegmentPolylinesNeedABlockOfADatabaseOpenForWrite) {
     XqDbBlockTable* blocks = nullptr;

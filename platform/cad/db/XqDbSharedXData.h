@@ -1,0 +1,47 @@
+#pragma once
+// A list of extended data that many objects hold at once: the marks that
+// one run of XqDbSegmentPolylines puts down all carry the same data, and
+// each keeps the one list rather than a copy of its own. The list does not
+// change once made. It counts its holders (the run that made it and every
+// object given it); the last to let go deletes it.
+
+#include "platform/cad/db/XqDbObject.h"
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+class XqDbDatabase;
+
+class XqDbSharedXData {
+public:
+    // A new list, held once (by its maker).
+    static XqDbSharedXData* make(std::vector<XqXDataItem> items) { return new XqDbSharedXData(std::move(items)); }
+    XqDbSharedXData(const XqDbSharedXData&) = delete;
+    XqDbSharedXData& operator=(const XqDbSharedXData&) = delete;
+
+    const std::vector<XqXDataItem>& items() const { return m_items; }
+    std::size_t holders() const { return m_holders; }
+    void hold() { ++m_holders; }
+    // What the database that noted the list last found of it (see
+    // XqDbDatabase::noteSharedExtendedData): its lists of holders that take
+    // the list's objects, as they stood then.
+    struct Noted {
+        const XqDbDatabase* database = nullptr;
+        std::size_t holderLists = 0, applications = 0;
+        std::vector<std::size_t> holders;
+    };
+    Noted& noted() { return m_noted; }
+    // Deletes the list when no one holds it any more.
+    void release() {
+        if (--m_holders == 0) delete this;
+    }
+
+private:
+    explicit XqDbSharedXData(std::vector<XqXDataItem> items) : m_items(std::move(items)) {}
+    ~XqDbSharedXData() = default;
+
+    std::vector<XqXDataItem> m_items;
+    std::size_t m_holders = 1;
+    Noted m_noted;
+};
