@@ -808,7 +808,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         return id;
     };
     if (IsWord(type, "LINE")) {
-        auto e = db_.newObject<XqDbLine>(db_.objectMemory());
+        auto e = db_.newObject<XqDbLine>();
         XqGePoint3d a, b;
         readRecord(first, rec, [&](const dxf::Tag& t) {
             switch (t.code) {

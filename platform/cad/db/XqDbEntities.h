@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-// What a line almost always has: both ends at z 0. Kept apart (see XqDbRareFields).
+// What a line almost always has: both ends at z 0. Kept beside the line (see
+// XqDbObject::fieldsBeside()): a drawing holds more lines than anything else.
 struct XqDbLineRareFields {
     double startZ = 0.0;
     double endZ = 0.0;
@@ -20,28 +21,28 @@ struct XqDbLineRareFields {
 class XqDbLine : public XqDbEntity {
     XQ_DECLARE_MEMBERS(XqDbLine)
 public:
-    // memory: where the ends' heights go when one is not 0 (the database's,
-    // see XqDbDatabase::objectMemory); null: the heap.
-    explicit XqDbLine(std::pmr::memory_resource* memory = nullptr) : m_rare(memory) {}
-    XqGePoint3d startPoint() const { return {m_start.x, m_start.y, m_rare.get().startZ}; }
-    XqGePoint3d endPoint() const { return {m_end.x, m_end.y, m_rare.get().endZ}; }
+    XqDbLine() = default;
+    // memory: not used (the ends' heights are kept beside the line); taken
+    // as the other entities take the memory of their lists.
+    explicit XqDbLine(std::pmr::memory_resource* memory) { (void)memory; }
+    XqGePoint3d startPoint() const { return {m_start.x, m_start.y, fieldsBeside<XqDbLineRareFields>().startZ}; }
+    XqGePoint3d endPoint() const { return {m_end.x, m_end.y, fieldsBeside<XqDbLineRareFields>().endZ}; }
     void setStartPoint(const XqGePoint3d& p) {
         m_start = p.to2d();
-        m_rare.set(&XqDbLineRareFields::startZ, p.z);
+        setFieldBeside(&XqDbLineRareFields::startZ, p.z);
         markModified();
     }
     void setEndPoint(const XqGePoint3d& p) {
         m_end = p.to2d();
-        m_rare.set(&XqDbLineRareFields::endZ, p.z);
+        setFieldBeside(&XqDbLineRareFields::endZ, p.z);
         markModified();
     }
     // Whether an end's height was set to another value than 0 (for tests of
     // the memory a line takes).
-    bool rareFieldsMade() const { return m_rare.made(); }
+    bool rareFieldsMade() const { return fieldsBesideMade(); }
     bool getGeomExtents(XqDbExtents& extents) const override;
 private:
     XqGePoint2d m_start, m_end;
-    XqDbRareFields<XqDbLineRareFields> m_rare;
 };
 
 // A point entity (POINT).
@@ -56,7 +57,7 @@ private:
 };
 
 // What a polyline almost always has: no constant width, at height 0. Kept
-// apart (see XqDbRareFields).
+// beside the polyline (see XqDbObject::fieldsBeside()).
 struct XqDbPolylineRareFields {
     double constantWidth = -1.0;
     double elevation = 0.0;
@@ -104,9 +105,9 @@ public:
         const XqDbPolyline* m_polyline;
     };
     XqDbPolyline() = default;
-    // The vertices (and the rarely set members) in memory of the database's
-    // own (see XqDbDatabase::objectMemory).
-    explicit XqDbPolyline(std::pmr::memory_resource* vertexMemory) : m_points(vertexMemory), m_rare(vertexMemory) {}
+    // The vertices in memory of the database's own (see
+    // XqDbDatabase::objectMemory).
+    explicit XqDbPolyline(std::pmr::memory_resource* vertexMemory) : m_points(vertexMemory) {}
     ~XqDbPolyline() override { dropShapes(); }
     unsigned numVerts() const { return static_cast<unsigned>(m_points.size()); }
     VertexList vertices() const { return VertexList(this); }
@@ -122,17 +123,17 @@ public:
     bool isClosed() const { return m_closed; }
     void setClosed(bool closed) { m_closed = closed; markModified(); }
     // Constant width (group 43); negative when not set.
-    double constantWidth() const { return m_rare.get().constantWidth; }
-    void setConstantWidth(double width) { m_rare.set(&XqDbPolylineRareFields::constantWidth, width); markModified(); }
-    double elevation() const { return m_rare.get().elevation; }
-    void setElevation(double z) { m_rare.set(&XqDbPolylineRareFields::elevation, z); markModified(); }
+    double constantWidth() const { return fieldsBeside<XqDbPolylineRareFields>().constantWidth; }
+    void setConstantWidth(double width) { setFieldBeside(&XqDbPolylineRareFields::constantWidth, width); markModified(); }
+    double elevation() const { return fieldsBeside<XqDbPolylineRareFields>().elevation; }
+    void setElevation(double z) { setFieldBeside(&XqDbPolylineRareFields::elevation, z); markModified(); }
     bool getGeomExtents(XqDbExtents& extents) const override;
     // Whether a vertex has a bulge or a width other than 0 (for tests of the
     // memory a polyline takes).
     bool shapesMade() const { return hasShapes(); }
     // Whether the constant width or the elevation was set to another value
     // than its first (for tests of the memory a polyline takes).
-    bool rareFieldsMade() const { return m_rare.made(); }
+    bool rareFieldsMade() const { return fieldsBesideMade(); }
 
     // ---- for the file adapter: vertices appended as their tags come ----
     // Room for n vertices.
@@ -181,7 +182,6 @@ private:
 
     std::pmr::vector<XqGePoint2d> m_points;
     ShapeList* m_shapes = nullptr; // null or empty, or one for each point
-    XqDbRareFields<XqDbPolylineRareFields> m_rare;
     bool m_closed = false;
 };
 

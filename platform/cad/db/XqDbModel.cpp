@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -224,6 +225,32 @@ void XqDbObject::setRawSizeApart(std::size_t size) {
 void XqDbObject::dropRawSize() {
     RawSizesApart().erase(this);
     m_rawSize = 0;
+}
+
+namespace {
+// The blocks of the members kept beside the objects (see fieldsBeside()), by
+// object. A node's value stays where it is as the table grows. Made once and
+// never destroyed, as the extended data.
+struct FieldsBesideBlock {
+    alignas(std::max_align_t) std::byte bytes[XqDbObject::kFieldsBesideSize];
+};
+std::unordered_map<const XqDbObject*, FieldsBesideBlock>& FieldsBesideOfObjects() {
+    static auto& blocks = *new std::unordered_map<const XqDbObject*, FieldsBesideBlock>;
+    return blocks;
+}
+} // namespace
+
+void* XqDbObject::fieldsBesideBlock() const { return FieldsBesideOfObjects().find(this)->second.bytes; }
+
+void* XqDbObject::makeFieldsBeside() {
+    void* block = FieldsBesideOfObjects()[this].bytes;
+    m_hasFieldsBeside = true;
+    return block;
+}
+
+void XqDbObject::dropFieldsBeside() {
+    FieldsBesideOfObjects().erase(this);
+    m_hasFieldsBeside = false;
 }
 
 XqDbRawRecord XqDbObject::raw() const {

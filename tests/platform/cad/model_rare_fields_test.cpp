@@ -237,6 +237,59 @@ TEST(ExtendedDataBeside, GoesWithItsObject) {
     EXPECT_TRUE(fresh->xdata().empty());
 }
 
+// Members kept beside the objects go with their object: an object made later
+// (which may get the same memory) starts with the initial values, each
+// object's block is its own, and the block and extended data of one object
+// do not touch each other.
+TEST(FieldsBeside, GoWithTheirObject) {
+    for (int round = 0; round < 4; ++round) {
+        auto line = std::make_unique<XqDbLine>();
+        EXPECT_FALSE(line->rareFieldsMade()) << round;
+        EXPECT_EQ(line->startPoint().z, 0.0) << round;
+        line->setStartPoint({1, 2, 1.0 + round});
+        auto pl = std::make_unique<XqDbPolyline>();
+        EXPECT_FALSE(pl->rareFieldsMade()) << round;
+        EXPECT_EQ(pl->constantWidth(), -1.0) << round;
+        pl->setElevation(-2.0 * round - 1);
+    }
+    XqDbLine a, b;
+    a.setEndPoint({0, 0, 4.0});
+    b.setStartPoint({0, 0, -3.0});
+    a.setXDataOf("APP", {{1000, "a"}});
+    EXPECT_EQ(a.endPoint().z, 4.0);
+    EXPECT_EQ(a.startPoint().z, 0.0);
+    EXPECT_EQ(b.startPoint().z, -3.0);
+    EXPECT_EQ(b.endPoint().z, 0.0);
+    a.setXDataOf("APP", {});
+    EXPECT_EQ(a.endPoint().z, 4.0);
+    ASSERT_TRUE(a.xdata().empty());
+
+    // In a database's memory, read from a file and saved: the heights come
+    // back, and a line at z 0 beside them keeps no block.
+    XqDbDatabase db(false);
+    ASSERT_EQ(XqDbReadDxfText(db, std::string("  0\nSECTION\n  2\nENTITIES\n"
+                                              "  0\nLINE\n  5\n20\n  8\n0\n 10\n1\n 20\n2\n 30\n0.5\n 11\n3\n 21\n4\n 31\n0\n"
+                                              "  0\nLINE\n  5\n21\n  8\n0\n 10\n1\n 20\n2\n 30\n0\n 11\n3\n 21\n4\n 31\n-0.0\n"
+                                              "  0\nLINE\n  5\n22\n  8\n0\n 10\n1\n 20\n2\n 11\n3\n 21\n4\n"
+                                              "  0\nENDSEC\n  0\nEOF\n"), "z.dxf"), eOk);
+    auto* raised = ByHandle<XqDbLine>(db, 0x20);
+    auto* negativeZero = ByHandle<XqDbLine>(db, 0x21);
+    auto* flat = ByHandle<XqDbLine>(db, 0x22);
+    ASSERT_TRUE(raised && negativeZero && flat);
+    EXPECT_EQ(raised->startPoint().z, 0.5);
+    EXPECT_TRUE(raised->rareFieldsMade());
+    EXPECT_TRUE(SameBits(negativeZero->endPoint().z, -0.0));
+    EXPECT_TRUE(negativeZero->rareFieldsMade());
+    EXPECT_FALSE(flat->rareFieldsMade());
+    raised->setEndPoint({3, 4, 9.0});
+    XqDbDatabase back(false);
+    ASSERT_EQ(XqDbReadDxfText(back, XqDbWriteDxfText(db), "back.dxf"), eOk);
+    EXPECT_EQ(ByHandle<XqDbLine>(back, 0x20)->startPoint().z, 0.5);
+    EXPECT_EQ(ByHandle<XqDbLine>(back, 0x20)->endPoint().z, 9.0);
+    EXPECT_TRUE(SameBits(ByHandle<XqDbLine>(back, 0x21)->endPoint().z, -0.0));
+    EXPECT_FALSE(ByHandle<XqDbLine>(back, 0x22)->rareFieldsMade());
+}
+
 } // namespace
 
 // A polyline keeps its vertices' bulges and widths apart, made only once one
