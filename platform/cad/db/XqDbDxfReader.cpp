@@ -751,10 +751,11 @@ void Reader::entities(XqDbSection& s) {
     XqDbBlockTableRecord* paper = layoutBlock(true);
     XqDbObjectId modelId = model->objectId(), paperId = paper->objectId();
     // Room for the entities the rest of the file may hold (see run()), so
-    // that the lists are not copied as they grow.
+    // that the list is not copied as it grows. The section keeps no list of
+    // its own: its entities are those of the two spaces read from it (see
+    // the writer).
     std::size_t estimate = (text_->size() - pos()) / kBytesPerObject;
     model->entityIdsForFile().reserve(model->entityIdsForFile().size() + estimate);
-    s.objects.reserve(estimate);
     records(s, sectionLine, [&](const dxf::Tag& first) {
         XqDbObjectId id = entity(first, model, modelId);
         XqDbEntity* e = static_cast<XqDbEntity*>(id.object());
@@ -764,7 +765,6 @@ void Reader::entities(XqDbSection& s) {
             paper->entityIdsForFile().push_back(id);
             e->setOwnerFromFile(paperId);
         }
-        s.objects.push_back(id);
     });
 }
 
