@@ -186,11 +186,15 @@ private:
 };
 
 // What a text almost always has as it starts: kept apart (see XqDbRareFields).
+// The height of its position and its rotation too: most texts of a drawing
+// stand flat and upright at z 0.
 struct XqDbTextRareFields {
     XqGePoint3d alignment;
     XqGeVector3d normal{0, 0, 1};
     double widthFactor = 1.0;
     int hmode = 0, vmode = 0;
+    double positionZ = 0.0;
+    double rotation = 0.0;
 };
 
 // Single-line text (TEXT); also the base of attributes and attribute definitions.
@@ -200,14 +204,18 @@ public:
     // memory: where the text's rarely set members go when one is set (the
     // database's, see XqDbDatabase::objectMemory); null: the heap.
     explicit XqDbText(std::pmr::memory_resource* memory = nullptr);
-    XqGePoint3d position() const { return m_position; }
-    void setPosition(const XqGePoint3d& p) { m_position = p; markModified(); }
+    XqGePoint3d position() const { return {m_position.x, m_position.y, m_rare.get().positionZ}; }
+    void setPosition(const XqGePoint3d& p) {
+        m_position = p.to2d();
+        m_rare.set(&XqDbTextRareFields::positionZ, p.z);
+        markModified();
+    }
     XqGePoint3d alignmentPoint() const { return m_rare.get().alignment; }
     void setAlignmentPoint(const XqGePoint3d& p) { m_rare.set(&XqDbTextRareFields::alignment, p); markModified(); }
     double height() const { return m_height; }
     void setHeight(double h) { m_height = h; markModified(); }
-    double rotation() const { return m_rotation; }
-    void setRotation(double r) { m_rotation = r; markModified(); }
+    double rotation() const { return m_rare.get().rotation; }
+    void setRotation(double r) { m_rare.set(&XqDbTextRareFields::rotation, r); markModified(); }
     double widthFactor() const { return m_rare.get().widthFactor; }
     void setWidthFactor(double w) { m_rare.set(&XqDbTextRareFields::widthFactor, w); markModified(); }
     const std::string& textString() const { return m_text; }
@@ -226,12 +234,12 @@ public:
     bool rareFieldsMade() const { return m_rare.made(); }
     bool getGeomExtents(XqDbExtents& extents) const override;
 private:
-    XqGePoint3d m_position;
+    XqGePoint2d m_position; // its height kept apart
     double m_height = 1.0;
-    double m_rotation = 0.0;
     std::string m_text;
-    XqDbName m_style; // "Standard" unless set
     XqDbRareFields<XqDbTextRareFields> m_rare;
+    // Last, where an attribute's first member of 4 bytes goes beside it.
+    XqDbName m_style; // "Standard" unless set
 };
 
 class XqDbAttributeDefinition : public XqDbText {

@@ -280,7 +280,7 @@ const XqDbName& StandardStyle() {
 } // namespace
 
 XqDbEntity::XqDbEntity() : m_layer(LayerZero()), m_linetype(ByLayer()) {}
-XqDbText::XqDbText(std::pmr::memory_resource* memory) : m_style(StandardStyle()), m_rare(memory) {}
+XqDbText::XqDbText(std::pmr::memory_resource* memory) : m_rare(memory), m_style(StandardStyle()) {}
 XqDbMText::XqDbMText() : m_style(StandardStyle()) {}
 
 void XqDbEntity::setDatabaseDefaults(const XqDbDatabase* database) {
@@ -434,19 +434,20 @@ bool XqDbText::getGeomExtents(XqDbExtents& extents) const {
     }
     const XqDbTextRareFields& rare = m_rare.get();
     const int hmode = rare.hmode, vmode = rare.vmode;
+    const double rotation = rare.rotation;
     double w = units * m_height * rare.widthFactor;
-    XqGePoint3d base = m_position;
+    XqGePoint3d base = position();
     if ((hmode != 0 || vmode != 0) && !(hmode == 3 || hmode == 5)) {
         // Aligned by the alignment point: the run ends there (right), is
         // centred on it (centre, middle) and stands on it or under it (vmode).
-        double c = std::cos(m_rotation), s = std::sin(m_rotation);
+        double c = std::cos(rotation), s = std::sin(rotation);
         double dx = hmode == 1 || hmode == 4 ? -w / 2.0 : hmode == 2 ? -w : 0.0;
         double dy = vmode == 3 ? -m_height : vmode == 2 ? -m_height / 2.0 : 0.0;
         if (hmode == 4) dy = -m_height / 2.0;
         const XqGePoint3d& a = rare.alignment;
         base = {a.x + dx * c - dy * s, a.y + dx * s + dy * c, a.z};
     }
-    AddTextBox(extents, base, w, m_height, m_rotation);
+    AddTextBox(extents, base, w, m_height, rotation);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 
 using namespace dxftest;
 
@@ -91,6 +92,46 @@ TEST_P(RareFields, NegativeZeroIsNotTakenForTheDefault) {
     EXPECT_TRUE(r->rareFieldsMade());
     EXPECT_TRUE(SameBits(r->normal().y, -0.0));
     EXPECT_TRUE(SameBits(r->scaleFactors().x, 1.0));
+}
+
+// A text's height of position and rotation are kept apart too: a flat,
+// upright text makes no block; either set is read back with the position's
+// own x and y, which stay in the text, and a rotated text's box turns.
+TEST_P(RareFields, TextPositionHeightAndRotationKeptApart) {
+    XqDbDatabase db(false);
+    auto t = Make<XqDbAttribute>(GetParam(), db);
+    t->setPosition({3, 4, 0});
+    t->setRotation(0.0);
+    EXPECT_FALSE(t->rareFieldsMade());
+    EXPECT_EQ(t->position().x, 3.0);
+    EXPECT_EQ(t->position().y, 4.0);
+    EXPECT_EQ(t->position().z, 0.0);
+    t->setTextString("AB");
+    t->setHeight(2.0);
+    XqDbExtents flat;
+    ASSERT_TRUE(t->getGeomExtents(flat));
+    t->setRotation(std::numbers::pi / 2);
+    EXPECT_TRUE(t->rareFieldsMade());
+    EXPECT_EQ(t->rotation(), std::numbers::pi / 2);
+    EXPECT_EQ(t->position().x, 3.0);
+    XqDbExtents turned;
+    ASSERT_TRUE(t->getGeomExtents(turned));
+    EXPECT_NEAR(turned.maxPoint.x - turned.minPoint.x, flat.maxPoint.y - flat.minPoint.y, 1e-9);
+    EXPECT_NEAR(turned.maxPoint.y - turned.minPoint.y, flat.maxPoint.x - flat.minPoint.x, 1e-9);
+    t->setPosition({5, 6, -0.0});
+    EXPECT_TRUE(SameBits(t->position().z, -0.0));
+    EXPECT_EQ(t->position().y, 6.0);
+    EXPECT_EQ(t->rotation(), std::numbers::pi / 2);
+    t->setPosition({5, 6, 2.5});
+    EXPECT_EQ(t->position().z, 2.5);
+    EXPECT_EQ(turned.minPoint.z, 0.0);
+    XqDbExtents raised;
+    ASSERT_TRUE(t->getGeomExtents(raised));
+    EXPECT_EQ(raised.minPoint.z, 2.5);
+    // The other members of the block are not touched by them.
+    EXPECT_EQ(t->widthFactor(), 1.0);
+    EXPECT_EQ(t->normal().z, 1.0);
+    EXPECT_EQ(t->alignmentPoint().x, 0.0);
 }
 
 TEST_P(RareFields, BlockReferenceStartsWithItsDefaultsAndKeepsEachValueSet) {
