@@ -780,9 +780,9 @@ bool Reader::commonField(XqDbEntity& e, const dxf::Tag& t) {
 
 bool Reader::textField(XqDbText& e, const dxf::Tag& t) {
     switch (t.code) {
-    case 10: { auto p = e.position(); p.x = real(t); e.setPosition(p); return true; }
-    case 20: { auto p = e.position(); p.y = real(t); e.setPosition(p); return true; }
-    case 30: { auto p = e.position(); p.z = real(t); e.setPosition(p); return true; }
+    case 10: e.setPositionXForFile(real(t)); return true;
+    case 20: e.setPositionYForFile(real(t)); return true;
+    case 30: e.setPositionZForFile(real(t)); return true;
     case 11: { auto p = e.alignmentPoint(); p.x = real(t); e.setAlignmentPoint(p); return true; }
     case 21: { auto p = e.alignmentPoint(); p.y = real(t); e.setAlignmentPoint(p); return true; }
     case 31: { auto p = e.alignmentPoint(); p.z = real(t); e.setAlignmentPoint(p); return true; }

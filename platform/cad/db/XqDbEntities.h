@@ -233,6 +233,11 @@ public:
     // (for tests of the memory a text takes).
     bool rareFieldsMade() const { return m_rare.made(); }
     bool getGeomExtents(XqDbExtents& extents) const override;
+
+    // for the file adapter: the position's coordinates as their tags come
+    void setPositionXForFile(double x) { m_position.x = x; }
+    void setPositionYForFile(double y) { m_position.y = y; }
+    void setPositionZForFile(double z) { m_rare.set(&XqDbTextRareFields::positionZ, z); }
 private:
     XqGePoint2d m_position; // its height kept apart
     double m_height = 1.0;
