@@ -751,10 +751,11 @@ void Reader::entities(XqDbSection& s) {
     XqDbBlockTableRecord* paper = layoutBlock(true);
     XqDbObjectId modelId = model->objectId(), paperId = paper->objectId();
     // Room for the entities the rest of the file may hold (see run()), so
-    // that the lists are not copied as they grow.
+    // that the list is not copied as it grows. The section keeps no list of
+    // its own: its entities are those of the two spaces read from it (see
+    // the writer).
     std::size_t estimate = (text_->size() - pos()) / kBytesPerObject;
     model->entityIdsForFile().reserve(model->entityIdsForFile().size() + estimate);
-    s.objects.reserve(estimate);
     records(s, sectionLine, [&](const dxf::Tag& first) {
         XqDbObjectId id = entity(first, model, modelId);
         XqDbEntity* e = static_cast<XqDbEntity*>(id.object());
@@ -764,7 +765,6 @@ void Reader::entities(XqDbSection& s) {
             paper->entityIdsForFile().push_back(id);
             e->setOwnerFromFile(paperId);
         }
-        s.objects.push_back(id);
     });
 }
 
@@ -780,9 +780,9 @@ bool Reader::commonField(XqDbEntity& e, const dxf::Tag& t) {
 
 bool Reader::textField(XqDbText& e, const dxf::Tag& t) {
     switch (t.code) {
-    case 10: { auto p = e.position(); p.x = real(t); e.setPosition(p); return true; }
-    case 20: { auto p = e.position(); p.y = real(t); e.setPosition(p); return true; }
-    case 30: { auto p = e.position(); p.z = real(t); e.setPosition(p); return true; }
+    case 10: e.setPositionXForFile(real(t)); return true;
+    case 20: e.setPositionYForFile(real(t)); return true;
+    case 30: e.setPositionZForFile(real(t)); return true;
     case 11: { auto p = e.alignmentPoint(); p.x = real(t); e.setAlignmentPoint(p); return true; }
     case 21: { auto p = e.alignmentPoint(); p.y = real(t); e.setAlignmentPoint(p); return true; }
     case 31: { auto p = e.alignmentPoint(); p.z = real(t); e.setAlignmentPoint(p); return true; }
@@ -808,7 +808,7 @@ XqDbObjectId Reader::entity(const dxf::Tag& first, XqDbBlockTableRecord* block, 
         return id;
     };
     if (IsWord(type, "LINE")) {
-        auto e = db_.newObject<XqDbLine>(db_.objectMemory());
+        auto e = db_.newObject<XqDbLine>();
         XqGePoint3d a, b;
         readRecord(first, rec, [&](const dxf::Tag& t) {
             switch (t.code) {

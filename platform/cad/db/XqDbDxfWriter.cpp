@@ -1244,9 +1244,40 @@ void Writer::entities(const XqDbSection* s) {
     } else {
         out_.append(fs_.slice(s->head));
     }
-    if (s)
-        for (const XqDbObjectId& id : s->objects) entityTree(static_cast<XqDbEntity*>(id.object()));
-    for (XqDbBlockTableRecord* space : {db_.modelSpace(), XqDbBlockTableRecord::cast(db_.paperSpaceId().object())}) {
+    const XqDbBlockTableRecord* const spaces[2] = {db_.modelSpace(), XqDbBlockTableRecord::cast(db_.paperSpaceId().object())};
+    if (s && !s->whole.empty()) {
+        // The entities the section held as read, in its order: those of
+        // model and paper space whose tags stand in the section. Each space
+        // lists them in the order they were read, so the two lists merged
+        // by their place in the file give the section's order.
+        const std::vector<XqDbObjectId>* lists[2] = {spaces[0] ? &spaces[0]->entityIds() : nullptr,
+                                                     spaces[1] && spaces[1] != spaces[0] ? &spaces[1]->entityIds() : nullptr};
+        std::size_t at[2] = {0, 0};
+        std::size_t place[2] = {0, 0};
+        XqDbEntity* head[2] = {nullptr, nullptr};
+        auto advance = [&](int k) {
+            head[k] = nullptr;
+            if (!lists[k]) return;
+            const std::vector<XqDbObjectId>& list = *lists[k];
+            while (at[k] < list.size()) {
+                XqDbObject* e = list[at[k]++].object();
+                const XqDbRawRecord raw = e->raw();
+                if (!raw.empty() && raw.begin >= s->whole.begin && raw.begin < s->whole.end) {
+                    head[k] = static_cast<XqDbEntity*>(e);
+                    place[k] = raw.begin;
+                    return;
+                }
+            }
+        };
+        advance(0);
+        advance(1);
+        while (head[0] || head[1]) {
+            const int k = !head[1] || (head[0] && place[0] < place[1]) ? 0 : 1;
+            entityTree(head[k]);
+            advance(k);
+        }
+    }
+    for (const XqDbBlockTableRecord* space : spaces) {
         if (!space) continue;
         for (const XqDbObjectId& id : space->entityIds()) {
             XqDbObject* e = id.object();

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-// What a line almost always has: both ends at z 0. Kept apart (see XqDbRareFields).
+// What a line almost always has: both ends at z 0. Kept beside the line (see
+// XqDbObject::fieldsBeside()): a drawing holds more lines than anything else.
 struct XqDbLineRareFields {
     double startZ = 0.0;
     double endZ = 0.0;
@@ -20,28 +21,28 @@ struct XqDbLineRareFields {
 class XqDbLine : public XqDbEntity {
     XQ_DECLARE_MEMBERS(XqDbLine)
 public:
-    // memory: where the ends' heights go when one is not 0 (the database's,
-    // see XqDbDatabase::objectMemory); null: the heap.
-    explicit XqDbLine(std::pmr::memory_resource* memory = nullptr) : m_rare(memory) {}
-    XqGePoint3d startPoint() const { return {m_start.x, m_start.y, m_rare.get().startZ}; }
-    XqGePoint3d endPoint() const { return {m_end.x, m_end.y, m_rare.get().endZ}; }
+    XqDbLine() = default;
+    // memory: not used (the ends' heights are kept beside the line); taken
+    // as the other entities take the memory of their lists.
+    explicit XqDbLine(std::pmr::memory_resource* memory) { (void)memory; }
+    XqGePoint3d startPoint() const { return {m_start.x, m_start.y, fieldsBeside<XqDbLineRareFields>().startZ}; }
+    XqGePoint3d endPoint() const { return {m_end.x, m_end.y, fieldsBeside<XqDbLineRareFields>().endZ}; }
     void setStartPoint(const XqGePoint3d& p) {
         m_start = p.to2d();
-        m_rare.set(&XqDbLineRareFields::startZ, p.z);
+        setFieldBeside(&XqDbLineRareFields::startZ, p.z);
         markModified();
     }
     void setEndPoint(const XqGePoint3d& p) {
         m_end = p.to2d();
-        m_rare.set(&XqDbLineRareFields::endZ, p.z);
+        setFieldBeside(&XqDbLineRareFields::endZ, p.z);
         markModified();
     }
     // Whether an end's height was set to another value than 0 (for tests of
     // the memory a line takes).
-    bool rareFieldsMade() const { return m_rare.made(); }
+    bool rareFieldsMade() const { return fieldsBesideMade(); }
     bool getGeomExtents(XqDbExtents& extents) const override;
 private:
     XqGePoint2d m_start, m_end;
-    XqDbRareFields<XqDbLineRareFields> m_rare;
 };
 
 // A point entity (POINT).
@@ -56,7 +57,7 @@ private:
 };
 
 // What a polyline almost always has: no constant width, at height 0. Kept
-// apart (see XqDbRareFields).
+// beside the polyline (see XqDbObject::fieldsBeside()).
 struct XqDbPolylineRareFields {
     double constantWidth = -1.0;
     double elevation = 0.0;
@@ -104,9 +105,9 @@ public:
         const XqDbPolyline* m_polyline;
     };
     XqDbPolyline() = default;
-    // The vertices (and the rarely set members) in memory of the database's
-    // own (see XqDbDatabase::objectMemory).
-    explicit XqDbPolyline(std::pmr::memory_resource* vertexMemory) : m_points(vertexMemory), m_rare(vertexMemory) {}
+    // The vertices in memory of the database's own (see
+    // XqDbDatabase::objectMemory).
+    explicit XqDbPolyline(std::pmr::memory_resource* vertexMemory) : m_points(vertexMemory) {}
     ~XqDbPolyline() override { dropShapes(); }
     unsigned numVerts() const { return static_cast<unsigned>(m_points.size()); }
     VertexList vertices() const { return VertexList(this); }
@@ -122,17 +123,17 @@ public:
     bool isClosed() const { return m_closed; }
     void setClosed(bool closed) { m_closed = closed; markModified(); }
     // Constant width (group 43); negative when not set.
-    double constantWidth() const { return m_rare.get().constantWidth; }
-    void setConstantWidth(double width) { m_rare.set(&XqDbPolylineRareFields::constantWidth, width); markModified(); }
-    double elevation() const { return m_rare.get().elevation; }
-    void setElevation(double z) { m_rare.set(&XqDbPolylineRareFields::elevation, z); markModified(); }
+    double constantWidth() const { return fieldsBeside<XqDbPolylineRareFields>().constantWidth; }
+    void setConstantWidth(double width) { setFieldBeside(&XqDbPolylineRareFields::constantWidth, width); markModified(); }
+    double elevation() const { return fieldsBeside<XqDbPolylineRareFields>().elevation; }
+    void setElevation(double z) { setFieldBeside(&XqDbPolylineRareFields::elevation, z); markModified(); }
     bool getGeomExtents(XqDbExtents& extents) const override;
     // Whether a vertex has a bulge or a width other than 0 (for tests of the
     // memory a polyline takes).
     bool shapesMade() const { return hasShapes(); }
     // Whether the constant width or the elevation was set to another value
     // than its first (for tests of the memory a polyline takes).
-    bool rareFieldsMade() const { return m_rare.made(); }
+    bool rareFieldsMade() const { return fieldsBesideMade(); }
 
     // ---- for the file adapter: vertices appended as their tags come ----
     // Room for n vertices.
@@ -181,16 +182,19 @@ private:
 
     std::pmr::vector<XqGePoint2d> m_points;
     ShapeList* m_shapes = nullptr; // null or empty, or one for each point
-    XqDbRareFields<XqDbPolylineRareFields> m_rare;
     bool m_closed = false;
 };
 
 // What a text almost always has as it starts: kept apart (see XqDbRareFields).
+// The height of its position and its rotation too: most texts of a drawing
+// stand flat and upright at z 0.
 struct XqDbTextRareFields {
     XqGePoint3d alignment;
     XqGeVector3d normal{0, 0, 1};
     double widthFactor = 1.0;
     int hmode = 0, vmode = 0;
+    double positionZ = 0.0;
+    double rotation = 0.0;
 };
 
 // Single-line text (TEXT); also the base of attributes and attribute definitions.
@@ -200,14 +204,18 @@ public:
     // memory: where the text's rarely set members go when one is set (the
     // database's, see XqDbDatabase::objectMemory); null: the heap.
     explicit XqDbText(std::pmr::memory_resource* memory = nullptr);
-    XqGePoint3d position() const { return m_position; }
-    void setPosition(const XqGePoint3d& p) { m_position = p; markModified(); }
+    XqGePoint3d position() const { return {m_position.x, m_position.y, m_rare.get().positionZ}; }
+    void setPosition(const XqGePoint3d& p) {
+        m_position = p.to2d();
+        m_rare.set(&XqDbTextRareFields::positionZ, p.z);
+        markModified();
+    }
     XqGePoint3d alignmentPoint() const { return m_rare.get().alignment; }
     void setAlignmentPoint(const XqGePoint3d& p) { m_rare.set(&XqDbTextRareFields::alignment, p); markModified(); }
     double height() const { return m_height; }
     void setHeight(double h) { m_height = h; markModified(); }
-    double rotation() const { return m_rotation; }
-    void setRotation(double r) { m_rotation = r; markModified(); }
+    double rotation() const { return m_rare.get().rotation; }
+    void setRotation(double r) { m_rare.set(&XqDbTextRareFields::rotation, r); markModified(); }
     double widthFactor() const { return m_rare.get().widthFactor; }
     void setWidthFactor(double w) { m_rare.set(&XqDbTextRareFields::widthFactor, w); markModified(); }
     const std::string& textString() const { return m_text; }
@@ -225,13 +233,18 @@ public:
     // (for tests of the memory a text takes).
     bool rareFieldsMade() const { return m_rare.made(); }
     bool getGeomExtents(XqDbExtents& extents) const override;
+
+    // for the file adapter: the position's coordinates as their tags come
+    void setPositionXForFile(double x) { m_position.x = x; }
+    void setPositionYForFile(double y) { m_position.y = y; }
+    void setPositionZForFile(double z) { m_rare.set(&XqDbTextRareFields::positionZ, z); }
 private:
-    XqGePoint3d m_position;
+    XqGePoint2d m_position; // its height kept apart
     double m_height = 1.0;
-    double m_rotation = 0.0;
     std::string m_text;
-    XqDbName m_style; // "Standard" unless set
     XqDbRareFields<XqDbTextRareFields> m_rare;
+    // Last, where an attribute's first member of 4 bytes goes beside it.
+    XqDbName m_style; // "Standard" unless set
 };
 
 class XqDbAttributeDefinition : public XqDbText {

@@ -2,7 +2,7 @@
 // What a drawing database keeps of the DXF file it was read from, beside its
 // objects: the file text, its sections in order and the parts of them the
 // model does not hold (header variables, tables kept as read, the order of
-// the ENTITIES section). The writer walks it to write the file back.
+// the OBJECTS section). The writer walks it to write the file back.
 
 #include "platform/cad/core/XqCoreTypes.h"
 #include "platform/cad/dxf/DxfFileText.h"
@@ -51,7 +51,8 @@ struct XqDbSection {
     std::vector<XqDbHeaderVariable> variables; // HEADER
     std::vector<XqDbTablePiece> tables;        // TABLES
     std::vector<XqDbBlockPiece> blocks;        // BLOCKS
-    std::vector<XqDbObjectId> objects;         // ENTITIES (top-level entities) or OBJECTS, in file order
+    std::vector<XqDbObjectId> objects;         // OBJECTS, in file order (the entities of ENTITIES are
+                                               // those of model and paper space read from it)
 };
 
 struct XqDbFileState {

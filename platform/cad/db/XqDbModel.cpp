@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -328,6 +329,32 @@ void XqDbObject::dropRawSize() {
     m_rawSize = 0;
 }
 
+namespace {
+// The blocks of the members kept beside the objects (see fieldsBeside()), by
+// object. A node's value stays where it is as the table grows. Made once and
+// never destroyed, as the extended data.
+struct FieldsBesideBlock {
+    alignas(std::max_align_t) std::byte bytes[XqDbObject::kFieldsBesideSize];
+};
+std::unordered_map<const XqDbObject*, FieldsBesideBlock>& FieldsBesideOfObjects() {
+    static auto& blocks = *new std::unordered_map<const XqDbObject*, FieldsBesideBlock>;
+    return blocks;
+}
+} // namespace
+
+void* XqDbObject::fieldsBesideBlock() const { return FieldsBesideOfObjects().find(this)->second.bytes; }
+
+void* XqDbObject::makeFieldsBeside() {
+    void* block = FieldsBesideOfObjects()[this].bytes;
+    m_hasFieldsBeside = true;
+    return block;
+}
+
+void XqDbObject::dropFieldsBeside() {
+    FieldsBesideOfObjects().erase(this);
+    m_hasFieldsBeside = false;
+}
+
 XqDbRawRecord XqDbObject::raw() const {
     const std::size_t size = m_rawSize == kRawSizeApart ? RawSizesApart().find(this)->second : m_rawSize;
     const XqDbFileState* state = size != 0 && m_database ? m_database->fileState() : nullptr;
@@ -355,7 +382,7 @@ const XqDbName& StandardStyle() {
 } // namespace
 
 XqDbEntity::XqDbEntity() : m_layer(LayerZero()), m_linetype(ByLayer()) {}
-XqDbText::XqDbText(std::pmr::memory_resource* memory) : m_style(StandardStyle()), m_rare(memory) {}
+XqDbText::XqDbText(std::pmr::memory_resource* memory) : m_rare(memory), m_style(StandardStyle()) {}
 XqDbMText::XqDbMText() : m_style(StandardStyle()) {}
 
 void XqDbEntity::setDatabaseDefaults(const XqDbDatabase* database) {
@@ -509,19 +536,20 @@ bool XqDbText::getGeomExtents(XqDbExtents& extents) const {
     }
     const XqDbTextRareFields& rare = m_rare.get();
     const int hmode = rare.hmode, vmode = rare.vmode;
+    const double rotation = rare.rotation;
     double w = units * m_height * rare.widthFactor;
-    XqGePoint3d base = m_position;
+    XqGePoint3d base = position();
     if ((hmode != 0 || vmode != 0) && !(hmode == 3 || hmode == 5)) {
         // Aligned by the alignment point: the run ends there (right), is
         // centred on it (centre, middle) and stands on it or under it (vmode).
-        double c = std::cos(m_rotation), s = std::sin(m_rotation);
+        double c = std::cos(rotation), s = std::sin(rotation);
         double dx = hmode == 1 || hmode == 4 ? -w / 2.0 : hmode == 2 ? -w : 0.0;
         double dy = vmode == 3 ? -m_height : vmode == 2 ? -m_height / 2.0 : 0.0;
         if (hmode == 4) dy = -m_height / 2.0;
         const XqGePoint3d& a = rare.alignment;
         base = {a.x + dx * c - dy * s, a.y + dx * s + dy * c, a.z};
     }
-    AddTextBox(extents, base, w, m_height, m_rotation);
+    AddTextBox(extents, base, w, m_height, rotation);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/cad/db/XqDbName.h"
 #include "platform/cad/db/XqRxClass.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -113,6 +114,8 @@ public:
         if (m_hasXData) dropExtendedData();
         if (m_rawSize == kRawSizeApart) [[unlikely]]
             dropRawSize();
+        if (m_hasFieldsBeside) [[unlikely]]
+            dropFieldsBeside();
     }
     XqDbObject(const XqDbObject&) = delete;
     XqDbObject& operator=(const XqDbObject&) = delete;
@@ -174,6 +177,8 @@ public:
     // raw must lie in the text of the file state the database gets, begin
     // and size each below kMaxRawSize.
     static constexpr std::size_t kMaxRawSize = std::size_t(1) << 40;
+    // The most bytes of the members a subclass keeps beside (see fieldsBeside()).
+    static constexpr std::size_t kFieldsBesideSize = 32;
     void setRaw(const XqDbRawRecord& raw) {
         const std::size_t size = raw.end > raw.begin ? raw.end - raw.begin : 0;
         m_rawBegin = raw.begin;
@@ -198,13 +203,50 @@ protected:
     bool subclassFlag() const { return m_subclassFlag; }
     void setSubclassFlag(bool on) { m_subclassFlag = on; }
 
+    // Members of a subclass that almost always keep their initial values
+    // (those of Fields, of at most kFieldsBesideSize bytes), kept beside the
+    // objects: the object holds only a flag for them, and their block is
+    // made, found by the object's address (see XqDbModel.cpp), the first time
+    // one of them is set to another value. For the classes of which a drawing
+    // holds the most and that almost never set them (lines, polylines); a
+    // class whose objects often set them keeps them in a block of its own
+    // (XqDbRareFields), which is found without a look-up.
+    template <class Fields>
+    const Fields& fieldsBeside() const {
+        return m_hasFieldsBeside ? *static_cast<const Fields*>(fieldsBesideBlock()) : InitialFields<Fields>();
+    }
+    // Sets one member. Its initial value (the same bits: -0.0 is not 0.0)
+    // makes no block.
+    template <class Fields, class Value>
+    void setFieldBeside(Value Fields::*member, const Value& value) {
+        static_assert(std::is_trivially_destructible_v<Fields> && sizeof(Fields) <= kFieldsBesideSize &&
+                      alignof(Fields) <= alignof(std::max_align_t));
+        if (!m_hasFieldsBeside) {
+            if (std::memcmp(&value, &(InitialFields<Fields>().*member), sizeof(Value)) == 0) return;
+            new (makeFieldsBeside()) Fields();
+        }
+        static_cast<Fields*>(fieldsBesideBlock())->*member = value;
+    }
+    // Whether the block is made.
+    bool fieldsBesideMade() const { return m_hasFieldsBeside; }
+
 private:
+    template <class Fields>
+    static const Fields& InitialFields() {
+        static const Fields fields{};
+        return fields;
+    }
+    void* fieldsBesideBlock() const;
+    // The block made (its bytes not set) and the flag set.
+    void* makeFieldsBeside();
+    void dropFieldsBeside();
+
     void noteExtendedData();
     void dropExtendedData();
     // A size of kRawSizeApart or more is kept beside the objects (see
     // XqDbModel.cpp), found by the object's address; m_rawSize holds
     // kRawSizeApart then.
-    static constexpr std::size_t kRawSizeApart = (std::size_t(1) << 18) - 1;
+    static constexpr std::size_t kRawSizeApart = (std::size_t(1) << 17) - 1;
     void setRawSizeApart(std::size_t size);
     void dropRawSize();
 
@@ -215,10 +257,10 @@ private:
     XqDbHandle m_handle;
     XqDbObjectId m_ownerId;
     // One word: where raw() stands in the file text (its first byte is the
-    // database's), the offset of 40 bits and the size of 18 (a larger one
-    // is kept apart: records of 256 KiB are few), and the flags.
+    // database's), the offset of 40 bits and the size of 17 (a larger one
+    // is kept apart: records of 128 KiB are few), and the flags.
     std::uint64_t m_rawBegin : 40 = 0;
-    std::uint64_t m_rawSize : 18 = 0;
+    std::uint64_t m_rawSize : 17 = 0;
     bool m_erased : 1 = false;
     bool m_modified : 1 = true; // new objects are written from their fields
     bool m_writeOpen : 1 = false;
@@ -228,6 +270,7 @@ private:
     // object's address.
     bool m_hasXData : 1 = false;
     bool m_subclassFlag : 1 = false;
+    bool m_hasFieldsBeside : 1 = false; // see fieldsBeside()
     int m_readCount = 0;
 };
 

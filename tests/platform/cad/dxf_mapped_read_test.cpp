@@ -203,6 +203,7 @@ TEST(DxfObjectArena, ObjectsKeepTheirPlaceAndFlagsWhole) {
                                      {(std::size_t(1) << 35) + 1, (std::size_t(1) << 35) + (std::size_t(1) << 32) - 1},
                                      {9, 9 + XqDbObject::kMaxRawSize - 1},
                                      // about the largest size the object holds itself, and back to a small one
+                                     {1, 1 + 131070}, {1, 1 + 131071}, {1, 1 + 131072}, {2, 5},
                                      {1, 1 + 262142}, {1, 1 + 262143}, {1, 1 + 262144}, {2, 5},
                                      {(std::size_t(1) << 40) - 2, (std::size_t(1) << 40) - 1}};
     for (const auto& place : places) {

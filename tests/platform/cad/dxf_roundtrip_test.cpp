@@ -4,6 +4,7 @@
 
 #include "dxf_test_support.h"
 #include "platform/cad/db/XqDbApi.h"
+#include "platform/cad/db/XqDbDxfCommon.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,71 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, UnchangedCopy,
                              std::replace(n.begin(), n.end(), '-', '_');
                              return n;
                          });
+
+// The handles of the records of a section of a saved text, in order.
+std::vector<std::string> HandlesInSection(const std::string& text, const std::string& section) {
+    std::vector<std::string> out;
+    const std::size_t begin = text.find("  2\n" + section + "\n");
+    if (begin == std::string::npos) return out;
+    const std::size_t end = text.find("  0\nENDSEC\n", begin);
+    for (std::size_t at = text.find("\n  5\n", begin); at != std::string::npos && at < end;
+         at = text.find("\n  5\n", at + 1))
+        out.push_back(text.substr(at + 5, text.find('\n', at + 5) - at - 5));
+    return out;
+}
+
+// The entities of the ENTITIES section are written back in the section's
+// order whichever space each belongs to, once each: those of model and
+// paper space in turn, with a paper-space entity of the BLOCKS section left
+// in its block, erased ones left out and new ones of either space after them.
+TEST(DxfChange, EntitiesOfBothSpacesKeepTheSectionsOrder) {
+    const std::string text =
+        "  0\nSECTION\n  2\nBLOCKS\n"
+        "  0\nBLOCK\n  5\n20\n  8\n0\n  2\n*Paper_Space\n 70\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
+        "  0\nLINE\n  5\n40\n  8\n0\n 67\n1\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n"
+        "  0\nENDBLK\n  5\n21\n  8\n0\n"
+        "  0\nENDSEC\n"
+        "  0\nSECTION\n  2\nENTITIES\n"
+        "  0\nLINE\n  5\n50\n  8\n0\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n"
+        "  0\nLINE\n  5\n51\n  8\n0\n 67\n1\n 10\n0\n 20\n0\n 11\n2\n 21\n2\n"
+        "  0\nLINE\n  5\n52\n  8\n0\n 10\n0\n 20\n0\n 11\n3\n 21\n3\n"
+        "  0\nLINE\n  5\n53\n  8\n0\n 67\n1\n 10\n0\n 20\n0\n 11\n4\n 21\n4\n"
+        "  0\nLINE\n  5\n54\n  8\n0\n 67\n1\n 10\n0\n 20\n0\n 11\n5\n 21\n5\n"
+        "  0\nLINE\n  5\n55\n  8\n0\n 10\n0\n 20\n0\n 11\n6\n 21\n6\n"
+        "  0\nENDSEC\n  0\nEOF\n";
+    XqDbDatabase db(false);
+    ASSERT_EQ(XqDbReadDxfText(db, text, "spaces.dxf"), eOk) << db.lastError();
+    auto* paper = XqDbBlockTableRecord::cast(db.paperSpaceId().object());
+    ASSERT_NE(paper, nullptr);
+    ASSERT_EQ(paper->entityIds().size(), 4u); // 40 of the block, then 51, 53 and 54
+    ASSERT_EQ(db.modelSpace()->entityIds().size(), 3u);
+    const std::string unchanged = XqDbWriteDxfText(db);
+    EXPECT_EQ(unchanged, text);
+    const std::vector<std::string> asRead{"50", "51", "52", "53", "54", "55"};
+    EXPECT_EQ(HandlesInSection(unchanged, "ENTITIES"), asRead);
+
+    // Changed, erased and new entities of both spaces.
+    ByHandle<XqDbLine>(db, 0x53)->setColorIndex(3);
+    ByHandle<XqDbLine>(db, 0x50)->setLayer("W");
+    ByHandle<XqDbLine>(db, 0x52)->setErased(true);
+    XqDbObjectId newPaper, newModel;
+    auto* p = new XqDbLine;
+    p->setEndPoint({9, 9, 0});
+    ASSERT_EQ(paper->appendEntity(p, newPaper), eOk);
+    auto* m = new XqDbLine;
+    m->setEndPoint({8, 8, 0});
+    ASSERT_EQ(db.modelSpace()->appendEntity(m, newModel), eOk);
+    const std::string changed = XqDbWriteDxfText(db);
+    const std::vector<std::string> expected{"50", "51", "53", "54", "55", newModel.handle().text(), newPaper.handle().text()};
+    EXPECT_EQ(HandlesInSection(changed, "ENTITIES"), expected);
+    EXPECT_EQ(HandlesInSection(changed, "BLOCKS"), (std::vector<std::string>{"20", "40", "21"}));
+    XqDbDatabase back(false);
+    ASSERT_EQ(XqDbReadDxfText(back, changed, "back.dxf"), eOk) << back.lastError();
+    EXPECT_EQ(ByHandle<XqDbLine>(back, 0x53)->colorIndex(), 3);
+    EXPECT_EQ(ByHandle<XqDbLine>(back, 0x50)->layer(), "W");
+    EXPECT_EQ(ByHandle<XqDbLine>(back, 0x52), nullptr);
+    EXPECT_TRUE(ByHandle<XqDbLine>(back, newPaper.handle().value())->inPaperSpace());
+}
 
 // The bytes before and after the object's record are unchanged, and the
 // record is the old one with the given value lines replaced.

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 
 using namespace dxftest;
 
@@ -91,6 +92,46 @@ TEST_P(RareFields, NegativeZeroIsNotTakenForTheDefault) {
     EXPECT_TRUE(r->rareFieldsMade());
     EXPECT_TRUE(SameBits(r->normal().y, -0.0));
     EXPECT_TRUE(SameBits(r->scaleFactors().x, 1.0));
+}
+
+// A text's height of position and rotation are kept apart too: a flat,
+// upright text makes no block; either set is read back with the position's
+// own x and y, which stay in the text, and a rotated text's box turns.
+TEST_P(RareFields, TextPositionHeightAndRotationKeptApart) {
+    XqDbDatabase db(false);
+    auto t = Make<XqDbAttribute>(GetParam(), db);
+    t->setPosition({3, 4, 0});
+    t->setRotation(0.0);
+    EXPECT_FALSE(t->rareFieldsMade());
+    EXPECT_EQ(t->position().x, 3.0);
+    EXPECT_EQ(t->position().y, 4.0);
+    EXPECT_EQ(t->position().z, 0.0);
+    t->setTextString("AB");
+    t->setHeight(2.0);
+    XqDbExtents flat;
+    ASSERT_TRUE(t->getGeomExtents(flat));
+    t->setRotation(std::numbers::pi / 2);
+    EXPECT_TRUE(t->rareFieldsMade());
+    EXPECT_EQ(t->rotation(), std::numbers::pi / 2);
+    EXPECT_EQ(t->position().x, 3.0);
+    XqDbExtents turned;
+    ASSERT_TRUE(t->getGeomExtents(turned));
+    EXPECT_NEAR(turned.maxPoint.x - turned.minPoint.x, flat.maxPoint.y - flat.minPoint.y, 1e-9);
+    EXPECT_NEAR(turned.maxPoint.y - turned.minPoint.y, flat.maxPoint.x - flat.minPoint.x, 1e-9);
+    t->setPosition({5, 6, -0.0});
+    EXPECT_TRUE(SameBits(t->position().z, -0.0));
+    EXPECT_EQ(t->position().y, 6.0);
+    EXPECT_EQ(t->rotation(), std::numbers::pi / 2);
+    t->setPosition({5, 6, 2.5});
+    EXPECT_EQ(t->position().z, 2.5);
+    EXPECT_EQ(turned.minPoint.z, 0.0);
+    XqDbExtents raised;
+    ASSERT_TRUE(t->getGeomExtents(raised));
+    EXPECT_EQ(raised.minPoint.z, 2.5);
+    // The other members of the block are not touched by them.
+    EXPECT_EQ(t->widthFactor(), 1.0);
+    EXPECT_EQ(t->normal().z, 1.0);
+    EXPECT_EQ(t->alignmentPoint().x, 0.0);
 }
 
 TEST_P(RareFields, BlockReferenceStartsWithItsDefaultsAndKeepsEachValueSet) {
@@ -235,6 +276,59 @@ TEST(ExtendedDataBeside, GoesWithItsObject) {
     XqDbDatabase db(false);
     auto fresh = db.newObject<XqDbLine>();
     EXPECT_TRUE(fresh->xdata().empty());
+}
+
+// Members kept beside the objects go with their object: an object made later
+// (which may get the same memory) starts with the initial values, each
+// object's block is its own, and the block and extended data of one object
+// do not touch each other.
+TEST(FieldsBeside, GoWithTheirObject) {
+    for (int round = 0; round < 4; ++round) {
+        auto line = std::make_unique<XqDbLine>();
+        EXPECT_FALSE(line->rareFieldsMade()) << round;
+        EXPECT_EQ(line->startPoint().z, 0.0) << round;
+        line->setStartPoint({1, 2, 1.0 + round});
+        auto pl = std::make_unique<XqDbPolyline>();
+        EXPECT_FALSE(pl->rareFieldsMade()) << round;
+        EXPECT_EQ(pl->constantWidth(), -1.0) << round;
+        pl->setElevation(-2.0 * round - 1);
+    }
+    XqDbLine a, b;
+    a.setEndPoint({0, 0, 4.0});
+    b.setStartPoint({0, 0, -3.0});
+    a.setXDataOf("APP", {{1000, "a"}});
+    EXPECT_EQ(a.endPoint().z, 4.0);
+    EXPECT_EQ(a.startPoint().z, 0.0);
+    EXPECT_EQ(b.startPoint().z, -3.0);
+    EXPECT_EQ(b.endPoint().z, 0.0);
+    a.setXDataOf("APP", {});
+    EXPECT_EQ(a.endPoint().z, 4.0);
+    ASSERT_TRUE(a.xdata().empty());
+
+    // In a database's memory, read from a file and saved: the heights come
+    // back, and a line at z 0 beside them keeps no block.
+    XqDbDatabase db(false);
+    ASSERT_EQ(XqDbReadDxfText(db, std::string("  0\nSECTION\n  2\nENTITIES\n"
+                                              "  0\nLINE\n  5\n20\n  8\n0\n 10\n1\n 20\n2\n 30\n0.5\n 11\n3\n 21\n4\n 31\n0\n"
+                                              "  0\nLINE\n  5\n21\n  8\n0\n 10\n1\n 20\n2\n 30\n0\n 11\n3\n 21\n4\n 31\n-0.0\n"
+                                              "  0\nLINE\n  5\n22\n  8\n0\n 10\n1\n 20\n2\n 11\n3\n 21\n4\n"
+                                              "  0\nENDSEC\n  0\nEOF\n"), "z.dxf"), eOk);
+    auto* raised = ByHandle<XqDbLine>(db, 0x20);
+    auto* negativeZero = ByHandle<XqDbLine>(db, 0x21);
+    auto* flat = ByHandle<XqDbLine>(db, 0x22);
+    ASSERT_TRUE(raised && negativeZero && flat);
+    EXPECT_EQ(raised->startPoint().z, 0.5);
+    EXPECT_TRUE(raised->rareFieldsMade());
+    EXPECT_TRUE(SameBits(negativeZero->endPoint().z, -0.0));
+    EXPECT_TRUE(negativeZero->rareFieldsMade());
+    EXPECT_FALSE(flat->rareFieldsMade());
+    raised->setEndPoint({3, 4, 9.0});
+    XqDbDatabase back(false);
+    ASSERT_EQ(XqDbReadDxfText(back, XqDbWriteDxfText(db), "back.dxf"), eOk);
+    EXPECT_EQ(ByHandle<XqDbLine>(back, 0x20)->startPoint().z, 0.5);
+    EXPECT_EQ(ByHandle<XqDbLine>(back, 0x20)->endPoint().z, 9.0);
+    EXPECT_TRUE(SameBits(ByHandle<XqDbLine>(back, 0x21)->endPoint().z, -0.0));
+    EXPECT_FALSE(ByHandle<XqDbLine>(back, 0x22)->rareFieldsMade());
 }
 
 } // namespace
