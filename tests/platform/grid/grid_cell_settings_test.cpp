@@ -229,7 +229,7 @@ TEST_F(GridTest, ARowWalkGivesWhatTheCellLookUpsGive) {
     for (int r = 0; r <= 6; ++r)
         for (int first : {0, 1, 3, 7, 8}) {
             std::vector<int> cols;
-            grid->VisitRow(r, first, [&](int c, COLORREF back, const std::string& text, const SpreadCellType& type) {
+            grid->VisitRow(r, first, [&](int c, COLORREF back, std::string_view text, const SpreadCellType& type) {
                 cols.push_back(c);
                 EXPECT_EQ(back, grid->BackColor(c, r)) << c << "," << r;
                 EXPECT_EQ(text, grid->Text(c, r)) << c << "," << r;
@@ -241,12 +241,12 @@ TEST_F(GridTest, ARowWalkGivesWhatTheCellLookUpsGive) {
             EXPECT_EQ(cols, expected) << "row " << r << " from " << first;
         }
     std::vector<int> seen;
-    grid->VisitRow(2, 1, [&](int c, COLORREF back, const std::string&, const SpreadCellType&) {
+    grid->VisitRow(2, 1, [&](int c, COLORREF back, std::string_view, const SpreadCellType&) {
         seen.push_back(c);
         return back != 0x808080;
     });
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
-    grid->VisitRow(7, 1, [&](int, COLORREF, const std::string&, const SpreadCellType&) {
+    grid->VisitRow(7, 1, [&](int, COLORREF, std::string_view, const SpreadCellType&) {
         ADD_FAILURE() << "no row 7";
         return true;
     });
