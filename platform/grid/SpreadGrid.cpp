@@ -95,10 +95,20 @@ LRESULT SpreadGrid::NotifyCell(UINT msg, int col, int row) {
 
 namespace {
 
+// The settings of columns and rows beyond the counts go; the lists grow only
+// as far as a setting is made (a column or row past a list's end has none).
 template <class T>
 void FitLayers(SpreadLayered<T>& layers, int maxCols, int maxRows) {
-    layers.cols.resize(static_cast<std::size_t>(maxCols) + 1);
-    layers.rows.resize(static_cast<std::size_t>(maxRows) + 1);
+    if (layers.cols.size() > static_cast<std::size_t>(maxCols) + 1) layers.cols.resize(static_cast<std::size_t>(maxCols) + 1);
+    if (layers.rows.size() > static_cast<std::size_t>(maxRows) + 1) layers.rows.resize(static_cast<std::size_t>(maxRows) + 1);
+}
+
+// The entry of line n, the list grown to hold it.
+template <class T>
+SpreadStamped<T>& LayerEntry(std::vector<SpreadStamped<T>>& lines, int n) {
+    const auto i = static_cast<std::size_t>(n);
+    if (i >= lines.size()) lines.resize(i + 1);
+    return lines[i];
 }
 
 void FitSheet(SpreadSheetData& s) {
@@ -357,8 +367,8 @@ bool SpreadGrid::SetLayered(SpreadLayered<T>& layers, Store store, SpreadCellSet
     }
     const SpreadStamped<T> v{value, NextStamp()};
     if (col == -1 && row == -1) layers.all = v;
-    else if (row == -1) layers.cols[static_cast<std::size_t>(col)] = v;
-    else layers.rows[static_cast<std::size_t>(row)] = v;
+    else if (row == -1) LayerEntry(layers.cols, col) = v;
+    else LayerEntry(layers.rows, row) = v;
     DisownCovered(bit, col, row);
     return true;
 }

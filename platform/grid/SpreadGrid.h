@@ -136,7 +136,9 @@ struct SpreadStamped {
 
 // A property that can be set on every cell, a column, a row or one cell;
 // the latest setting that covers a cell wins. Columns and rows are indexed
-// by their number (0 the header), one entry for each of the sheet's.
+// by their number (0 the header); a list ends after the last line that was
+// ever given a setting (within the sheet's counts), so a grid whose rows
+// are set cell by cell keeps no entry per row.
 template <class T>
 struct SpreadLayered {
     SpreadStamped<T> all;

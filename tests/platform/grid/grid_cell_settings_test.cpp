@@ -304,3 +304,43 @@ TEST_F(GridTest, AComboTypeOnOneCellFollowsItsTextAndAnotherTypeDropsTheSelectio
     ASSERT_TRUE(grid->SetCellType(2, 2, combo));   // back: the text picks its item again
     EXPECT_EQ(grid->ComboIndex(2, 2), 1);
 }
+
+TEST_F(GridTest, RowAndColumnSettingsHoldWhereMadeAndGoWithTheLinesDropped) {
+    // Settings of lines far apart, the grid shrunk below some and grown
+    // again: a line keeps its setting while it is there, a line dropped
+    // comes back without one, a line never set has none, and a later
+    // setting of the whole grid still covers every line.
+    grid->SetMaxCols(12);
+    grid->SetMaxRows(40);
+    ASSERT_TRUE(grid->SetColor(-1, 3, 0x000011, kSpreadColorKeep));
+    ASSERT_TRUE(grid->SetColor(-1, 30, 0x000022, kSpreadColorKeep));
+    ASSERT_TRUE(grid->SetColor(9, -1, 0x000033, kSpreadColorKeep));
+    ASSERT_TRUE(grid->SetLock(2, -1, true));
+    ASSERT_FALSE(grid->SetColor(-1, 41, 0x000044, kSpreadColorKeep)) << "a row past the count";
+    struct Case {
+        int col, row;
+        COLORREF back;
+        bool locked;
+    };
+    const auto check = [&](const std::vector<Case>& cases, const char* when) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(grid->BackColor(c.col, c.row), c.back) << when << " " << c.col << "," << c.row;
+            EXPECT_EQ(grid->Locked(c.col, c.row), c.locked) << when << " " << c.col << "," << c.row;
+        }
+    };
+    check({{1, 3, 0x000011, false}, {1, 30, 0x000022, false}, {9, 30, 0x000033, false}, {9, 3, 0x000033, false},
+           {1, 29, kSpreadDefaultBack, false}, {2, 40, kSpreadDefaultBack, true}, {12, 40, kSpreadDefaultBack, false}},
+          "as set");
+    grid->SetMaxRows(10);
+    grid->SetMaxCols(5);
+    grid->SetMaxRows(40);
+    grid->SetMaxCols(12);
+    check({{1, 3, 0x000011, false}, {1, 30, kSpreadDefaultBack, false}, {9, 3, 0x000011, false},
+           {9, 30, kSpreadDefaultBack, false}, {2, 40, kSpreadDefaultBack, true}},
+          "shrunk and grown");
+    ASSERT_TRUE(grid->SetColor(-1, 35, 0x000055, kSpreadColorKeep));
+    ASSERT_TRUE(grid->SetColor(-1, -1, 0x000066, kSpreadColorKeep));
+    ASSERT_TRUE(grid->SetColor(-1, 36, 0x000077, kSpreadColorKeep));
+    check({{1, 3, 0x000066, false}, {1, 35, 0x000066, false}, {4, 36, 0x000077, false}, {12, 40, 0x000066, false}},
+          "after the whole grid");
+}
