@@ -190,7 +190,9 @@ public:
         }
         return *this;
     }
-    ~SpreadCellContent() { Release(); }
+    ~SpreadCellContent() {
+        if (OutOfLine()) delete block();
+    }
 
     std::string_view Text() const {
         if (OutOfLine()) return block()->text;
