@@ -159,16 +159,18 @@ using SpreadTypeId = std::uint32_t;
 
 // A cell's text, with what few cells carry besides: a tag and a border of
 // the cell's own. A text of up to kInlineText bytes, with no tag and the
-// default border, is kept in the twelve bytes themselves; anything else
-// goes to a block of its own that they point to. Texts are bytes: a NUL
-// is kept as any other.
+// default border, is kept in the twelve bytes themselves; a longer text
+// alone in one piece of memory they point to (its length, then its bytes);
+// a text with a tag or a border in a block of its own. Texts are bytes: a
+// NUL is kept as any other.
 class SpreadCellContent {
 public:
     static constexpr std::size_t kInlineText = 11;
 
     SpreadCellContent() noexcept { bytes_[kMarker] = 0; }
     SpreadCellContent(const SpreadCellContent& other) {
-        if (other.OutOfLine()) Point(new Block(*other.block()));
+        if (other.Kind() == kBlock) PointBlock(new Block(*other.block()));
+        else if (other.Kind() == kLong) PointLong(MakeLong(other.Text()));
         else std::memcpy(bytes_, other.bytes_, sizeof bytes_);
     }
     SpreadCellContent(SpreadCellContent&& other) noexcept {
@@ -190,38 +192,46 @@ public:
         }
         return *this;
     }
-    ~SpreadCellContent() {
-        if (OutOfLine()) delete block();
-    }
+    ~SpreadCellContent() { Free(); }
 
     std::string_view Text() const {
-        if (OutOfLine()) return block()->text;
-        return std::string_view(reinterpret_cast<const char*>(bytes_), bytes_[kMarker]);
+        const unsigned char kind = Kind();
+        if (kind <= kInlineText) return std::string_view(reinterpret_cast<const char*>(bytes_), kind);
+        if (kind == kLong) return LongText(longText());
+        return block()->text;
     }
-    bool TextEmpty() const { return OutOfLine() ? block()->text.empty() : bytes_[kMarker] == 0; }
+    bool TextEmpty() const { return Kind() == kBlock ? block()->text.empty() : Kind() == 0; }
     void SetText(std::string_view text) {
-        if (!OutOfLine()) {
-            if (text.size() <= kInlineText) {
-                std::memmove(bytes_, text.data(), text.size());
-                bytes_[kMarker] = static_cast<unsigned char>(text.size());
-                return;
-            }
-            Point(new Block{std::string(text), std::string(), SpreadBorder{}});
+        if (Kind() == kBlock) {
+            block()->text.assign(text.data(), text.size());
+            Settle();
             return;
         }
-        block()->text.assign(text.data(), text.size());
-        Settle();
+        // The new text is placed before the old one goes: it may be a part
+        // of it.
+        char* old = Kind() == kLong ? longText() : nullptr;
+        if (text.size() <= kInlineText) {
+            if (!text.empty()) {   // an empty view may have no bytes to point to
+                unsigned char chars[kInlineText];
+                std::memcpy(chars, text.data(), text.size());
+                std::memcpy(bytes_, chars, text.size());
+            }
+            bytes_[kMarker] = static_cast<unsigned char>(text.size());
+        } else {
+            PointLong(MakeLong(text));
+        }
+        delete[] old;
     }
-    bool TagEmpty() const { return !OutOfLine() || block()->tag.empty(); }
-    std::string Tag() const { return OutOfLine() ? block()->tag : std::string(); }
-    SpreadBorder Border() const { return OutOfLine() ? block()->border : SpreadBorder{}; }
+    bool TagEmpty() const { return Kind() != kBlock || block()->tag.empty(); }
+    std::string Tag() const { return Kind() == kBlock ? block()->tag : std::string(); }
+    SpreadBorder Border() const { return Kind() == kBlock ? block()->border : SpreadBorder{}; }
     void SetTag(std::string_view tag) {
-        if (!OutOfLine() && tag.empty()) return;
+        if (Kind() != kBlock && tag.empty()) return;
         Spill().tag.assign(tag.data(), tag.size());
         Settle();
     }
     void SetBorder(const SpreadBorder& border) {
-        if (!OutOfLine() && border == SpreadBorder{}) return;
+        if (Kind() != kBlock && border == SpreadBorder{}) return;
         Spill().border = border;
         Settle();
     }
@@ -232,37 +242,62 @@ private:
         std::string tag;
         SpreadBorder border;
     };
-    static constexpr std::size_t kMarker = kInlineText;   // the inline text's length, or kOutOfLine
-    static constexpr unsigned char kOutOfLine = 0xFF;
-    bool OutOfLine() const { return bytes_[kMarker] == kOutOfLine; }
-    Block* block() const {
-        Block* b;
-        std::memcpy(&b, bytes_, sizeof b);
-        return b;
+    static constexpr std::size_t kMarker = kInlineText;   // the inline text's length, kLong or kBlock
+    static constexpr unsigned char kLong = 0xFE;
+    static constexpr unsigned char kBlock = 0xFF;
+    unsigned char Kind() const { return bytes_[kMarker]; }
+    template <class T>
+    T* Pointer() const {
+        T* p;
+        std::memcpy(&p, bytes_, sizeof p);
+        return p;
     }
-    void Point(Block* b) {
-        std::memcpy(bytes_, &b, sizeof b);
-        bytes_[kMarker] = kOutOfLine;
+    template <class T>
+    void Point(T* p, unsigned char kind) {
+        std::memcpy(bytes_, &p, sizeof p);
+        bytes_[kMarker] = kind;
+    }
+    Block* block() const { return Pointer<Block>(); }
+    char* longText() const { return Pointer<char>(); }
+    void PointBlock(Block* b) { Point(b, kBlock); }
+    void PointLong(char* chars) { Point(chars, kLong); }
+    // A long text's piece: its length, then its bytes.
+    static char* MakeLong(std::string_view text) {
+        const std::size_t n = text.size();
+        char* piece = new char[sizeof n + n];
+        std::memcpy(piece, &n, sizeof n);
+        std::memcpy(piece + sizeof n, text.data(), n);
+        return piece;
+    }
+    static std::string_view LongText(const char* piece) {
+        std::size_t n;
+        std::memcpy(&n, piece, sizeof n);
+        return std::string_view(piece + sizeof n, n);
+    }
+    void Free() {
+        if (Kind() == kBlock) delete block();
+        else if (Kind() == kLong) delete[] longText();
     }
     void Release() {
-        if (OutOfLine()) delete block();
+        Free();
         bytes_[kMarker] = 0;
     }
-    // The block, made from the inline text when there is none.
+    // The block, made from the text when there is none.
     Block& Spill() {
-        if (!OutOfLine()) Point(new Block{std::string(Text()), std::string(), SpreadBorder{}});
+        if (Kind() != kBlock) {
+            Block* b = new Block{std::string(Text()), std::string(), SpreadBorder{}};
+            Release();
+            PointBlock(b);
+        }
         return *block();
     }
-    // Back inline when the block holds no more than a short text.
+    // Without a tag and a border of its own the text leaves the block.
     void Settle() {
         Block* b = block();
-        if (!b->tag.empty() || !(b->border == SpreadBorder{}) || b->text.size() > kInlineText) return;
-        const std::size_t n = b->text.size();
-        unsigned char chars[kInlineText];
-        std::memcpy(chars, b->text.data(), n);
+        if (!b->tag.empty() || !(b->border == SpreadBorder{})) return;
+        bytes_[kMarker] = 0;
+        SetText(b->text);
         delete b;
-        std::memcpy(bytes_, chars, n);
-        bytes_[kMarker] = static_cast<unsigned char>(n);
     }
     alignas(4) unsigned char bytes_[kInlineText + 1];
 };
