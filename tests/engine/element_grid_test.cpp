@@ -101,7 +101,8 @@ TEST_F(GridWrites, WriteStateToCellsLeavesEachCellAsTheCellByCellCallsWould) {
     for (const auto& w : writes) {
         WriteStateToCells(half(0), grid, w.code, w.red);
         byCell(half(3), w.text, w.red);
-        const std::vector<CellKey> a(half(0).begin(), half(0).end()), b(half(3).begin(), half(3).end());
+        const DisplayCellSet setA = half(0), setB = half(3);
+        const std::vector<CellKey> a(setA.begin(), setA.end()), b(setB.begin(), setB.end());
         ASSERT_EQ(a.size(), b.size());
         for (std::size_t i = 0; i < a.size(); ++i) {
             const int col = a[i].StateColumn();
