@@ -217,6 +217,12 @@ public:
                 std::memcpy(bytes_, chars, text.size());
             }
             bytes_[kMarker] = static_cast<unsigned char>(text.size());
+        } else if (old && text.size() <= LongText(old).size()) {
+            // A text no longer than the one it replaces takes its piece.
+            std::memmove(old + sizeof(std::size_t), text.data(), text.size());
+            const std::size_t n = text.size();
+            std::memcpy(old, &n, sizeof n);
+            return;
         } else {
             PointLong(MakeLong(text));
         }

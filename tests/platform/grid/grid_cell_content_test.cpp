@@ -42,6 +42,8 @@ TEST(GridCellContent, EveryStepReadsAsPlainStringsWouldAndSoDoItsCopies) {
     const std::vector<std::vector<Step>> cases = {
         {{Step::Text, kEleven}, {Step::Text, kTwelve}, {Step::Text, kEleven}, {Step::Text, ""}},
         {{Step::Text, kWithNul}, {Step::Text, kLongNul}, {Step::Text, kWithNul}},
+        {{Step::Text, kTwelve + kTwelve}, {Step::Text, kTwelve + "x"}, {Step::Text, kTwelve}, {Step::Text, kTwelve + "yz"},
+         {Step::Text, kLongNul}},
         {{Step::Text, "0"}, {Step::Tag, "tag"}, {Step::Text, kTwelve}, {Step::Tag, ""}, {Step::Text, "1"}},
         {{Step::Tag, "only a tag"}, {Step::Text, "x"}, {Step::Tag, ""}, {Step::Text, ""}},
         {{Step::Text, "ON"}, {Step::Border, "", kBox}, {Step::Text, kTwelve + kTwelve}, {Step::Border, "", {}}},
@@ -101,8 +103,11 @@ TEST(GridCellContent, ATextSetFromItsOwnBytesIsKept) {
     }
     SpreadCellContent c;
     c.SetText(kTwelve);
-    c.SetText(c.Text().substr(0, 3));   // back inline from the block it is read from
+    c.SetText(c.Text().substr(0, 3));   // back inline from the piece it is read from
     EXPECT_EQ(c.Text(), "ABC");
+    c.SetText(kTwelve + kTwelve);
+    c.SetText(c.Text().substr(5, 14));   // a shorter long text from its own bytes, in place
+    EXPECT_EQ(c.Text(), (kTwelve + kTwelve).substr(5, 14));
 }
 
 TEST_F(GridTest, LongTextsTagsAndBordersGoWithTheirCellsThroughCopiesAndShifts) {
