@@ -78,7 +78,7 @@ std::size_t ReadRowTexts(HWND hwnd) {
     for (int r = 1; r <= g->MaxRows(); ++r)
         for (int c = 3; c <= g->MaxCols(); ++c) {
             if (g->BackColor(c, r) == kGrey) break;
-            const std::string& text = g->Text(c, r);
+            const std::string_view text = g->Text(c, r);
             total += text.empty() && g->TypeAt(c, r).Type == kSpreadTypeButton ? g->TypeAt(c, r).Caption.size()
                                                                                  : text.size();
         }

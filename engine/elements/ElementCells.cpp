@@ -4,6 +4,7 @@
 #include "foundation/SpreadSheet.h"
 
 #include "platform/grid/Spread.h"
+#include "platform/grid/SpreadGrid.h"
 
 #include <vector>
 
@@ -82,22 +83,33 @@ void PaintCellUnlessRepeated(CSpreadSheet* grid, int col, int row, COLORREF colo
 
 void WriteStateToCells(const DisplayCellSet& cells, CSpreadSheet* grid, int code, bool red) {
     if (cells.empty() || !HasGridWindow(grid)) return;
+    // The grid's model, found once for the set: each cell's type is read
+    // from it, and a text without a NUL goes to it straight, as GridCellType
+    // and the wrapper's SetText take them there.
+    SpreadGrid* model = SpreadGridFromWindow(grid->GetSafeHwnd());
+    const auto typeOf = [model](int col, int row) {
+        return model && model->IsCell(col, row) ? model->TypeAt(col, row).Type : -1;
+    };
     const CellKey& first = *cells.begin();
     // The first cell's type, asked once: reading a combo's item text leaves it.
-    const int firstType = GridCellType(grid, first.StateColumn(), first.Row());
+    const int firstType = typeOf(first.StateColumn(), first.Row());
     std::string text;
     if (firstType == kCellTypeCombo)
         text = ComboItemText(grid, first.StateColumn(), first.Row(), code);
     else
         text = StateWord(code);
+    const bool straight = model && text.find('\0') == std::string::npos;
     bool atFirst = true;
     for (const CellKey& cell : cells) {
-        const int type = atFirst ? firstType : GridCellType(grid, cell.StateColumn(), cell.Row());
+        const int col = cell.StateColumn(), row = cell.Row();
+        const int type = atFirst ? firstType : typeOf(col, row);
         atFirst = false;
         if (type == kCellTypeButton)
-            SetCellButton(grid, cell.StateColumn(), cell.Row(), text, red);
+            SetCellButton(grid, col, row, text, red);
+        else if (straight && col != -1 && row != -1)
+            model->SetText(col, row, text);
         else
-            grid->SetText(cell.StateColumn(), cell.Row(), text);
+            grid->SetText(col, row, text);
     }
 }
 

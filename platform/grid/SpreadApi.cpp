@@ -10,11 +10,11 @@ namespace {
 
 std::string Str(const char* text) { return text ? std::string(text) : std::string(); }
 
-int CopyOut(const std::string& text, char* buffer, int bufferSize) {
+int CopyOut(std::string_view text, char* buffer, int bufferSize) {
     const int len = static_cast<int>(text.size());
     if (buffer && bufferSize > 0) {
         const int n = std::min(len, bufferSize - 1);
-        std::memcpy(buffer, text.data(), static_cast<std::size_t>(n));
+        if (n > 0) std::memcpy(buffer, text.data(), static_cast<std::size_t>(n));
         buffer[n] = '\0';
     }
     return len;

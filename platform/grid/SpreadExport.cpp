@@ -344,7 +344,7 @@ std::string CellShown(const SpreadGrid& g, int c, int r, const SpreadDumpOptions
             text = g.Text(c, r) == "1" ? "[x]" : "[ ]";
             if (!type.Caption.empty()) text += " " + type.Caption;
             break;
-        case kSpreadTypeComboBox: text = "<" + g.Text(c, r) + ">"; break;
+        case kSpreadTypeComboBox: text = "<" + std::string(g.Text(c, r)) + ">"; break;
         default: text = g.Text(c, r); break;
     }
     if (o.locks && g.Locked(c, r)) text += "*";

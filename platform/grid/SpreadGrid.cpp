@@ -31,7 +31,7 @@ bool AcceptsText(const SpreadCellType& type, const std::string& text) {
     return true;
 }
 
-int FindItem(const SpreadCellType& type, const std::string& text) {
+int FindItem(const SpreadCellType& type, std::string_view text) {
     for (std::size_t i = 0; i < type.Items.size(); ++i)
         if (type.Items[i] == text) return static_cast<int>(i);
     return -1;
@@ -95,10 +95,20 @@ LRESULT SpreadGrid::NotifyCell(UINT msg, int col, int row) {
 
 namespace {
 
+// The settings of columns and rows beyond the counts go; the lists grow only
+// as far as a setting is made (a column or row past a list's end has none).
 template <class T>
 void FitLayers(SpreadLayered<T>& layers, int maxCols, int maxRows) {
-    layers.cols.resize(static_cast<std::size_t>(maxCols) + 1);
-    layers.rows.resize(static_cast<std::size_t>(maxRows) + 1);
+    if (layers.cols.size() > static_cast<std::size_t>(maxCols) + 1) layers.cols.resize(static_cast<std::size_t>(maxCols) + 1);
+    if (layers.rows.size() > static_cast<std::size_t>(maxRows) + 1) layers.rows.resize(static_cast<std::size_t>(maxRows) + 1);
+}
+
+// The entry of line n, the list grown to hold it.
+template <class T>
+SpreadStamped<T>& LayerEntry(std::vector<SpreadStamped<T>>& lines, int n) {
+    const auto i = static_cast<std::size_t>(n);
+    if (i >= lines.size()) lines.resize(i + 1);
+    return lines[i];
 }
 
 void FitSheet(SpreadSheetData& s) {
@@ -315,7 +325,7 @@ bool SpreadGrid::Locked(int col, int row) const {
 
 SpreadBorder SpreadGrid::Border(int col, int row) const {
     const SpreadCell* c = FindCell(col, row);
-    if (c && c->Has(kSpreadCellBorder)) return c->extra.Border();
+    if (c && c->Has(kSpreadCellBorder)) return c->content.Border();
     const SpreadStamped<SpreadBorder>* v = ResolveLayers(Sheet().border, col, row);
     return v ? v->value : SpreadBorder{};
 }
@@ -357,8 +367,8 @@ bool SpreadGrid::SetLayered(SpreadLayered<T>& layers, Store store, SpreadCellSet
     }
     const SpreadStamped<T> v{value, NextStamp()};
     if (col == -1 && row == -1) layers.all = v;
-    else if (row == -1) layers.cols[static_cast<std::size_t>(col)] = v;
-    else layers.rows[static_cast<std::size_t>(row)] = v;
+    else if (row == -1) LayerEntry(layers.cols, col) = v;
+    else LayerEntry(layers.rows, row) = v;
     DisownCovered(bit, col, row);
     return true;
 }
@@ -392,7 +402,7 @@ void SpreadGrid::SetLockByType(int lastCol, bool (*lockedFor)(int typeCode)) {
 }
 
 bool SpreadGrid::SetBorder(int col, int row, const SpreadBorder& border) {
-    return SetLayered(Sheet().border, [](SpreadCell& c, const SpreadBorder& v) { c.extra.SetBorder(v); },
+    return SetLayered(Sheet().border, [](SpreadCell& c, const SpreadBorder& v) { c.content.SetBorder(v); },
                       kSpreadCellBorder, col, row, border);
 }
 
@@ -406,7 +416,7 @@ bool SpreadGrid::SetCellType(int col, int row, const SpreadCellType& type) {
         cell.type = id;
         cell.Own(kSpreadCellType);
         const SpreadCellType& t = types_[id];
-        cell.comboIndex = t.Type == kSpreadTypeComboBox ? FindItem(t, cell.text) : -1;
+        cell.comboIndex = t.Type == kSpreadTypeComboBox ? FindItem(t, cell.content.Text()) : -1;
         return true;
     }
     SetLayered(Sheet().type, [](SpreadCell& c, SpreadTypeId v) { c.type = v; }, kSpreadCellType, col, row,
@@ -417,7 +427,7 @@ bool SpreadGrid::SetCellType(int col, int row, const SpreadCellType& type) {
         SpreadCell* cell = FindCell(c, r);
         if (!cell || cell->Empty()) return;
         const SpreadCellType& t = TypeAt(c, r);
-        cell->comboIndex = t.Type == kSpreadTypeComboBox ? FindItem(t, cell->text) : -1;
+        cell->comboIndex = t.Type == kSpreadTypeComboBox ? FindItem(t, cell->content.Text()) : -1;
     };
     const int c1 = col == -1 ? 0 : col, c2 = col == -1 ? MaxCols() : col;
     const int r1 = row == -1 ? 0 : row, r2 = row == -1 ? MaxRows() : row;
@@ -436,17 +446,16 @@ std::pair<COLORREF, COLORREF> SpreadGrid::ShownColors(int col, int row) const {
     return colors;
 }
 
-const std::string& SpreadGrid::Text(int col, int row) const {
-    static const std::string empty;
+std::string_view SpreadGrid::Text(int col, int row) const {
     const SpreadCell* c = FindCell(col, row);
-    return c ? c->text : empty;
+    return c ? c->content.Text() : std::string_view();
 }
 
 std::string SpreadGrid::DisplayText(int col, int row) const {
     const SpreadCellType& t = TypeAt(col, row);
-    std::string text = Text(col, row);
+    const std::string_view text = Text(col, row);
     if (t.Type == kSpreadTypeButton && text.empty()) return t.Caption;
-    return text;
+    return std::string(text);
 }
 
 bool SpreadGrid::SetText(int col, int row, const std::string& text) {
@@ -454,7 +463,7 @@ bool SpreadGrid::SetText(int col, int row, const std::string& text) {
     const SpreadCellType& t = TypeAt(col, row);
     if (!AcceptsText(t, text)) return false;
     SpreadCell& c = CellAt(col, row);
-    c.text = text;
+    c.content.SetText(text);
     c.comboIndex = t.Type == kSpreadTypeComboBox ? FindItem(t, text) : -1;
     return true;
 }
@@ -462,7 +471,7 @@ bool SpreadGrid::SetText(int col, int row, const std::string& text) {
 bool SpreadGrid::ClearCell(int col, int row) {
     if (!IsCell(col, row)) return false;
     if (SpreadCell* c = FindCell(col, row)) {
-        c->text.clear();
+        c->content.SetText({});
         c->comboIndex = -1;
     }
     return true;
@@ -480,18 +489,18 @@ bool SpreadGrid::SetComboIndex(int col, int row, int index) {
     if (index < -1 || index >= static_cast<int>(t.Items.size())) return false;
     SpreadCell& c = CellAt(col, row);
     c.comboIndex = index;
-    c.text = index < 0 ? std::string() : t.Items[static_cast<std::size_t>(index)];
+    c.content.SetText(index < 0 ? std::string_view() : std::string_view(t.Items[static_cast<std::size_t>(index)]));
     return true;
 }
 
 std::string SpreadGrid::Tag(int col, int row) const {
     const SpreadCell* c = FindCell(col, row);
-    return c ? c->extra.Tag() : std::string();
+    return c ? c->content.Tag() : std::string();
 }
 
 bool SpreadGrid::SetTag(int col, int row, const std::string& tag) {
     if (!IsCell(col, row)) return false;
-    CellAt(col, row).extra.SetTag(tag);
+    CellAt(col, row).content.SetTag(tag);
     return true;
 }
 
@@ -803,7 +812,7 @@ SpreadCell SpreadGrid::Snapshot(int col, int row) const {
     std::tie(cell.back, cell.fore) = Colors(col, row);
     cell.type = TypeIdAt(col, row);
     cell.lock = Locked(col, row);
-    cell.extra.SetBorder(Border(col, row));
+    cell.content.SetBorder(Border(col, row));
     for (SpreadCellSetting s : {kSpreadCellBack, kSpreadCellFore, kSpreadCellType, kSpreadCellLock, kSpreadCellBorder})
         cell.Own(s);
     return cell;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@
 #include <set>
 #include <unordered_map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -134,7 +136,9 @@ struct SpreadStamped {
 
 // A property that can be set on every cell, a column, a row or one cell;
 // the latest setting that covers a cell wins. Columns and rows are indexed
-// by their number (0 the header), one entry for each of the sheet's.
+// by their number (0 the header); a list ends after the last line that was
+// ever given a setting (within the sheet's counts), so a grid whose rows
+// are set cell by cell keeps no entry per row.
 template <class T>
 struct SpreadLayered {
     SpreadStamped<T> all;
@@ -153,44 +157,157 @@ struct SpreadBorder {
 // and so is a cell's own.
 using SpreadTypeId = std::uint32_t;
 
-// What few cells carry: a tag and a border of the cell's own. The text and
-// border are held apart, so the cell keeps one pointer (null: no tag, or an
-// empty one, and the default border).
-class SpreadCellExtra {
+// A cell's text, with what few cells carry besides: a tag and a border of
+// the cell's own. A text of up to kInlineText bytes, with no tag and the
+// default border, is kept in the twelve bytes themselves; a longer text
+// alone in one piece of memory they point to (its length, then its bytes);
+// a text with a tag or a border in a block of its own. Texts are bytes: a
+// NUL is kept as any other.
+class SpreadCellContent {
 public:
-    SpreadCellExtra() = default;
-    SpreadCellExtra(const SpreadCellExtra& other) : data_(other.data_ ? std::make_unique<Data>(*other.data_) : nullptr) {}
-    SpreadCellExtra(SpreadCellExtra&&) noexcept = default;
-    SpreadCellExtra& operator=(const SpreadCellExtra& other) {
-        if (this != &other) data_ = other.data_ ? std::make_unique<Data>(*other.data_) : nullptr;
+    static constexpr std::size_t kInlineText = 11;
+
+    SpreadCellContent() noexcept { bytes_[kMarker] = 0; }
+    SpreadCellContent(const SpreadCellContent& other) {
+        if (other.Kind() == kBlock) PointBlock(new Block(*other.block()));
+        else if (other.Kind() == kLong) PointLong(MakeLong(other.Text()));
+        else std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    }
+    SpreadCellContent(SpreadCellContent&& other) noexcept {
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        other.bytes_[kMarker] = 0;
+    }
+    SpreadCellContent& operator=(const SpreadCellContent& other) {
+        if (this != &other) {
+            SpreadCellContent copy(other);
+            *this = std::move(copy);
+        }
         return *this;
     }
-    SpreadCellExtra& operator=(SpreadCellExtra&&) noexcept = default;
-    ~SpreadCellExtra() = default;
-    bool TagEmpty() const { return !data_ || data_->tag.empty(); }
-    std::string Tag() const { return data_ ? data_->tag : std::string(); }
-    SpreadBorder Border() const { return data_ ? data_->border : SpreadBorder{}; }
-    void SetTag(const std::string& text) {
-        if (data_) data_->tag = text;
-        else if (!text.empty()) data_ = std::make_unique<Data>(Data{text, SpreadBorder{}});
-        DropIfDefault();
+    SpreadCellContent& operator=(SpreadCellContent&& other) noexcept {
+        if (this != &other) {
+            Release();
+            std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+            other.bytes_[kMarker] = 0;
+        }
+        return *this;
+    }
+    ~SpreadCellContent() { Free(); }
+
+    std::string_view Text() const {
+        const unsigned char kind = Kind();
+        if (kind <= kInlineText) return std::string_view(reinterpret_cast<const char*>(bytes_), kind);
+        if (kind == kLong) return LongText(longText());
+        return block()->text;
+    }
+    bool TextEmpty() const { return Kind() == kBlock ? block()->text.empty() : Kind() == 0; }
+    void SetText(std::string_view text) {
+        if (Kind() == kBlock) {
+            block()->text.assign(text.data(), text.size());
+            Settle();
+            return;
+        }
+        // The new text is placed before the old one goes: it may be a part
+        // of it.
+        char* old = Kind() == kLong ? longText() : nullptr;
+        if (text.size() <= kInlineText) {
+            if (!text.empty()) {   // an empty view may have no bytes to point to
+                unsigned char chars[kInlineText];
+                std::memcpy(chars, text.data(), text.size());
+                std::memcpy(bytes_, chars, text.size());
+            }
+            bytes_[kMarker] = static_cast<unsigned char>(text.size());
+        } else if (old && text.size() <= LongText(old).size()) {
+            // A text no longer than the one it replaces takes its piece.
+            std::memmove(old + sizeof(std::size_t), text.data(), text.size());
+            const std::size_t n = text.size();
+            std::memcpy(old, &n, sizeof n);
+            return;
+        } else {
+            PointLong(MakeLong(text));
+        }
+        delete[] old;
+    }
+    bool TagEmpty() const { return Kind() != kBlock || block()->tag.empty(); }
+    std::string Tag() const { return Kind() == kBlock ? block()->tag : std::string(); }
+    SpreadBorder Border() const { return Kind() == kBlock ? block()->border : SpreadBorder{}; }
+    void SetTag(std::string_view tag) {
+        if (Kind() != kBlock && tag.empty()) return;
+        Spill().tag.assign(tag.data(), tag.size());
+        Settle();
     }
     void SetBorder(const SpreadBorder& border) {
-        if (data_) data_->border = border;
-        else if (!(border == SpreadBorder{})) data_ = std::make_unique<Data>(Data{std::string(), border});
-        DropIfDefault();
+        if (Kind() != kBlock && border == SpreadBorder{}) return;
+        Spill().border = border;
+        Settle();
     }
 
 private:
-    struct Data {
+    struct Block {
+        std::string text;
         std::string tag;
         SpreadBorder border;
     };
-    void DropIfDefault() {
-        if (data_ && data_->tag.empty() && data_->border == SpreadBorder{}) data_.reset();
+    static constexpr std::size_t kMarker = kInlineText;   // the inline text's length, kLong or kBlock
+    static constexpr unsigned char kLong = 0xFE;
+    static constexpr unsigned char kBlock = 0xFF;
+    unsigned char Kind() const { return bytes_[kMarker]; }
+    template <class T>
+    T* Pointer() const {
+        T* p;
+        std::memcpy(&p, bytes_, sizeof p);
+        return p;
     }
-    std::unique_ptr<Data> data_;
+    template <class T>
+    void Point(T* p, unsigned char kind) {
+        std::memcpy(bytes_, &p, sizeof p);
+        bytes_[kMarker] = kind;
+    }
+    Block* block() const { return Pointer<Block>(); }
+    char* longText() const { return Pointer<char>(); }
+    void PointBlock(Block* b) { Point(b, kBlock); }
+    void PointLong(char* chars) { Point(chars, kLong); }
+    // A long text's piece: its length, then its bytes.
+    static char* MakeLong(std::string_view text) {
+        const std::size_t n = text.size();
+        char* piece = new char[sizeof n + n];
+        std::memcpy(piece, &n, sizeof n);
+        std::memcpy(piece + sizeof n, text.data(), n);
+        return piece;
+    }
+    static std::string_view LongText(const char* piece) {
+        std::size_t n;
+        std::memcpy(&n, piece, sizeof n);
+        return std::string_view(piece + sizeof n, n);
+    }
+    void Free() {
+        if (Kind() == kBlock) delete block();
+        else if (Kind() == kLong) delete[] longText();
+    }
+    void Release() {
+        Free();
+        bytes_[kMarker] = 0;
+    }
+    // The block, made from the text when there is none.
+    Block& Spill() {
+        if (Kind() != kBlock) {
+            Block* b = new Block{std::string(Text()), std::string(), SpreadBorder{}};
+            Release();
+            PointBlock(b);
+        }
+        return *block();
+    }
+    // Without a tag and a border of its own the text leaves the block.
+    void Settle() {
+        Block* b = block();
+        if (!b->tag.empty() || !(b->border == SpreadBorder{})) return;
+        bytes_[kMarker] = 0;
+        SetText(b->text);
+        delete b;
+    }
+    alignas(4) unsigned char bytes_[kInlineText + 1];
 };
+static_assert(sizeof(SpreadCellContent) == 12, "a cell's content is twelve bytes");
 
 // Bits of SpreadCell::own and SpreadCell::made, one per setting a cell can
 // carry itself.
@@ -208,25 +325,25 @@ enum SpreadCellSetting : std::uint8_t {
 // bit; so a cell's own setting, while in force, is always the latest that
 // covers it and needs no sequence number. `made` keeps the settings ever
 // made on the cell (until the cell is erased), in force or not.
-// A cell is one cache line: a text's write and the type looked up before it
-// (the settings bits, the type and the text lead) touch one line.
-struct alignas(64) SpreadCell {
+// A cell is 32 bytes on a 32-byte boundary, so that it never straddles a
+// cache line: a text's write and the type looked up before it touch one
+// line, and a grid's rows take half the memory of a cell a line.
+struct alignas(32) SpreadCell {
+    SpreadCellContent content;   // text, tag and own border
     std::uint8_t own = 0;
     std::uint8_t made = 0;
     bool lock = false;
     SpreadTypeId type = 0;
-    std::string text;
     int comboIndex = -1;
     COLORREF back = 0, fore = 0;
-    SpreadCellExtra extra;   // tag and own border
     bool Has(SpreadCellSetting s) const { return (own & s) != 0; }
     void Own(SpreadCellSetting s) {
         own = static_cast<std::uint8_t>(own | s);
         made = static_cast<std::uint8_t>(made | s);
     }
-    bool Empty() const { return text.empty() && extra.TagEmpty() && comboIndex < 0 && made == 0; }
+    bool Empty() const { return content.TextEmpty() && content.TagEmpty() && comboIndex < 0 && made == 0; }
 };
-static_assert(sizeof(SpreadCell) == 64, "a grid cell fills one cache line");
+static_assert(sizeof(SpreadCell) == 32, "a grid cell is 32 bytes");
 
 // The effective state of one cell, every layer resolved.
 struct SpreadCellFormat {
@@ -343,7 +460,7 @@ public:
 
     // Texts.
     // Stored data; a combo's selected item. Valid until the cell changes.
-    const std::string& Text(int col, int row) const;
+    std::string_view Text(int col, int row) const;
     std::string DisplayText(int col, int row) const;  // what the cell shows
     bool SetText(int col, int row, const std::string& text);   // one cell, no -1
     bool ClearCell(int col, int row);           // data only
@@ -568,7 +685,6 @@ inline const SpreadCellType& SpreadGrid::TypeAt(int col, int row) const { return
 
 template <class Visit>
 void SpreadGrid::VisitRow(int row, int firstCol, Visit&& visit) const {
-    static const std::string empty;
     if (row < 0 || row > MaxRows()) return;
     const SpreadSheetData& s = Sheet();
     const std::vector<SpreadCell>& cells = s.cellRows[static_cast<std::size_t>(row)];
@@ -576,7 +692,7 @@ void SpreadGrid::VisitRow(int row, int firstCol, Visit&& visit) const {
         const SpreadCell* cell = cells.empty() ? nullptr : &cells[static_cast<std::size_t>(c)];
         const COLORREF back = Resolve(s.back, cell, &SpreadCell::back, kSpreadCellBack, c, row, kSpreadColorKeep);
         const SpreadTypeId type = Resolve(s.type, cell, &SpreadCell::type, kSpreadCellType, c, row, SpreadTypeId{0});
-        if (!visit(c, back != kSpreadColorKeep ? back : kSpreadDefaultBack, cell ? cell->text : empty,
+        if (!visit(c, back != kSpreadColorKeep ? back : kSpreadDefaultBack, cell ? cell->content.Text() : std::string_view(),
                    types_[type]))
             return;
     }

@@ -70,6 +70,53 @@ TEST_F(GridWrites, WriteStateToCellsTakesTheWordOrTheComboItemOfTheFirstCell) {
     WriteStateToCells(DisplayCellSet{}, grid, kStateOn, false); // nothing to do
 }
 
+TEST_F(GridWrites, WriteStateToCellsLeavesEachCellAsTheCellByCellCallsWould) {
+    // Routes 0..2 are written by the set, routes 3..5 cell by cell through
+    // the wrapper (the type asked of each cell, a button's caption set at
+    // the cursor, any other cell's text set); both halves alike, a cell
+    // beyond the grid's columns in each, combo, button and edit cells mixed.
+    const auto half = [](std::uint32_t offset) {
+        return DisplayCellSet{At(0, offset), At(1, offset), At(2, offset + 1), At(0, offset + 2), At(5, offset + 2)};
+    };
+    const HWND hwnd = page.hwnd();
+    for (std::uint32_t offset : {0u, 3u}) {
+        SetCellCombo(grid, At(0, offset).StateColumn(), At(0, offset).Row(), "Left\tMiddle\tRight", 0);
+        SetCellButton(grid, At(2, offset + 1).StateColumn(), At(2, offset + 1).Row(), "x", false);
+        SetCellButton(grid, At(0, offset + 2).StateColumn(), At(0, offset + 2).Row(), "y", true);
+        grid->SetText(At(1, offset).StateColumn(), At(1, offset).Row(), "before");
+    }
+    const auto byCell = [&](const DisplayCellSet& cells, const std::string& text, bool red) {
+        for (const CellKey& k : cells) {
+            if (GridCellType(grid, k.StateColumn(), k.Row()) == kCellTypeButton)
+                SetCellButton(grid, k.StateColumn(), k.Row(), text, red);
+            else
+                grid->SetText(k.StateColumn(), k.Row(), text);
+        }
+    };
+    const struct {
+        int code;
+        bool red;
+        const char* text;   // what the combo first cell gives for the code
+    } writes[] = {{2, true, "Right"}, {1, false, "Middle"}, {4, false, ""}, {0, true, "Left"}};
+    for (const auto& w : writes) {
+        WriteStateToCells(half(0), grid, w.code, w.red);
+        byCell(half(3), w.text, w.red);
+        const DisplayCellSet setA = half(0), setB = half(3);
+        const std::vector<CellKey> a(setA.begin(), setA.end()), b(setB.begin(), setB.end());
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const int col = a[i].StateColumn();
+            EXPECT_EQ(page.Type(col, a[i].Row()), page.Type(col, b[i].Row())) << w.code << " cell " << i;
+            EXPECT_EQ(page.State(a[i]), page.State(b[i])) << w.code << " cell " << i;
+            COLORREF backA = 0, foreA = 0, backB = 0, foreB = 0;
+            EXPECT_EQ(SSGetColor(hwnd, col, a[i].Row(), &backA, &foreA), SSGetColor(hwnd, col, b[i].Row(), &backB, &foreB));
+            EXPECT_EQ(backA, backB) << w.code << " cell " << i;
+            EXPECT_EQ(foreA, foreB) << w.code << " cell " << i;
+        }
+        EXPECT_EQ(page.State(At(1, 0)), w.text) << "an edit cell takes the combo's item";
+    }
+}
+
 TEST_F(GridWrites, PaintersNeverTouchLightGreyCells) {
     const DisplayCellSet cells{At(0, 0), At(1, 0)};
     grid->SetCellColor(At(1, 0).StateColumn(), At(1, 0).Row(), kGrey);

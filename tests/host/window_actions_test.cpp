@@ -100,7 +100,7 @@ public:
     LRESULT OnDataChange(WPARAM, LPARAM l) {
         auto* c = reinterpret_cast<const SpreadCellCoord*>(l);
         SpreadGrid* grid = SpreadGridFromWindow(::GetDlgItem(m_hWnd, 16));
-        log.push_back("changed " + std::to_string(c->Row) + "," + std::to_string(c->Col) + " " + grid->Text(c->Col, c->Row));
+        log.push_back("changed " + std::to_string(c->Row) + "," + std::to_string(c->Col) + " " + std::string(grid->Text(c->Col, c->Row)));
         return 0;
     }
 

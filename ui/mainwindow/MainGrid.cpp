@@ -402,9 +402,8 @@ void CDlg1::CaptureRowTexts() {
     if (!g) return;
     m_rowTexts.reserve(static_cast<std::size_t>(rows), static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols - 2));
     for (int r = 1; r <= rows; ++r) {
-        g->VisitRow(r, 3, [&](int, COLORREF back, const std::string& cellText, const SpreadCellType& type) {
+        g->VisitRow(r, 3, [&](int, COLORREF back, std::string_view text, const SpreadCellType& type) {
             if (back == kGrey) return false;
-            std::string_view text = cellText;
             text = text.substr(0, text.find('\0'));
             if (text.empty() && type.Type == kSpreadTypeButton) text = type.Caption;
             m_rowTexts.push_back(text);

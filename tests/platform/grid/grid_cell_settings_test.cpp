@@ -229,7 +229,7 @@ TEST_F(GridTest, ARowWalkGivesWhatTheCellLookUpsGive) {
     for (int r = 0; r <= 6; ++r)
         for (int first : {0, 1, 3, 7, 8}) {
             std::vector<int> cols;
-            grid->VisitRow(r, first, [&](int c, COLORREF back, const std::string& text, const SpreadCellType& type) {
+            grid->VisitRow(r, first, [&](int c, COLORREF back, std::string_view text, const SpreadCellType& type) {
                 cols.push_back(c);
                 EXPECT_EQ(back, grid->BackColor(c, r)) << c << "," << r;
                 EXPECT_EQ(text, grid->Text(c, r)) << c << "," << r;
@@ -241,12 +241,12 @@ TEST_F(GridTest, ARowWalkGivesWhatTheCellLookUpsGive) {
             EXPECT_EQ(cols, expected) << "row " << r << " from " << first;
         }
     std::vector<int> seen;
-    grid->VisitRow(2, 1, [&](int c, COLORREF back, const std::string&, const SpreadCellType&) {
+    grid->VisitRow(2, 1, [&](int c, COLORREF back, std::string_view, const SpreadCellType&) {
         seen.push_back(c);
         return back != 0x808080;
     });
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
-    grid->VisitRow(7, 1, [&](int, COLORREF, const std::string&, const SpreadCellType&) {
+    grid->VisitRow(7, 1, [&](int, COLORREF, std::string_view, const SpreadCellType&) {
         ADD_FAILURE() << "no row 7";
         return true;
     });
@@ -303,4 +303,44 @@ TEST_F(GridTest, AComboTypeOnOneCellFollowsItsTextAndAnotherTypeDropsTheSelectio
     EXPECT_EQ(grid->Text(2, 2), "b");
     ASSERT_TRUE(grid->SetCellType(2, 2, combo));   // back: the text picks its item again
     EXPECT_EQ(grid->ComboIndex(2, 2), 1);
+}
+
+TEST_F(GridTest, RowAndColumnSettingsHoldWhereMadeAndGoWithTheLinesDropped) {
+    // Settings of lines far apart, the grid shrunk below some and grown
+    // again: a line keeps its setting while it is there, a line dropped
+    // comes back without one, a line never set has none, and a later
+    // setting of the whole grid still covers every line.
+    grid->SetMaxCols(12);
+    grid->SetMaxRows(40);
+    ASSERT_TRUE(grid->SetColor(-1, 3, 0x000011, kSpreadColorKeep));
+    ASSERT_TRUE(grid->SetColor(-1, 30, 0x000022, kSpreadColorKeep));
+    ASSERT_TRUE(grid->SetColor(9, -1, 0x000033, kSpreadColorKeep));
+    ASSERT_TRUE(grid->SetLock(2, -1, true));
+    ASSERT_FALSE(grid->SetColor(-1, 41, 0x000044, kSpreadColorKeep)) << "a row past the count";
+    struct Case {
+        int col, row;
+        COLORREF back;
+        bool locked;
+    };
+    const auto check = [&](const std::vector<Case>& cases, const char* when) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(grid->BackColor(c.col, c.row), c.back) << when << " " << c.col << "," << c.row;
+            EXPECT_EQ(grid->Locked(c.col, c.row), c.locked) << when << " " << c.col << "," << c.row;
+        }
+    };
+    check({{1, 3, 0x000011, false}, {1, 30, 0x000022, false}, {9, 30, 0x000033, false}, {9, 3, 0x000033, false},
+           {1, 29, kSpreadDefaultBack, false}, {2, 40, kSpreadDefaultBack, true}, {12, 40, kSpreadDefaultBack, false}},
+          "as set");
+    grid->SetMaxRows(10);
+    grid->SetMaxCols(5);
+    grid->SetMaxRows(40);
+    grid->SetMaxCols(12);
+    check({{1, 3, 0x000011, false}, {1, 30, kSpreadDefaultBack, false}, {9, 3, 0x000011, false},
+           {9, 30, kSpreadDefaultBack, false}, {2, 40, kSpreadDefaultBack, true}},
+          "shrunk and grown");
+    ASSERT_TRUE(grid->SetColor(-1, 35, 0x000055, kSpreadColorKeep));
+    ASSERT_TRUE(grid->SetColor(-1, -1, 0x000066, kSpreadColorKeep));
+    ASSERT_TRUE(grid->SetColor(-1, 36, 0x000077, kSpreadColorKeep));
+    check({{1, 3, 0x000066, false}, {1, 35, 0x000066, false}, {4, 36, 0x000077, false}, {12, 40, 0x000066, false}},
+          "after the whole grid");
 }
