@@ -313,9 +313,16 @@ void CCadHelper::CollectProjectSymbols() {
             const std::string path = WELKOPJM_DrawingPath(drawing);
             // The drawing's handles in one block: its keys ascend as they are
             // made, and each goes at the end of the tables it is filed in.
+            // The tables that take an entry for nearly every symbol have room
+            // for all of the drawing's at once.
             auto reserveHandles = [this, &path](std::size_t most) {
                 RegisterDrawingNames(path);
                 handlePool.Reserve(most, 16);
+                identValues.reserve(identValues.size() + most);
+                relayValues.reserve(relayValues.size() + most);
+                deviceNameParts.reserve(deviceNameParts.size() + most);
+                symbolTexts.reserve(symbolTexts.size() + most);
+                displayNames.reserve(displayNames.size() + most);
             };
             // Nothing changes a symbol while it is read; the reference keeps
             // the room of its path from symbol to symbol.
