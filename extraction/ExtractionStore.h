@@ -181,10 +181,10 @@ public:
     StoreMap<SymKey, ThroughPinPairList> throughPinPairs;
     FlatStoreMap<SymKey, KeepSetPins> keepSetPins;
     FlatStoreMap<SymKey, const char*> displayNames;     // pooled in namePool
-    FlatStoreMap<SymKey, SymbolTexts> symbolTexts;
-    FlatStoreMap<SymKey, std::string> relayValues;
-    FlatStoreMap<SymKey, std::string> identValues;
-    FlatStoreMap<SymKey, DeviceNameParts> deviceNameParts;
+    StoreMap<SymKey, SymbolTexts> symbolTexts;
+    StoreMap<SymKey, std::string> relayValues;
+    StoreMap<SymKey, std::string> identValues;
+    StoreMap<SymKey, DeviceNameParts> deviceNameParts;
     FlatStoreMap<SymKey, int> lampColours;
     std::vector<PowerSourceDefinition> twoTerminalSources;
     std::vector<PowerSourceDefinition> threeTerminalSources;

@@ -1,9 +1,11 @@
 #pragma once
 // An ordered table of the extraction store kept as one array in key order,
-// for the tables the symbol walk files one entry per symbol: the walk's keys
-// ascend as they are made, so an entry goes at the end of the array, and the
-// array holds the entries alone, without the links and colour of a tree node
-// beside each. A table is used as the ordered map or set it stands for
+// for the tables of small entries (keys, a key and a pointer) that the
+// symbol walk files: the walk's keys mostly ascend as they are made, so an
+// entry mostly goes at the end of the array, and the array holds the entries
+// alone, without the links and colour of a tree node beside each. (A later
+// drawing's keys that reuse handles pooled before go before its other keys:
+// the entries they pass are moved, which is cheap for small entries only.) A table is used as the ordered map or set it stands for
 // (find, count, at, operator[], insert, walking in key order); an entry
 // filed before the last key is put in its place and the entries after it
 // move up by one. Filing moves entries, so no reference to an entry is
