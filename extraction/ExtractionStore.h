@@ -9,6 +9,7 @@
 // pooled pointer, SymKey or _SymPin outlives its store.
 
 #include "extraction/AllocHelper.h"
+#include "extraction/FlatStoreTable.h"
 #include "extraction/NetGeometryTable.h"
 #include "extraction/NetJumpLinkTable.h"
 #include "extraction/PinPointList.h"
@@ -157,16 +158,16 @@ public:
     // ---- members, in declaration order ----
     std::vector<std::vector<RouteElement>*> routes; // owned route lists
     std::map<SymKey, std::set<SymKey>> unitThroughLinks;
-    StoreSet<SymKey> ioInputs;
-    StoreSet<SymKey> ioOutputs;
-    StoreSet<SymKey> ioCommons;
-    StoreSet<SymKey> bypassSymbols;
-    StoreSet<SymKey> sequenceSymbols;
+    FlatStoreSet<SymKey> ioInputs;
+    FlatStoreSet<SymKey> ioOutputs;
+    FlatStoreSet<SymKey> ioCommons;
+    FlatStoreSet<SymKey> bypassSymbols;
+    FlatStoreSet<SymKey> sequenceSymbols;
     std::set<SymKey> terminals;
-    StoreSet<SymKey> unpairedSymbols;
-    StoreSet<SymKey> convSymbols;
-    StoreSet<SymKey> convMakeContacts;
-    StoreSet<SymKey> convOtherContacts;
+    FlatStoreSet<SymKey> unpairedSymbols;
+    FlatStoreSet<SymKey> convSymbols;
+    FlatStoreSet<SymKey> convMakeContacts;
+    FlatStoreSet<SymKey> convOtherContacts;
     std::map<std::string, std::string> drawingDisplayNames;
     std::map<std::string, std::string> drawingPathsByDisplayName;
     std::map<std::string, std::string> drawingBookmarks;
@@ -178,13 +179,13 @@ public:
     CSymPinHelper pinNodes;
     CSymPinArrayHelper netPins;
     StoreMap<SymKey, ThroughPinPairList> throughPinPairs;
-    StoreMap<SymKey, KeepSetPins> keepSetPins;
-    StoreMap<SymKey, const char*> displayNames;     // pooled in namePool
+    FlatStoreMap<SymKey, KeepSetPins> keepSetPins;
+    FlatStoreMap<SymKey, const char*> displayNames;     // pooled in namePool
     StoreMap<SymKey, SymbolTexts> symbolTexts;
     StoreMap<SymKey, std::string> relayValues;
     StoreMap<SymKey, std::string> identValues;
     StoreMap<SymKey, DeviceNameParts> deviceNameParts;
-    StoreMap<SymKey, int> lampColours;
+    FlatStoreMap<SymKey, int> lampColours;
     std::vector<PowerSourceDefinition> twoTerminalSources;
     std::vector<PowerSourceDefinition> threeTerminalSources;
     std::vector<std::string> indexSymbolNames;

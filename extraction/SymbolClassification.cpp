@@ -307,15 +307,26 @@ void CCadHelper::CollectProjectSymbols() {
     const bool projectOpen = QBPRJ_ProjectIsOpen();
     WelkoProject* project = projectOpen ? KARVOPJT_CurrentProject() : nullptr;
     if (project) {
-        for (WelkoProjectDrawing* drawing : IncludedProjectDrawings(project)) {
+        const std::vector<WelkoProjectDrawing*> drawings = IncludedProjectDrawings(project);
+        for (std::size_t d = 0; d < drawings.size(); ++d) {
+            WelkoProjectDrawing* drawing = drawings[d];
             std::string fileName;
             if (!KARVOZWT_DrawingFileName(drawing, fileName)) continue;
             const std::string path = WELKOPJM_DrawingPath(drawing);
             // The drawing's handles in one block: its keys ascend as they are
             // made, and each goes at the end of the tables it is filed in.
-            auto reserveHandles = [this, &path](std::size_t most) {
+            // The display names, an entry for nearly every symbol, have room
+            // for all of the drawing's, and for as many in each drawing still
+            // to come (a project's sheets are mostly alike, and a table that
+            // grows moves every entry it holds), up to a bound.
+            const std::size_t drawingsAfter = drawings.size() - 1 - d;
+            auto reserveHandles = [this, &path, drawingsAfter](std::size_t most) {
                 RegisterDrawingNames(path);
                 handlePool.Reserve(most, 16);
+                constexpr std::size_t kMostRoomAhead = std::size_t{1} << 18;
+                const std::size_t room =
+                    most + (drawingsAfter > kMostRoomAhead / (most + 1) ? kMostRoomAhead : most * drawingsAfter);
+                displayNames.reserve(displayNames.size() + room);
             };
             // Nothing changes a symbol while it is read; the reference keeps
             // the room of its path from symbol to symbol.
