@@ -94,8 +94,8 @@ public:
             const VertexList* m_list = nullptr;
             std::size_t m_index = 0;
         };
-        std::size_t size() const { return m_polyline->m_points.size(); }
-        bool empty() const { return m_polyline->m_points.empty(); }
+        std::size_t size() const { return m_polyline->m_size; }
+        bool empty() const { return m_polyline->m_size == 0; }
         Vertex operator[](std::size_t index) const { return m_polyline->vertexAt(index); }
         const_iterator begin() const { return const_iterator(this, 0); }
         const_iterator end() const { return const_iterator(this, size()); }
@@ -107,11 +107,17 @@ public:
     XqDbPolyline() = default;
     // The vertices in memory of the database's own (see
     // XqDbDatabase::objectMemory).
-    explicit XqDbPolyline(std::pmr::memory_resource* vertexMemory) : m_points(vertexMemory) {}
-    ~XqDbPolyline() override { dropShapes(); }
-    unsigned numVerts() const { return static_cast<unsigned>(m_points.size()); }
+    explicit XqDbPolyline(std::pmr::memory_resource* vertexMemory) : m_memory(vertexMemory) {}
+    ~XqDbPolyline() override { freeVertices(); }
+    XqDbPolyline(const XqDbPolyline&) = delete;
+    XqDbPolyline& operator=(const XqDbPolyline&) = delete;
+    unsigned numVerts() const { return m_size; }
     VertexList vertices() const { return VertexList(this); }
-    XqGePoint2d pointAt(unsigned index) const { return m_points.at(index); }
+    // Throws std::out_of_range past the last vertex.
+    XqGePoint2d pointAt(unsigned index) const {
+        if (index >= m_size) ThrowOutOfRange(index);
+        return m_points[index];
+    }
     // Inserts before index (index == numVerts() appends).
     void addVertexAt(unsigned index, const XqGePoint2d& point, double bulge = 0.0,
                      double startWidth = 0.0, double endWidth = 0.0);
@@ -137,15 +143,19 @@ public:
 
     // ---- for the file adapter: vertices appended as their tags come ----
     // Room for n vertices.
-    void reserveVerticesForFile(std::size_t n) { m_points.reserve(n); }
+    void reserveVerticesForFile(std::size_t n) {
+        if (n > m_capacity) reallocate(n, m_shapeRoom);
+    }
     void appendVertexForFile(double x) {
-        m_points.push_back({x, 0.0});
-        if (hasShapes()) m_shapes->emplace_back();
+        if (m_size == m_capacity) grow();
+        m_points[m_size] = {x, 0.0};
+        if (m_shaped) shapes()[m_size] = VertexShape{};
+        ++m_size;
     }
     // The last vertex's members; false when there is no vertex.
     bool setLastYForFile(double y) {
-        if (m_points.empty()) return false;
-        m_points.back().y = y;
+        if (m_size == 0) return false;
+        m_points[m_size - 1].y = y;
         return true;
     }
     enum class Shape { Bulge, StartWidth, EndWidth };
@@ -163,8 +173,8 @@ private:
     Vertex vertexAt(std::size_t index) const {
         Vertex v;
         v.point = m_points[index];
-        if (hasShapes()) {
-            const VertexShape& shape = (*m_shapes)[index];
+        if (m_shaped) {
+            const VertexShape& shape = shapes()[index];
             v.bulge = shape.bulge;
             v.startWidth = shape.startWidth;
             v.endWidth = shape.endWidth;
@@ -173,15 +183,32 @@ private:
     }
     // Whether a bulge or width keeps no shape: 0 (not -0, whose sign is kept).
     static bool PlainShape(double value) { return value == 0.0 && !std::signbit(value); }
-    using ShapeList = std::pmr::vector<VertexShape>;
-    bool hasShapes() const { return m_shapes && !m_shapes->empty(); }
-    // The shapes made, all 0, for every vertex; the list in the vertices'
-    // memory.
-    ShapeList& makeShapes();
-    void dropShapes();
+    bool hasShapes() const { return m_shaped; }
+    // The shapes of the vertices, after the room for the points.
+    VertexShape* shapes() const { return reinterpret_cast<VertexShape*>(m_points + m_capacity); }
+    // The shapes made, all 0, for every vertex.
+    VertexShape* makeShapes();
+    void dropShapes() { m_shaped = false; }
+    // Room for capacity vertices (at least the present ones), with room for
+    // their shapes or without: one block of the points, then the shapes.
+    void reallocate(std::size_t capacity, bool shapeRoom);
+    void grow() { reallocate(m_capacity == 0 ? 1 : 2 * std::size_t{m_capacity}, m_shapeRoom); }
+    static std::size_t BlockBytes(std::size_t capacity, bool shaped) {
+        return capacity * (sizeof(XqGePoint2d) + (shaped ? sizeof(VertexShape) : 0));
+    }
+    void freeVertices();
+    [[noreturn]] static void ThrowOutOfRange(std::size_t index);
 
-    std::pmr::vector<XqGePoint2d> m_points;
-    ShapeList* m_shapes = nullptr; // null or empty, or one for each point
+    // One block in m_memory: room for m_capacity points, and, with
+    // m_shapeRoom, after it room for as many shapes (a polyline of two
+    // vertices with widths, as a mark is, takes one block and no list).
+    // 
+    XqGePoint2d* m_points = nullptr;
+    std::pmr::memory_resource* m_memory = std::pmr::get_default_resource();
+    unsigned m_size = 0;
+    unsigned m_capacity = 0;
+    bool m_shapeRoom = false;
+    bool m_shaped = false; // the shapes kept for every vertex (only with one vertex or more)
     bool m_closed = false;
 };
 

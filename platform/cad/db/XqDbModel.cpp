@@ -15,6 +15,9 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <limits>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -411,53 +414,72 @@ void XqDbPolyline::addVertexAt(unsigned index, const XqGePoint2d& point, double 
     const VertexShape shape{bulge, startWidth < 0.0 ? 0.0 : startWidth, endWidth < 0.0 ? 0.0 : endWidth};
     const bool plain = PlainShape(shape.bulge) && PlainShape(shape.startWidth) && PlainShape(shape.endWidth);
     // Most polylines made one vertex at a time are lines of two.
-    if (m_points.capacity() == 0) m_points.reserve(2);
-    const std::size_t at = std::min<std::size_t>(index, m_points.size());
+    if (m_capacity == 0) reallocate(2, false);
+    else if (m_size == m_capacity) grow();
+    const std::size_t at = std::min<std::size_t>(index, m_size);
     const bool shaped = hasShapes();
-    if (shaped) m_shapes->insert(m_shapes->begin() + static_cast<std::ptrdiff_t>(at), shape);
-    m_points.insert(m_points.begin() + static_cast<std::ptrdiff_t>(at), point);
+    std::copy_backward(m_points + at, m_points + m_size, m_points + m_size + 1);
+    m_points[at] = point;
+    if (shaped) {
+        VertexShape* list = shapes();
+        std::copy_backward(list + at, list + m_size, list + m_size + 1);
+        list[at] = shape;
+    }
+    ++m_size;
     if (!plain && !shaped) makeShapes()[at] = shape;
     markModified();
 }
 
 void XqDbPolyline::setSegment(const XqGePoint2d& start, const XqGePoint2d& end, double width) {
-    m_points.clear();
-    dropShapes();
-    m_points.reserve(2);
-    m_points.push_back(start);
-    m_points.push_back(end);
     if (width < 0.0) width = 0.0;
-    if (!PlainShape(width)) {
-        VertexShape& first = makeShapes().front();
-        first.startWidth = width;
-        first.endWidth = width;
+    const bool shaped = !PlainShape(width);
+    // The points and their shapes made together in one block.
+    if (m_capacity < 2 || (shaped && !m_shapeRoom)) {
+        m_size = 0;
+        m_shaped = false;
+        reallocate(std::max<std::size_t>(m_capacity, 2), shaped);
+    }
+    m_size = 2;
+    m_points[0] = start;
+    m_points[1] = end;
+    m_shaped = shaped;
+    if (shaped) {
+        VertexShape* list = shapes();
+        list[0] = VertexShape{0.0, width, width};
+        list[1] = VertexShape{};
     }
     markModified();
 }
 
 void XqDbPolyline::setWidthsAt(unsigned index, double startWidth, double endWidth) {
-    if (index >= m_points.size()) (void)m_points.at(index); // out of range: throws as at() does
+    if (index >= m_size) ThrowOutOfRange(index);
     startWidth = startWidth < 0.0 ? 0.0 : startWidth;
     endWidth = endWidth < 0.0 ? 0.0 : endWidth;
     if (!PlainShape(startWidth) || !PlainShape(endWidth)) makeShapes();
     if (hasShapes()) {
-        (*m_shapes)[index].startWidth = startWidth;
-        (*m_shapes)[index].endWidth = endWidth;
+        shapes()[index].startWidth = startWidth;
+        shapes()[index].endWidth = endWidth;
     }
     markModified();
 }
 
 void XqDbPolyline::removeVertexAt(unsigned index) {
-    if (index >= m_points.size()) return;
-    m_points.erase(m_points.begin() + index);
-    if (hasShapes()) m_shapes->erase(m_shapes->begin() + index);
+    if (index >= m_size) return;
+    std::copy(m_points + index + 1, m_points + m_size, m_points + index);
+    if (hasShapes()) {
+        VertexShape* list = shapes();
+        std::copy(list + index + 1, list + m_size, list + index);
+    }
+    --m_size;
+    // No vertex left: no shapes either, as when the polyline was new.
+    if (m_size == 0) m_shaped = false;
     markModified();
 }
 
 bool XqDbPolyline::setLastShapeForFile(Shape member, double value) {
-    if (m_points.empty()) return false;
+    if (m_size == 0) return false;
     if (PlainShape(value) && !hasShapes()) return true;
-    VertexShape& shape = makeShapes().back();
+    VertexShape& shape = makeShapes()[m_size - 1];
     switch (member) {
     case Shape::Bulge: shape.bulge = value; break;
     case Shape::StartWidth: shape.startWidth = value; break;
@@ -466,34 +488,48 @@ bool XqDbPolyline::setLastShapeForFile(Shape member, double value) {
     return true;
 }
 
-XqDbPolyline::ShapeList& XqDbPolyline::makeShapes() {
-    if (!m_shapes) {
-        std::pmr::memory_resource* memory = m_points.get_allocator().resource();
-        m_shapes = new (memory->allocate(sizeof(ShapeList), alignof(ShapeList))) ShapeList(memory);
+XqDbPolyline::VertexShape* XqDbPolyline::makeShapes() {
+    if (!m_shaped) {
+        if (!m_shapeRoom) reallocate(m_capacity, true);
+        std::fill(shapes(), shapes() + m_size, VertexShape{});
+        m_shaped = m_size > 0;
     }
-    if (m_shapes->empty()) m_shapes->resize(m_points.size());
-    return *m_shapes;
+    return shapes();
 }
 
-void XqDbPolyline::dropShapes() {
-    if (!m_shapes) return;
-    std::pmr::memory_resource* memory = m_shapes->get_allocator().resource();
-    m_shapes->~ShapeList();
-    memory->deallocate(m_shapes, sizeof(ShapeList), alignof(ShapeList));
-    m_shapes = nullptr;
+void XqDbPolyline::reallocate(std::size_t capacity, bool shapeRoom) {
+    if (capacity < m_size) capacity = m_size;
+    if (capacity > std::numeric_limits<unsigned>::max()) throw std::length_error("too many vertices");
+    shapeRoom = shapeRoom || m_shaped; // kept shapes keep their room
+    auto* block = static_cast<XqGePoint2d*>(m_memory->allocate(BlockBytes(capacity, shapeRoom), alignof(double)));
+    std::copy(m_points, m_points + m_size, block);
+    if (m_shaped) std::copy(shapes(), shapes() + m_size, reinterpret_cast<VertexShape*>(block + capacity));
+    freeVertices();
+    m_points = block;
+    m_capacity = static_cast<unsigned>(capacity);
+    m_shapeRoom = shapeRoom;
+}
+
+void XqDbPolyline::freeVertices() {
+    if (m_points) m_memory->deallocate(m_points, BlockBytes(m_capacity, m_shapeRoom), alignof(double));
+    m_points = nullptr;
+}
+
+void XqDbPolyline::ThrowOutOfRange(std::size_t index) {
+    throw std::out_of_range("no vertex " + std::to_string(index) + " in the polyline");
 }
 
 bool XqDbPolyline::getGeomExtents(XqDbExtents& extents) const {
     extents = XqDbExtents();
-    if (m_points.empty()) return false;
+    if (m_size == 0) return false;
     const double z = elevation(), width = constantWidth();
-    for (std::size_t i = 0; i < m_points.size(); ++i) {
+    for (std::size_t i = 0; i < m_size; ++i) {
         const Vertex v = vertexAt(i);
         extents.addPoint({v.point.x, v.point.y, z});
         // An arc segment bulges out by its sagitta; the box of the chord
         // grown by it contains the arc.
-        if (v.bulge != 0.0 && (i + 1 < m_points.size() || m_closed)) {
-            const Vertex w = vertexAt((i + 1) % m_points.size());
+        if (v.bulge != 0.0 && (i + 1 < m_size || m_closed)) {
+            const Vertex w = vertexAt((i + 1) % m_size);
             double chord = v.point.distanceTo(w.point);
             double sagitta = std::abs(v.bulge) * chord / 2.0;
             double radius = (chord * chord / 4.0 + sagitta * sagitta) / (2.0 * sagitta);

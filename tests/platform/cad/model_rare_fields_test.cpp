@@ -13,6 +13,9 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <random>
+#include <stdexcept>
+#include <vector>
 
 using namespace dxftest;
 
@@ -379,6 +382,112 @@ TEST_P(RareFields, PolylineShapesMadeOnlyOnceNeededAndKeptInStepWithThePoints) {
     other->addVertexAt(0, {1, 1}, -0.0);
     EXPECT_TRUE(other->shapesMade());
     EXPECT_TRUE(SameBits(other->vertices()[0].bulge, -0.0));
+}
+
+// The points and shapes share one block that grows: through a long run of
+// edits, made by hand and as a read makes them, a polyline gives every
+// vertex as a plain list of them holds it, in the heap and in a database's
+// memory; once it has no vertex left its next plain vertices keep no shapes.
+TEST_P(RareFields, PolylineVerticesFollowAPlainListThroughEveryEdit) {
+    using Vertex = XqDbPolyline::Vertex;
+    XqDbDatabase db(false);
+    auto pl = Make<XqDbPolyline>(GetParam(), db);
+    std::vector<Vertex> model;
+    std::mt19937 random(7);
+    auto pick = [&](unsigned n) { return static_cast<unsigned>(random() % n); };
+    // Shapes: mostly 0, sometimes -0 or a value.
+    auto shape = [&] {
+        const unsigned k = pick(8);
+        return k == 0 ? 0.75 : k == 1 ? -0.0 : 0.0;
+    };
+    auto same = [&](int step) {
+        ASSERT_EQ(pl->numVerts(), model.size()) << step;
+        ASSERT_EQ(pl->vertices().size(), model.size()) << step;
+        for (std::size_t i = 0; i < model.size(); ++i) {
+            const Vertex v = pl->vertices()[i];
+            EXPECT_EQ(v.point.x, model[i].point.x) << step << ' ' << i;
+            EXPECT_EQ(v.point.y, model[i].point.y) << step << ' ' << i;
+            EXPECT_TRUE(SameBits(v.bulge, model[i].bulge)) << step << ' ' << i;
+            EXPECT_TRUE(SameBits(v.startWidth, model[i].startWidth)) << step << ' ' << i;
+            EXPECT_TRUE(SameBits(v.endWidth, model[i].endWidth)) << step << ' ' << i;
+            EXPECT_EQ(pl->pointAt(static_cast<unsigned>(i)).x, model[i].point.x);
+        }
+        EXPECT_THROW(pl->pointAt(static_cast<unsigned>(model.size())), std::out_of_range);
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const double x = step, y = -step;
+        switch (pick(step < 1500 ? 7 : 8)) { // later on, more removals
+        case 0:
+        case 1: {
+            const unsigned at = pick(static_cast<unsigned>(model.size()) + 2); // past the end appends
+            const Vertex v{{x, y}, shape(), shape(), shape()};
+            pl->addVertexAt(at, v.point, v.bulge, v.startWidth, v.endWidth);
+            model.insert(model.begin() + std::min<std::size_t>(at, model.size()), v);
+            break;
+        }
+        case 2: { // as a read appends a vertex and then its members
+            pl->appendVertexForFile(x);
+            EXPECT_TRUE(pl->setLastYForFile(y));
+            Vertex v{{x, y}};
+            const double b = shape(), w = shape();
+            EXPECT_TRUE(pl->setLastShapeForFile(XqDbPolyline::Shape::Bulge, b));
+            EXPECT_TRUE(pl->setLastShapeForFile(XqDbPolyline::Shape::EndWidth, w));
+            v.bulge = b;
+            v.endWidth = w;
+            model.push_back(v);
+            break;
+        }
+        case 3:
+            if (!model.empty()) {
+                const unsigned at = pick(static_cast<unsigned>(model.size()));
+                const double w = shape();
+                pl->setWidthsAt(at, w, 2.0 * w);
+                model[at].startWidth = w;
+                model[at].endWidth = 2.0 * w;
+            }
+            break;
+        case 4:
+            if (pick(4) == 0) {
+                const double width = pick(2) ? 1.5 : pick(2) ? -1.0 : 0.0;
+                pl->setSegment({x, y}, {y, x}, width);
+                const double kept = width < 0.0 ? 0.0 : width;
+                model = {Vertex{{x, y}, 0.0, kept, kept}, Vertex{{y, x}}};
+            }
+            break;
+        case 5:
+            if (pick(8) == 0) pl->reserveVerticesForFile(model.size() + pick(40));
+            break;
+        default:
+            if (!model.empty()) {
+                const unsigned at = pick(static_cast<unsigned>(model.size()));
+                pl->removeVertexAt(at);
+                model.erase(model.begin() + at);
+            }
+            pl->removeVertexAt(static_cast<unsigned>(model.size())); // past the end: nothing
+            break;
+        }
+        same(step);
+        if (HasFailure()) return;
+    }
+    // Emptied, then given plain vertices: no shapes, all 0.
+    while (pl->numVerts() > 0) pl->removeVertexAt(0);
+    pl->addVertexAt(0, {1, 2});
+    pl->appendVertexForFile(3);
+    EXPECT_FALSE(pl->shapesMade());
+    EXPECT_EQ(pl->vertices()[1].bulge, 0.0);
+    EXPECT_EQ(pl->vertices()[0].startWidth, 0.0);
+    // A segment without width after one with: no shapes; with width, the
+    // first vertex's.
+    pl->setSegment({0, 0}, {1, 0}, 2.0);
+    EXPECT_TRUE(pl->shapesMade());
+    pl->setSegment({0, 0}, {1, 0}, 0.0);
+    EXPECT_FALSE(pl->shapesMade());
+    pl->setSegment({0, 0}, {4, 0}, 0.5);
+    pl->addVertexAt(2, {4, 4});
+    ASSERT_EQ(pl->numVerts(), 3u);
+    EXPECT_EQ(pl->vertices()[0].endWidth, 0.5);
+    EXPECT_EQ(pl->vertices()[1].startWidth, 0.0);
+    EXPECT_EQ(pl->vertices()[2].point.y, 4.0);
 }
 
 // Read from a file: a polyline without bulges or widths keeps no shapes; one
