@@ -112,6 +112,31 @@ private:
     std::size_t m_capacity = 0;
 };
 
+// The place of the first entry whose key (keyOf) is not before the key: a
+// key after the last one is answered without a search.
+template <class Entry, class K, class Compare, class KeyOf>
+std::size_t LowerIndex(const Entry* data, std::size_t size, const K& key, const Compare& less, KeyOf keyOf) {
+    if (size == 0 || less(keyOf(data[size - 1]), key)) return size;
+    const Entry* at =
+        std::partition_point(data, data + size, [&](const Entry& entry) { return less(keyOf(entry), key); });
+    return static_cast<std::size_t>(at - data);
+}
+
+// Whether the entry at place i (as LowerIndex gave it) holds the key.
+template <class Entry, class K, class Compare, class KeyOf>
+bool Holds(const Entry* data, std::size_t size, std::size_t i, const K& key, const Compare& less, KeyOf keyOf) {
+    return i < size && !less(key, keyOf(data[i]));
+}
+
+// Takes the key's entry out: 1 when there was one, else 0.
+template <class Entry, class K, class Compare, class KeyOf>
+std::size_t EraseKey(FlatEntries<Entry>& entries, const K& key, const Compare& less, KeyOf keyOf) {
+    const std::size_t i = LowerIndex(entries.Data(), entries.Size(), key, less, keyOf);
+    if (!Holds(entries.Data(), entries.Size(), i, key, less, keyOf)) return 0;
+    entries.EraseAt(i);
+    return 1;
+}
+
 } // namespace storetable
 
 template <class K, class V, class Compare = std::less<K>>
@@ -187,22 +212,16 @@ public:
     std::pair<iterator, bool> emplace(const K& key, Args&&... args) {
         return try_emplace(key, std::forward<Args>(args)...);
     }
-    size_type erase(const K& key) {
-        const std::size_t i = LowerIndex(key);
-        if (!Holds(i, key)) return 0;
-        m_entries.EraseAt(i);
-        return 1;
-    }
+    size_type erase(const K& key) { return storetable::EraseKey(m_entries, key, m_less, KeyOf); }
 
 private:
-    bool AfterLast(const K& key) const { return empty() || m_less(m_entries.Data()[size() - 1].first, key); }
+    static const K& KeyOf(const value_type& entry) { return entry.first; }
     std::size_t LowerIndex(const K& key) const {
-        if (AfterLast(key)) return size();
-        const value_type* at = std::partition_point(
-            begin(), end(), [this, &key](const value_type& entry) { return m_less(entry.first, key); });
-        return static_cast<std::size_t>(at - begin());
+        return storetable::LowerIndex(m_entries.Data(), size(), key, m_less, KeyOf);
     }
-    bool Holds(std::size_t i, const K& key) const { return i < size() && !m_less(key, m_entries.Data()[i].first); }
+    bool Holds(std::size_t i, const K& key) const {
+        return storetable::Holds(m_entries.Data(), size(), i, key, m_less, KeyOf);
+    }
     template <class... Args>
     iterator Place(std::size_t i, const K& key, Args&&... args) {
         return m_entries.EmplaceAt(i, std::piecewise_construct, std::forward_as_tuple(key),
@@ -249,20 +268,16 @@ public:
     }
     // The same; a new last key goes at the end without a search.
     const_iterator emplace_hint(const_iterator, const K& key) { return insert(key).first; }
-    size_type erase(const K& key) {
-        const std::size_t i = LowerIndex(key);
-        if (!Holds(i, key)) return 0;
-        m_entries.EraseAt(i);
-        return 1;
-    }
+    size_type erase(const K& key) { return storetable::EraseKey(m_entries, key, m_less, KeyOf); }
 
 private:
+    static const K& KeyOf(const K& entry) { return entry; }
     std::size_t LowerIndex(const K& key) const {
-        if (empty() || m_less(m_entries.Data()[size() - 1], key)) return size();
-        const K* at = std::partition_point(begin(), end(), [this, &key](const K& entry) { return m_less(entry, key); });
-        return static_cast<std::size_t>(at - begin());
+        return storetable::LowerIndex(m_entries.Data(), size(), key, m_less, KeyOf);
     }
-    bool Holds(std::size_t i, const K& key) const { return i < size() && !m_less(key, m_entries.Data()[i]); }
+    bool Holds(std::size_t i, const K& key) const {
+        return storetable::Holds(m_entries.Data(), size(), i, key, m_less, KeyOf);
+    }
 
     storetable::FlatEntries<K> m_entries;
     [[no_unique_address]] Compare m_less;
