@@ -212,15 +212,17 @@ public:
     std::pair<iterator, bool> emplace(const K& key, Args&&... args) {
         return try_emplace(key, std::forward<Args>(args)...);
     }
-    size_type erase(const K& key) { return storetable::EraseKey(m_entries, key, m_less, KeyOf); }
+    size_type erase(const K& key) { return storetable::EraseKey(m_entries, key, m_less, KeyOf{}); }
 
 private:
-    static const K& KeyOf(const value_type& entry) { return entry.first; }
+    struct KeyOf {
+        const K& operator()(const value_type& entry) const { return entry.first; }
+    };
     std::size_t LowerIndex(const K& key) const {
-        return storetable::LowerIndex(m_entries.Data(), size(), key, m_less, KeyOf);
+        return storetable::LowerIndex(m_entries.Data(), size(), key, m_less, KeyOf{});
     }
     bool Holds(std::size_t i, const K& key) const {
-        return storetable::Holds(m_entries.Data(), size(), i, key, m_less, KeyOf);
+        return storetable::Holds(m_entries.Data(), size(), i, key, m_less, KeyOf{});
     }
     template <class... Args>
     iterator Place(std::size_t i, const K& key, Args&&... args) {
@@ -268,15 +270,17 @@ public:
     }
     // The same; a new last key goes at the end without a search.
     const_iterator emplace_hint(const_iterator, const K& key) { return insert(key).first; }
-    size_type erase(const K& key) { return storetable::EraseKey(m_entries, key, m_less, KeyOf); }
+    size_type erase(const K& key) { return storetable::EraseKey(m_entries, key, m_less, KeyOf{}); }
 
 private:
-    static const K& KeyOf(const K& entry) { return entry; }
+    struct KeyOf {
+        const K& operator()(const K& entry) const { return entry; }
+    };
     std::size_t LowerIndex(const K& key) const {
-        return storetable::LowerIndex(m_entries.Data(), size(), key, m_less, KeyOf);
+        return storetable::LowerIndex(m_entries.Data(), size(), key, m_less, KeyOf{});
     }
     bool Holds(std::size_t i, const K& key) const {
-        return storetable::Holds(m_entries.Data(), size(), i, key, m_less, KeyOf);
+        return storetable::Holds(m_entries.Data(), size(), i, key, m_less, KeyOf{});
     }
 
     storetable::FlatEntries<K> m_entries;
