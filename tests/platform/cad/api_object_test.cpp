@@ -664,19 +664,33 @@ TEST_F(ApiTest, ADatabaseKnowsTheApplicationsItsObjectsEverHeld) {
     EXPECT_FALSE(XQRX10_DatabaseMayHoldExtendedData(&other, "A1"));
 }
 
+// What a walk of the block finds of the entities not erased that carry the
+// application's data, in the order they lie in memory.
+std::vector<XqDbObjectId> WalkedWithData(const XqDbBlockTableRecord* block, const char* application) {
+    std::vector<XqDbObjectId> found;
+    for (const XqDbObjectId& id : block->entityIds())
+        if (!id.object()->isErased() && XQRX10_ObjectHasExtendedData(id.object(), application)) found.push_back(id);
+    std::sort(found.begin(), found.end(),
+              [](const XqDbObjectId& a, const XqDbObjectId& b) { return a.object() < b.object(); });
+    return found;
+}
+
+// Gives the object the extended data of the values.
+void SetExtendedData(XqDbObjectId id, const std::vector<XqTypedValue>& values) {
+    XqDbObject* object = nullptr;
+    ASSERT_EQ(XQRX10_OpenObject(id, XQCORE10_OpenForWrite, object), eOk);
+    XqResultListPtr list(buildList(values));
+    ASSERT_EQ(XQRX10_ObjectSetExtendedData(object, list.get()), eOk);
+    XQRX10_CloseObject(object);
+}
+
 // The entities of a block that carry an application's data: found as a walk
 // of the block would find them, whether tagged before the first question or
 // after it, erased or brought back, untagged or tagged anew.
 TEST_F(ApiTest, ABlocksEntitiesWithAnApplicationsDataAreFoundWithoutAWalk) {
     XQRX10_RegisterApplication(&db, "MARK");
     XQRX10_RegisterApplication(&db, "OTHER");
-    auto setData = [](XqDbObjectId id, const std::vector<XqTypedValue>& values) {
-        XqDbObject* object = nullptr;
-        ASSERT_EQ(XQRX10_OpenObject(id, XQCORE10_OpenForWrite, object), eOk);
-        XqResultListPtr list(buildList(values));
-        ASSERT_EQ(XQRX10_ObjectSetExtendedData(object, list.get()), eOk);
-        XQRX10_CloseObject(object);
-    };
+    const auto setData = SetExtendedData;
     auto setErased = [](XqDbObjectId id, bool erased) {
         XqDbObject* object = nullptr;
         ASSERT_EQ(XQRX10_OpenObject(id, XQCORE10_OpenForWrite, object, true), eOk);
@@ -684,15 +698,7 @@ TEST_F(ApiTest, ABlocksEntitiesWithAnApplicationsDataAreFoundWithoutAWalk) {
         XQRX10_CloseObject(object);
     };
     XqDbBlockTableRecord* model = db.modelSpace();
-    // What a walk of the block finds, in the order the entities lie in memory.
-    auto walked = [&](const char* application) {
-        std::vector<XqDbObjectId> found;
-        for (const XqDbObjectId& id : model->entityIds())
-            if (!id.object()->isErased() && XQRX10_ObjectHasExtendedData(id.object(), application)) found.push_back(id);
-        std::sort(found.begin(), found.end(),
-                  [](const XqDbObjectId& a, const XqDbObjectId& b) { return a.object() < b.object(); });
-        return found;
-    };
+    auto walked = [&](const char* application) { return WalkedWithData(model, application); };
     auto found = [&](const char* application) { return XQRX10_BlockEntitiesWithExtendedData(model, application); };
 
     EXPECT_TRUE(found("MARK").empty()) << "nothing tagged";
@@ -795,11 +801,7 @@ TEST(BlockEntitiesWithExtendedData, TaggedInAnyOrderAreFoundInTheOrderTheyLieIn)
             ASSERT_EQ(XQRX10_ObjectSetExtendedData(object, list.get()), eOk);
             XQRX10_CloseObject(object);
         }
-        std::vector<XqDbObjectId> walked;
-        for (const XqDbObjectId& id : model->entityIds())
-            if (XQRX10_ObjectHasExtendedData(id.object(), "MARK")) walked.push_back(id);
-        std::sort(walked.begin(), walked.end(),
-                  [](const XqDbObjectId& a, const XqDbObjectId& b) { return a.object() < b.object(); });
+        const std::vector<XqDbObjectId> walked = WalkedWithData(model, "MARK");
         EXPECT_EQ(walked.size(), n - n / 5) << c.name;
         EXPECT_EQ(XQRX10_BlockEntitiesWithExtendedData(model, "MARK"), walked) << c.name;
     }
@@ -1077,21 +1079,8 @@ TEST(SegmentPolylinesData, AreFoundByTheirApplicationWhateverComesBetweenAppends
     XqDbBlockTableRecord* model = nullptr;
     ASSERT_EQ(XQRX10_SymbolTableOpenRecord(blocks, kModelSpace, XQCORE10_OpenForWrite, model), eOk);
     XQRX10_CloseObject(blocks);
-    auto walked = [&](const char* application) {
-        std::vector<XqDbObjectId> found;
-        for (const XqDbObjectId& id : model->entityIds())
-            if (!id.object()->isErased() && XQRX10_ObjectHasExtendedData(id.object(), application)) found.push_back(id);
-        std::sort(found.begin(), found.end(),
-                  [](const XqDbObjectId& a, const XqDbObjectId& b) { return a.object() < b.object(); });
-        return found;
-    };
-    auto tag = [](XqDbObjectId id, const std::vector<XqTypedValue>& values) {
-        XqDbObject* object = nullptr;
-        ASSERT_EQ(XQRX10_OpenObject(id, XQCORE10_OpenForWrite, object), eOk);
-        XqResultListPtr list(buildList(values));
-        ASSERT_EQ(XQRX10_ObjectSetExtendedData(object, list.get()), eOk);
-        XQRX10_CloseObject(object);
-    };
+    auto walked = [&](const char* application) { return WalkedWithData(model, application); };
+    const auto tag = SetExtendedData;
     XqResultListPtr data(buildList({{1001, "dwg_check"}, {1000, ""}}));
     XqDbSegmentPolylines lines(model, "0", 1.0, data.get());
     std::vector<XqDbObjectId> made;
