@@ -9,7 +9,7 @@
 CKeepCoil::CKeepCoil(std::string name_, SymKey key_, bool isSet_)
     : CCoil(std::move(name_), key_, kKindKeepCoil),
       isSet(isSet_ ? 1 : 0),
-      keepHistory{{static_cast<std::uint8_t>(isSet_ ? 0 : 1), 0}} {
+      keepHistory(StartHistory(StateStepRecord{static_cast<std::uint8_t>(isSet_ ? 0 : 1), 0})) {
     phase = 5;
 }
 

@@ -47,6 +47,23 @@ std::size_t GrownHistoryCapacity(std::size_t capacity) {
     return bytes / sizeof(R);
 }
 
+// The room of the smallest heap chunk, which one record already occupies:
+// a history started with it takes its first further records without a
+// move, in the same bytes.
+template <class R>
+constexpr std::size_t FirstHistoryCapacity() {
+    return sizeof(R) >= 24 ? 1 : 24 / sizeof(R);
+}
+
+// A history of the one record, with the room of FirstHistoryCapacity.
+template <class R>
+std::vector<R> StartHistory(const R& first) {
+    std::vector<R> history;
+    history.reserve(FirstHistoryCapacity<R>());
+    history.push_back(first);
+    return history;
+}
+
 // Appends or overwrites by the rule above; `record.step` is the step.
 template <class R>
 void AppendStepRecord(std::vector<R>& history, const R& record) {

@@ -3,6 +3,8 @@
 
 #include "element_circuit.h"
 
+#include "engine/elements/Load.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,6 +108,37 @@ TYPED_TEST(HistoryRules, LongRunOfAppendsKeepsEveryRecordAndMovesRarely) {
     EXPECT_GE(moves, 2u);
 }
 
+TYPED_TEST(HistoryRules, StartedHistoryTakesItsFirstRecordsWithoutMoving) {
+    // The room of the smallest chunk, and no more: one more record would
+    // not fit in it.
+    const std::size_t room = FirstHistoryCapacity<TypeParam>();
+    EXPECT_GE(room, 1u);
+    EXPECT_LE(room * sizeof(TypeParam), 24u);
+    EXPECT_GT((room + 1) * sizeof(TypeParam), 24u);
+    // The rules give what they give from a history made of the one record,
+    // and the first records after it stay in place.
+    std::vector<TypeParam> started = StartHistory(Make<TypeParam>({{1, 0}}).front());
+    std::vector<TypeParam> plain = Make<TypeParam>({{1, 0}});
+    EXPECT_EQ(started.capacity(), room);
+    EXPECT_EQ(Pairs(started), Pairs(plain));
+    const TypeParam* at = started.data();
+    for (std::uint32_t step = 1; step <= 12; ++step) {
+        for (const auto& record : {std::pair<int, std::uint32_t>{static_cast<int>(step % 2), step}, {7, step - 1}}) {
+            AppendStepRecord(started, Make<TypeParam>({record}).front());
+            AppendStepRecord(plain, Make<TypeParam>({record}).front());
+        }
+        if (step < room) {
+            EXPECT_EQ(started.data(), at) << "step " << step;
+        }
+        EXPECT_EQ(Pairs(started), Pairs(plain)) << "step " << step;
+        for (std::uint32_t s = 0; s <= step + 1; ++s)
+            EXPECT_EQ(ValueOf(*RecordAtStep(started, s)), ValueOf(*RecordAtStep(plain, s))) << "step " << s;
+    }
+    CutBackHistory(started);
+    CutBackHistory(plain);
+    EXPECT_EQ(Pairs(started), Pairs(plain));
+}
+
 TEST(ElementHistory, GrownRoomFillsSmallChunksAndAtLeastDoubles) {
     // {capacity, grown} for 8-byte records: the first growth takes three
     // records (the chunk a single record already occupies), then 7, 15.
@@ -181,6 +214,36 @@ TEST(ElementHistory, CoilAndContactsAnswerForEveryEarlierStep) {
     EXPECT_EQ(k->energised, 0);
     EXPECT_EQ(ls->phase, 5);
     EXPECT_EQ(k->GetStateAt(5), 0);
+}
+
+TEST(ElementHistory, ElementsAndSourcesStartWithTheRoomOfTheirFirstChunk) {
+    // A button's constructor writes its own start record over the coil's.
+    const CCoil k("K1", SymKey{});
+    const CButtonCoil open("PB1", SymKey{}, true, false, kButtonAsContact);
+    const CButtonCoil closed("PB2", SymKey{}, false, false, kButtonAsContact);
+    const CCont a("K1", SymKey{}, 1), b("K1", SymKey{}, 0);
+    const CKeepCoil set("KR", SymKey{}, true), reset("KR", SymKey{}, false);
+    const CDengen source;
+    const std::vector<std::pair<const std::vector<OpStepRecord>*, int>> ops = {
+        {&k.history, 0}, {&open.history, 0}, {&closed.history, 1}, {&a.history, 0}, {&b.history, 1}};
+    for (const auto& [history, state] : ops) {
+        ASSERT_EQ(history->size(), 1u);
+        EXPECT_EQ(history->capacity(), FirstHistoryCapacity<OpStepRecord>());
+        EXPECT_EQ(history->front().state, state);
+        EXPECT_EQ(history->front().step, 0u);
+    }
+    EXPECT_EQ(k.history.front().code, kOpRestore);
+    EXPECT_EQ(a.history.front().code, kContactFollows);
+    for (const auto& [history, state] :
+         {std::pair{&set.keepHistory, 0}, std::pair{&reset.keepHistory, 1}, std::pair{&source.history, 0}}) {
+        ASSERT_EQ(history->size(), 1u);
+        EXPECT_EQ(history->capacity(), FirstHistoryCapacity<StateStepRecord>());
+        EXPECT_EQ(history->front().state, state);
+    }
+    const CFuka load("M1", SymKey{});
+    ASSERT_EQ(load.history.size(), 1u);
+    EXPECT_EQ(load.history.capacity(), FirstHistoryCapacity<LoadStepRecord>());
+    EXPECT_EQ(load.history.front().on, 0);
 }
 
 TEST(ElementHistory, BaseAndPlainElementsHaveNoHistory) {
