@@ -177,9 +177,10 @@ private:
 // in their one member array with its members' texts beside, and then each
 // is linked (GroupLinker) in the order the groups were first made, which is
 // near the order their elements lie in memory.
-// Names are sorted on their first eight bytes, read once, and on the rest
-// only where those are alike; a name pooled twice is one group, its members
-// in the order they were made.
+// Names are sorted on their first sixteen bytes, read as two words when
+// their group is made (the element's name has just been copied from the
+// text), and on the rest only where those are alike; a name pooled twice is
+// one group, its members in the order they were made.
 class GroupGathering {
 public:
     // Room for this many members without growing, and for groups of about
@@ -188,6 +189,7 @@ public:
     void Reserve(std::size_t members) {
         m_order.reserve(members);
         m_groups.reserve(members);
+        m_keys.reserve(members);
         m_byName.Reserve(members / 2);
     }
 
@@ -201,6 +203,7 @@ public:
         if (group == kNone) {
             group = static_cast<std::uint32_t>(m_groups.size());
             m_groups.push_back(Group{pooled, kNone, kNone, 0});
+            m_keys.push_back(SortKeyOf(pooled ? pooled : ""));
             if (pooled) m_byName.File(pooled, group);
             else m_unnamed = group;
         }
@@ -251,8 +254,13 @@ private:
         const char* name; // pooled; null for the empty name
         std::uint32_t first, last, count;
     };
+    // A name's first sixteen bytes as two words, the first byte the
+    // highest, zeros past its end.
+    struct SortKey {
+        std::uint64_t head, next;
+    };
     struct Entry {
-        std::uint64_t prefix;
+        SortKey key;
         const char* text;
         std::uint32_t group;
     };
@@ -270,11 +278,20 @@ private:
         for (; i < 8 && text[i] != '\0'; ++i) prefix = (prefix << 8) | static_cast<unsigned char>(text[i]);
         return i == 0 ? 0 : prefix << (8 * (8 - i));
     }
+    static SortKey SortKeyOf(const char* text) {
+        const std::uint64_t head = PrefixOf(text);
+        // A text shorter than eight bytes has its end in the first word.
+        const bool more = (head & 0xFF) != 0;
+        return SortKey{head, more ? PrefixOf(text + 8) : 0};
+    }
     // Unsigned bytes, a shorter text before a longer one it begins: the
-    // order of std::string.
+    // order of std::string. Alike in both words, the texts are equal when
+    // they end within them, else they go on from the seventeenth byte.
     static bool Less(const Entry& a, const Entry& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        return std::strcmp(a.text, b.text) < 0;
+        if (a.key.head != b.key.head) return a.key.head < b.key.head;
+        if (a.key.next != b.key.next) return a.key.next < b.key.next;
+        if ((a.key.next & 0xFF) == 0) return false;
+        return std::strcmp(a.text + 16, b.text + 16) < 0;
     }
 
     // The groups in name order, in runs of one name.
@@ -283,7 +300,7 @@ private:
         m_entries.reserve(m_groups.size());
         for (std::uint32_t g = 0; g < m_groups.size(); ++g) {
             const char* text = m_groups[g].name ? m_groups[g].name : "";
-            m_entries.push_back(Entry{PrefixOf(text), text, g});
+            m_entries.push_back(Entry{m_keys[g], text, g});
         }
         std::sort(m_entries.begin(), m_entries.end(), Less);
         m_runs.clear();
@@ -338,6 +355,7 @@ private:
     }
 
     std::vector<Group> m_groups; // in the order they were first made
+    std::vector<SortKey> m_keys; // by group: its name's
     PooledTextTable<std::uint32_t> m_byName;
     std::uint32_t m_unnamed = kNone;
     std::vector<Member> m_order; // every member in the order it was made

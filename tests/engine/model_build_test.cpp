@@ -17,6 +17,7 @@
 #include "engine/elements/Terminal.h"
 #include "engine/modelbuild/ModelBuild.h"
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <set>
@@ -182,6 +183,44 @@ TEST_F(ModelBuildTest, AGroupHoldsItsElementsInTheOrderMadeWhateverCopyOfTheName
         EXPECT_EQ(maps.groups.size(), 2u);
         FreeRouteLists(routes);
     }
+}
+
+// The groups stand in the order of their names' bytes, unsigned, a shorter
+// name before a longer one it begins, whatever the order they were made in:
+// names alike in their first eight or sixteen bytes and ending there, just
+// past them or far past them, bytes above 0x7F among them.
+TEST_F(ModelBuildTest, GroupsStandInTheOrderOfTheirNamesBytes) {
+    const std::string sixteen = "PANEL-A1/RELAY-0"; // sixteen bytes
+    const std::vector<std::string> names = {
+        "",           "K",          "K1",          "K10",         "K2",          "KA1234567",   "KA123456",
+        "KA12345",    "KA1234568",  "KA12345678",  sixteen,       sixteen + "1", sixteen + "2", sixteen + "10",
+        sixteen + "1X", sixteen.substr(0, 15), sixteen.substr(0, 15) + "1", sixteen.substr(0, 15) + "\xC3\xA9",
+        "\xC3\xA9K1",  "\x7F" "K1",  "KA12345\xE2\x80\x94", sixteen + "1" + std::string(20, 'Z'),
+        sixteen + "1" + std::string(20, 'Z') + "A", sixteen + "1" + std::string(19, 'Z')};
+    // Made in an order other than the names', each name twice.
+    std::vector<std::size_t> made;
+    for (std::size_t i = 0; i < names.size(); ++i) made.push_back((i * 7) % names.size());
+    ASSERT_EQ(std::set<std::size_t>(made.begin(), made.end()).size(), names.size());
+    std::vector<RouteElement> route;
+    for (int copy = 0; copy < 2; ++copy)
+        for (std::size_t i : made) {
+            const SymKey key = Sym("G" + std::to_string(i) + "-" + std::to_string(copy));
+            RouteTest::Named(key, names[i]);
+            route.push_back({key, 1, 2});
+        }
+    routes.push_back(new Route(route));
+    highlights.AppendEmpty();
+    Page("PS2 P-N", 0, 0);
+    Build();
+    ASSERT_EQ(rows.size(), 1u);
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> filed;
+    for (const ElementGroups::Group& group : maps.groups.Groups()) filed.push_back(group.name);
+    EXPECT_EQ(filed, sorted);
+    for (std::size_t k = 0; k < made.size(); ++k)
+        EXPECT_EQ(maps.groups[names[made[k]]], (std::vector<CSymbolState*>{rows[0][k], rows[0][k + made.size()]}))
+            << names[made[k]];
 }
 
 // Devices met again after others, a few or many between: each element
