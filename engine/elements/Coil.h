@@ -56,16 +56,18 @@ public:
     // put it.
     bool HasContactsOutOfStep() const;
 
+    // Laid out without gaps: the small members together, the phase last,
+    // where a derived kind's small members follow it.
     std::uint16_t op = kOpRestore;      // code of the current or last request
     std::uint16_t lastOp = kOpRestore;  // code last committed
+    std::uint8_t energised = 0;         // input from the routes
     std::int32_t noRequest = 1;         // 1 while no request is pending
     double sinceRequest = 0.0;          // seconds since the pending request
-    std::int32_t phase = 5;
     double onDelay = 0.01;
     double offDelay = 0.01;
-    std::uint8_t energised = 0;         // input from the routes
     std::vector<OpStepRecord> history;  // {state, code, step}
     std::vector<CCont*> contacts;       // driven contacts (not owned)
+    std::int32_t phase = 5;
 
 protected:
     CCoil(std::string name, SymKey key, std::uint16_t kind);

@@ -63,16 +63,17 @@ public:
     // closed = energised for a make contact, not energised otherwise.
     void SetByEnergisation(bool value);
 
+    // Laid out without gaps: the small members together, first.
     std::uint16_t form = 1;
-    CCoil* coil = nullptr;   // the driver: coil, keep SET half, button actuator or cam switch
-    CCoil* coil2 = nullptr;  // the RESET half of a keep relay
-    std::vector<CCont*> linked; // other contacts of a device without a coil element
     std::uint16_t flags = kContactFollows;
     std::uint16_t committedFlags = kContactFollows;
     std::uint8_t closed = 0;
-    std::vector<OpStepRecord> history; // {closed, flags, step}
-    std::int32_t idle = 1;             // 1 while no change is pending
     std::int16_t role = kContactOrdinary;
+    std::int32_t idle = 1;             // 1 while no change is pending
+    CCoil* coil = nullptr;   // the driver: coil, keep SET half, button actuator or cam switch
+    CCoil* coil2 = nullptr;  // the RESET half of a keep relay
+    std::vector<CCont*> linked; // other contacts of a device without a coil element
+    std::vector<OpStepRecord> history; // {closed, flags, step}
     double onDelay = 0.0;
     double offDelay = 0.0;
 

@@ -60,15 +60,16 @@ public:
     // Records {forced, on, mode} at g_currentStep.
     void RecordState(bool forced, bool on);
 
-    std::vector<LoadStepRecord> history; // initial all zero
+    // Laid out without gaps: the small members together, first.
     std::uint8_t on = 0;
-    std::int32_t noRequest = 1;
-    std::int32_t phase = kLoadIdleOff;
     std::uint16_t mode = 0;
     std::uint16_t requestedMode = 0;
     std::uint16_t op = kOpRestore;
     std::uint16_t committedOp = kOpRestore;
+    std::int32_t noRequest = 1;
+    std::int32_t phase = kLoadIdleOff;
     // The colour index of a lamp of the project's lamp settings, given when
     // the main window lays out its grid; -1 for a load that is no lamp.
     int lampColour = -1;
+    std::vector<LoadStepRecord> history; // initial all zero
 };

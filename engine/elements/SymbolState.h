@@ -92,13 +92,15 @@ public:
     // else it reads did: the run's pattern of states reads it again.
     void NoteStateChanged();
 
+    // The small members last, so that a kind's own small members follow
+    // them without a gap.
     std::string name;        // display or device name (elements of one device share it)
     SymKey key;              // the symbol
-    std::uint16_t kind = 0;  // kind code
     double elapsed = 0.0;    // seconds in the current phase (rounded)
     DisplayCellSet cells;    // occurrences in the grid
     ActiveElementSet* activeSet = nullptr; // the set tracking the element, or null
     std::uint32_t activeIndex = 0;         // its place in that set's list
+    std::uint16_t kind = 0;  // kind code
 };
 
 // Joins (time, word) items as FormatHistory writes them; records are given
