@@ -412,7 +412,8 @@ private:
                 __builtin_prefetch(&m_index.FactsAt(symbol).unitThroughLinks); // the element half
         }
     }
-    void FetchTexts(std::size_t g) {
+    // Forced inline: g++ drops a call of a function that only prefetches.
+    [[gnu::always_inline]] void FetchTexts(std::size_t g) {
         if (g >= m_routes.size()) return;
         for (const std::uint32_t symbol : NumbersOf(g)) {
             if (symbol == RouteSymbolIndex::kNoSymbol) continue;
