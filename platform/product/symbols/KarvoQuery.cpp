@@ -99,7 +99,9 @@ bool KARVOCMG_QuerySymbols(WelkoProject* project, int mode, const std::string& d
 namespace {
 
 // Asks the caches for an object's bytes ahead of their use (none for null).
-void FetchAhead(const void* object, std::size_t size) {
+// Always inlined: g++ takes a function that only prefetches for one without
+// effect, and drops every call of it that it has not inlined first.
+[[gnu::always_inline]] inline void FetchAhead(const void* object, std::size_t size) {
     if (!object) return;
     constexpr std::size_t kLine = 64;
     const char* bytes = static_cast<const char*>(object);

@@ -188,6 +188,11 @@ private:
     void assignWith(const XqDbBlockReference* ref, Facts factsOf);
 
     struct Entry {
+        // Left unset: the room made for a reference's attributes is written
+        // entry by entry before it is read, so it is not cleared first.
+        Entry() {}
+        Entry(std::uint64_t head, const char* tag, const XqDbAttribute* attribute, std::size_t length)
+            : head(head), tag(tag), attribute(attribute), length(length) {}
         // The tag's first eight bytes upper-cased (zero past its end), in
         // one word: most tags are told apart, and most found, by it alone.
         std::uint64_t head;
