@@ -7,6 +7,7 @@
 
 #include "platform/cad/core/XqGeometryOps.h"
 #include "platform/product/project/WelkoServices.h"
+#include "platform/product/wiring/WireNetWalk.h"
 #include "platform/product/wiring/WireNetwork.h"
 
 #include <algorithm>
@@ -74,7 +75,8 @@ struct NetBuildState {
     StoreMap<SymKey, PinPointList>::iterator lastPositions;
     // Lists read again for every member (the network's calls refill them
     // in place).
-    WireNetList connections, wires, nodes;
+    WireNetList connections, nodes;
+    std::vector<WireNetSegment> wires;
     // The anchors of a member's nodes and the numbers of their places.
     struct NodePlace {
         std::uint64_t handle;
@@ -144,12 +146,31 @@ SymKey KeyOfAddress(CCadHelper& store, NetBuildState& state, const std::string& 
     return store.MakeSymKey(state.path, state.handle);
 }
 
+// The key of the symbol of the item's address, from the address's two
+// parts: the key KeyOfAddress gives for the address they make. The address
+// is made only when its handle is not in the store's form (or its path is
+// empty).
+SymKey KeyOfAddressParts(CCadHelper& store, NetBuildState& state, std::string_view path, const char (&digits)[16]) {
+    const std::string_view handle(digits, sizeof digits);
+    if (path.empty() || !IsStoreHandleText(handle)) {
+        state.address.assign(path).append(1, '|').append(handle);
+        return KeyOfAddress(store, state, state.address);
+    }
+    if (!state.lastPooledPath || state.lastPath != path) {
+        state.lastPath.assign(path);
+        state.lastPooledPath = InternString(store.pathPool, path);
+    }
+    return SymKey{state.lastPooledPath, InternString(store.handlePool, handle)};
+}
+
 // Reads the symbol's key and kind from the item's address; false when the
 // item has no symbol address (the symbol stays unread).
 [[gnu::noinline]] bool ReadSymbol(CCadHelper& store, NetBuildState& state, MetSymbol& symbol, const WireNetItem& item) {
-    if (!KARVONT_AttachedSymbolAddress(item, state.address)) return false;
+    std::string_view path;
+    char digits[16];
+    if (!KARVONT_AttachedSymbolParts(item, path, digits)) return false;
     symbol.read = true;
-    symbol.key = KeyOfAddress(store, state, state.address);
+    symbol.key = KeyOfAddressParts(store, state, path, digits);
     if (!symbol.key.isNull()) {
         symbol.jump = store.drawingTables.jumpSymbols.count(symbol.key) != 0;
         symbol.terminal = store.terminals.count(symbol.key) != 0;
@@ -290,8 +311,8 @@ void FilePinsMet(CCadHelper& store, NetBuildState& state) {
 void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& member,
                 const std::span<const WireNetItem>* connections) {
     std::string& name = state.name;
-    WireNetList& wires = state.wires;
-    if (!KARVONT_ItemNameText(member, name, 255) || !connections || !KARVONT_ItemWires(member, wires)) return;
+    std::vector<WireNetSegment>& wires = state.wires;
+    if (!KARVONT_ItemNameText(member, name, 255) || !connections || !KARVONT_NetWireSegments(member, wires)) return;
     const char* net = InternString(store.netNamePool, name);
     const std::string_view netText(net); // measured once for every item filed under it
     HelperDrawingTables& tables = store.drawingTables;
@@ -310,13 +331,11 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
     // whose drawing the network does not list goes under the member's
     // drawing, the drawing of the member's symbol met last.
     auto fileWires = [&] {
-        for (const WireNetItem& wire : wires) {
-            XqGeLineSeg2d segment;
-            if (!KARVONT_WireSegment(wire, segment)) continue;
-            const std::size_t drawing = wire.drawingIndex();
+        for (const WireNetSegment& wire : wires) {
+            const std::size_t drawing = wire.drawing;
             state.segments.add(netText,
                                drawing < state.drawings.size() ? std::string_view(state.drawings[drawing]) : lastPath,
-                               segment);
+                               wire.segment);
         }
     };
     // The wires are filed while their list is at hand (the network's wires
@@ -326,7 +345,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
     // counts.
     const std::size_t drawings = state.drawings.size();
     const bool wiresFiled = std::all_of(wires.begin(), wires.end(),
-                                        [drawings](const WireNetItem& wire) { return wire.drawingIndex() < drawings; });
+                                        [drawings](const WireNetSegment& wire) { return wire.drawing < drawings; });
     if (wiresFiled) fileWires();
 
     WireNetList& nodes = state.nodes;
@@ -371,7 +390,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         if (!symbol) continue;
         const SymKey& key = symbol->key;
         noteDrawing(key);
-        if (!KARVONT_ItemPinOrSide(connection, pin) || !KARVONT_ConnectionPoint(connection, point)) continue;
+        if (!KARVONT_ConnectionPinAndPoint(connection, pin, point)) continue;
         state.points.add(netText, lastPath, point);
         if (!place.positions) place.positions = &FileAfterLast(tables.pinPositions, state.lastPositions, key)->second;
         (*place.positions)[pin] = point;

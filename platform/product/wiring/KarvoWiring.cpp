@@ -9,6 +9,7 @@
 #include "platform/product/symbols/ProductPaths.h"
 #include "platform/product/symbols/SymbolDrawings.h"
 #include "platform/product/wiring/WireNetModel.h"
+#include "platform/product/wiring/WireNetWalk.h"
 #include "platform/product/wiring/WireNetwork.h"
 
 #include <algorithm>
@@ -461,6 +462,25 @@ bool KARVONT_AttachedSymbolAddress(const WireNetItem& item, std::string& address
     return true;
 }
 
+bool KARVONT_AttachedSymbolParts(const WireNetItem& item, std::string_view& drawingPath, char (&digits)[16]) {
+    const WireNetwork* n;
+    int node = SymbolOf(item, n);
+    if (node < 0) return false;
+    const wirenet::Node& s = n->model.nodes[node];
+    drawingPath = n->drawings[s.drawing].path;
+    KARVOACS_HandleDigits(s.handle, digits);
+    return true;
+}
+
+bool KARVONT_ConnectionPinAndPoint(const WireNetItem& connection, int& pin, XqGePoint2d& point) {
+    const WireNetwork* n;
+    int p = IndexOf<WireNetItemKind::Connection>(connection, n);
+    if (p < 0) return false;
+    pin = n->model.pins[p].number;
+    point = n->model.pins[p].point;
+    return true;
+}
+
 bool KARVONT_SplitSymbolAddress(const std::string& address, std::string& drawingPath, std::string& handleText) {
     std::size_t bar = address.rfind('|');
     if (bar == std::string::npos || bar == 0) return false;
@@ -500,6 +520,19 @@ bool KARVONT_WireSegment(const WireNetItem& wire, XqGeLineSeg2d& segment) {
     int w = IndexOf<WireNetItemKind::Wire>(wire, n);
     if (w < 0) return false;
     segment = n->model.wires[w].line;
+    return true;
+}
+
+bool KARVONT_NetWireSegments(const WireNetItem& net, std::vector<WireNetSegment>& segments) {
+    segments.clear();
+    const WireNetwork* n;
+    int i = IndexOf<WireNetItemKind::Net>(net, n);
+    if (i < 0) return false;
+    // Each wire as its item would name it: the item of a wire handed out
+    // here finds that wire.
+    const Model& m = n->model;
+    segments.reserve(m.nets[i].wires.size());
+    for (int w : m.nets[i].wires) segments.push_back({m.wires[w].drawing, m.wires[w].line});
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/product/project/WelkoProjectFile.h"
 #include "platform/product/symbols/ProductPaths.h"
+#include "platform/product/wiring/WireNetWalk.h"
 #include "support/ProjectBuilder.h"
 
 #include <fstream>
@@ -314,3 +315,70 @@ TEST_F(WiringTest, ProjectDrawingsOverOneAnotherJoinTheirOwnElementsOnly) {
 }
 
 } // namespace
+
+// The walk's calls (WireNetWalk.h) give for every net, connection and node of
+// a network of two sheets what the calls they stand for give one by one.
+TEST_F(ExampleProject, WalkCallsAnswerAsTheCallsTheyStandFor) {
+    OpenProject();
+    WireNetwork* network = Keep(KARVONT_OpenNetworkVariant(KARVOPJT_CurrentProject(), -1));
+    ASSERT_NE(network, nullptr) << KARVONT_LastError();
+    WireNetList nets;
+    ASSERT_TRUE(KARVONT_Nets(network, nets));
+    std::set<std::uint32_t> wireDrawings;
+    std::size_t connectionsAsked = 0, nodesAsked = 0;
+    // The address the parts make, as KARVONT_AttachedSymbolAddress makes it.
+    auto addressOfParts = [](const WireNetItem& item) {
+        std::string_view path;
+        char digits[16];
+        if (!KARVONT_AttachedSymbolParts(item, path, digits)) return std::string("(none)");
+        return std::string(path) + "|" + std::string(digits, sizeof digits);
+    };
+    auto address = [](const WireNetItem& item) {
+        std::string text;
+        return KARVONT_AttachedSymbolAddress(item, text) ? text : std::string("(none)");
+    };
+    std::vector<WireNetSegment> segments{{7, {}}}; // filled anew, not added to
+    for (const WireNetItem& net : nets) {
+        std::string name;
+        ASSERT_TRUE(KARVONT_ItemNameText(net, name));
+        SCOPED_TRACE(name);
+        WireNetList wires;
+        ASSERT_EQ(KARVONT_ItemWires(net, wires), 1);
+        ASSERT_TRUE(KARVONT_NetWireSegments(net, segments));
+        ASSERT_EQ(segments.size(), wires.count());
+        for (std::size_t i = 0; i < wires.count(); ++i) {
+            XqGeLineSeg2d segment;
+            ASSERT_TRUE(KARVONT_WireSegment(wires[i], segment));
+            EXPECT_EQ(segments[i].drawing, wires[i].drawingIndex()) << i;
+            EXPECT_EQ(segments[i].segment.start.x, segment.start.x) << i;
+            EXPECT_EQ(segments[i].segment.start.y, segment.start.y) << i;
+            EXPECT_EQ(segments[i].segment.end.x, segment.end.x) << i;
+            EXPECT_EQ(segments[i].segment.end.y, segment.end.y) << i;
+            wireDrawings.insert(segments[i].drawing);
+        }
+        WireNetList connections;
+        ASSERT_TRUE(KARVONT_ConnectionPoints(net, connections));
+        for (const WireNetItem& c : connections) {
+            int pin = 0, pinAlone = 0;
+            XqGePoint2d point, pointAlone;
+            ASSERT_TRUE(KARVONT_ConnectionPinAndPoint(c, pin, point));
+            ASSERT_TRUE(KARVONT_ItemPinOrSide(c, pinAlone));
+            ASSERT_TRUE(KARVONT_ConnectionPoint(c, pointAlone));
+            EXPECT_EQ(pin, pinAlone) << ConnectionLabel(c);
+            EXPECT_EQ(point.x, pointAlone.x) << ConnectionLabel(c);
+            EXPECT_EQ(point.y, pointAlone.y) << ConnectionLabel(c);
+            EXPECT_EQ(addressOfParts(c), address(c)) << ConnectionLabel(c);
+            ++connectionsAsked;
+        }
+        WireNetList nodes;
+        ASSERT_TRUE(KARVONT_MemberNodes(net, nodes));
+        for (const WireNetItem& node : nodes) {
+            EXPECT_EQ(addressOfParts(node), address(node));
+            ++nodesAsked;
+        }
+    }
+    // The nets reach both sheets' wires, and the calls were asked of many.
+    EXPECT_EQ(wireDrawings, (std::set<std::uint32_t>{0, 1}));
+    EXPECT_GT(connectionsAsked, 20u);
+    EXPECT_GT(nodesAsked, 10u);
+}
