@@ -346,6 +346,34 @@ bool KARVONT_ConnectionPoints(const WireNetItem& net, WireNetList& connections) 
     return true;
 }
 
+bool KARVONT_NetConnections(const WireNetItem& net, std::vector<WireNetConnection>& connections) {
+    connections.clear();
+    const WireNetwork* n;
+    int i = IndexOf<WireNetItemKind::Net>(net, n);
+    if (i < 0) return false;
+    const Model& m = n->model;
+    connections.reserve(m.nets[i].pins.size());
+    for (int p : m.nets[i].pins) {
+        const Pin& pin = m.pins[p];
+        connections.push_back({ConnectionItem(n, p), pin.number, static_cast<std::uint32_t>(pin.node), pin.point});
+    }
+    return true;
+}
+
+std::size_t KARVONT_SymbolCount(const WireNetwork* network) {
+    return network && LiveNetworks().count(network->serial) ? network->model.nodes.size() : 0;
+}
+
+bool KARVONT_NetNodes(const WireNetItem& net, std::vector<WireNetNode>& nodes) {
+    nodes.clear();
+    const WireNetwork* n;
+    int i = IndexOf<WireNetItemKind::Net>(net, n);
+    if (i < 0) return false;
+    nodes.reserve(n->model.nets[i].nodes.size());
+    for (int node : n->model.nets[i].nodes) nodes.push_back({NodeItem(n, node), static_cast<std::uint32_t>(node)});
+    return true;
+}
+
 int KARVONT_ItemWires(const WireNetItem& net, WireNetList& wires) {
     wires.clear();
     const WireNetwork* n;
@@ -469,15 +497,6 @@ bool KARVONT_AttachedSymbolParts(const WireNetItem& item, std::string_view& draw
     const wirenet::Node& s = n->model.nodes[node];
     drawingPath = n->drawings[s.drawing].path;
     KARVOACS_HandleDigits(s.handle, digits);
-    return true;
-}
-
-bool KARVONT_ConnectionPinAndPoint(const WireNetItem& connection, int& pin, XqGePoint2d& point) {
-    const WireNetwork* n;
-    int p = IndexOf<WireNetItemKind::Connection>(connection, n);
-    if (p < 0) return false;
-    pin = n->model.pins[p].number;
-    point = n->model.pins[p].point;
     return true;
 }
 

@@ -6,9 +6,27 @@
 
 #include "platform/product/wiring/WireNetwork.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+// The symbols of a network are numbered from 0 to KARVONT_SymbolCount - 1
+// (every symbol of its drawings, wired or not): the node of a symbol and
+// each of its connections carry the symbol's number, which holds while the
+// network is neither rebuilt nor released. A walk keeps what it learns of a
+// symbol in an array by that number. 0 for a null network.
+std::size_t KARVONT_SymbolCount(const WireNetwork* network);
+
+// One node of a net with the number of its symbol.
+struct WireNetNode {
+    WireNetItem item;
+    std::uint32_t symbol = 0;
+};
+
+// The nodes of a net as KARVONT_MemberNodes lists them, each with the number
+// of its symbol; false (an empty list) when that fails.
+bool KARVONT_NetNodes(const WireNetItem& net, std::vector<WireNetNode>& nodes);
 
 // One wire of a net: its drawing index (the drawingIndex of its item) and
 // its segment (KARVONT_WireSegment of its item).
@@ -21,9 +39,19 @@ struct WireNetSegment {
 // KARVONT_WireSegment reads each; false (an empty list) when that fails.
 bool KARVONT_NetWireSegments(const WireNetItem& net, std::vector<WireNetSegment>& segments);
 
-// KARVONT_ItemPinOrSide and KARVONT_ConnectionPoint of a connection at
-// once; false (neither set) when they fail.
-bool KARVONT_ConnectionPinAndPoint(const WireNetItem& connection, int& pin, XqGePoint2d& point);
+// One connection of a net with its pin number and position
+// (KARVONT_ItemPinOrSide and KARVONT_ConnectionPoint of its item) and the
+// number of its symbol.
+struct WireNetConnection {
+    WireNetItem item;
+    int pin = 0;
+    std::uint32_t symbol = 0;
+    XqGePoint2d point;
+};
+
+// The connection points of a net as KARVONT_ConnectionPoints lists them,
+// each with its pin and position; false (an empty list) when that fails.
+bool KARVONT_NetConnections(const WireNetItem& net, std::vector<WireNetConnection>& connections);
 
 // The two parts of KARVONT_AttachedSymbolAddress's text, without the text
 // being made: the drawing path (the network's own text, good while the

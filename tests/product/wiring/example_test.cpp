@@ -337,7 +337,18 @@ TEST_F(ExampleProject, WalkCallsAnswerAsTheCallsTheyStandFor) {
         std::string text;
         return KARVONT_AttachedSymbolAddress(item, text) ? text : std::string("(none)");
     };
-    std::vector<WireNetSegment> segments{{7, {}}}; // filled anew, not added to
+    // Filled anew for each net, not added to.
+    std::vector<WireNetSegment> segments{{7, {}}};
+    std::vector<WireNetConnection> facts{{WireNetItem(), 9, 0, {}}};
+    std::vector<WireNetNode> numberedNodes{{WireNetItem(), 5}};
+    // The symbol of each number met: its address, the same wherever met.
+    const std::size_t symbols = KARVONT_SymbolCount(network);
+    std::map<std::uint32_t, std::string> symbolOfNumber;
+    auto noteSymbol = [&](std::uint32_t number, const std::string& text) {
+        EXPECT_LT(number, symbols) << text;
+        auto [it, added] = symbolOfNumber.emplace(number, text);
+        EXPECT_EQ(it->second, text) << "symbol " << number;
+    };
     for (const WireNetItem& net : nets) {
         std::string name;
         ASSERT_TRUE(KARVONT_ItemNameText(net, name));
@@ -358,25 +369,41 @@ TEST_F(ExampleProject, WalkCallsAnswerAsTheCallsTheyStandFor) {
         }
         WireNetList connections;
         ASSERT_TRUE(KARVONT_ConnectionPoints(net, connections));
-        for (const WireNetItem& c : connections) {
-            int pin = 0, pinAlone = 0;
-            XqGePoint2d point, pointAlone;
-            ASSERT_TRUE(KARVONT_ConnectionPinAndPoint(c, pin, point));
-            ASSERT_TRUE(KARVONT_ItemPinOrSide(c, pinAlone));
-            ASSERT_TRUE(KARVONT_ConnectionPoint(c, pointAlone));
-            EXPECT_EQ(pin, pinAlone) << ConnectionLabel(c);
-            EXPECT_EQ(point.x, pointAlone.x) << ConnectionLabel(c);
-            EXPECT_EQ(point.y, pointAlone.y) << ConnectionLabel(c);
+        ASSERT_TRUE(KARVONT_NetConnections(net, facts));
+        ASSERT_EQ(facts.size(), connections.count());
+        for (std::size_t i = 0; i < connections.count(); ++i) {
+            const WireNetItem& c = connections[i];
+            int pin = 0;
+            XqGePoint2d point;
+            ASSERT_TRUE(KARVONT_ItemPinOrSide(c, pin));
+            ASSERT_TRUE(KARVONT_ConnectionPoint(c, point));
+            EXPECT_EQ(facts[i].item, c) << ConnectionLabel(c);
+            EXPECT_EQ(facts[i].item.placeHint(), c.placeHint()) << ConnectionLabel(c);
+            EXPECT_EQ(facts[i].pin, pin) << ConnectionLabel(c);
+            EXPECT_EQ(facts[i].point.x, point.x) << ConnectionLabel(c);
+            EXPECT_EQ(facts[i].point.y, point.y) << ConnectionLabel(c);
             EXPECT_EQ(addressOfParts(c), address(c)) << ConnectionLabel(c);
+            noteSymbol(facts[i].symbol, address(c));
             ++connectionsAsked;
         }
         WireNetList nodes;
         ASSERT_TRUE(KARVONT_MemberNodes(net, nodes));
-        for (const WireNetItem& node : nodes) {
+        ASSERT_TRUE(KARVONT_NetNodes(net, numberedNodes));
+        ASSERT_EQ(numberedNodes.size(), nodes.count());
+        for (std::size_t i = 0; i < nodes.count(); ++i) {
+            const WireNetItem& node = nodes[i];
+            EXPECT_EQ(numberedNodes[i].item, node);
+            EXPECT_EQ(numberedNodes[i].item.placeHint(), node.placeHint());
             EXPECT_EQ(addressOfParts(node), address(node));
+            noteSymbol(numberedNodes[i].symbol, address(node));
             ++nodesAsked;
         }
     }
+    // One number a symbol: the numbers and the addresses go one to one.
+    std::set<std::string> addresses;
+    for (const auto& [number, text] : symbolOfNumber) addresses.insert(text);
+    EXPECT_EQ(addresses.size(), symbolOfNumber.size());
+    EXPECT_EQ(KARVONT_SymbolCount(nullptr), 0u);
     // The nets reach both sheets' wires, and the calls were asked of many.
     EXPECT_EQ(wireDrawings, (std::set<std::uint32_t>{0, 1}));
     EXPECT_GT(connectionsAsked, 20u);

@@ -736,31 +736,33 @@ TEST_F(WiringTest, WalkCallsFailWhereTheCallsTheyStandForFail) {
         std::vector<WireNetSegment> segments{{3, {}}};
         EXPECT_FALSE(KARVONT_NetWireSegments(item, segments)) << what;
         EXPECT_TRUE(segments.empty()) << what;
-        int pin = -5;
-        XqGePoint2d point(1.5, 2.5);
-        EXPECT_FALSE(KARVONT_ConnectionPinAndPoint(item, pin, point)) << what;
-        EXPECT_EQ(pin, -5) << what;
-        EXPECT_EQ(point.x, XqGePoint2d(1.5, 2.5).x) << what;
-        EXPECT_EQ(point.y, XqGePoint2d(1.5, 2.5).y) << what;
+        std::vector<WireNetConnection> connections{{WireNetItem(), 4, 0, {}}};
+        EXPECT_FALSE(KARVONT_NetConnections(item, connections)) << what;
+        EXPECT_TRUE(connections.empty()) << what;
+        std::vector<WireNetNode> nodes{{WireNetItem(), 2}};
+        EXPECT_FALSE(KARVONT_NetNodes(item, nodes)) << what;
+        EXPECT_TRUE(nodes.empty()) << what;
         std::string_view path = "kept";
         char digits[16] = {};
         EXPECT_FALSE(KARVONT_AttachedSymbolParts(item, path, digits)) << what;
         EXPECT_EQ(path, "kept") << what;
     };
     expectNoAnswers(WireNetItem(), "none");
-    // Each call of an item of another kind: a wire names no net, no pin and
-    // no symbol; a net no pin and no symbol; a connection no net.
+    // Each call of an item of another kind: a wire names no net and no
+    // symbol; a net no symbol; a connection and a node no net.
     expectNoAnswers(wires[0], "a wire");
     {
-        int pin = 0;
-        XqGePoint2d point;
         std::string_view path;
         char digits[16];
-        EXPECT_FALSE(KARVONT_ConnectionPinAndPoint(nets[0], pin, point));
         EXPECT_FALSE(KARVONT_AttachedSymbolParts(nets[0], path, digits));
         std::vector<WireNetSegment> segments;
-        EXPECT_FALSE(KARVONT_NetWireSegments(connections[0], segments));
-        EXPECT_FALSE(KARVONT_NetWireSegments(nodes[0], segments));
+        std::vector<WireNetConnection> facts;
+        std::vector<WireNetNode> numbered;
+        for (const WireNetItem& item : {connections[0], nodes[0]}) {
+            EXPECT_FALSE(KARVONT_NetWireSegments(item, segments));
+            EXPECT_FALSE(KARVONT_NetConnections(item, facts));
+            EXPECT_FALSE(KARVONT_NetNodes(item, numbered));
+        }
         // A connection and a node do name a symbol.
         EXPECT_TRUE(KARVONT_AttachedSymbolParts(connections[0], path, digits));
         EXPECT_TRUE(KARVONT_AttachedSymbolParts(nodes[0], path, digits));
@@ -772,14 +774,24 @@ TEST_F(WiringTest, WalkCallsFailWhereTheCallsTheyStandForFail) {
     EraseEntity(rungs.upperWire);
     ASSERT_TRUE(KARVONT_RebuildFromWires("WIRE*", TempPath("walk.dxf"), network));
     std::vector<WireNetSegment> segments;
+    std::vector<WireNetConnection> facts;
     EXPECT_FALSE(KARVONT_NetWireSegments(nets[0], segments));
-    for (const WireNetItem& c : connections) {
+    EXPECT_FALSE(KARVONT_NetConnections(nets[0], facts));
+    std::vector<WireNetNode> numbered;
+    EXPECT_FALSE(KARVONT_NetNodes(nets[0], numbered));
+    // The second rung's net answers as before, its items found by their
+    // anchors though the rebuild moved them.
+    ASSERT_TRUE(KARVONT_NetConnections(nets[1], facts));
+    ASSERT_EQ(facts.size(), 2u);
+    for (const WireNetConnection& c : facts) {
+        XqGePoint2d point;
         int pin = 0;
-        XqGePoint2d point, alonePoint;
-        EXPECT_FALSE(KARVONT_ConnectionPoint(c, alonePoint));
-        EXPECT_FALSE(KARVONT_ConnectionPinAndPoint(c, pin, point));
+        ASSERT_TRUE(KARVONT_ConnectionPoint(c.item, point));
+        ASSERT_TRUE(KARVONT_ItemPinOrSide(c.item, pin));
+        EXPECT_EQ(c.pin, pin);
+        EXPECT_EQ(c.point.x, point.x);
+        EXPECT_EQ(c.point.y, 0.0);
     }
-    // The second rung's net answers as before.
     ASSERT_TRUE(KARVONT_NetWireSegments(nets[1], segments));
     ASSERT_EQ(segments.size(), 1u);
     EXPECT_EQ(segments[0].segment.start.x, XqGePoint2d(20, 0).x);
