@@ -641,6 +641,16 @@ void BuildNetConnectivity(CCadHelper& store) {
     }
     state.visitedMembers.reserve(allMembers.size());
     state.symbols.resize(KARVONT_SymbolCount(store.wireNetwork));
+    // Room for the most the walk files, made once: a wire is filed once, a
+    // connection once as a point and as a pin met, a symbol with a pin on a
+    // net once as a node; a net's items mostly lie in one drawing (one run
+    // a net). Room not filled is never touched.
+    const std::size_t wireCount = KARVONT_WireCount(store.wireNetwork);
+    const std::size_t connectionCount = KARVONT_ConnectionCount(store.wireNetwork);
+    state.segments.reserve(wireCount, allMembers.size());
+    state.points.reserve(connectionCount, allMembers.size());
+    state.pinsMet.reserve(connectionCount);
+    state.nodeNets.reserve(connectionCount);
     // The nets, each member read once, right after its connection points:
     // the network's elements they name are still at hand. A member whose
     // connection points all lie on one symbol gives no net (on none of its

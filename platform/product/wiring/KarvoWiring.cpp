@@ -364,6 +364,14 @@ std::size_t KARVONT_SymbolCount(const WireNetwork* network) {
     return network && LiveNetworks().count(network->serial) ? network->model.nodes.size() : 0;
 }
 
+std::size_t KARVONT_WireCount(const WireNetwork* network) {
+    return network && LiveNetworks().count(network->serial) ? network->model.wires.size() : 0;
+}
+
+std::size_t KARVONT_ConnectionCount(const WireNetwork* network) {
+    return network && LiveNetworks().count(network->serial) ? network->model.netPins.size() : 0;
+}
+
 bool KARVONT_NetNodes(const WireNetItem& net, std::vector<WireNetNode>& nodes) {
     nodes.clear();
     const WireNetwork* n;

@@ -18,6 +18,12 @@
 // symbol in an array by that number. 0 for a null network.
 std::size_t KARVONT_SymbolCount(const WireNetwork* network);
 
+// The wires of the network (each lies on one net) and its connections (its
+// pins that lie on a net): the most a walk over every net meets, for room
+// made once. 0 for a null network.
+std::size_t KARVONT_WireCount(const WireNetwork* network);
+std::size_t KARVONT_ConnectionCount(const WireNetwork* network);
+
 // One node of a net with the number of its symbol.
 struct WireNetNode {
     WireNetItem item;

@@ -325,7 +325,7 @@ TEST_F(ExampleProject, WalkCallsAnswerAsTheCallsTheyStandFor) {
     WireNetList nets;
     ASSERT_TRUE(KARVONT_Nets(network, nets));
     std::set<std::uint32_t> wireDrawings;
-    std::size_t connectionsAsked = 0, nodesAsked = 0;
+    std::size_t connectionsAsked = 0, nodesAsked = 0, wiresAsked = 0;
     // The address the parts make, as KARVONT_AttachedSymbolAddress makes it.
     auto addressOfParts = [](const WireNetItem& item) {
         std::string_view path;
@@ -366,6 +366,7 @@ TEST_F(ExampleProject, WalkCallsAnswerAsTheCallsTheyStandFor) {
             EXPECT_EQ(segments[i].segment.end.x, segment.end.x) << i;
             EXPECT_EQ(segments[i].segment.end.y, segment.end.y) << i;
             wireDrawings.insert(segments[i].drawing);
+            ++wiresAsked;
         }
         WireNetList connections;
         ASSERT_TRUE(KARVONT_ConnectionPoints(net, connections));
@@ -404,6 +405,12 @@ TEST_F(ExampleProject, WalkCallsAnswerAsTheCallsTheyStandFor) {
     for (const auto& [number, text] : symbolOfNumber) addresses.insert(text);
     EXPECT_EQ(addresses.size(), symbolOfNumber.size());
     EXPECT_EQ(KARVONT_SymbolCount(nullptr), 0u);
+    // Every wire lies on one net, every connection on one: the counts are
+    // the nets' lists summed.
+    EXPECT_EQ(KARVONT_WireCount(network), wiresAsked);
+    EXPECT_EQ(KARVONT_ConnectionCount(network), connectionsAsked);
+    EXPECT_EQ(KARVONT_WireCount(nullptr), 0u);
+    EXPECT_EQ(KARVONT_ConnectionCount(nullptr), 0u);
     // The nets reach both sheets' wires, and the calls were asked of many.
     EXPECT_EQ(wireDrawings, (std::set<std::uint32_t>{0, 1}));
     EXPECT_GT(connectionsAsked, 20u);
