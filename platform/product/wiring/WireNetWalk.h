@@ -61,6 +61,6 @@ bool KARVONT_NetConnections(const WireNetItem& net, std::vector<WireNetConnectio
 
 // The two parts of KARVONT_AttachedSymbolAddress's text, without the text
 // being made: the drawing path (the network's own text, good while the
-// network stays open and unbuilt) and the handle's 16 digits. False when
-// that call fails.
+// network is neither rebuilt nor released) and the handle's 16 digits.
+// False when that call fails.
 bool KARVONT_AttachedSymbolParts(const WireNetItem& item, std::string_view& drawingPath, char (&digits)[16]);
