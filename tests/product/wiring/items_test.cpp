@@ -794,10 +794,10 @@ TEST_F(WiringTest, WalkCallsFailWhereTheCallsTheyStandForFail) {
     }
     ASSERT_TRUE(KARVONT_NetWireSegments(nets[1], segments));
     ASSERT_EQ(segments.size(), 1u);
-    EXPECT_EQ(segments[0].segment.start.x, XqGePoint2d(20, 0).x);
-    EXPECT_EQ(segments[0].segment.start.y, XqGePoint2d(20, 0).y);
-    EXPECT_EQ(segments[0].segment.end.x, XqGePoint2d(60, 0).x);
-    EXPECT_EQ(segments[0].segment.end.y, XqGePoint2d(60, 0).y);
+    EXPECT_EQ(segments[0].segment.start.x, 20.0);
+    EXPECT_EQ(segments[0].segment.start.y, 0.0);
+    EXPECT_EQ(segments[0].segment.end.x, 60.0);
+    EXPECT_EQ(segments[0].segment.end.y, 0.0);
 
     // A network released: its items name nothing.
     WireNetwork* released = KARVONT_OpenPathNetwork(TempPath("walk.dxf"), -1);
