@@ -1,12 +1,12 @@
 #include "extraction/NetConnectivity.h"
 
 #include "extraction/HandleText.h"
-#include "extraction/NetworkSymbolPlaces.h"
 #include "extraction/SortByRuns.h"
 #include "extraction/WireNetItemSet.h"
 
 #include "platform/cad/core/XqGeometryOps.h"
 #include "platform/product/project/WelkoServices.h"
+#include "platform/product/wiring/WireNetWalk.h"
 #include "platform/product/wiring/WireNetwork.h"
 
 #include <algorithm>
@@ -31,10 +31,10 @@ typename Table::iterator FileAfterLast(Table& table, typename Table::iterator& l
     return last;
 }
 
-// What a build keeps of a symbol met, found again by its place in the
-// network on each of its pins and nets. The walk's items are of one
-// network: its node items are told apart by their place alone, its
-// connections by their place and their anchor's pin.
+// What a build keeps of a symbol met, found again by the symbol's number in
+// the network (KARVONT_SymbolCount) on each of its pins and nets. The
+// walk's items are of one network: its connections of one symbol are told
+// apart by their anchor's pin.
 struct MetSymbol {
     bool read = false;      // its address is read (until then the rest is unset)
     bool metAsNode = false; // a node item of it was met
@@ -58,10 +58,9 @@ struct NetBuildState {
     std::vector<std::pair<SymKey, const char*>> nodeNets;
     JumpPartnerMap partners;
     std::vector<std::string> drawings; // the network's drawing paths, by drawing index
-    // The symbols met, by their place in the network, and what is kept of
-    // each, by its number: a symbol's address is made, split and pooled
-    // once, not on each of its pins and nets.
-    NetworkSymbolPlaces symbolPlaces;
+    // What is kept of each symbol of the network, by its number: a symbol's
+    // address is read, split and pooled once, not on each of its pins and
+    // nets.
     std::vector<MetSymbol> symbols;
     // Texts read again for every item, kept so that reading takes no
     // allocation once they are long enough.
@@ -74,14 +73,9 @@ struct NetBuildState {
     StoreMap<SymKey, PinPointList>::iterator lastPositions;
     // Lists read again for every member (the network's calls refill them
     // in place).
-    WireNetList connections, wires, nodes;
-    // The anchors of a member's nodes and the numbers of their places.
-    struct NodePlace {
-        std::uint64_t handle;
-        std::uint32_t drawing;
-        std::uint32_t symbol;
-    };
-    std::vector<NodePlace> nodePlaces;
+    std::vector<WireNetConnection> connections;
+    std::vector<WireNetSegment> wires;
+    std::vector<WireNetNode> nodes;
     // The pins met on nets, in the order met. A terminal's pin is filed as
     // it is met (its number depends on the pins filed before it); the
     // others are filed after the walk, in the order of the pin nodes, so
@@ -91,7 +85,7 @@ struct NetBuildState {
         _SymPin pin;
         _SymPin* node = nullptr; // null: not filed (yet)
         bool pending = false;
-        std::uint32_t symbol = 0; // the number of its symbol's place
+        std::uint32_t symbol = 0; // the number of its symbol
     };
     std::vector<PinMet> pinsMet;
     // The connection points, wires and sheet jumps met, by net (and
@@ -101,15 +95,6 @@ struct NetBuildState {
     NetGeometryFiling<XqGeLineSeg2d> segments;
     NetJumpLinkFiling links;
 };
-
-// What is kept of the symbol at the item's place (a node or connection
-// item); made when the place is new. The reference holds until the next
-// call.
-MetSymbol& PlaceOf(NetBuildState& state, const WireNetItem& item) {
-    const auto number = static_cast<std::size_t>(state.symbolPlaces.insert(item.drawingIndex(), item.anchorHandle()));
-    if (number == state.symbols.size()) state.symbols.emplace_back();
-    return state.symbols[number];
-}
 
 // Whether the connection item of the symbol is met for the first time.
 bool FirstMeeting(NetBuildState& state, MetSymbol& symbol, const WireNetItem& connection) {
@@ -144,12 +129,31 @@ SymKey KeyOfAddress(CCadHelper& store, NetBuildState& state, const std::string& 
     return store.MakeSymKey(state.path, state.handle);
 }
 
+// The key of the symbol of the item's address, from the address's two
+// parts: the key KeyOfAddress gives for the address they make. The address
+// is made only when its handle is not in the store's form (or its path is
+// empty).
+SymKey KeyOfAddressParts(CCadHelper& store, NetBuildState& state, std::string_view path, const char (&digits)[16]) {
+    const std::string_view handle(digits, sizeof digits);
+    if (path.empty() || !IsStoreHandleText(handle)) {
+        state.address.assign(path).append(1, '|').append(handle);
+        return KeyOfAddress(store, state, state.address);
+    }
+    if (!state.lastPooledPath || state.lastPath != path) {
+        state.lastPath.assign(path);
+        state.lastPooledPath = InternString(store.pathPool, path);
+    }
+    return SymKey{state.lastPooledPath, InternString(store.handlePool, handle)};
+}
+
 // Reads the symbol's key and kind from the item's address; false when the
 // item has no symbol address (the symbol stays unread).
 [[gnu::noinline]] bool ReadSymbol(CCadHelper& store, NetBuildState& state, MetSymbol& symbol, const WireNetItem& item) {
-    if (!KARVONT_AttachedSymbolAddress(item, state.address)) return false;
+    std::string_view path;
+    char digits[16];
+    if (!KARVONT_AttachedSymbolParts(item, path, digits)) return false;
     symbol.read = true;
-    symbol.key = KeyOfAddress(store, state, state.address);
+    symbol.key = KeyOfAddressParts(store, state, path, digits);
     if (!symbol.key.isNull()) {
         symbol.jump = store.drawingTables.jumpSymbols.count(symbol.key) != 0;
         symbol.terminal = store.terminals.count(symbol.key) != 0;
@@ -171,11 +175,12 @@ inline const MetSymbol* SymbolOf(CCadHelper& store, NetBuildState& state, MetSym
 // drawing lie on one symbol when their handles are one. Only connections of
 // two drawings are told apart by their symbols' addresses (two drawings of
 // one path would hold the same symbols).
-bool AllOnOneSymbol(NetBuildState& state, const WireNetList& connections) {
-    if (KARVONT_ListCount(connections) <= 1) return false;
-    const WireNetItem& first = connections[0];
+bool AllOnOneSymbol(NetBuildState& state, const std::vector<WireNetConnection>& connections) {
+    if (connections.size() <= 1) return false;
+    const WireNetItem& first = connections[0].item;
     bool firstRead = false;
-    for (const WireNetItem& c : connections) {
+    for (const WireNetConnection& connection : connections) {
+        const WireNetItem& c = connection.item;
         if (c.drawingIndex() == first.drawingIndex()) {
             if (c.anchorHandle() != first.anchorHandle()) return false; // a second symbol
             continue;
@@ -288,10 +293,10 @@ void FilePinsMet(CCadHelper& store, NetBuildState& state) {
 // connections: the member's connection points as the first pass read them;
 // null when they could not be read.
 void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& member,
-                const std::span<const WireNetItem>* connections) {
+                const std::span<const WireNetConnection>* connections) {
     std::string& name = state.name;
-    WireNetList& wires = state.wires;
-    if (!KARVONT_ItemNameText(member, name, 255) || !connections || !KARVONT_ItemWires(member, wires)) return;
+    std::vector<WireNetSegment>& wires = state.wires;
+    if (!KARVONT_ItemNameText(member, name, 255) || !connections || !KARVONT_NetWireSegments(member, wires)) return;
     const char* net = InternString(store.netNamePool, name);
     const std::string_view netText(net); // measured once for every item filed under it
     HelperDrawingTables& tables = store.drawingTables;
@@ -310,13 +315,11 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
     // whose drawing the network does not list goes under the member's
     // drawing, the drawing of the member's symbol met last.
     auto fileWires = [&] {
-        for (const WireNetItem& wire : wires) {
-            XqGeLineSeg2d segment;
-            if (!KARVONT_WireSegment(wire, segment)) continue;
-            const std::size_t drawing = wire.drawingIndex();
+        for (const WireNetSegment& wire : wires) {
+            const std::size_t drawing = wire.drawing;
             state.segments.add(netText,
                                drawing < state.drawings.size() ? std::string_view(state.drawings[drawing]) : lastPath,
-                               segment);
+                               wire.segment);
         }
     };
     // The wires are filed while their list is at hand (the network's wires
@@ -326,52 +329,34 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
     // counts.
     const std::size_t drawings = state.drawings.size();
     const bool wiresFiled = std::all_of(wires.begin(), wires.end(),
-                                        [drawings](const WireNetItem& wire) { return wire.drawingIndex() < drawings; });
+                                        [drawings](const WireNetSegment& wire) { return wire.drawing < drawings; });
     if (wiresFiled) fileWires();
 
-    WireNetList& nodes = state.nodes;
-    const bool nodesRead = KARVONT_MemberNodes(member, nodes);
-    // The places of the member's symbols are fetched together rather than
-    // waited for one by one.
-    for (const WireNetItem& node : nodes) state.symbolPlaces.prefetch(node.drawingIndex(), node.anchorHandle());
-    for (const WireNetItem& connection : *connections)
-        state.symbolPlaces.prefetch(connection.drawingIndex(), connection.anchorHandle());
-    // The places of the member's nodes by their anchors: a connection on a
-    // symbol among them is a pin of a symbol met here already, found
-    // without the table.
-    constexpr std::size_t kNodesSearched = 8; // the nodes of a net of more (a supply rail) are not kept
-    std::vector<NetBuildState::NodePlace>& nodePlaces = state.nodePlaces;
-    nodePlaces.clear();
-    if (nodesRead) {
-        for (const WireNetItem& node : nodes) {
-            MetSymbol& place = PlaceOf(state, node);
-            if (nodes.count() <= kNodesSearched)
-                nodePlaces.push_back({node.anchorHandle(), node.drawingIndex(),
-                                  static_cast<std::uint32_t>(&place - state.symbols.data())});
-            if (place.metAsNode) continue;
-            place.metAsNode = true;
-            const MetSymbol* symbol = SymbolOf(store, state, place, node);
-            if (!symbol) continue;
-            noteDrawing(symbol->key);
-            state.nodeNets.emplace_back(symbol->key, net);
-        }
+    std::vector<WireNetNode>& nodes = state.nodes;
+    KARVONT_NetNodes(member, nodes); // the net is known (its name was read)
+    // What is kept of the member's symbols is fetched together rather than
+    // waited for symbol by symbol.
+    for (const WireNetNode& node : nodes) __builtin_prefetch(&state.symbols[node.symbol]);
+    for (const WireNetNode& node : nodes) {
+        MetSymbol& place = state.symbols[node.symbol];
+        if (place.metAsNode) continue;
+        place.metAsNode = true;
+        const MetSymbol* symbol = SymbolOf(store, state, place, node.item);
+        if (!symbol) continue;
+        noteDrawing(symbol->key);
+        state.nodeNets.emplace_back(symbol->key, net);
     }
 
-    const std::size_t searched = nodePlaces.size() <= kNodesSearched ? nodePlaces.size() : 0;
-    for (const WireNetItem& connection : *connections) {
-        std::size_t k = 0;
-        while (k < searched && (nodePlaces[k].handle != connection.anchorHandle() ||
-                                nodePlaces[k].drawing != connection.drawingIndex()))
-            ++k;
-        MetSymbol& place = k < searched ? state.symbols[nodePlaces[k].symbol] : PlaceOf(state, connection);
+    for (const WireNetConnection& met : *connections) {
+        const WireNetItem& connection = met.item;
+        MetSymbol& place = state.symbols[met.symbol];
         if (!FirstMeeting(state, place, connection)) continue;
-        int pin = 0;
-        XqGePoint2d point;
         const MetSymbol* symbol = SymbolOf(store, state, place, connection);
         if (!symbol) continue;
         const SymKey& key = symbol->key;
         noteDrawing(key);
-        if (!KARVONT_ItemPinOrSide(connection, pin) || !KARVONT_ConnectionPoint(connection, point)) continue;
+        const int pin = met.pin;
+        const XqGePoint2d& point = met.point;
         state.points.add(netText, lastPath, point);
         if (!place.positions) place.positions = &FileAfterLast(tables.pinPositions, state.lastPositions, key)->second;
         (*place.positions)[pin] = point;
@@ -380,8 +365,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
             if (partner != state.partners.end()) state.links.file(netText, key, JumpLink{point, partner->second});
             continue; // a sheet jump gets no pin node
         }
-        FileNetPin(store, state, _SymPin{key, pin, net}, symbol->terminal,
-                   static_cast<std::uint32_t>(&place - state.symbols.data()));
+        FileNetPin(store, state, _SymPin{key, pin, net}, symbol->terminal, met.symbol);
     }
 
     if (!wiresFiled) fileWires();
@@ -656,23 +640,30 @@ void BuildNetConnectivity(CCadHelper& store) {
         allMembers.insert(allMembers.end(), members.begin(), members.end());
     }
     state.visitedMembers.reserve(allMembers.size());
-    // Most symbols are met on two nets: room for twice as many symbols as
-    // members (more grow the tables as they come).
-    state.symbolPlaces.reserve(2 * allMembers.size());
-    state.symbols.reserve(2 * allMembers.size());
+    state.symbols.resize(KARVONT_SymbolCount(store.wireNetwork));
+    // Room for the most the walk files, made once: a wire is filed once, a
+    // connection once as a point and as a pin met, a symbol with a pin on a
+    // net once as a node; a net's items mostly lie in one drawing (one run
+    // a net). Room not filled is never touched.
+    const std::size_t wireCount = KARVONT_WireCount(store.wireNetwork);
+    const std::size_t connectionCount = KARVONT_ConnectionCount(store.wireNetwork);
+    state.segments.reserve(wireCount, allMembers.size());
+    state.points.reserve(connectionCount, allMembers.size());
+    state.pinsMet.reserve(connectionCount);
+    state.nodeNets.reserve(connectionCount);
     // The nets, each member read once, right after its connection points:
     // the network's elements they name are still at hand. A member whose
     // connection points all lie on one symbol gives no net (on none of its
     // listings).
-    WireNetList& connections = state.connections;
+    std::vector<WireNetConnection>& connections = state.connections;
     for (const WireNetItem& member : allMembers) {
-        const bool read = KARVONT_ConnectionPoints(member, connections);
+        const bool read = KARVONT_NetConnections(member, connections);
         if (read && AllOnOneSymbol(state, connections)) {
             state.visitedMembers.insert(member);
             continue;
         }
         if (!state.visitedMembers.insert(member)) continue;
-        const std::span<const WireNetItem> points(connections.items());
+        const std::span<const WireNetConnection> points(connections);
         ReadMember(store, state, member, read ? &points : nullptr);
     }
 

@@ -160,6 +160,11 @@ public:
     }
     bool empty() const { return m_runs.empty(); }
     std::size_t itemCount() const { return m_items.size(); }
+    // Room for items and runs in all, so that filing as many moves nothing.
+    void reserve(std::size_t items, std::size_t runs) {
+        m_items.reserve(items);
+        m_runs.reserve(runs);
+    }
 
 private:
     friend class NetGeometryTable<Item>;

@@ -9,6 +9,7 @@
 #include "platform/product/symbols/ProductPaths.h"
 #include "platform/product/symbols/SymbolDrawings.h"
 #include "platform/product/wiring/WireNetModel.h"
+#include "platform/product/wiring/WireNetWalk.h"
 #include "platform/product/wiring/WireNetwork.h"
 
 #include <algorithm>
@@ -345,6 +346,42 @@ bool KARVONT_ConnectionPoints(const WireNetItem& net, WireNetList& connections) 
     return true;
 }
 
+bool KARVONT_NetConnections(const WireNetItem& net, std::vector<WireNetConnection>& connections) {
+    connections.clear();
+    const WireNetwork* n;
+    int i = IndexOf<WireNetItemKind::Net>(net, n);
+    if (i < 0) return false;
+    const Model& m = n->model;
+    connections.reserve(m.nets[i].pins.size());
+    for (int p : m.nets[i].pins) {
+        const Pin& pin = m.pins[p];
+        connections.push_back({ConnectionItem(n, p), pin.number, static_cast<std::uint32_t>(pin.node), pin.point});
+    }
+    return true;
+}
+
+std::size_t KARVONT_SymbolCount(const WireNetwork* network) {
+    return network && LiveNetworks().count(network->serial) ? network->model.nodes.size() : 0;
+}
+
+std::size_t KARVONT_WireCount(const WireNetwork* network) {
+    return network && LiveNetworks().count(network->serial) ? network->model.wires.size() : 0;
+}
+
+std::size_t KARVONT_ConnectionCount(const WireNetwork* network) {
+    return network && LiveNetworks().count(network->serial) ? network->model.netPins.size() : 0;
+}
+
+bool KARVONT_NetNodes(const WireNetItem& net, std::vector<WireNetNode>& nodes) {
+    nodes.clear();
+    const WireNetwork* n;
+    int i = IndexOf<WireNetItemKind::Net>(net, n);
+    if (i < 0) return false;
+    nodes.reserve(n->model.nets[i].nodes.size());
+    for (int node : n->model.nets[i].nodes) nodes.push_back({NodeItem(n, node), static_cast<std::uint32_t>(node)});
+    return true;
+}
+
 int KARVONT_ItemWires(const WireNetItem& net, WireNetList& wires) {
     wires.clear();
     const WireNetwork* n;
@@ -461,6 +498,16 @@ bool KARVONT_AttachedSymbolAddress(const WireNetItem& item, std::string& address
     return true;
 }
 
+bool KARVONT_AttachedSymbolParts(const WireNetItem& item, std::string_view& drawingPath, char (&digits)[16]) {
+    const WireNetwork* n;
+    int node = SymbolOf(item, n);
+    if (node < 0) return false;
+    const wirenet::Node& s = n->model.nodes[node];
+    drawingPath = n->drawings[s.drawing].path;
+    KARVOACS_HandleDigits(s.handle, digits);
+    return true;
+}
+
 bool KARVONT_SplitSymbolAddress(const std::string& address, std::string& drawingPath, std::string& handleText) {
     std::size_t bar = address.rfind('|');
     if (bar == std::string::npos || bar == 0) return false;
@@ -500,6 +547,19 @@ bool KARVONT_WireSegment(const WireNetItem& wire, XqGeLineSeg2d& segment) {
     int w = IndexOf<WireNetItemKind::Wire>(wire, n);
     if (w < 0) return false;
     segment = n->model.wires[w].line;
+    return true;
+}
+
+bool KARVONT_NetWireSegments(const WireNetItem& net, std::vector<WireNetSegment>& segments) {
+    segments.clear();
+    const WireNetwork* n;
+    int i = IndexOf<WireNetItemKind::Net>(net, n);
+    if (i < 0) return false;
+    // Each wire as its item would name it: the item of a wire handed out
+    // here finds that wire.
+    const Model& m = n->model;
+    segments.reserve(m.nets[i].wires.size());
+    for (int w : m.nets[i].wires) segments.push_back({m.wires[w].drawing, m.wires[w].line});
     return true;
 }
 

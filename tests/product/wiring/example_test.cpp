@@ -5,6 +5,7 @@
 
 #include "platform/product/project/WelkoProjectFile.h"
 #include "platform/product/symbols/ProductPaths.h"
+#include "platform/product/wiring/WireNetWalk.h"
 #include "support/ProjectBuilder.h"
 
 #include <fstream>
@@ -314,3 +315,104 @@ TEST_F(WiringTest, ProjectDrawingsOverOneAnotherJoinTheirOwnElementsOnly) {
 }
 
 } // namespace
+
+// The walk's calls (WireNetWalk.h) give for every net, connection and node of
+// a network of two sheets what the calls they stand for give one by one.
+TEST_F(ExampleProject, WalkCallsAnswerAsTheCallsTheyStandFor) {
+    OpenProject();
+    WireNetwork* network = Keep(KARVONT_OpenNetworkVariant(KARVOPJT_CurrentProject(), -1));
+    ASSERT_NE(network, nullptr) << KARVONT_LastError();
+    WireNetList nets;
+    ASSERT_TRUE(KARVONT_Nets(network, nets));
+    std::set<std::uint32_t> wireDrawings;
+    std::size_t connectionsAsked = 0, nodesAsked = 0, wiresAsked = 0;
+    // The address the parts make, as KARVONT_AttachedSymbolAddress makes it.
+    auto addressOfParts = [](const WireNetItem& item) {
+        std::string_view path;
+        char digits[16];
+        if (!KARVONT_AttachedSymbolParts(item, path, digits)) return std::string("(none)");
+        return std::string(path) + "|" + std::string(digits, sizeof digits);
+    };
+    auto address = [](const WireNetItem& item) {
+        std::string text;
+        return KARVONT_AttachedSymbolAddress(item, text) ? text : std::string("(none)");
+    };
+    // Filled anew for each net, not added to.
+    std::vector<WireNetSegment> segments{{7, {}}};
+    std::vector<WireNetConnection> facts{{WireNetItem(), 9, 0, {}}};
+    std::vector<WireNetNode> numberedNodes{{WireNetItem(), 5}};
+    // The symbol of each number met: its address, the same wherever met.
+    const std::size_t symbols = KARVONT_SymbolCount(network);
+    std::map<std::uint32_t, std::string> symbolOfNumber;
+    auto noteSymbol = [&](std::uint32_t number, const std::string& text) {
+        EXPECT_LT(number, symbols) << text;
+        auto [it, added] = symbolOfNumber.emplace(number, text);
+        EXPECT_EQ(it->second, text) << "symbol " << number;
+    };
+    for (const WireNetItem& net : nets) {
+        std::string name;
+        ASSERT_TRUE(KARVONT_ItemNameText(net, name));
+        SCOPED_TRACE(name);
+        WireNetList wires;
+        ASSERT_EQ(KARVONT_ItemWires(net, wires), 1);
+        ASSERT_TRUE(KARVONT_NetWireSegments(net, segments));
+        ASSERT_EQ(segments.size(), wires.count());
+        for (std::size_t i = 0; i < wires.count(); ++i) {
+            XqGeLineSeg2d segment;
+            ASSERT_TRUE(KARVONT_WireSegment(wires[i], segment));
+            EXPECT_EQ(segments[i].drawing, wires[i].drawingIndex()) << i;
+            EXPECT_EQ(segments[i].segment.start.x, segment.start.x) << i;
+            EXPECT_EQ(segments[i].segment.start.y, segment.start.y) << i;
+            EXPECT_EQ(segments[i].segment.end.x, segment.end.x) << i;
+            EXPECT_EQ(segments[i].segment.end.y, segment.end.y) << i;
+            wireDrawings.insert(segments[i].drawing);
+            ++wiresAsked;
+        }
+        WireNetList connections;
+        ASSERT_TRUE(KARVONT_ConnectionPoints(net, connections));
+        ASSERT_TRUE(KARVONT_NetConnections(net, facts));
+        ASSERT_EQ(facts.size(), connections.count());
+        for (std::size_t i = 0; i < connections.count(); ++i) {
+            const WireNetItem& c = connections[i];
+            int pin = 0;
+            XqGePoint2d point;
+            ASSERT_TRUE(KARVONT_ItemPinOrSide(c, pin));
+            ASSERT_TRUE(KARVONT_ConnectionPoint(c, point));
+            EXPECT_EQ(facts[i].item, c) << ConnectionLabel(c);
+            EXPECT_EQ(facts[i].item.placeHint(), c.placeHint()) << ConnectionLabel(c);
+            EXPECT_EQ(facts[i].pin, pin) << ConnectionLabel(c);
+            EXPECT_EQ(facts[i].point.x, point.x) << ConnectionLabel(c);
+            EXPECT_EQ(facts[i].point.y, point.y) << ConnectionLabel(c);
+            EXPECT_EQ(addressOfParts(c), address(c)) << ConnectionLabel(c);
+            noteSymbol(facts[i].symbol, address(c));
+            ++connectionsAsked;
+        }
+        WireNetList nodes;
+        ASSERT_TRUE(KARVONT_MemberNodes(net, nodes));
+        ASSERT_TRUE(KARVONT_NetNodes(net, numberedNodes));
+        ASSERT_EQ(numberedNodes.size(), nodes.count());
+        for (std::size_t i = 0; i < nodes.count(); ++i) {
+            const WireNetItem& node = nodes[i];
+            EXPECT_EQ(numberedNodes[i].item, node);
+            EXPECT_EQ(numberedNodes[i].item.placeHint(), node.placeHint());
+            EXPECT_EQ(addressOfParts(node), address(node));
+            noteSymbol(numberedNodes[i].symbol, address(node));
+            ++nodesAsked;
+        }
+    }
+    // One number a symbol: the numbers and the addresses go one to one.
+    std::set<std::string> addresses;
+    for (const auto& [number, text] : symbolOfNumber) addresses.insert(text);
+    EXPECT_EQ(addresses.size(), symbolOfNumber.size());
+    EXPECT_EQ(KARVONT_SymbolCount(nullptr), 0u);
+    // Every wire lies on one net, every connection on one: the counts are
+    // the nets' lists summed.
+    EXPECT_EQ(KARVONT_WireCount(network), wiresAsked);
+    EXPECT_EQ(KARVONT_ConnectionCount(network), connectionsAsked);
+    EXPECT_EQ(KARVONT_WireCount(nullptr), 0u);
+    EXPECT_EQ(KARVONT_ConnectionCount(nullptr), 0u);
+    // The nets reach both sheets' wires, and the calls were asked of many.
+    EXPECT_EQ(wireDrawings, (std::set<std::uint32_t>{0, 1}));
+    EXPECT_GT(connectionsAsked, 20u);
+    EXPECT_GT(nodesAsked, 10u);
+}

@@ -4,6 +4,7 @@
 #include "wiring_test_support.h"
 
 #include "platform/product/symbols/KarvoAccess.h"
+#include "platform/product/wiring/WireNetWalk.h"
 
 #include <algorithm>
 #include <tuple>
@@ -711,6 +712,105 @@ TEST_F(WiringTest, RebuildOfADrawingFileReadsItAgain) {
     EXPECT_EQ(PinSets(network).size(), 1u);
     ASSERT_TRUE(KARVONT_RebuildFromWires("WIRE*", path, network));
     EXPECT_EQ(PinSets(network).size(), 0u);
+}
+
+// The walk's calls fail where the calls they stand for fail: for none, for
+// an item of another kind, for the items of a net a rebuild took away and
+// for those of a released network; their outputs are left unset (a list
+// empty).
+TEST_F(WiringTest, WalkCallsFailWhereTheCallsTheyStandForFail) {
+    SymbolDrawingBuilder b;
+    const TwoRungs rungs = DrawTwoRungs(b);
+    WireNetwork* network = OpenBuilt(b, "walk.dxf");
+    ASSERT_NE(network, nullptr);
+    WireNetList nets, connections, wires, nodes;
+    ASSERT_TRUE(KARVONT_Nets(network, nets));
+    ASSERT_EQ(nets.count(), 2u);
+    ASSERT_TRUE(KARVONT_ConnectionPoints(nets[0], connections));
+    ASSERT_EQ(KARVONT_ItemWires(nets[0], wires), 1);
+    ASSERT_TRUE(KARVONT_MemberNodes(nets[0], nodes));
+    ASSERT_FALSE(connections.empty());
+    ASSERT_FALSE(wires.empty());
+    ASSERT_FALSE(nodes.empty());
+    auto expectNoAnswers = [](const WireNetItem& item, const char* what) {
+        std::vector<WireNetSegment> segments{{3, {}}};
+        EXPECT_FALSE(KARVONT_NetWireSegments(item, segments)) << what;
+        EXPECT_TRUE(segments.empty()) << what;
+        std::vector<WireNetConnection> connections{{WireNetItem(), 4, 0, {}}};
+        EXPECT_FALSE(KARVONT_NetConnections(item, connections)) << what;
+        EXPECT_TRUE(connections.empty()) << what;
+        std::vector<WireNetNode> nodes{{WireNetItem(), 2}};
+        EXPECT_FALSE(KARVONT_NetNodes(item, nodes)) << what;
+        EXPECT_TRUE(nodes.empty()) << what;
+        std::string_view path = "kept";
+        char digits[16] = {};
+        EXPECT_FALSE(KARVONT_AttachedSymbolParts(item, path, digits)) << what;
+        EXPECT_EQ(path, "kept") << what;
+    };
+    expectNoAnswers(WireNetItem(), "none");
+    // Each call of an item of another kind: a wire names no net and no
+    // symbol; a net no symbol; a connection and a node no net.
+    expectNoAnswers(wires[0], "a wire");
+    {
+        std::string_view path;
+        char digits[16];
+        EXPECT_FALSE(KARVONT_AttachedSymbolParts(nets[0], path, digits));
+        std::vector<WireNetSegment> segments;
+        std::vector<WireNetConnection> facts;
+        std::vector<WireNetNode> numbered;
+        for (const WireNetItem& item : {connections[0], nodes[0]}) {
+            EXPECT_FALSE(KARVONT_NetWireSegments(item, segments));
+            EXPECT_FALSE(KARVONT_NetConnections(item, facts));
+            EXPECT_FALSE(KARVONT_NetNodes(item, numbered));
+        }
+        // A connection and a node do name a symbol.
+        EXPECT_TRUE(KARVONT_AttachedSymbolParts(connections[0], path, digits));
+        EXPECT_TRUE(KARVONT_AttachedSymbolParts(nodes[0], path, digits));
+    }
+
+    // The first rung's symbol and wire erased: its net is gone, and with it
+    // its items; the symbol X of its end is left without a net.
+    EraseEntity(rungs.upper);
+    EraseEntity(rungs.upperWire);
+    ASSERT_TRUE(KARVONT_RebuildFromWires("WIRE*", TempPath("walk.dxf"), network));
+    std::vector<WireNetSegment> segments;
+    std::vector<WireNetConnection> facts;
+    EXPECT_FALSE(KARVONT_NetWireSegments(nets[0], segments));
+    EXPECT_FALSE(KARVONT_NetConnections(nets[0], facts));
+    std::vector<WireNetNode> numbered;
+    EXPECT_FALSE(KARVONT_NetNodes(nets[0], numbered));
+    // The second rung's net answers as before, its items found by their
+    // anchors though the rebuild moved them.
+    ASSERT_TRUE(KARVONT_NetConnections(nets[1], facts));
+    ASSERT_EQ(facts.size(), 2u);
+    for (const WireNetConnection& c : facts) {
+        XqGePoint2d point;
+        int pin = 0;
+        ASSERT_TRUE(KARVONT_ConnectionPoint(c.item, point));
+        ASSERT_TRUE(KARVONT_ItemPinOrSide(c.item, pin));
+        EXPECT_EQ(c.pin, pin);
+        EXPECT_EQ(c.point.x, point.x);
+        EXPECT_EQ(c.point.y, 0.0);
+    }
+    ASSERT_TRUE(KARVONT_NetWireSegments(nets[1], segments));
+    ASSERT_EQ(segments.size(), 1u);
+    EXPECT_EQ(segments[0].segment.start.x, 20.0);
+    EXPECT_EQ(segments[0].segment.start.y, 0.0);
+    EXPECT_EQ(segments[0].segment.end.x, 60.0);
+    EXPECT_EQ(segments[0].segment.end.y, 0.0);
+
+    // A network released: its items name nothing.
+    WireNetwork* released = KARVONT_OpenPathNetwork(TempPath("walk.dxf"), -1);
+    ASSERT_NE(released, nullptr);
+    WireNetList releasedNets;
+    ASSERT_TRUE(KARVONT_Nets(released, releasedNets));
+    ASSERT_FALSE(releasedNets.empty());
+    ASSERT_TRUE(KARVONT_ConnectionPoints(releasedNets[0], connections));
+    ASSERT_FALSE(connections.empty());
+    const WireNetItem keptNet = releasedNets[0], keptConnection = connections[0];
+    KARVONT_ReleaseNetwork(released);
+    expectNoAnswers(keptNet, "a net of a released network");
+    expectNoAnswers(keptConnection, "a connection of a released network");
 }
 
 TEST_F(WiringTest, ReleasedNetworkNamesNothing) {

@@ -1,0 +1,66 @@
+#pragma once
+// Calls of the wiring library (KARVONT) for a walk that reads every net of
+// a network once: each gives in one look-up of its item what several of the
+// calls of WireNetwork.h give one by one, with the same answers and the same
+// failures.
+
+#include "platform/product/wiring/WireNetwork.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// The symbols of a network are numbered from 0 to KARVONT_SymbolCount - 1
+// (every symbol of its drawings, wired or not): the node of a symbol and
+// each of its connections carry the symbol's number, which holds while the
+// network is neither rebuilt nor released. A walk keeps what it learns of a
+// symbol in an array by that number. 0 for a null network.
+std::size_t KARVONT_SymbolCount(const WireNetwork* network);
+
+// The wires of the network (each lies on one net) and its connections (its
+// pins that lie on a net): the most a walk over every net meets, for room
+// made once. 0 for a null network.
+std::size_t KARVONT_WireCount(const WireNetwork* network);
+std::size_t KARVONT_ConnectionCount(const WireNetwork* network);
+
+// One node of a net with the number of its symbol.
+struct WireNetNode {
+    WireNetItem item;
+    std::uint32_t symbol = 0;
+};
+
+// The nodes of a net as KARVONT_MemberNodes lists them, each with the number
+// of its symbol; false (an empty list) when that fails.
+bool KARVONT_NetNodes(const WireNetItem& net, std::vector<WireNetNode>& nodes);
+
+// One wire of a net: its drawing index (the drawingIndex of its item) and
+// its segment (KARVONT_WireSegment of its item).
+struct WireNetSegment {
+    std::uint32_t drawing = 0;
+    XqGeLineSeg2d segment;
+};
+
+// The wires of a net in file order, as KARVONT_ItemWires lists them and
+// KARVONT_WireSegment reads each; false (an empty list) when that fails.
+bool KARVONT_NetWireSegments(const WireNetItem& net, std::vector<WireNetSegment>& segments);
+
+// One connection of a net with its pin number and position
+// (KARVONT_ItemPinOrSide and KARVONT_ConnectionPoint of its item) and the
+// number of its symbol.
+struct WireNetConnection {
+    WireNetItem item;
+    int pin = 0;
+    std::uint32_t symbol = 0;
+    XqGePoint2d point;
+};
+
+// The connection points of a net as KARVONT_ConnectionPoints lists them,
+// each with its pin and position; false (an empty list) when that fails.
+bool KARVONT_NetConnections(const WireNetItem& net, std::vector<WireNetConnection>& connections);
+
+// The two parts of KARVONT_AttachedSymbolAddress's text, without the text
+// being made: the drawing path (the network's own text, good while the
+// network is neither rebuilt nor released) and the handle's 16 digits.
+// False when that call fails.
+bool KARVONT_AttachedSymbolParts(const WireNetItem& item, std::string_view& drawingPath, char (&digits)[16]);
