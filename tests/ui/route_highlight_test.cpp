@@ -388,15 +388,25 @@ TEST_P(RouteHighlightStepTest, AStepGivesWhatTheWalkOnTheBuiltGeometryGives) {
     };
 
     RouteHighlightData data(tables);
+    // The net's entry as a caller that keeps it asks for it, from data of
+    // its own whose first step goes through it.
+    RouteHighlightData byEntry(tables);
+    RouteHighlightData::NetTables* const entry = byEntry.TablesOfNet("W");
+    ASSERT_NE(entry, nullptr) << c.what;
     // Twice each way, the item first: the later steps find the net's
-    // verdict (or geometry) and the data's working lists kept.
-    for (int round = 0; round < 4; ++round) {
+    // verdict (or geometry) and the data's working lists kept; then twice
+    // through the net's entry, on the same data and on the data of its own.
+    for (int round = 0; round < 8; ++round) {
         RouteHighlightItem got{{"kept", {{1, 1}}}};
-        if (round % 2 == 0) {
+        Gathered pieces(got);
+        if (round < 4 && round % 2 == 0) {
             data.AppendStepHighlight("W", c.a, c.b, c.da, c.db, got);
-        } else {
-            Gathered pieces(got);
+        } else if (round < 4) {
             data.AppendStepHighlight("W", c.a, c.b, c.da, c.db, pieces);
+        } else if (round < 6) {
+            data.AppendStepHighlight(data.TablesOfNet("W"), "W", c.a, c.b, c.da, c.db, pieces);
+        } else {
+            byEntry.AppendStepHighlight(entry, "W", c.a, c.b, c.da, c.db, pieces);
         }
         ASSERT_EQ(got.size(), want.size()) << c.what << " round " << round;
         for (std::size_t i = 0; i < want.size(); ++i) {
@@ -409,6 +419,7 @@ TEST_P(RouteHighlightStepTest, AStepGivesWhatTheWalkOnTheBuiltGeometryGives) {
         }
     }
     EXPECT_EQ(data.HasGeometry("W"), !c.readFromTables) << c.what;
+    EXPECT_EQ(byEntry.HasGeometry("W"), !c.readFromTables) << c.what;
 }
 
 // Steps named by many net texts at two addresses each (the data finds a
@@ -448,6 +459,33 @@ TEST(RouteHighlightStepNamesTest, EveryNameAtEveryAddressGivesItsOwnNet) {
     data.AppendStepHighlight(absent.c_str(), {0, 0}, {10, 0}, a, a, got);
     data.AppendStepHighlight(absent.c_str(), {0, 0}, {10, 0}, a, a, got);
     EXPECT_EQ(got.size(), 2 * want.size());
+    // Each net's entry is its own, and a step through it gives that net's
+    // highlight; the absent net has none, and a step on it (no entry) gives
+    // what its name gives.
+    struct Gathered final : RouteStepPieces {
+        RouteHighlightItem item;
+        void Piece(std::string_view drawingPath, std::span<const XqGePoint2d> points) override {
+            item.push_back({std::string(drawingPath), std::vector<XqGePoint2d>(points.begin(), points.end())});
+        }
+    };
+    RouteHighlightData byEntry(tables);
+    for (int i = 0; i < kNets; ++i) {
+        const std::string& name = second[static_cast<std::size_t>((i * 7) % kNets)];
+        const double y = static_cast<double>((i * 7) % kNets);
+        RouteHighlightData::NetTables* entry = byEntry.TablesOfNet(name.c_str());
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_EQ(entry, byEntry.TablesOfNet(first[static_cast<std::size_t>((i * 7) % kNets)].c_str())) << name;
+        Gathered pieces;
+        byEntry.AppendStepHighlight(entry, name.c_str(), {0, y}, {10, y}, a, a, pieces);
+        ASSERT_EQ(pieces.item.size(), 1u) << name;
+        ASSERT_FALSE(pieces.item[0].points.empty()) << name;
+        for (const XqGePoint2d& p : pieces.item[0].points) EXPECT_EQ(p.y, y) << name;
+    }
+    EXPECT_EQ(byEntry.TablesOfNet(absent.c_str()), nullptr);
+    Gathered onAbsent;
+    byEntry.AppendStepHighlight(nullptr, absent.c_str(), {0, 0}, {10, 0}, a, a, onAbsent);
+    EXPECT_EQ(onAbsent.item.size(), want.size());
+    EXPECT_TRUE(byEntry.HasGeometry(absent));
 }
 
 // Nets held by any mix of the three tables, with names whose order
