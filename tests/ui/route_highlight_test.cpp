@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -541,6 +543,41 @@ TEST(RouteHighlightNetTablesTest, EachNetFindsItsOwnEntryOfEveryTableThatHoldsIt
     EXPECT_TRUE(data.WireSegments("Z").empty());
     EXPECT_TRUE(data.WireSegments("N").empty());
     EXPECT_TRUE(data.Geometry(std::string("Z")).chains.empty());
+}
+
+// Names up to a word long, a word long, just past it and far past it, with
+// the same first bytes, and with a zero byte inside: each name finds its own
+// net (its one segment), its entry and nothing of another; names the tables
+// do not hold, however near, find nothing.
+TEST(RouteHighlightNetTablesTest, NamesOfEveryLengthFindTheirOwnNet) {
+    const std::string names[] = {"",          "N",         "N1",        "ABCDEFG",   "ABCDEFGH",
+                                 "ABCDEFGHI", "ABCDEFGHJ", "BBCDEFGHI", "ABCDEFGH-a longer name of a net",
+                                 std::string("A\0", 2), "A", std::string("ABCDEFG\0", 8)};
+    FiledTables filed;
+    const std::string a = "/proj/A.dxf";
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        filed.segments.file(names[i], a, {Seg(0, static_cast<double>(i), 10, static_cast<double>(i))});
+    const HelperDrawingTables tables = filed.Tables();
+    RouteHighlightData data(tables);
+    std::set<const RouteHighlightData::NetTables*> entries;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(testing::Message() << "net " << i << " (" << names[i].size() << " bytes)");
+        const NetDrawings<XqGeLineSeg2d> segments = data.WireSegments(names[i]);
+        ASSERT_EQ(segments.size(), 1u);
+        ASSERT_EQ(segments.front().items.size(), 1u);
+        EXPECT_EQ(segments.front().items[0].start.y, static_cast<double>(i));
+        if (names[i].find('\0') == std::string::npos) {
+            RouteHighlightData::NetTables* entry = data.TablesOfNet(names[i].c_str());
+            ASSERT_NE(entry, nullptr);
+            EXPECT_TRUE(entries.insert(entry).second);
+        }
+    }
+    for (const char* absent : {"ABCDEFGHK", "ABCDEFGH-a longer name of a nex", "B", "N2", "ABCDEF", "ABCDEFGHIJ"}) {
+        SCOPED_TRACE(absent);
+        EXPECT_TRUE(data.WireSegments(absent).empty());
+        EXPECT_EQ(data.TablesOfNet(absent), nullptr);
+    }
+    EXPECT_TRUE(data.WireSegments(std::string("N\0", 2)).empty());
 }
 
 // No net at all: every look-up finds nothing.
