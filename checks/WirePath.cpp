@@ -4,6 +4,7 @@
 #include "platform/cad/core/XqGeometryOps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace {
@@ -11,9 +12,22 @@ namespace {
 const XqGeLineSeg2d& SegmentOf(const XqGeLineSeg2d& s) { return s; }
 const XqGeLineSeg2d& SegmentOf(const LabelledSegment& s) { return s.segment; }
 
+// XQRX10_PointOnCurve, a point that lies farther off the segment's box in x
+// or in y alone than the tolerance (and room for the rounding of a
+// distance, far below a nanometre per metre of coordinate) passed over
+// without its distance, which is at least that far. A coordinate that is not
+// finite is never passed over here: the distance decides.
+bool OnSegment(const XqGePoint2d& p, const XqGeLineSeg2d& s, const XqGeTol& tol) {
+    const double reachX = tol.equalPoint + 1e-9 * (1.0 + std::fabs(p.x));
+    if (p.x < std::min(s.start.x, s.end.x) - reachX || p.x > std::max(s.start.x, s.end.x) + reachX) return false;
+    const double reachY = tol.equalPoint + 1e-9 * (1.0 + std::fabs(p.y));
+    if (p.y < std::min(s.start.y, s.end.y) - reachY || p.y > std::max(s.start.y, s.end.y) + reachY) return false;
+    return XQRX10_PointOnCurve(p, s, tol);
+}
+
 // Whether the pool segment can follow the path's last segment.
 bool Meets(const XqGeLineSeg2d& last, const XqGeLineSeg2d& next, const XqGeTol& tol) {
-    if (XQRX10_PointOnCurve(next.end, last, tol) || XQRX10_PointOnCurve(next.start, last, tol)) return true;
+    if (OnSegment(next.end, last, tol) || OnSegment(next.start, last, tol)) return true;
     XqGePoint2d at;
     return XQRX10_SegmentIntersection(last, next, tol, at);
 }

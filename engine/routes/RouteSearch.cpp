@@ -292,10 +292,15 @@ public:
         if (!fresh) return known;
         m_builder.BeginItem();
         XqGePoint2d pa, pb;
-        const char* net = m_context.routeHighlight ? m_index.NetName(a) : nullptr;
+        RouteHighlightData* data = m_context.routeHighlight;
+        const char* net = data ? m_index.NetName(a) : nullptr;
         if (net && PinPoint(a, pa) && PinPoint(b, pb)) {
             BuilderPieces pieces(m_builder);
-            m_context.routeHighlight->AppendStepHighlight(net, pa, pb, DrawingOf(a), DrawingOf(b), pieces);
+            if (a.net != RouteSymbolFacts::kNoNet)
+                data->AppendStepHighlight(NetTablesOf(*data, a.net, net), net, pa, pb, DrawingOf(a), DrawingOf(b),
+                                          pieces);
+            else
+                data->AppendStepHighlight(net, pa, pb, DrawingOf(a), DrawingOf(b), pieces);
         }
         return known = m_builder.EndItem();
     }
@@ -332,6 +337,18 @@ private:
         return m_items.Filed(pin.pin, nullptr, fresh);
     }
 
+    // The highlight data's entry of the net of the index's number (its
+    // pooled name net), asked of the data once per net.
+    RouteHighlightData::NetTables* NetTablesOf(RouteHighlightData& data, std::uint32_t number, const char* net) {
+        if (m_netTablesData != &data) {
+            m_netTablesData = &data;
+            m_netTables.assign(m_index.NetCount(), kNetNotAsked);
+        }
+        RouteHighlightData::NetTables*& tables = m_netTables[number];
+        if (tables == kNetNotAsked) tables = data.TablesOfNet(net);
+        return tables;
+    }
+
     std::string_view DrawingOf(const RouteNetPin& pin) const {
         const char* path = m_index.KeyOf(pin).drawingPath;
         return path ? std::string_view(path) : std::string_view();
@@ -346,6 +363,13 @@ private:
     RouteHighlightBuilder& m_builder;
     PinPairItems m_items;     // wire steps by their pins, other pins' own items by (pin, null)
     std::vector<RouteHighlightBuilder::ItemId> m_points; // pins' own items by symbol and pin (PointSlot)
+    // The highlight data's entries of the nets by the index's numbers, for
+    // the data they were asked of; kNetNotAsked (the address of an entry of
+    // no data's) for a net not asked yet.
+    inline static RouteHighlightData::NetTables s_notAsked{};
+    inline static RouteHighlightData::NetTables* const kNetNotAsked = &s_notAsked;
+    const RouteHighlightData* m_netTablesData = nullptr;
+    std::vector<RouteHighlightData::NetTables*> m_netTables;
 };
 
 void ShowRouteProgress() {

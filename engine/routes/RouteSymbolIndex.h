@@ -172,6 +172,8 @@ public:
         const NetRange& range = m_netRanges[net];
         return std::span<const RouteNetPin>(m_netPins.data() + range.begin, range.end - range.begin);
     }
+    // The nets numbered (0 to this - 1); none without kSearchFacts.
+    std::size_t NetCount() const { return m_netRanges.size(); }
     // The pooled name of the pin's net (pin->net): read from the index by
     // the net's number, from the pin node when it has none.
     const char* NetName(const RouteNetPin& pin) const {

@@ -3,6 +3,7 @@
 #include "checks/WirePath.h"
 #include "checks/WireSegments.h"
 #include "extraction/NetConnectivity.h"
+#include "platform/cad/core/XqGeometryOps.h"
 #include "platform/product/project/WelkoServices.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,49 @@ TEST_F(GeometryTest, WirePathPointsTable) {
         PointList points{{-1, -1}};
         expect(c, BuildWirePathPoints(c.segments, c.a, c.b, points, scratch), points);
     }
+}
+
+// A wire that meets the path's last one only near it, its own start moved
+// off the last one's end or middle by about the tolerance, one way or both,
+// at the origin and far out: the search steps onto it exactly when an end of it
+// lies on the last wire or the two intersect, as the host's tests say, and
+// so does the reading of what a point reaches.
+TEST_F(GeometryTest, WirePathStepsOntoAWireNearTheToleranceExactlyWhenItMeets) {
+    const double tol = PointTolerance().equalPoint;
+    const double offsets[][2] = {
+        {0, 0},           {0.99 * tol, 0},   {-0.99 * tol, 0},  {1.01 * tol, 0},   {-1.01 * tol, 0},
+        {0, 0.99 * tol},  {0, -1.01 * tol},  {0, 1.01 * tol},   {0.7 * tol, 0.7 * tol},
+        {0.72 * tol, 0.72 * tol}, {-0.72 * tol, -0.72 * tol}, {1.0000001 * tol, 0}, {0.9999999 * tol, 0},
+        {3 * tol, -5},    {0.5 * tol, -5},   {-3 * tol, -5},
+    };
+    const double bases[][2] = {{0, 0}, {1e6, -1e6}, {-3e8, 2e8}, {123.456789, 0.001}};
+    int meeting = 0, apart = 0;
+    for (int along = 0; along < 2; ++along)
+    for (const auto& base : bases) {
+        for (const auto& off : offsets) {
+            // Upright from near the end, or along the last wire from near its
+            // middle (overlapping it, so that only an end on it joins them).
+            const double x = base[0] + (along ? 5 : 10) + off[0], y = base[1] + off[1];
+            const XqGeLineSeg2d last = Seg(base[0], base[1], base[0] + 10, base[1]);
+            const XqGeLineSeg2d next = along ? Seg(x, y, x + 10, y) : Seg(x, y, x, y + 10);
+            const XqGeTol t = PointTolerance();
+            XqGePoint2d at;
+            const bool meets = XQRX10_PointOnCurve(next.end, last, t) || XQRX10_PointOnCurve(next.start, last, t) ||
+                               XQRX10_SegmentIntersection(last, next, t, at);
+            (meets ? meeting : apart)++;
+            const SegmentList segments{last, next};
+            const XqGePoint2d a{base[0], base[1]}, b = next.end;
+            SCOPED_TRACE(testing::Message() << (along ? "along, " : "upright, ") << "base " << base[0] << ","
+                                            << base[1] << " off " << off[0] << "," << off[1]);
+            EXPECT_EQ(FindWirePath(segments, a, b).size(), meets ? 2u : 0u);
+            PointList points;
+            EXPECT_EQ(BuildWirePathPoints(segments, a, b, points), meets);
+            EXPECT_EQ(ReachedSegmentsHold(segments, WireSegmentsReachedFrom(segments, a), b), meets);
+        }
+    }
+    // Both answers are asked for.
+    EXPECT_GT(meeting, 16);
+    EXPECT_GT(apart, 16);
 }
 
 TEST_F(GeometryTest, WirePathIsTheChainOfSegmentsInOrder) {

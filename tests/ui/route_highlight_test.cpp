@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -388,15 +390,25 @@ TEST_P(RouteHighlightStepTest, AStepGivesWhatTheWalkOnTheBuiltGeometryGives) {
     };
 
     RouteHighlightData data(tables);
+    // The net's entry as a caller that keeps it asks for it, from data of
+    // its own whose first step goes through it.
+    RouteHighlightData byEntry(tables);
+    RouteHighlightData::NetTables* const entry = byEntry.TablesOfNet("W");
+    ASSERT_NE(entry, nullptr) << c.what;
     // Twice each way, the item first: the later steps find the net's
-    // verdict (or geometry) and the data's working lists kept.
-    for (int round = 0; round < 4; ++round) {
+    // verdict (or geometry) and the data's working lists kept; then twice
+    // through the net's entry, on the same data and on the data of its own.
+    for (int round = 0; round < 8; ++round) {
         RouteHighlightItem got{{"kept", {{1, 1}}}};
-        if (round % 2 == 0) {
+        Gathered pieces(got);
+        if (round < 4 && round % 2 == 0) {
             data.AppendStepHighlight("W", c.a, c.b, c.da, c.db, got);
-        } else {
-            Gathered pieces(got);
+        } else if (round < 4) {
             data.AppendStepHighlight("W", c.a, c.b, c.da, c.db, pieces);
+        } else if (round < 6) {
+            data.AppendStepHighlight(data.TablesOfNet("W"), "W", c.a, c.b, c.da, c.db, pieces);
+        } else {
+            byEntry.AppendStepHighlight(entry, "W", c.a, c.b, c.da, c.db, pieces);
         }
         ASSERT_EQ(got.size(), want.size()) << c.what << " round " << round;
         for (std::size_t i = 0; i < want.size(); ++i) {
@@ -409,6 +421,7 @@ TEST_P(RouteHighlightStepTest, AStepGivesWhatTheWalkOnTheBuiltGeometryGives) {
         }
     }
     EXPECT_EQ(data.HasGeometry("W"), !c.readFromTables) << c.what;
+    EXPECT_EQ(byEntry.HasGeometry("W"), !c.readFromTables) << c.what;
 }
 
 // Steps named by many net texts at two addresses each (the data finds a
@@ -448,6 +461,33 @@ TEST(RouteHighlightStepNamesTest, EveryNameAtEveryAddressGivesItsOwnNet) {
     data.AppendStepHighlight(absent.c_str(), {0, 0}, {10, 0}, a, a, got);
     data.AppendStepHighlight(absent.c_str(), {0, 0}, {10, 0}, a, a, got);
     EXPECT_EQ(got.size(), 2 * want.size());
+    // Each net's entry is its own, and a step through it gives that net's
+    // highlight; the absent net has none, and a step on it (no entry) gives
+    // what its name gives.
+    struct Gathered final : RouteStepPieces {
+        RouteHighlightItem item;
+        void Piece(std::string_view drawingPath, std::span<const XqGePoint2d> points) override {
+            item.push_back({std::string(drawingPath), std::vector<XqGePoint2d>(points.begin(), points.end())});
+        }
+    };
+    RouteHighlightData byEntry(tables);
+    for (int i = 0; i < kNets; ++i) {
+        const std::string& name = second[static_cast<std::size_t>((i * 7) % kNets)];
+        const double y = static_cast<double>((i * 7) % kNets);
+        RouteHighlightData::NetTables* entry = byEntry.TablesOfNet(name.c_str());
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_EQ(entry, byEntry.TablesOfNet(first[static_cast<std::size_t>((i * 7) % kNets)].c_str())) << name;
+        Gathered pieces;
+        byEntry.AppendStepHighlight(entry, name.c_str(), {0, y}, {10, y}, a, a, pieces);
+        ASSERT_EQ(pieces.item.size(), 1u) << name;
+        ASSERT_FALSE(pieces.item[0].points.empty()) << name;
+        for (const XqGePoint2d& p : pieces.item[0].points) EXPECT_EQ(p.y, y) << name;
+    }
+    EXPECT_EQ(byEntry.TablesOfNet(absent.c_str()), nullptr);
+    Gathered onAbsent;
+    byEntry.AppendStepHighlight(nullptr, absent.c_str(), {0, 0}, {10, 0}, a, a, onAbsent);
+    EXPECT_EQ(onAbsent.item.size(), want.size());
+    EXPECT_TRUE(byEntry.HasGeometry(absent));
 }
 
 // Nets held by any mix of the three tables, with names whose order
@@ -503,6 +543,41 @@ TEST(RouteHighlightNetTablesTest, EachNetFindsItsOwnEntryOfEveryTableThatHoldsIt
     EXPECT_TRUE(data.WireSegments("Z").empty());
     EXPECT_TRUE(data.WireSegments("N").empty());
     EXPECT_TRUE(data.Geometry(std::string("Z")).chains.empty());
+}
+
+// Names up to a word long, a word long, just past it and far past it, with
+// the same first bytes, and with a zero byte inside: each name finds its own
+// net (its one segment), its entry and nothing of another; names the tables
+// do not hold, however near, find nothing.
+TEST(RouteHighlightNetTablesTest, NamesOfEveryLengthFindTheirOwnNet) {
+    const std::string names[] = {"",          "N",         "N1",        "ABCDEFG",   "ABCDEFGH",
+                                 "ABCDEFGHI", "ABCDEFGHJ", "BBCDEFGHI", "ABCDEFGH-a longer name of a net",
+                                 std::string("A\0", 2), "A", std::string("ABCDEFG\0", 8)};
+    FiledTables filed;
+    const std::string a = "/proj/A.dxf";
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        filed.segments.file(names[i], a, {Seg(0, static_cast<double>(i), 10, static_cast<double>(i))});
+    const HelperDrawingTables tables = filed.Tables();
+    RouteHighlightData data(tables);
+    std::set<const RouteHighlightData::NetTables*> entries;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(testing::Message() << "net " << i << " (" << names[i].size() << " bytes)");
+        const NetDrawings<XqGeLineSeg2d> segments = data.WireSegments(names[i]);
+        ASSERT_EQ(segments.size(), 1u);
+        ASSERT_EQ(segments.front().items.size(), 1u);
+        EXPECT_EQ(segments.front().items[0].start.y, static_cast<double>(i));
+        if (names[i].find('\0') == std::string::npos) {
+            RouteHighlightData::NetTables* entry = data.TablesOfNet(names[i].c_str());
+            ASSERT_NE(entry, nullptr);
+            EXPECT_TRUE(entries.insert(entry).second);
+        }
+    }
+    for (const char* absent : {"ABCDEFGHK", "ABCDEFGH-a longer name of a nex", "B", "N2", "ABCDEF", "ABCDEFGHIJ"}) {
+        SCOPED_TRACE(absent);
+        EXPECT_TRUE(data.WireSegments(absent).empty());
+        EXPECT_EQ(data.TablesOfNet(absent), nullptr);
+    }
+    EXPECT_TRUE(data.WireSegments(std::string("N\0", 2)).empty());
 }
 
 // No net at all: every look-up finds nothing.

@@ -265,7 +265,11 @@ RouteHighlightData::NetTables* RouteHighlightData::TablesOfPooled(const char* ne
 const RouteHighlightData::NetTables* RouteHighlightData::SingleChainOf(const char* net,
                                                                        DrawingRouteGeometry*& geometry) {
     const std::string_view name = net ? std::string_view(net) : std::string_view();
-    NetTables* known = net ? TablesOfPooled(net) : FindNet(name);
+    return SingleChainOf(net ? TablesOfPooled(net) : FindNet(name), name, geometry);
+}
+
+const RouteHighlightData::NetTables* RouteHighlightData::SingleChainOf(NetTables* known, std::string_view name,
+                                                                       DrawingRouteGeometry*& geometry) {
     if (known && !known->geometry && IsSingleChain(*known)) {
         geometry = nullptr;
         return known;
@@ -301,6 +305,20 @@ void RouteHighlightData::AppendStepHighlight(const char* net, const XqGePoint2d&
                                              std::string_view da, std::string_view db, RouteStepPieces& pieces) {
     DrawingRouteGeometry* geometry = nullptr;
     const NetTables* chain = SingleChainOf(net, geometry);
+    StepHighlight(chain, geometry, a, b, da, db, pieces);
+}
+
+void RouteHighlightData::AppendStepHighlight(NetTables* tables, const char* net, const XqGePoint2d& a,
+                                             const XqGePoint2d& b, std::string_view da, std::string_view db,
+                                             RouteStepPieces& pieces) {
+    DrawingRouteGeometry* geometry = nullptr;
+    const NetTables* chain = SingleChainOf(tables, std::string_view(net), geometry);
+    StepHighlight(chain, geometry, a, b, da, db, pieces);
+}
+
+void RouteHighlightData::StepHighlight(const NetTables* chain, DrawingRouteGeometry* geometry, const XqGePoint2d& a,
+                                       const XqGePoint2d& b, std::string_view da, std::string_view db,
+                                       RouteStepPieces& pieces) {
     if (!chain) {
         m_walk.clear();
         CollectRouteElementGeometry(*geometry, a, b, da, db, m_walk);

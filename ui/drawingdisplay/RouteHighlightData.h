@@ -107,9 +107,20 @@ public:
     // net -> its geometry, for the nets built so far
     std::unordered_map<std::string, std::unique_ptr<DrawingRouteGeometry>> geometryByNet;
 
-private:
     // One net's entries in the three tables (empty where it has none) and
     // its geometry once built (owned by geometryByNet).
+    struct NetTables;
+    // The tables' entry of a pooled net name (which stays in place
+    // unchanged while the data lives; not null); null when the tables hold
+    // none. It stays where it is while the data lives: a caller that keeps
+    // it for the net asks its steps through it without the name being
+    // looked up again.
+    NetTables* TablesOfNet(const char* net) { return FindNet(std::string_view(net)); }
+    // AppendStepHighlight on the net's entry as TablesOfNet gave it for the
+    // pooled name net: the same pieces, in the same order.
+    void AppendStepHighlight(NetTables* tables, const char* net, const XqGePoint2d& a, const XqGePoint2d& b,
+                             std::string_view da, std::string_view db, RouteStepPieces& pieces);
+
     struct NetTables {
         std::string_view name; // in m_names
         NetDrawings<XqGePoint2d> pinPoints;
@@ -122,17 +133,26 @@ private:
         signed char singleChain = 0;
         std::span<const XqGePoint2d> singleChainPoints;
     };
+
+private:
     bool IsSingleChain(NetTables& tables) const;
     // The net's entry when a step on it walks its one chain straight from
     // the tables (IsSingleChain); null when the step walks the net's
     // geometry, which geometry then names.
     const NetTables* SingleChainOf(const char* net, DrawingRouteGeometry*& geometry);
+    // The same for the net's entry in the tables (known, null when they
+    // hold none) and its name.
+    const NetTables* SingleChainOf(NetTables* known, std::string_view net, DrawingRouteGeometry*& geometry);
     // On such a net, whether the step from a in da to b in db follows the
     // chain: its geometry would file every pin point of the chain's drawing
     // under the chain and hold no jump, so the walk comes down to the path
     // along the chain when both pins are on it in that drawing, to nothing
     // when one is not, and with no pin point on it, to the path along the
     // chain whatever the pins.
+    // A step's pieces: along the chain's tables when chain is given (as
+    // SingleChainOf gave them), else the walk of the geometry.
+    void StepHighlight(const NetTables* chain, DrawingRouteGeometry* geometry, const XqGePoint2d& a,
+                       const XqGePoint2d& b, std::string_view da, std::string_view db, RouteStepPieces& pieces);
     static bool StepFollowsChain(const NetTables& tables, const XqGePoint2d& a, const XqGePoint2d& b,
                                  std::string_view da, std::string_view db);
     // The tables' entry of the net; null when they hold none.
