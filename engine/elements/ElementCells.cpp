@@ -99,14 +99,22 @@ void WriteStateToCells(const DisplayCellSet& cells, CSpreadSheet* grid, int code
     else
         text = StateWord(code);
     const bool straight = model && text.find('\0') == std::string::npos;
+    // A button cell is typed on the model with the type SetCellButton gives
+    // it (its cursor moves leave the wrapper as it was), made once for the set.
+    SpreadCellType button;
+    bool buttonMade = false;
     bool atFirst = true;
     for (const CellKey& cell : cells) {
         const int col = cell.StateColumn(), row = cell.Row();
         const int type = atFirst ? firstType : typeOf(col, row);
         atFirst = false;
-        if (type == kCellTypeButton)
-            SetCellButton(grid, col, row, text, red);
-        else if (straight && col != -1 && row != -1)
+        if (type == kCellTypeButton) {
+            if (!buttonMade) {
+                CSpreadSheet::MakeButtonType(button, text, red ? &kColorButtonRed : nullptr);
+                buttonMade = true;
+            }
+            model->SetCellType(col, row, button);
+        } else if (straight && col != -1 && row != -1)
             model->SetText(col, row, text);
         else
             grid->SetText(col, row, text);

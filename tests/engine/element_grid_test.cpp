@@ -99,7 +99,16 @@ TEST_F(GridWrites, WriteStateToCellsLeavesEachCellAsTheCellByCellCallsWould) {
         const char* text;   // what the combo first cell gives for the code
     } writes[] = {{2, true, "Right"}, {1, false, "Middle"}, {4, false, ""}, {0, true, "Left"}};
     for (const auto& w : writes) {
+        // The wrapper's cursor is left where it was, as the cell by cell
+        // calls leave it.
+        grid->SetBlockMode(1);
+        grid->SetCol(7);
+        grid->SetRow(9);
         WriteStateToCells(half(0), grid, w.code, w.red);
+        EXPECT_EQ(grid->BlockMode, 1) << w.code;
+        EXPECT_EQ(grid->Col, 7) << w.code;
+        EXPECT_EQ(grid->Row, 9) << w.code;
+        grid->SetBlockMode(0);
         byCell(half(3), w.text, w.red);
         const DisplayCellSet setA = half(0), setB = half(3);
         const std::vector<CellKey> a(setA.begin(), setA.end()), b(setB.begin(), setB.end());
