@@ -49,6 +49,14 @@ void AtCursorCell(CSpreadSheet* grid, int col, int row, F&& operation) {
 
 void SetCellButton(CSpreadSheet* grid, int col, int row, const std::string& caption, bool red) {
     if (!HasGridWindow(grid)) return;
+    // A cell of the grid is typed on its model, with the type the cursor
+    // call gives it (the cursor would be put back as it was).
+    if (SpreadGrid* model = SpreadGridFromWindow(grid->GetSafeHwnd()); model && model->IsCell(col, row)) {
+        SpreadCellType type;
+        CSpreadSheet::MakeButtonType(type, caption, red ? &kColorButtonRed : nullptr);
+        model->SetCellType(col, row, type);
+        return;
+    }
     AtCursorCell(grid, col, row, [&] {
         if (red) grid->SetColorButtonCell(caption, kColorButtonRed);
         else grid->SetButtonCell(caption);

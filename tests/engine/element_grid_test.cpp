@@ -87,9 +87,12 @@ TEST_F(GridWrites, WriteStateToCellsLeavesEachCellAsTheCellByCellCallsWould) {
     }
     const auto byCell = [&](const DisplayCellSet& cells, const std::string& text, bool red) {
         for (const CellKey& k : cells) {
-            if (GridCellType(grid, k.StateColumn(), k.Row()) == kCellTypeButton)
-                SetCellButton(grid, k.StateColumn(), k.Row(), text, red);
-            else
+            if (GridCellType(grid, k.StateColumn(), k.Row()) == kCellTypeButton) {
+                grid->SetCol(k.StateColumn());
+                grid->SetRow(k.Row());
+                if (red) grid->SetColorButtonCell(text, kColorButtonRed);
+                else grid->SetButtonCell(text);
+            } else
                 grid->SetText(k.StateColumn(), k.Row(), text);
         }
     };
@@ -124,6 +127,45 @@ TEST_F(GridWrites, WriteStateToCellsLeavesEachCellAsTheCellByCellCallsWould) {
         }
         EXPECT_EQ(page.State(At(1, 0)), w.text) << "an edit cell takes the combo's item";
     }
+}
+
+TEST_F(GridWrites, SetCellButtonTypesTheCellAsTheCursorCallDoes) {
+    // Each case on two cells of one row: one by SetCellButton, the other by
+    // the wrapper's call at the cursor; the cursor is left as it was.
+    const struct {
+        const char* caption;
+        bool red;
+    } cases[] = {{"ON", false}, {"ON", true}, {"", false}, {"long caption of a button", true}};
+    std::uint32_t route = 0;
+    for (const auto& c : cases) {
+        const CellKey mine = At(0, route), theirs = At(1, route);
+        ++route;
+        grid->SetText(mine.StateColumn(), mine.Row(), "text");
+        grid->SetText(theirs.StateColumn(), theirs.Row(), "text");
+        grid->SetBlockMode(1);
+        grid->SetCol(3);
+        grid->SetRow(4);
+        SetCellButton(grid, mine.StateColumn(), mine.Row(), c.caption, c.red);
+        EXPECT_EQ(grid->BlockMode, 1);
+        EXPECT_EQ(grid->Col, 3);
+        EXPECT_EQ(grid->Row, 4);
+        grid->SetBlockMode(0);
+        grid->SetCol(theirs.StateColumn());
+        grid->SetRow(theirs.Row());
+        if (c.red) grid->SetColorButtonCell(c.caption, kColorButtonRed);
+        else grid->SetButtonCell(c.caption);
+        const int a = mine.StateColumn(), b = theirs.StateColumn();
+        EXPECT_EQ(page.Type(a, mine.Row()), page.Type(b, theirs.Row())) << c.caption << " " << c.red;
+        EXPECT_EQ(page.Type(a, mine.Row()).Type, kCellTypeButton);
+        EXPECT_EQ(grid->GetCellText(a, mine.Row()), grid->GetCellText(b, theirs.Row()));
+        EXPECT_EQ(page.ButtonFace(a, mine.Row()), c.red ? kColorButtonRed : 0u);
+    }
+    // A cell beyond the grid is left alone, as the cursor call leaves it.
+    const HWND hwnd = page.hwnd();
+    const int outside = SSGetMaxCols(hwnd) + 1;
+    SetCellButton(grid, outside, 2, "x", true);
+    EXPECT_EQ(SSGetMaxCols(hwnd), outside - 1);
+    EXPECT_EQ(GridCellType(grid, outside, 2), -1);
 }
 
 TEST_F(GridWrites, PaintersNeverTouchLightGreyCells) {
