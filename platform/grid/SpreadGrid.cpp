@@ -272,10 +272,22 @@ void SpreadGrid::Erase(int col, int row) {
 
 SpreadTypeId SpreadGrid::InternType(const SpreadCellType& type) {
     // A grid's cells are typed a few types over and over: the types interned
-    // last are compared first (a different type code ends a comparison at
-    // once), before the type is hashed.
-    for (SpreadTypeId id : recentTypes_)
-        if (types_[id] == type) return id;
+    // last are compared first, the latest first (a different type code ends a
+    // comparison at once), before the type is hashed. The types are kept
+    // once each, so at most one of them is equal.
+    const std::size_t slots = recentTypes_.size();
+    const auto remember = [&](SpreadTypeId id) {
+        recentTypes_[recentNext_] = id;
+        recentNext_ = (recentNext_ + 1) % slots;
+    };
+    const std::size_t latest = (recentNext_ + slots - 1) % slots;
+    for (std::size_t back = 1; back <= slots; ++back) {
+        const std::size_t slot = (recentNext_ + slots - back) % slots;
+        const SpreadTypeId id = recentTypes_[slot];
+        if (!(types_[id] == type)) continue;
+        std::swap(recentTypes_[slot], recentTypes_[latest]);   // the latest now, the others kept
+        return id;
+    }
     std::vector<SpreadTypeId>& same = typeIndex_[HashType(type)];
     SpreadTypeId found = 0;
     bool known = false;
@@ -290,8 +302,7 @@ SpreadTypeId SpreadGrid::InternType(const SpreadCellType& type) {
         found = static_cast<SpreadTypeId>(types_.size() - 1);
         same.push_back(found);
     }
-    recentTypes_[recentNext_] = found;
-    recentNext_ = (recentNext_ + 1) % recentTypes_.size();
+    remember(found);
     return found;
 }
 
