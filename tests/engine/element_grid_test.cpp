@@ -132,14 +132,18 @@ TEST_F(GridWrites, WriteStateToCellsLeavesEachCellAsTheCellByCellCallsWould) {
 TEST_F(GridWrites, SetCellButtonTypesTheCellAsTheCursorCallDoes) {
     // Each case on two cells of one row: one by SetCellButton, the other by
     // the wrapper's call at the cursor; the cursor is left as it was.
+    // The same caption again, another face, another caption, an earlier one
+    // again, one with a NUL (the caption ends there, as the cursor call has it).
     const struct {
-        const char* caption;
+        std::string caption;
         bool red;
-    } cases[] = {{"ON", false}, {"ON", true}, {"", false}, {"long caption of a button", true}};
-    std::uint32_t route = 0;
+    } cases[] = {{"ON", false}, {"ON", false}, {"ON", true}, {"OFF", true}, {"", false},
+                 {"long caption of a button", true}, {"ON", false}, {std::string("O\0N", 3), false}, {"O", false}};
+    std::uint32_t i = 0;
     for (const auto& c : cases) {
-        const CellKey mine = At(0, route), theirs = At(1, route);
-        ++route;
+        // Seven routes of two pairs of elements on the page.
+        const CellKey mine = At(i / 7 * 2, i % 7), theirs = At(i / 7 * 2 + 1, i % 7);
+        ++i;
         grid->SetText(mine.StateColumn(), mine.Row(), "text");
         grid->SetText(theirs.StateColumn(), theirs.Row(), "text");
         grid->SetBlockMode(1);
