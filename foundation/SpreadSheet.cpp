@@ -246,23 +246,31 @@ bool CSpreadSheet::AssignCellType(const SpreadCellType& type, bool block) {
     return SSSetCellType(m_hWnd, Col, Row, &type) != FALSE;
 }
 
+void CSpreadSheet::MakeButtonType(SpreadCellType& type, const std::string& caption, const COLORREF* face) {
+    if (!face) {
+        SSSetTypeButton(&type, 0, caption.c_str(), nullptr, nullptr, 0, 1, nullptr);
+        return;
+    }
+    SpreadButtonColors colors;
+    colors.Face = *face;
+    colors.FacePressed = *face;
+    colors.Shadow = 0x8000000B;
+    colors.Highlight = 0x8000000B;
+    colors.Text = 0;
+    SSSetTypeButton(&type, 0, caption.c_str(), nullptr, nullptr, 0, 1, &colors);
+}
+
 bool CSpreadSheet::SetButtonCell(const std::string& caption) {
     SpreadCellType type;
     if (!CursorCellsExist()) return false;
-    if (!SSSetTypeButton(&type, 0, caption.c_str(), nullptr, nullptr, 0, 1, nullptr)) return false;
+    MakeButtonType(type, caption, nullptr);
     return AssignCellType(type, UsesRangeBlock());
 }
 
 bool CSpreadSheet::SetColorButtonCell(const std::string& caption, COLORREF color) {
     SpreadCellType type;
     if (!CursorCellsExist()) return false;
-    SpreadButtonColors colors;
-    colors.Face = color;
-    colors.FacePressed = color;
-    colors.Shadow = 0x8000000B;
-    colors.Highlight = 0x8000000B;
-    colors.Text = 0;
-    if (!SSSetTypeButton(&type, 0, caption.c_str(), nullptr, nullptr, 0, 1, &colors)) return false;
+    MakeButtonType(type, caption, &color);
     return AssignCellType(type, UsesRangeBlock());
 }
 

@@ -83,6 +83,9 @@ public:
     void SetCursorText(const std::string& text);
     bool SetButtonCell(const std::string& caption);
     bool SetColorButtonCell(const std::string& caption, COLORREF color);
+    // The type SetButtonCell (face null) or SetColorButtonCell (*face) gives
+    // the cursor's cells, for a caller that types many cells alike.
+    static void MakeButtonType(SpreadCellType& type, const std::string& caption, const COLORREF* face);
     // pictures: normal, pressed, focused, focused pressed, disabled, disabled
     // pressed. value may be null (no value set).
     bool SetCheckBoxCell(const HBITMAP pictures[6], long style, const char* value, const char* caption);

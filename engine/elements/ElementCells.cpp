@@ -45,10 +45,36 @@ void AtCursorCell(CSpreadSheet* grid, int col, int row, F&& operation) {
     grid->SetBlockMode(oldBlock);
 }
 
+// The type SetButtonCell (red: SetColorButtonCell with the red face) gives
+// a cell with this caption. A run of writes gives a few captions over and
+// over: the type made last is kept for the next call with its caption and
+// face.
+const SpreadCellType& ButtonTypeFor(const std::string& caption, bool red) {
+    static struct {
+        bool made = false;
+        bool red = false;
+        std::string caption;
+        SpreadCellType type;
+    } last;
+    if (!last.made || last.red != red || last.caption != caption) {
+        CSpreadSheet::MakeButtonType(last.type, caption, red ? &kColorButtonRed : nullptr);
+        last.caption = caption;
+        last.red = red;
+        last.made = true;
+    }
+    return last.type;
+}
+
 } // namespace
 
 void SetCellButton(CSpreadSheet* grid, int col, int row, const std::string& caption, bool red) {
     if (!HasGridWindow(grid)) return;
+    // A cell of the grid is typed on its model, with the type the cursor
+    // call gives it (the cursor would be put back as it was).
+    if (SpreadGrid* model = SpreadGridFromWindow(grid->GetSafeHwnd()); model && model->IsCell(col, row)) {
+        model->SetCellType(col, row, ButtonTypeFor(caption, red));
+        return;
+    }
     AtCursorCell(grid, col, row, [&] {
         if (red) grid->SetColorButtonCell(caption, kColorButtonRed);
         else grid->SetButtonCell(caption);
@@ -99,13 +125,15 @@ void WriteStateToCells(const DisplayCellSet& cells, CSpreadSheet* grid, int code
     else
         text = StateWord(code);
     const bool straight = model && text.find('\0') == std::string::npos;
+    // A button cell is typed on the model with the type SetCellButton gives
+    // it (its cursor moves leave the wrapper as it was).
     bool atFirst = true;
     for (const CellKey& cell : cells) {
         const int col = cell.StateColumn(), row = cell.Row();
         const int type = atFirst ? firstType : typeOf(col, row);
         atFirst = false;
         if (type == kCellTypeButton)
-            SetCellButton(grid, col, row, text, red);
+            model->SetCellType(col, row, ButtonTypeFor(text, red));
         else if (straight && col != -1 && row != -1)
             model->SetText(col, row, text);
         else

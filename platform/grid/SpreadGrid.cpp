@@ -133,7 +133,7 @@ std::size_t HashType(const SpreadCellType& t) {
 SpreadSheetData SpreadGrid::NewSheet(int number) const {
     SpreadSheetData s;
     s.name = "Sheet" + std::to_string(number);
-    s.cellRows.resize(static_cast<std::size_t>(s.maxRows) + 1);
+    s.cellRows.Resize(static_cast<std::size_t>(s.maxRows) + 1, static_cast<std::size_t>(s.maxCols) + 1);
     FitSheet(s);
     return s;
 }
@@ -224,10 +224,7 @@ bool SpreadGrid::SetOption(int number, bool on) {
 
 void SpreadGrid::Resize(int maxCols, int maxRows) {
     SpreadSheetData& s = Sheet();
-    s.cellRows.resize(static_cast<std::size_t>(maxRows) + 1);
-    if (maxCols != s.maxCols)
-        for (std::vector<SpreadCell>& cells : s.cellRows)
-            if (!cells.empty()) cells.resize(static_cast<std::size_t>(maxCols) + 1);
+    s.cellRows.Resize(static_cast<std::size_t>(maxRows) + 1, static_cast<std::size_t>(maxCols) + 1);
     s.maxCols = maxCols;
     s.maxRows = maxRows;
     FitSheet(s);
@@ -275,10 +272,22 @@ void SpreadGrid::Erase(int col, int row) {
 
 SpreadTypeId SpreadGrid::InternType(const SpreadCellType& type) {
     // A grid's cells are typed a few types over and over: the types interned
-    // last are compared first (a different type code ends a comparison at
-    // once), before the type is hashed.
-    for (SpreadTypeId id : recentTypes_)
-        if (types_[id] == type) return id;
+    // last are compared first, the latest first (a different type code ends a
+    // comparison at once), before the type is hashed. The types are kept
+    // once each, so at most one of them is equal.
+    const std::size_t slots = recentTypes_.size();
+    const auto remember = [&](SpreadTypeId id) {
+        recentTypes_[recentNext_] = id;
+        recentNext_ = (recentNext_ + 1) % slots;
+    };
+    const std::size_t latest = (recentNext_ + slots - 1) % slots;
+    for (std::size_t back = 1; back <= slots; ++back) {
+        const std::size_t slot = (recentNext_ + slots - back) % slots;
+        const SpreadTypeId id = recentTypes_[slot];
+        if (!(types_[id] == type)) continue;
+        std::swap(recentTypes_[slot], recentTypes_[latest]);   // the latest now, the others kept
+        return id;
+    }
     std::vector<SpreadTypeId>& same = typeIndex_[HashType(type)];
     SpreadTypeId found = 0;
     bool known = false;
@@ -293,8 +302,7 @@ SpreadTypeId SpreadGrid::InternType(const SpreadCellType& type) {
         found = static_cast<SpreadTypeId>(types_.size() - 1);
         same.push_back(found);
     }
-    recentTypes_[recentNext_] = found;
-    recentNext_ = (recentNext_ + 1) % recentTypes_.size();
+    remember(found);
     return found;
 }
 
@@ -341,18 +349,19 @@ SpreadCellFormat SpreadGrid::Format(int col, int row) const {
 
 void SpreadGrid::DisownCovered(SpreadCellSetting bit, int col, int row) {
     const auto keep = static_cast<std::uint8_t>(~bit);
-    auto disownRow = [&](std::vector<SpreadCell>& cells) {
-        if (cells.empty()) return;
+    SpreadCellRowsOf<SpreadCell>& rows = Sheet().cellRows;
+    const std::size_t cols = rows.ColCount();
+    auto disownRow = [&](SpreadCell* cells) {
+        if (!cells) return;
         if (col == -1)
-            for (SpreadCell& c : cells) c.own &= keep;
+            for (std::size_t c = 0; c < cols; ++c) cells[c].own &= keep;
         else
-            cells[static_cast<std::size_t>(col)].own &= keep;
+            cells[col].own &= keep;
     };
-    std::vector<std::vector<SpreadCell>>& rows = Sheet().cellRows;
     if (row == -1)
-        for (std::vector<SpreadCell>& cells : rows) disownRow(cells);
+        rows.ForEachMadeRow(disownRow);
     else
-        disownRow(rows[static_cast<std::size_t>(row)]);
+        disownRow(rows.Row(static_cast<std::size_t>(row)));
 }
 
 template <class T, class Store>
@@ -432,7 +441,7 @@ bool SpreadGrid::SetCellType(int col, int row, const SpreadCellType& type) {
     const int c1 = col == -1 ? 0 : col, c2 = col == -1 ? MaxCols() : col;
     const int r1 = row == -1 ? 0 : row, r2 = row == -1 ? MaxRows() : row;
     for (int r = r1; r <= r2; ++r)
-        if (!Sheet().cellRows[static_cast<std::size_t>(r)].empty())
+        if (Sheet().cellRows.Row(static_cast<std::size_t>(r)))
             for (int c = c1; c <= c2; ++c) follow(c, r);
     return true;
 }

@@ -11,6 +11,7 @@
 // column 0 the header column. -1 as a column or row means "every column" or
 // "every row" wherever a call accepts it.
 
+#include "platform/grid/SpreadCellRows.h"
 #include "platform/gui/WinTypes.h"
 
 #include <algorithm>
@@ -401,9 +402,10 @@ struct SpreadSheetData {
     std::string name;
     int maxCols = kSpreadDefaultMaxCols;
     int maxRows = kSpreadDefaultMaxRows;
-    // The cells by row, headers included: cellRows[r][c]. A row holds either
-    // no cell (nothing was ever written in it) or one for every column 0..maxCols.
-    std::vector<std::vector<SpreadCell>> cellRows;
+    // The cells by row, headers included: cellRows.Row(r)[c]. A row holds
+    // either no cell (nothing was ever written in it) or one for every
+    // column 0..maxCols.
+    SpreadCellRowsOf<SpreadCell> cellRows;
     SpreadLayered<COLORREF> back, fore;
     SpreadLayered<SpreadTypeId> type;
     SpreadLayered<bool> lock;
@@ -642,20 +644,18 @@ inline bool SpreadGrid::IsDataCell(int col, int row) const {
 
 inline SpreadCell* SpreadGrid::FindCell(int col, int row) {
     if (!IsCell(col, row)) return nullptr;
-    std::vector<SpreadCell>& cells = Sheet().cellRows[static_cast<std::size_t>(row)];
-    return cells.empty() ? nullptr : &cells[static_cast<std::size_t>(col)];
+    SpreadCell* cells = Sheet().cellRows.Row(static_cast<std::size_t>(row));
+    return cells ? cells + col : nullptr;
 }
 
 inline const SpreadCell* SpreadGrid::FindCell(int col, int row) const {
     if (!IsCell(col, row)) return nullptr;
-    const std::vector<SpreadCell>& cells = Sheet().cellRows[static_cast<std::size_t>(row)];
-    return cells.empty() ? nullptr : &cells[static_cast<std::size_t>(col)];
+    const SpreadCell* cells = Sheet().cellRows.Row(static_cast<std::size_t>(row));
+    return cells ? cells + col : nullptr;
 }
 
 inline SpreadCell& SpreadGrid::CellAt(int col, int row) {
-    std::vector<SpreadCell>& cells = Sheet().cellRows[static_cast<std::size_t>(row)];
-    if (cells.empty()) cells.resize(static_cast<std::size_t>(MaxCols()) + 1);
-    return cells[static_cast<std::size_t>(col)];
+    return Sheet().cellRows.MakeRow(static_cast<std::size_t>(row))[col];
 }
 
 template <class T>
@@ -687,9 +687,9 @@ template <class Visit>
 void SpreadGrid::VisitRow(int row, int firstCol, Visit&& visit) const {
     if (row < 0 || row > MaxRows()) return;
     const SpreadSheetData& s = Sheet();
-    const std::vector<SpreadCell>& cells = s.cellRows[static_cast<std::size_t>(row)];
+    const SpreadCell* cells = s.cellRows.Row(static_cast<std::size_t>(row));
     for (int c = std::max(firstCol, 0); c <= s.maxCols; ++c) {
-        const SpreadCell* cell = cells.empty() ? nullptr : &cells[static_cast<std::size_t>(c)];
+        const SpreadCell* cell = cells ? cells + c : nullptr;
         const COLORREF back = Resolve(s.back, cell, &SpreadCell::back, kSpreadCellBack, c, row, kSpreadColorKeep);
         const SpreadTypeId type = Resolve(s.type, cell, &SpreadCell::type, kSpreadCellType, c, row, SpreadTypeId{0});
         if (!visit(c, back != kSpreadColorKeep ? back : kSpreadDefaultBack, cell ? cell->content.Text() : std::string_view(),

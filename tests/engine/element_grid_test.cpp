@@ -87,9 +87,12 @@ TEST_F(GridWrites, WriteStateToCellsLeavesEachCellAsTheCellByCellCallsWould) {
     }
     const auto byCell = [&](const DisplayCellSet& cells, const std::string& text, bool red) {
         for (const CellKey& k : cells) {
-            if (GridCellType(grid, k.StateColumn(), k.Row()) == kCellTypeButton)
-                SetCellButton(grid, k.StateColumn(), k.Row(), text, red);
-            else
+            if (GridCellType(grid, k.StateColumn(), k.Row()) == kCellTypeButton) {
+                grid->SetCol(k.StateColumn());
+                grid->SetRow(k.Row());
+                if (red) grid->SetColorButtonCell(text, kColorButtonRed);
+                else grid->SetButtonCell(text);
+            } else
                 grid->SetText(k.StateColumn(), k.Row(), text);
         }
     };
@@ -99,7 +102,16 @@ TEST_F(GridWrites, WriteStateToCellsLeavesEachCellAsTheCellByCellCallsWould) {
         const char* text;   // what the combo first cell gives for the code
     } writes[] = {{2, true, "Right"}, {1, false, "Middle"}, {4, false, ""}, {0, true, "Left"}};
     for (const auto& w : writes) {
+        // The wrapper's cursor is left where it was, as the cell by cell
+        // calls leave it.
+        grid->SetBlockMode(1);
+        grid->SetCol(7);
+        grid->SetRow(9);
         WriteStateToCells(half(0), grid, w.code, w.red);
+        EXPECT_EQ(grid->BlockMode, 1) << w.code;
+        EXPECT_EQ(grid->Col, 7) << w.code;
+        EXPECT_EQ(grid->Row, 9) << w.code;
+        grid->SetBlockMode(0);
         byCell(half(3), w.text, w.red);
         const DisplayCellSet setA = half(0), setB = half(3);
         const std::vector<CellKey> a(setA.begin(), setA.end()), b(setB.begin(), setB.end());
@@ -115,6 +127,49 @@ TEST_F(GridWrites, WriteStateToCellsLeavesEachCellAsTheCellByCellCallsWould) {
         }
         EXPECT_EQ(page.State(At(1, 0)), w.text) << "an edit cell takes the combo's item";
     }
+}
+
+TEST_F(GridWrites, SetCellButtonTypesTheCellAsTheCursorCallDoes) {
+    // Each case on two cells of one row: one by SetCellButton, the other by
+    // the wrapper's call at the cursor; the cursor is left as it was.
+    // The same caption again, another face, another caption, an earlier one
+    // again, one with a NUL (the caption ends there, as the cursor call has it).
+    const struct {
+        std::string caption;
+        bool red;
+    } cases[] = {{"ON", false}, {"ON", false}, {"ON", true}, {"OFF", true}, {"", false},
+                 {"long caption of a button", true}, {"ON", false}, {std::string("O\0N", 3), false}, {"O", false}};
+    std::uint32_t i = 0;
+    for (const auto& c : cases) {
+        // Seven routes of two pairs of elements on the page.
+        const CellKey mine = At(i / 7 * 2, i % 7), theirs = At(i / 7 * 2 + 1, i % 7);
+        ++i;
+        grid->SetText(mine.StateColumn(), mine.Row(), "text");
+        grid->SetText(theirs.StateColumn(), theirs.Row(), "text");
+        grid->SetBlockMode(1);
+        grid->SetCol(3);
+        grid->SetRow(4);
+        SetCellButton(grid, mine.StateColumn(), mine.Row(), c.caption, c.red);
+        EXPECT_EQ(grid->BlockMode, 1);
+        EXPECT_EQ(grid->Col, 3);
+        EXPECT_EQ(grid->Row, 4);
+        grid->SetBlockMode(0);
+        grid->SetCol(theirs.StateColumn());
+        grid->SetRow(theirs.Row());
+        if (c.red) grid->SetColorButtonCell(c.caption, kColorButtonRed);
+        else grid->SetButtonCell(c.caption);
+        const int a = mine.StateColumn(), b = theirs.StateColumn();
+        EXPECT_EQ(page.Type(a, mine.Row()), page.Type(b, theirs.Row())) << c.caption << " " << c.red;
+        EXPECT_EQ(page.Type(a, mine.Row()).Type, kCellTypeButton);
+        EXPECT_EQ(grid->GetCellText(a, mine.Row()), grid->GetCellText(b, theirs.Row()));
+        EXPECT_EQ(page.ButtonFace(a, mine.Row()), c.red ? kColorButtonRed : 0u);
+    }
+    // A cell beyond the grid is left alone, as the cursor call leaves it.
+    const HWND hwnd = page.hwnd();
+    const int outside = SSGetMaxCols(hwnd) + 1;
+    SetCellButton(grid, outside, 2, "x", true);
+    EXPECT_EQ(SSGetMaxCols(hwnd), outside - 1);
+    EXPECT_EQ(GridCellType(grid, outside, 2), -1);
 }
 
 TEST_F(GridWrites, PaintersNeverTouchLightGreyCells) {

@@ -344,3 +344,31 @@ TEST_F(GridTest, RowAndColumnSettingsHoldWhereMadeAndGoWithTheLinesDropped) {
     check({{1, 3, 0x000066, false}, {1, 35, 0x000066, false}, {4, 36, 0x000077, false}, {12, 40, 0x000066, false}},
           "after the whole grid");
 }
+
+// Cell types are kept once each: whatever the order in which a few types
+// come again (the latest again, two in turn, more than the grid compares
+// first, one long gone), every cell reads the type it was given, and cells
+// given equal types read the one kept type.
+TEST_F(GridTest, TypesGivenAgainInAnyOrderAreKeptOnce) {
+    std::vector<SpreadCellType> kinds(7);
+    SSSetTypeEdit(&kinds[0], 0, 64, 0, 0);
+    SSSetTypeButton(&kinds[1], 0, "ON", nullptr, nullptr, 0, 1, nullptr);
+    SSSetTypeButton(&kinds[2], 0, "OFF", nullptr, nullptr, 0, 1, nullptr);
+    SSSetTypeInteger(&kinds[3], 0, 9);
+    SSSetTypeButton(&kinds[4], 0, "ON", nullptr, nullptr, 0, 2, nullptr);   // differs in the shadow only
+    SSSetTypeEdit(&kinds[5], 0, 32, 0, 0);
+    SSSetTypeComboBoxEx(&kinds[6], 0, "a\tb", 4, 0, 0, nullptr, FALSE);
+    const std::vector<int> order{0, 0, 1, 2, 1, 2, 1, 3, 4, 5, 6, 0, 1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1, 0, 4, 4, 1, 6, 0};
+    SSSetMaxCols(hwnd, static_cast<int>(order.size()));
+    SSSetMaxRows(hwnd, 2);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        ASSERT_TRUE(SSSetCellType(hwnd, static_cast<int>(i) + 1, 1, &kinds[static_cast<std::size_t>(order[i])]));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const int col = static_cast<int>(i) + 1;
+        EXPECT_EQ(grid->TypeAt(col, 1), kinds[static_cast<std::size_t>(order[i])]) << "cell " << i;
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_EQ(&grid->TypeAt(col, 1) == &grid->TypeAt(static_cast<int>(j) + 1, 1), order[i] == order[j])
+                << "cells " << j << " and " << i;
+    }
+    EXPECT_EQ(grid->TypeAt(1, 2).Type, kSpreadTypeEdit) << "a cell not typed keeps the default type";
+}
