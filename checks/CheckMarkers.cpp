@@ -178,16 +178,28 @@ void MergeLine(const MarkerSegment* all, const std::uint32_t* members, std::size
     byLow.resize(count);
     for (std::size_t i = 0; i < count; ++i) byLow[i] = i;
     const auto lowBefore = [&](std::size_t a, std::size_t b) { return lo(line(a)) < lo(line(b)); };
-    // A line holds a few segments as a rule: a stable insertion sort takes
-    // them without the merge sort's buffer (both give the one stable order).
-    if (count <= kInsertionSortMost) {
+    // The segments of a line mostly come along it one way or the other:
+    // rising low ends are in the stable order already, falling ones (none
+    // equal) in its reverse.
+    bool rising = true, falling = true;
+    for (std::size_t i = 1; i < count && (rising || falling); ++i) {
+        const bool before = lowBefore(i, i - 1);
+        rising = rising && !before;
+        falling = falling && before;
+    }
+    if (falling) {
+        std::reverse(byLow.begin(), byLow.end());
+    } else if (!rising && count <= kInsertionSortMost) {
+        // A line holds a few segments as a rule: a stable insertion sort
+        // takes them without the merge sort's buffer (both give the one
+        // stable order).
         for (std::size_t i = 1; i < count; ++i) {
             const std::size_t moving = byLow[i];
             std::size_t j = i;
             for (; j > 0 && lowBefore(moving, byLow[j - 1]); --j) byLow[j] = byLow[j - 1];
             byLow[j] = moving;
         }
-    } else {
+    } else if (!rising) {
         std::stable_sort(byLow.begin(), byLow.end(), lowBefore);
     }
 
@@ -238,6 +250,11 @@ public:
     // The smallest line key within the tolerance of the key (as the ordered
     // map of keys finds it), or `none`.
     std::uint32_t Find(std::int64_t cell, double key, const std::vector<double>& keys, std::uint32_t none) const {
+        // A key equal to a line's key is within the tolerance of no other
+        // line key (those lie further apart): that line, from the key's own
+        // cell alone.
+        for (std::size_t i = Home(cell); slots_[i].line != kFree; i = (i + 1) & (slots_.size() - 1))
+            if (slots_[i].cell == cell && keys[slots_[i].line] == key) return slots_[i].line;
         std::uint32_t best = none;
         for (std::int64_t c = cell - 2; c <= cell + 2; ++c)
             for (std::size_t i = Home(c); slots_[i].line != kFree; i = (i + 1) & (slots_.size() - 1))

@@ -174,6 +174,38 @@ TEST_F(MarkerMergeTest, RandomLinesMergeAsTheirOverlapGroups) {
     }
 }
 
+// Lines whose segments come along them one way, as a route's wires do:
+// low ends rising (some equal), falling, or falling but for two equal low
+// ends, short lines and long ones, gaps and overlaps at random; the groups
+// found pair by pair.
+TEST_F(MarkerMergeTest, SegmentsMetAlongTheirLineMergeAsTheirOverlapGroups) {
+    g_pointTolerance = 0.0002;
+    enum class Order { Rising, Falling, FallingWithATie };
+    std::mt19937 random(5);
+    for (const Order order : {Order::Rising, Order::Falling, Order::FallingWithATie})
+        for (const std::size_t n : {2u, 3u, 16u, 17u, 200u})
+            for (int trial = 0; trial < 20; ++trial) {
+                // Low ends a half-unit step or more apart, lengths from none
+                // to past the next low end.
+                std::vector<double> lows;
+                double low = 0;
+                for (std::size_t i = 0; i < n; ++i) {
+                    low += order == Order::Rising && random() % 4 == 0 ? 0.0 : 0.5 * (1 + random() % 3);
+                    lows.push_back(low);
+                }
+                if (order != Order::Rising) std::reverse(lows.begin(), lows.end());
+                if (order == Order::FallingWithATie) lows[n / 2] = lows[n / 2 - 1];
+                MarkerSegmentList segments;
+                for (double a : lows) segments.push_back({4, a, 4, a + 0.5 * static_cast<double>(random() % 4)});
+                std::vector<std::size_t> members(n);
+                for (std::size_t i = 0; i < n; ++i) members[i] = i;
+                MarkerSegmentList expected;
+                AppendOverlapGroups(segments, members, 4, expected);
+                ASSERT_EQ(MergeVerticalMarkerSegments(segments), expected) << n << " trial " << trial;
+                ASSERT_EQ(MergeHorizontalMarkerSegments(Swapped(segments)), Swapped(expected)) << n << " trial " << trial;
+            }
+}
+
 // Many lines whose keys crowd within a few tolerances of each other, in
 // random order, against the lines a ToleranceKeyMap gives when filled in the
 // segments' order (a key joins the smallest line key within the tolerance of
