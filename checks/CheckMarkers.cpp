@@ -328,10 +328,14 @@ bool LinesByCells(const MarkerSegmentList& segments, std::vector<std::uint32_t>&
         }
         lines[i] = line;
     }
-    // Line keys differ by more than the tolerance: no two are equal.
+    // Line keys differ by more than the tolerance: no two are equal. The
+    // lines of a drawing's wires are mostly met one after another across
+    // it, either way: then the order they were met in, or its reverse.
     byKey.resize(lineKeys.size());
     for (std::uint32_t k = 0; k < byKey.size(); ++k) byKey[k] = k;
-    std::sort(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) { return lineKeys[a] < lineKeys[b]; });
+    const auto keyBefore = [&](std::uint32_t a, std::uint32_t b) { return lineKeys[a] < lineKeys[b]; };
+    if (std::is_sorted(lineKeys.rbegin(), lineKeys.rend())) std::reverse(byKey.begin(), byKey.end());
+    else if (!std::is_sorted(lineKeys.begin(), lineKeys.end())) std::sort(byKey.begin(), byKey.end(), keyBefore);
     lineOf.swap(lines);
     keys.swap(lineKeys);
     return true;

@@ -206,6 +206,35 @@ TEST_F(MarkerMergeTest, SegmentsMetAlongTheirLineMergeAsTheirOverlapGroups) {
             }
 }
 
+// Lines first met across the drawing one way, as a source's wires are
+// listed: keys rising, falling, or falling but for one line met out of
+// place, each line met again later (also within the tolerance of its key);
+// the lines and merges the ordered map of keys gives.
+TEST_F(MarkerMergeTest, LinesMetAcrossTheDrawingComeOutAsAnOrderedMapOfKeysGives) {
+    g_pointTolerance = 0.0002;
+    std::mt19937 random(11);
+    for (const int order : {0, 1, 2})
+        for (const std::size_t lineCount : {2u, 30u, 500u}) {
+            std::vector<double> keys;
+            for (std::size_t k = 0; k < lineCount; ++k) keys.push_back(-30.0 * static_cast<double>(k));
+            if (order == 0) std::reverse(keys.begin(), keys.end());
+            if (order == 2) std::swap(keys[lineCount / 2], keys.back());
+            MarkerSegmentList segments;
+            for (int pass = 0; pass < 3; ++pass)
+                for (double key : keys) {
+                    const double x = key + (pass == 2 ? 0.0001 : 0.0);
+                    const double a = static_cast<double>(random() % 30) / 2, b = a + static_cast<double>(random() % 6) / 2;
+                    segments.push_back({x, a, x, b});
+                }
+            ToleranceKeyMap<std::vector<std::size_t>> lines;
+            for (std::size_t i = 0; i < segments.size(); ++i) lines[segments[i].x1].push_back(i);
+            MarkerSegmentList expected;
+            for (const auto& [key, members] : lines) AppendOverlapGroups(segments, members, key, expected);
+            ASSERT_EQ(MergeVerticalMarkerSegments(segments), expected) << order << " " << lineCount;
+            ASSERT_EQ(MergeHorizontalMarkerSegments(Swapped(segments)), Swapped(expected)) << order << " " << lineCount;
+        }
+}
+
 // Many lines whose keys crowd within a few tolerances of each other, in
 // random order, against the lines a ToleranceKeyMap gives when filled in the
 // segments' order (a key joins the smallest line key within the tolerance of
