@@ -5,7 +5,6 @@
 #include "engine/time/ToleranceKeyMap.h"
 #include "foundation/CheckMarker.h"
 #include "foundation/HostDocument.h"
-#include "foundation/ModelSpaceEntities.h"
 #include "platform/cad/core/XqResultList.h"
 #include "platform/cad/db/XqApDocManager.h"
 #include "platform/cad/db/XqDbApi.h"
@@ -556,12 +555,17 @@ bool DrawAnnotations(XqDbDatabase* database, const std::map<std::string, std::st
 }
 
 void EraseCheckMarkers(XqDbDatabase* database) {
-    // Only the marked entities are walked. The first erase of a drawing
-    // (when the window opens, before any mark is drawn) has its database
-    // list the marks from then on.
-    ForEachModelSpaceEntityWithExtendedData(database, kCheckApplication, [](XqDbEntity* entity) {
-        if (XQRX10_UpgradeOpen(entity) == XQCORE10_StatusOk) XQRX10_EraseObject(entity);
-    });
+    // Only the marked entities are walked, and erased at once. The first
+    // erase of a drawing (when the window opens, before any mark is drawn)
+    // has its database list the marks from then on.
+    XqDbBlockTable* table = nullptr;
+    if (!database || XQRX10_BlockTable(database, kForRead, table) != eOk) return;
+    XqDbBlockTableRecord* model = nullptr;
+    const XqStatus opened = XQRX10_SymbolTableOpenRecord(table, kModelSpace, kForRead, model);
+    XQRX10_CloseObject(table);
+    if (opened != eOk) return;
+    XQRX10_EraseBlockEntitiesWithExtendedData(model, kCheckApplication);
+    XQRX10_CloseObject(model);
 }
 
 void EraseCheckMarkersInProject(XqApDocument* document) {
