@@ -296,6 +296,43 @@ private:
     std::vector<Slot> slots_;
 };
 
+// Puts the line numbers (0, 1, ... in that order) in rising order of their
+// keys, no two equal. The lines of a drawing's wires are mostly met one
+// after another across it, in a few runs either way (down the rungs, then
+// up along the next column): each run is put rising and the runs merged;
+// many runs are sorted as a whole.
+void SortLinesByKey(const std::vector<double>& keys, std::vector<std::uint32_t>& byKey) {
+    constexpr std::size_t kMostRuns = 8;
+    const auto keyBefore = [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; };
+    std::size_t starts[kMostRuns + 1];
+    std::size_t runs = 0;
+    for (std::size_t first = 0; first < byKey.size();) {
+        if (runs == kMostRuns) {
+            std::sort(byKey.begin(), byKey.end(), keyBefore);
+            return;
+        }
+        std::size_t last = first + 1;
+        if (last < byKey.size() && keys[last] < keys[first]) {
+            while (last < byKey.size() && keys[last] < keys[last - 1]) ++last;
+            std::reverse(byKey.begin() + static_cast<std::ptrdiff_t>(first),
+                         byKey.begin() + static_cast<std::ptrdiff_t>(last));
+        } else {
+            while (last < byKey.size() && keys[last - 1] < keys[last]) ++last;
+        }
+        starts[runs++] = first;
+        first = last;
+    }
+    starts[runs] = byKey.size();
+    for (; runs > 1; runs = (runs + 1) / 2) {
+        for (std::size_t r = 0; r + 1 < runs; r += 2)
+            std::inplace_merge(byKey.begin() + static_cast<std::ptrdiff_t>(starts[r]),
+                               byKey.begin() + static_cast<std::ptrdiff_t>(starts[r + 1]),
+                               byKey.begin() + static_cast<std::ptrdiff_t>(starts[r + 2]), keyBefore);
+        for (std::size_t r = 0; 2 * r < runs; ++r) starts[r] = starts[2 * r];
+        starts[(runs + 1) / 2] = byKey.size();
+    }
+}
+
 // Each segment's line, numbered in the order the lines are first met, the
 // key of each line and the lines in rising key order: a key joins the
 // smallest line key within the tolerance of it, else it starts a line of its
@@ -327,14 +364,10 @@ bool LinesByCells(const MarkerSegmentList& segments, std::vector<std::uint32_t>&
         }
         lines[i] = line;
     }
-    // Line keys differ by more than the tolerance: no two are equal. The
-    // lines of a drawing's wires are mostly met one after another across
-    // it, either way: then the order they were met in, or its reverse.
+    // Line keys differ by more than the tolerance: no two are equal.
     byKey.resize(lineKeys.size());
     for (std::uint32_t k = 0; k < byKey.size(); ++k) byKey[k] = k;
-    const auto keyBefore = [&](std::uint32_t a, std::uint32_t b) { return lineKeys[a] < lineKeys[b]; };
-    if (std::is_sorted(lineKeys.rbegin(), lineKeys.rend())) std::reverse(byKey.begin(), byKey.end());
-    else if (!std::is_sorted(lineKeys.begin(), lineKeys.end())) std::sort(byKey.begin(), byKey.end(), keyBefore);
+    SortLinesByKey(lineKeys, byKey);
     lineOf.swap(lines);
     keys.swap(lineKeys);
     return true;

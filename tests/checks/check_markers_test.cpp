@@ -207,18 +207,24 @@ TEST_F(MarkerMergeTest, SegmentsMetAlongTheirLineMergeAsTheirOverlapGroups) {
 }
 
 // Lines first met across the drawing one way, as a source's wires are
-// listed: keys rising, falling, or falling but for one line met out of
-// place, each line met again later (also within the tolerance of its key);
-// the lines and merges the ordered map of keys gives.
+// listed: keys rising, falling, falling but for one line met out of place,
+// or falling down one column and rising up the next between them; each line
+// met again later (also within the tolerance of its key); the lines and
+// merges the ordered map of keys gives.
 TEST_F(MarkerMergeTest, LinesMetAcrossTheDrawingComeOutAsAnOrderedMapOfKeysGives) {
     g_pointTolerance = 0.0002;
     std::mt19937 random(11);
-    for (const int order : {0, 1, 2})
+    for (const int order : {0, 1, 2, 3})
         for (const std::size_t lineCount : {2u, 30u, 500u}) {
             std::vector<double> keys;
             for (std::size_t k = 0; k < lineCount; ++k) keys.push_back(-30.0 * static_cast<double>(k));
             if (order == 0) std::reverse(keys.begin(), keys.end());
             if (order == 2) std::swap(keys[lineCount / 2], keys.back());
+            if (order == 3) // the odd lines' keys between the even ones, met rising after them
+                std::stable_partition(keys.begin(), keys.end(), [&](double k) {
+                    return static_cast<long>(k / 30.0) % 2 == 0;
+                });
+            if (order == 3) std::reverse(keys.begin() + static_cast<std::ptrdiff_t>((lineCount + 1) / 2), keys.end());
             MarkerSegmentList segments;
             for (int pass = 0; pass < 3; ++pass)
                 for (double key : keys) {
