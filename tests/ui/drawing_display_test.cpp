@@ -200,7 +200,7 @@ TEST_F(DisplayTest, ARefreshsFilingIntoTheListBeforeMatchesFilingEachByItsKeys) 
         EXPECT_EQ(through.verticalMarkers[2][path], (MarkerSegmentList{{0, 0, 0, 5}, {0, 5, 0, 9}, {0, 9, 0, 12},
                                                                        {0, 3, 0, 4}, {0, 7, 0, 8}}))
             << room;
-        EXPECT_GE(through.horizontalMarkers[3][other].capacity(), room);
+        EXPECT_GE(through.horizontalMarkers[2][path].capacity(), room) << "the map's first list";
     }
 }
 

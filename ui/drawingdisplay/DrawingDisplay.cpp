@@ -281,9 +281,10 @@ RouteMarkerMap& MarkerMapOf(DrawingDisplayWindow* window, int orientation) {
 
 // AddWireSegmentByOrientation with the context, made inline in the fillers'
 // loops (a refresh files a segment for every piece of every energised wire).
-// A list met for the first time gets the room of the refresh's segments:
-// it does not grow by copies, and the room its segments do not take is
-// never touched.
+// The first list of each map gets the room of the refresh's segments (the
+// lists of the target drawing in the colour of the first source on, as a
+// rule the one list of its map): it does not grow by copies, and the room
+// its segments do not take is never touched.
 [[gnu::always_inline]] inline void FileSegment(DrawingDisplayWindow* window, DrawingDisplayContext& context,
                                                const XqGePoint2d& start, const XqGePoint2d& end, int colorIndex,
                                                const std::string& drawingPath) {
@@ -292,8 +293,9 @@ RouteMarkerMap& MarkerMapOf(DrawingDisplayWindow* window, int orientation) {
     RouteMarkerMap& map = MarkerMapOf(window, orientation);
     DrawingDisplayContext::MarkerList& last = context.lastLists[orientation];
     if (!(last.segments && last.map == &map && last.colour == colorIndex && last.path == &drawingPath)) [[unlikely]] {
+        const bool firstOfMap = map.empty();
         MarkerSegmentList& list = map[colorIndex][drawingPath];
-        if (list.capacity() < context.segmentRoom) list.reserve(context.segmentRoom);
+        if (firstOfMap) list.reserve(context.segmentRoom);
         last = {&map, colorIndex, &drawingPath, &list};
     }
     last.segments->push_back(segment);

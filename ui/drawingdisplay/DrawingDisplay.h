@@ -121,7 +121,7 @@ struct DrawingDisplayContext {
         MarkerSegmentList* segments = nullptr;
     };
     MarkerList lastLists[3];
-    // The room a list of the maps gets when a filler files into it first
+    // The room the first list of each map gets when a filler files into it
     // (none: it grows as it is filled).
     std::size_t segmentRoom = 0;
     // The handles of the symbols of rows read ahead of their drawing (by
