@@ -5,7 +5,6 @@
 #include "engine/time/ToleranceKeyMap.h"
 #include "foundation/CheckMarker.h"
 #include "foundation/HostDocument.h"
-#include "foundation/ModelSpaceEntities.h"
 #include "platform/cad/core/XqResultList.h"
 #include "platform/cad/db/XqApDocManager.h"
 #include "platform/cad/db/XqDbApi.h"
@@ -178,16 +177,28 @@ void MergeLine(const MarkerSegment* all, const std::uint32_t* members, std::size
     byLow.resize(count);
     for (std::size_t i = 0; i < count; ++i) byLow[i] = i;
     const auto lowBefore = [&](std::size_t a, std::size_t b) { return lo(line(a)) < lo(line(b)); };
-    // A line holds a few segments as a rule: a stable insertion sort takes
-    // them without the merge sort's buffer (both give the one stable order).
-    if (count <= kInsertionSortMost) {
+    // The segments of a line mostly come along it one way or the other:
+    // rising low ends are in the stable order already, falling ones (none
+    // equal) in its reverse.
+    bool rising = true, falling = true;
+    for (std::size_t i = 1; i < count && (rising || falling); ++i) {
+        const bool before = lowBefore(i, i - 1);
+        rising = rising && !before;
+        falling = falling && before;
+    }
+    if (falling) {
+        std::reverse(byLow.begin(), byLow.end());
+    } else if (!rising && count <= kInsertionSortMost) {
+        // A line holds a few segments as a rule: a stable insertion sort
+        // takes them without the merge sort's buffer (both give the one
+        // stable order).
         for (std::size_t i = 1; i < count; ++i) {
             const std::size_t moving = byLow[i];
             std::size_t j = i;
             for (; j > 0 && lowBefore(moving, byLow[j - 1]); --j) byLow[j] = byLow[j - 1];
             byLow[j] = moving;
         }
-    } else {
+    } else if (!rising) {
         std::stable_sort(byLow.begin(), byLow.end(), lowBefore);
     }
 
@@ -238,6 +249,11 @@ public:
     // The smallest line key within the tolerance of the key (as the ordered
     // map of keys finds it), or `none`.
     std::uint32_t Find(std::int64_t cell, double key, const std::vector<double>& keys, std::uint32_t none) const {
+        // A key equal to a line's key is within the tolerance of no other
+        // line key (those lie further apart): that line, from the key's own
+        // cell alone.
+        for (std::size_t i = Home(cell); slots_[i].line != kFree; i = (i + 1) & (slots_.size() - 1))
+            if (slots_[i].cell == cell && keys[slots_[i].line] == key) return slots_[i].line;
         std::uint32_t best = none;
         for (std::int64_t c = cell - 2; c <= cell + 2; ++c)
             for (std::size_t i = Home(c); slots_[i].line != kFree; i = (i + 1) & (slots_.size() - 1))
@@ -280,6 +296,43 @@ private:
     std::vector<Slot> slots_;
 };
 
+// Puts the line numbers (0, 1, ... in that order) in rising order of their
+// keys, no two equal. The lines of a drawing's wires are mostly met one
+// after another across it, in a few runs either way (down the rungs, then
+// up along the next column): each run is put rising and the runs merged;
+// many runs are sorted as a whole.
+void SortLinesByKey(const std::vector<double>& keys, std::vector<std::uint32_t>& byKey) {
+    constexpr std::size_t kMostRuns = 8;
+    const auto keyBefore = [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; };
+    std::size_t starts[kMostRuns + 1];
+    std::size_t runs = 0;
+    for (std::size_t first = 0; first < byKey.size();) {
+        if (runs == kMostRuns) {
+            std::sort(byKey.begin(), byKey.end(), keyBefore);
+            return;
+        }
+        std::size_t last = first + 1;
+        if (last < byKey.size() && keys[last] < keys[first]) {
+            while (last < byKey.size() && keys[last] < keys[last - 1]) ++last;
+            std::reverse(byKey.begin() + static_cast<std::ptrdiff_t>(first),
+                         byKey.begin() + static_cast<std::ptrdiff_t>(last));
+        } else {
+            while (last < byKey.size() && keys[last - 1] < keys[last]) ++last;
+        }
+        starts[runs++] = first;
+        first = last;
+    }
+    starts[runs] = byKey.size();
+    for (; runs > 1; runs = (runs + 1) / 2) {
+        for (std::size_t r = 0; r + 1 < runs; r += 2)
+            std::inplace_merge(byKey.begin() + static_cast<std::ptrdiff_t>(starts[r]),
+                               byKey.begin() + static_cast<std::ptrdiff_t>(starts[r + 1]),
+                               byKey.begin() + static_cast<std::ptrdiff_t>(starts[r + 2]), keyBefore);
+        for (std::size_t r = 0; 2 * r < runs; ++r) starts[r] = starts[2 * r];
+        starts[(runs + 1) / 2] = byKey.size();
+    }
+}
+
 // Each segment's line, numbered in the order the lines are first met, the
 // key of each line and the lines in rising key order: a key joins the
 // smallest line key within the tolerance of it, else it starts a line of its
@@ -314,7 +367,7 @@ bool LinesByCells(const MarkerSegmentList& segments, std::vector<std::uint32_t>&
     // Line keys differ by more than the tolerance: no two are equal.
     byKey.resize(lineKeys.size());
     for (std::uint32_t k = 0; k < byKey.size(); ++k) byKey[k] = k;
-    std::sort(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) { return lineKeys[a] < lineKeys[b]; });
+    SortLinesByKey(lineKeys, byKey);
     lineOf.swap(lines);
     keys.swap(lineKeys);
     return true;
@@ -535,12 +588,17 @@ bool DrawAnnotations(XqDbDatabase* database, const std::map<std::string, std::st
 }
 
 void EraseCheckMarkers(XqDbDatabase* database) {
-    // Only the marked entities are walked. The first erase of a drawing
-    // (when the window opens, before any mark is drawn) has its database
-    // list the marks from then on.
-    ForEachModelSpaceEntityWithExtendedData(database, kCheckApplication, [](XqDbEntity* entity) {
-        if (XQRX10_UpgradeOpen(entity) == XQCORE10_StatusOk) XQRX10_EraseObject(entity);
-    });
+    // Only the marked entities are walked, and erased at once. The first
+    // erase of a drawing (when the window opens, before any mark is drawn)
+    // has its database list the marks from then on.
+    XqDbBlockTable* table = nullptr;
+    if (!database || XQRX10_BlockTable(database, kForRead, table) != eOk) return;
+    XqDbBlockTableRecord* model = nullptr;
+    const XqStatus opened = XQRX10_SymbolTableOpenRecord(table, kModelSpace, kForRead, model);
+    XQRX10_CloseObject(table);
+    if (opened != eOk) return;
+    XQRX10_EraseBlockEntitiesWithExtendedData(model, kCheckApplication);
+    XQRX10_CloseObject(model);
 }
 
 void EraseCheckMarkersInProject(XqApDocument* document) {

@@ -174,6 +174,73 @@ TEST_F(MarkerMergeTest, RandomLinesMergeAsTheirOverlapGroups) {
     }
 }
 
+// Lines whose segments come along them one way, as a route's wires do:
+// low ends rising (some equal), falling, or falling but for two equal low
+// ends, short lines and long ones, gaps and overlaps at random; the groups
+// found pair by pair.
+TEST_F(MarkerMergeTest, SegmentsMetAlongTheirLineMergeAsTheirOverlapGroups) {
+    g_pointTolerance = 0.0002;
+    enum class Order { Rising, Falling, FallingWithATie };
+    std::mt19937 random(5);
+    for (const Order order : {Order::Rising, Order::Falling, Order::FallingWithATie})
+        for (const std::size_t n : {2u, 3u, 16u, 17u, 200u})
+            for (int trial = 0; trial < 20; ++trial) {
+                // Low ends a half-unit step or more apart, lengths from none
+                // to past the next low end.
+                std::vector<double> lows;
+                double low = 0;
+                for (std::size_t i = 0; i < n; ++i) {
+                    low += order == Order::Rising && random() % 4 == 0 ? 0.0 : 0.5 * (1 + random() % 3);
+                    lows.push_back(low);
+                }
+                if (order != Order::Rising) std::reverse(lows.begin(), lows.end());
+                if (order == Order::FallingWithATie) lows[n / 2] = lows[n / 2 - 1];
+                MarkerSegmentList segments;
+                for (double a : lows) segments.push_back({4, a, 4, a + 0.5 * static_cast<double>(random() % 4)});
+                std::vector<std::size_t> members(n);
+                for (std::size_t i = 0; i < n; ++i) members[i] = i;
+                MarkerSegmentList expected;
+                AppendOverlapGroups(segments, members, 4, expected);
+                ASSERT_EQ(MergeVerticalMarkerSegments(segments), expected) << n << " trial " << trial;
+                ASSERT_EQ(MergeHorizontalMarkerSegments(Swapped(segments)), Swapped(expected)) << n << " trial " << trial;
+            }
+}
+
+// Lines first met across the drawing one way, as a source's wires are
+// listed: keys rising, falling, falling but for one line met out of place,
+// or falling down one column and rising up the next between them; each line
+// met again later (also within the tolerance of its key); the lines and
+// merges the ordered map of keys gives.
+TEST_F(MarkerMergeTest, LinesMetAcrossTheDrawingComeOutAsAnOrderedMapOfKeysGives) {
+    g_pointTolerance = 0.0002;
+    std::mt19937 random(11);
+    for (const int order : {0, 1, 2, 3})
+        for (const std::size_t lineCount : {2u, 30u, 500u}) {
+            std::vector<double> keys;
+            for (std::size_t k = 0; k < lineCount; ++k) keys.push_back(-30.0 * static_cast<double>(k));
+            if (order == 0) std::reverse(keys.begin(), keys.end());
+            if (order == 2) std::swap(keys[lineCount / 2], keys.back());
+            if (order == 3) // the odd lines' keys between the even ones, met rising after them
+                std::stable_partition(keys.begin(), keys.end(), [&](double k) {
+                    return static_cast<long>(k / 30.0) % 2 == 0;
+                });
+            if (order == 3) std::reverse(keys.begin() + static_cast<std::ptrdiff_t>((lineCount + 1) / 2), keys.end());
+            MarkerSegmentList segments;
+            for (int pass = 0; pass < 3; ++pass)
+                for (double key : keys) {
+                    const double x = key + (pass == 2 ? 0.0001 : 0.0);
+                    const double a = static_cast<double>(random() % 30) / 2, b = a + static_cast<double>(random() % 6) / 2;
+                    segments.push_back({x, a, x, b});
+                }
+            ToleranceKeyMap<std::vector<std::size_t>> lines;
+            for (std::size_t i = 0; i < segments.size(); ++i) lines[segments[i].x1].push_back(i);
+            MarkerSegmentList expected;
+            for (const auto& [key, members] : lines) AppendOverlapGroups(segments, members, key, expected);
+            ASSERT_EQ(MergeVerticalMarkerSegments(segments), expected) << order << " " << lineCount;
+            ASSERT_EQ(MergeHorizontalMarkerSegments(Swapped(segments)), Swapped(expected)) << order << " " << lineCount;
+        }
+}
+
 // Many lines whose keys crowd within a few tolerances of each other, in
 // random order, against the lines a ToleranceKeyMap gives when filled in the
 // segments' order (a key joins the smallest line key within the tolerance of

@@ -184,17 +184,24 @@ TEST_F(DisplayTest, ARefreshsFilingIntoTheListBeforeMatchesFilingEachByItsKeys) 
         {{0, 9}, {0, 12}, 2, &path}, {{0, 0}, {0, 3}, 3, &path},  {{0, 3}, {0, 4}, 2, &path},
         {{0, 0}, {0, 7}, 2, &other}, {{0, 7}, {0, 8}, 2, &path},  {{0, 0}, {2, 2}, 2, &path},
         {{4, 1}, {6, 1}, 2, &path},  {{6, 1}, {9, 1}, 3, &other}, {{2, 2}, {3, 5}, 2, &path}};
-    FakeWindow each;
-    DrawingDisplayContext context;
-    for (const Add& add : adds) {
-        AddWireSegmentByOrientation(&window, context, add.a, add.b, add.colour, *add.at);
-        AddWireSegmentByOrientation(&each, add.a, add.b, add.colour, *add.at);
+    // Lists made with no room, with less room than a list takes and with
+    // more: the same lists.
+    for (const std::size_t room : {0u, 2u, 100u}) {
+        FakeWindow through, each;
+        DrawingDisplayContext context;
+        context.segmentRoom = room;
+        for (const Add& add : adds) {
+            AddWireSegmentByOrientation(&through, context, add.a, add.b, add.colour, *add.at);
+            AddWireSegmentByOrientation(&each, add.a, add.b, add.colour, *add.at);
+        }
+        EXPECT_EQ(through.verticalMarkers, each.verticalMarkers) << room;
+        EXPECT_EQ(through.horizontalMarkers, each.horizontalMarkers) << room;
+        EXPECT_EQ(through.otherMarkers, each.otherMarkers) << room;
+        EXPECT_EQ(through.verticalMarkers[2][path], (MarkerSegmentList{{0, 0, 0, 5}, {0, 5, 0, 9}, {0, 9, 0, 12},
+                                                                       {0, 3, 0, 4}, {0, 7, 0, 8}}))
+            << room;
+        EXPECT_GE(through.horizontalMarkers[2][path].capacity(), room) << "the map's first list";
     }
-    EXPECT_EQ(window.verticalMarkers, each.verticalMarkers);
-    EXPECT_EQ(window.horizontalMarkers, each.horizontalMarkers);
-    EXPECT_EQ(window.otherMarkers, each.otherMarkers);
-    EXPECT_EQ(window.verticalMarkers[2][path], (MarkerSegmentList{{0, 0, 0, 5}, {0, 5, 0, 9}, {0, 9, 0, 12}, {0, 3, 0, 4},
-                                                                  {0, 7, 0, 8}}));
 }
 
 TEST_F(DisplayTest, PoleWiresAreDrawnOnlyWhileTheSourceIsOn) {

@@ -253,7 +253,8 @@ bool IsTargetDrawing(DrawingDisplayContext& context, const std::string& lastingP
 
 // Which of the window's maps a segment goes to (0 vertical, 1 horizontal,
 // 2 other), and the segment as filed there.
-int OrientSegment(const XqGePoint2d& start, const XqGePoint2d& end, MarkerSegment& segment) {
+[[gnu::always_inline]] inline int OrientSegment(const XqGePoint2d& start, const XqGePoint2d& end,
+                                               MarkerSegment& segment) {
     if (std::fabs(start.x - end.x) < g_pointTolerance) {
         const bool rising = start.y <= end.y;
         const XqGePoint2d& a = rising ? start : end;
@@ -278,6 +279,44 @@ RouteMarkerMap& MarkerMapOf(DrawingDisplayWindow* window, int orientation) {
     return window->otherMarkers;
 }
 
+// AddWireSegmentByOrientation with the context, made inline in the fillers'
+// loops (a refresh files a segment for every piece of every energised wire).
+// The first list of each map gets the room of the refresh's segments (the
+// lists of the target drawing in the colour of the first source on, as a
+// rule the one list of its map): it does not grow by copies, and the room
+// its segments do not take is never touched.
+[[gnu::always_inline]] inline void FileSegment(DrawingDisplayWindow* window, DrawingDisplayContext& context,
+                                               const XqGePoint2d& start, const XqGePoint2d& end, int colorIndex,
+                                               const std::string& drawingPath) {
+    MarkerSegment segment;
+    const int orientation = OrientSegment(start, end, segment);
+    RouteMarkerMap& map = MarkerMapOf(window, orientation);
+    DrawingDisplayContext::MarkerList& last = context.lastLists[orientation];
+    if (!(last.segments && last.map == &map && last.colour == colorIndex && last.path == &drawingPath)) [[unlikely]] {
+        const bool firstOfMap = map.empty();
+        MarkerSegmentList& list = map[colorIndex][drawingPath];
+        if (firstOfMap) list.reserve(context.segmentRoom);
+        last = {&map, colorIndex, &drawingPath, &list};
+    }
+    last.segments->push_back(segment);
+}
+
+// The most segments the fillers of a refresh can file through the context:
+// a piece of k points gives k - 1 segments and at most one across the
+// element before it; a source's wires one each.
+std::size_t SegmentsAtMost(const DrawingDisplayWindow& window) {
+    std::size_t count = 0;
+    for (const CDengen* source : window.DisplaySources())
+        if (source)
+            for (const PoleNetGeometry& group : source->poleGroups)
+                for (const auto& drawing : group) count += drawing.second.size();
+    for (const RouteHighlightList& list : window.DisplayRouteHighlights())
+        for (const RouteHighlightPieces* item : list)
+            if (item)
+                for (const RouteHighlightPiece& piece : *item) count += piece.points.size();
+    return count;
+}
+
 } // namespace
 
 void AddWireSegmentByOrientation(DrawingDisplayWindow* window, const XqGePoint2d& start, const XqGePoint2d& end,
@@ -289,13 +328,7 @@ void AddWireSegmentByOrientation(DrawingDisplayWindow* window, const XqGePoint2d
 
 void AddWireSegmentByOrientation(DrawingDisplayWindow* window, DrawingDisplayContext& context, const XqGePoint2d& start,
                                  const XqGePoint2d& end, int colorIndex, const std::string& drawingPath) {
-    MarkerSegment segment;
-    const int orientation = OrientSegment(start, end, segment);
-    RouteMarkerMap& map = MarkerMapOf(window, orientation);
-    DrawingDisplayContext::MarkerList& last = context.lastLists[orientation];
-    if (!(last.segments && last.map == &map && last.colour == colorIndex && last.path == &drawingPath))
-        last = {&map, colorIndex, &drawingPath, &map[colorIndex][drawingPath]};
-    last.segments->push_back(segment);
+    FileSegment(window, context, start, end, colorIndex, drawingPath);
 }
 
 void DrawRouteWires(DrawingDisplayWindow* window, const CDengen& source, DrawingDisplayContext& context) {
@@ -304,7 +337,7 @@ void DrawRouteWires(DrawingDisplayWindow* window, const CDengen& source, Drawing
         for (const auto& [path, segments] : group) {
             if (!IsTargetDrawing(context, path)) continue;
             for (const XqGeLineSeg2d& s : segments)
-                AddWireSegmentByOrientation(window, context, s.start, s.end, source.colourIndex, path);
+                FileSegment(window, context, s.start, s.end, source.colourIndex, path);
         }
 }
 
@@ -341,15 +374,14 @@ void DrawRouteConnections(DrawingDisplayWindow* window, std::int64_t route, cons
             const bool resolved =
                 SymbolIn(e->key, context, drawing, handle, object, readAhead ? read.handles[i - 1] : XqDbHandle());
             AppendBridged(window, context, e->key, resolved, drawing, handle, object);
-            AddWireSegmentByOrientation(window, context, before.back().points.back(), after.front().points.front(),
-                                        colour, before.back().drawingPath);
+            FileSegment(window, context, before.back().points.back(), after.front().points.front(), colour,
+                        before.back().drawingPath);
         }
         if (blocked) continue;
         for (const RouteHighlightPiece& entry : after) {
             if (entry.points.size() < 2 || !IsTargetDrawing(context, entry.drawingPath)) continue;
             for (std::size_t k = 1; k < entry.points.size(); ++k)
-                AddWireSegmentByOrientation(window, context, entry.points[k - 1], entry.points[k], colour,
-                                            entry.drawingPath);
+                FileSegment(window, context, entry.points[k - 1], entry.points[k], colour, entry.drawingPath);
         }
     }
 }
@@ -433,6 +465,7 @@ void RefreshDrawingDisplay(DrawingDisplayWindow* window, XqApDocument* document,
 
     DrawingDisplayContext context;
     context.target = target;
+    context.segmentRoom = SegmentsAtMost(*window);
     for (const CDengen* source : window->DisplaySources())
         if (source) DrawRouteWires(window, *source, context);
     const RouteRows& rows = window->DisplayRows();

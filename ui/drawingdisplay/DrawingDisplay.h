@@ -121,6 +121,9 @@ struct DrawingDisplayContext {
         MarkerSegmentList* segments = nullptr;
     };
     MarkerList lastLists[3];
+    // The room the first list of each map gets when a filler files into it
+    // (none: it grows as it is filled).
+    std::size_t segmentRoom = 0;
     // The handles of the symbols of rows read ahead of their drawing (by
     // route number, one slot per route of kRowHandleSlots in turn), by
     // place in the row; a null handle was not read.

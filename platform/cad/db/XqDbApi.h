@@ -306,6 +306,11 @@ XqDbBlockIterator* XQRX10_NewBlockEntityIterator(const XqDbBlockTableRecord* blo
 // carry the application's data, not the size of the block.
 std::vector<XqDbObjectId> XQRX10_BlockEntitiesWithExtendedData(const XqDbBlockTableRecord* block,
                                                                 const char* application);
+// Erases those entities, each as opening it for read, upgrading the open,
+// erasing the entity and closing it would (one open elsewhere or on a
+// locked layer is left as it is), without the opens' look-ups and checks
+// of its kind; the number erased.
+std::size_t XQRX10_EraseBlockEntitiesWithExtendedData(const XqDbBlockTableRecord* block, const char* application);
 bool XQRX10_ObjectIteratorDone(XqDbObjectIterator* iterator);
 void XQRX10_ObjectIteratorStep(XqDbObjectIterator* iterator);
 XqDbObjectId XQRX10_ObjectIteratorObjectId(XqDbObjectIterator* iterator);

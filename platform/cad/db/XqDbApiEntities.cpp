@@ -51,6 +51,21 @@ std::vector<XqDbObjectId> XQRX10_BlockEntitiesWithExtendedData(const XqDbBlockTa
     return out;
 }
 
+std::size_t XQRX10_EraseBlockEntitiesWithExtendedData(const XqDbBlockTableRecord* block, const char* application) {
+    std::size_t erased = 0;
+    for (const XqDbObjectId& id : XQRX10_BlockEntitiesWithExtendedData(block, application)) {
+        XqDbObject* object = id.object();
+        // As an open for read and its upgrade decide: one erased meanwhile,
+        // open elsewhere or on a locked layer is left.
+        if (object->isErased() || object->isWriteEnabled() || object->readCount() > 0 || onLockedLayer(object))
+            continue;
+        object->beginWrite();
+        if (XQRX10_EraseObject(object, true) == eOk) ++erased;
+        object->endWrite();
+    }
+    return erased;
+}
+
 bool XQRX10_ObjectIteratorDone(XqDbObjectIterator* iterator) { return !iterator || iterator->done(); }
 
 void XQRX10_ObjectIteratorStep(XqDbObjectIterator* iterator) {

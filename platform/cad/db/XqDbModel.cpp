@@ -1,6 +1,7 @@
 // The objects of a drawing database: class descriptors, ids, extended data,
 // geometry, the tables, dictionaries and the database's own bookkeeping.
 
+#include "platform/cad/db/XqDbAddressMap.h"
 #include "platform/cad/db/XqDbDatabase.h"
 #include "platform/cad/db/XqDbDictionary.h"
 #include "platform/cad/db/XqDbDxfCommon.h"
@@ -94,26 +95,28 @@ std::unordered_map<const XqDbObject*, std::vector<XqXDataItem>>& ExtendedDataOfO
 }
 // The shared list of every object that holds one instead, by object (an
 // object is in one of the two tables, or in neither when it has no data).
-std::unordered_map<const XqDbObject*, XqDbSharedXData*>& SharedExtendedDataOfObjects() {
-    static auto& lists = *new std::unordered_map<const XqDbObject*, XqDbSharedXData*>;
+// The marks drawn over a drawing hold shared lists, thousands at a time:
+// their entries lie in one array rather than a node each.
+XqDbAddressMap<XqDbSharedXData*>& SharedExtendedDataOfObjects() {
+    static auto& lists = *new XqDbAddressMap<XqDbSharedXData*>;
     return lists;
 }
-// Lets go of the object's shared list, if it holds one.
-void ReleaseSharedExtendedData(const XqDbObject* object) {
-    auto& shared = SharedExtendedDataOfObjects();
-    const auto it = shared.find(object);
-    if (it == shared.end()) return;
-    it->second->release();
-    shared.erase(it);
+// Lets go of the object's shared list, if it holds one; false when it
+// holds none.
+bool ReleaseSharedExtendedData(const XqDbObject* object) {
+    XqDbSharedXData* list = nullptr;
+    if (!SharedExtendedDataOfObjects().erase(object, &list)) return false;
+    list->release();
+    return true;
 }
 } // namespace
 
 const std::vector<XqXDataItem>& XqDbObject::xdata() const {
     static const std::vector<XqXDataItem> kNone;
     if (!m_hasXData) return kNone;
-    auto& own = ExtendedDataOfObjects();
-    if (const auto it = own.find(this); it != own.end()) return it->second;
-    return SharedExtendedDataOfObjects().find(this)->second->items();
+    // The shared lists are looked up first: the one array is the cheaper miss.
+    if (XqDbSharedXData* const* shared = SharedExtendedDataOfObjects().find(this)) return (*shared)->items();
+    return ExtendedDataOfObjects().find(this)->second;
 }
 
 void XqDbObject::setXDataFromFile(std::vector<XqXDataItem> items) {
@@ -135,14 +138,14 @@ void XqDbObject::setAllXDataShared(XqDbSharedXData& list) {
     }
     list.hold(); // first: the object may hold the list already
     if (m_hasXData) dropExtendedData();
-    SharedExtendedDataOfObjects().emplace(this, &list);
+    SharedExtendedDataOfObjects().assign(this, &list);
     m_hasXData = true;
     if (m_database) m_database->noteSharedExtendedData(this, list);
     markModified();
 }
 
 void XqDbObject::dropExtendedData() {
-    if (ExtendedDataOfObjects().erase(this) == 0) ReleaseSharedExtendedData(this);
+    if (!ReleaseSharedExtendedData(this)) ExtendedDataOfObjects().erase(this);
     m_hasXData = false;
 }
 

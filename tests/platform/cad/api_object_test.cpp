@@ -747,6 +747,95 @@ TEST_F(ApiTest, ABlocksEntitiesWithAnApplicationsDataAreFoundWithoutAWalk) {
     EXPECT_TRUE(XQRX10_BlockEntitiesWithExtendedData(nullptr, "MARK").empty());
 }
 
+// A drawing with marks in every state an erase of the marks meets, built
+// the same each time: the ids of its objects and the opens it leaves.
+struct MarkedDrawing {
+    XqDbDatabase db{true, true};
+    std::vector<XqDbObjectId> objects; // every entity and attribute made
+    XqDbObject* heldForRead = nullptr;
+    XqDbObject* heldForWrite = nullptr;
+
+    MarkedDrawing() {
+        XQRX10_RegisterApplication(&db, "MARK");
+        XQRX10_RegisterApplication(&db, "OTHER");
+        addLayer(db, "LOCKED", false, false, true);
+        const auto tagged = [&](XqDbObjectId id, const char* application) {
+            SetExtendedData(id, {{1001, application}, {1000, "m"}});
+            objects.push_back(id);
+            return id;
+        };
+        tagged(addLine(db), "MARK");
+        heldForRead = tagged(addLine(db), "MARK").object();
+        heldForWrite = tagged(addLine(db), "MARK").object();
+        {
+            // Tagged through an open that the lock lets by.
+            const XqDbObjectId locked = addLine(db, "LOCKED");
+            XqDbObject* object = nullptr;
+            EXPECT_EQ(XQRX10_OpenObject(locked, XQCORE10_OpenForWrite, object, false, true), eOk);
+            XqResultListPtr list(buildList({{1001, "MARK"}, {1000, "m"}}));
+            EXPECT_EQ(XQRX10_ObjectSetExtendedData(object, list.get()), eOk);
+            XQRX10_CloseObject(object);
+            objects.push_back(locked);
+        }
+        eraseObject(tagged(addLine(db), "MARK"));
+        tagged(addLine(db), "OTHER");
+        objects.push_back(addLine(db));
+        // A marked reference: its attribute goes with it.
+        const XqDbObjectId reference = tagged(addBlockReference(db, "SYM", XqGePoint3d(5, 5, 0)), "MARK");
+        XqDbObject* opened = nullptr;
+        EXPECT_EQ(XQRX10_OpenObject(reference, XQCORE10_OpenForWrite, opened), eOk);
+        XqDbAttribute* attribute = XQRX10_AttributeConstruct();
+        XQRX10_EntitySetDatabaseDefaults(attribute, &db);
+        XQRX10_AttributeSetTag(attribute, "TAG");
+        XqDbObjectId attributeId;
+        EXPECT_EQ(XQRX10_BlockRefAppendAttribute(XQRX10_CastBlockReference(opened), attribute, attributeId), eOk);
+        XQRX10_CloseObject(attribute);
+        XQRX10_CloseObject(opened);
+        objects.push_back(attributeId);
+        tagged(addLine(db), "MARK");
+        // Opens held elsewhere while the marks are erased.
+        heldForRead->beginRead();
+        heldForWrite->beginWrite();
+    }
+    // Each object's erased flag and open state.
+    std::vector<std::string> states() const {
+        std::vector<std::string> out;
+        for (const XqDbObjectId& id : objects) {
+            const XqDbObject* o = id.object();
+            out.push_back(std::string(o->isErased() ? "erased" : "kept") + " r" + std::to_string(o->readCount()) +
+                          (o->isWriteEnabled() ? " w" : ""));
+        }
+        return out;
+    }
+};
+
+// The marks erased at once: each as opening it for read, upgrading the open
+// and erasing it one by one leaves it, the count those erase.
+TEST(BlockEntitiesWithExtendedData, ErasedAtOnceAsOneByOne) {
+    MarkedDrawing one, all;
+    std::size_t erasedOne = 0;
+    for (const XqDbObjectId& id : XQRX10_BlockEntitiesWithExtendedData(one.db.modelSpace(), "mark")) {
+        XqDbEntity* entity = nullptr;
+        if (XQRX10_OpenEntity(id, XQCORE10_OpenForRead, entity) != eOk) continue;
+        if (XQRX10_UpgradeOpen(entity) == eOk && XQRX10_EraseObject(entity) == eOk) ++erasedOne;
+        XQRX10_CloseObject(entity);
+    }
+    EXPECT_EQ(XQRX10_EraseBlockEntitiesWithExtendedData(all.db.modelSpace(), "mark"), erasedOne);
+    EXPECT_EQ(all.states(), one.states());
+    EXPECT_EQ(erasedOne, 3u) << "a line, the reference and the last line";
+    const std::vector<std::string> states = all.states();
+    EXPECT_EQ(states[7], "erased r0") << "the reference";
+    EXPECT_EQ(states[8], "erased r0") << "its attribute";
+    EXPECT_EQ(states[1], "kept r1") << "held for read";
+    EXPECT_EQ(states[3], "kept r0") << "on the locked layer";
+    EXPECT_EQ(XQRX10_EraseBlockEntitiesWithExtendedData(all.db.modelSpace(), "MARK"), 0u) << "nothing left to erase";
+    EXPECT_EQ(XQRX10_EraseBlockEntitiesWithExtendedData(nullptr, "MARK"), 0u);
+    one.heldForRead->endRead();
+    one.heldForWrite->endWrite();
+    all.heldForRead->endRead();
+    all.heldForWrite->endWrite();
+}
+
 // The entities tagged after the first question, in orders that list them
 // in a few rising runs of their places in memory or in many: found as the
 // walk finds them, each once.
