@@ -223,3 +223,12 @@ private:
     };
     std::vector<ExtendedDataHolders> m_extendedDataHolders;
 };
+
+inline void XqDbObject::attachToDatabase(XqDbDatabase* database, XqDbHandle handle) {
+    m_database = database ? database->number() : 0;
+    if (handle.value() >= kHandleApart || m_handle == kHandleApart) [[unlikely]]
+        setHandleApart(handle.value());
+    else
+        m_handle = static_cast<std::uint32_t>(handle.value());
+    if (m_hasXData && m_database) noteExtendedData();
+}

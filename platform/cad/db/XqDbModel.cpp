@@ -358,15 +358,6 @@ void XqDbObject::dropHandle() {
     m_handle = 0;
 }
 
-void XqDbObject::attachToDatabase(XqDbDatabase* database, XqDbHandle handle) {
-    m_database = database ? database->number() : 0;
-    if (handle.value() >= kHandleApart || m_handle == kHandleApart) [[unlikely]]
-        setHandleApart(handle.value());
-    else
-        m_handle = static_cast<std::uint32_t>(handle.value());
-    if (m_hasXData && m_database) noteExtendedData();
-}
-
 namespace {
 // The blocks of the members kept beside the objects (see fieldsBeside()), by
 // object. A node's value stays where it is as the table grows. Made once and

@@ -172,7 +172,8 @@ public:
     XqDbRawRecord raw() const;
 
     // ---- for the database and the file adapter ----
-    void attachToDatabase(XqDbDatabase* database, XqDbHandle handle); // see XqDbModel.cpp
+    // Inline, in XqDbDatabase.h (it asks the database its number).
+    void attachToDatabase(XqDbDatabase* database, XqDbHandle handle);
     // raw must lie in the text of the file state the database gets, begin
     // and size each below kMaxRawSize.
     static constexpr std::size_t kMaxRawSize = std::size_t(1) << 40;
