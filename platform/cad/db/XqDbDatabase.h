@@ -53,6 +53,8 @@ public:
     // ---- objects ----
     // The object with that handle, null id when none (or erased: still found).
     XqDbObjectId idFromHandle(XqDbHandle handle) const;
+    // The database's number, which its objects keep (see XqDbDatabaseNumbers).
+    std::uint32_t number() const { return m_number.number; }
     XqDbObject* objectFromHandle(XqDbHandle handle) const;
     // Takes ownership of a new object, gives it the next free handle (or the
     // handle it came with from a file, when given and free) and its owner.
@@ -176,6 +178,15 @@ public:
 private:
     void buildDefaultDrawing();
 
+    // The number, taken first and given back last, after the objects are gone.
+    struct Number {
+        explicit Number(XqDbDatabase* database) : number(XqDbDatabaseNumbers::take(database)) {}
+        ~Number() { XqDbDatabaseNumbers::give(number); }
+        Number(const Number&) = delete;
+        Number& operator=(const Number&) = delete;
+        std::uint32_t number;
+    };
+    Number m_number{this};
     // Declared before the objects: destroyed after them.
     XqDbObjectArena m_arena;
     std::deque<XqDbObjectPtr<XqDbObject>> m_objects;
@@ -212,3 +223,12 @@ private:
     };
     std::vector<ExtendedDataHolders> m_extendedDataHolders;
 };
+
+inline void XqDbObject::attachToDatabase(XqDbDatabase* database, XqDbHandle handle) {
+    m_database = database ? database->number() : 0;
+    if (handle.value() >= kHandleApart || m_handle == kHandleApart) [[unlikely]]
+        setHandleApart(handle.value());
+    else
+        m_handle = static_cast<std::uint32_t>(handle.value());
+    if (m_hasXData && m_database) noteExtendedData();
+}

@@ -44,7 +44,7 @@ constexpr std::size_t kBytesPerObject = 160;
 class Reader {
 public:
     Reader(XqDbDatabase& db, std::shared_ptr<const dxf::FileText> text, std::string fileName)
-        : db_(db), text_(std::move(text)), base_(text_->data()), r_(text_->view(), fileName), fileName_(std::move(fileName)) {
+        : db_(db), text_(std::move(text)), base_(text_->data()), end_(base_ + text_->size()), r_(text_->view(), fileName), fileName_(std::move(fileName)) {
         state_ = std::make_shared<XqDbFileState>();
         state_->text = text_;
         state_->lineEnd = std::string(r_.lineEnd());
@@ -84,10 +84,16 @@ private:
     }
     // A short decimal (most values) without the rest of ParseReal, whose
     // call would keep the value in memory.
+    // A value with nine bytes of the text from its first (as all but the
+    // last few of a file) is read a word at a time.
     double real(const dxf::Tag& t) const {
         double v;
-        if (dxf::detail::ShortDecimal(t.value, v)) [[likely]]
+        if (end_ - t.value.data() >= 9) [[likely]] {
+            if (dxf::detail::ShortDecimalInWord(t.value, v)) [[likely]]
+                return v;
+        } else if (dxf::detail::ShortDecimal(t.value, v)) {
             return v;
+        }
         return otherReal(t);
     }
     [[gnu::noinline]] double otherReal(const dxf::Tag& t) const {
@@ -277,6 +283,7 @@ private:
     XqDbDatabase& db_;
     std::shared_ptr<const dxf::FileText> text_;
     const char* base_; // the text's first byte, where the objects' raw records point
+    const char* end_;  // just past its last
     dxf::TagReader r_;
     std::string fileName_;
     std::shared_ptr<XqDbFileState> state_;

@@ -128,7 +128,7 @@ void XqDbObject::setXDataFromFile(std::vector<XqXDataItem> items) {
     auto [place, fresh] = ExtendedDataOfObjects().try_emplace(this, std::move(items));
     if (!fresh) place->second = std::move(items); // not moved from when the object had a list
     m_hasXData = true;
-    if (m_database) m_database->noteExtendedData(this, place->second);
+    if (m_database) database()->noteExtendedData(this, place->second);
 }
 
 void XqDbObject::setAllXDataShared(XqDbSharedXData& list) {
@@ -140,7 +140,7 @@ void XqDbObject::setAllXDataShared(XqDbSharedXData& list) {
     if (m_hasXData) dropExtendedData();
     SharedExtendedDataOfObjects().assign(this, &list);
     m_hasXData = true;
-    if (m_database) m_database->noteSharedExtendedData(this, list);
+    if (m_database) database()->noteSharedExtendedData(this, list);
     markModified();
 }
 
@@ -149,7 +149,7 @@ void XqDbObject::dropExtendedData() {
     m_hasXData = false;
 }
 
-void XqDbObject::noteExtendedData() { m_database->noteExtendedData(this, xdata()); }
+void XqDbObject::noteExtendedData() { database()->noteExtendedData(this, xdata()); }
 
 void XqDbDatabase::noteExtendedData(XqDbObject* object, const std::vector<XqXDataItem>& items) {
     std::vector<std::string>& known = m_extendedDataApplications;
@@ -336,6 +336,32 @@ void XqDbObject::dropRawSize() {
 }
 
 namespace {
+// The handles of kHandleApart or more, by object. Made once and never
+// destroyed, as the extended data.
+std::unordered_map<const XqDbObject*, std::uint64_t>& HandlesApart() {
+    static auto& handles = *new std::unordered_map<const XqDbObject*, std::uint64_t>;
+    return handles;
+}
+} // namespace
+
+XqDbHandle XqDbObject::handleApart() const { return XqDbHandle(HandlesApart().find(this)->second); }
+
+void XqDbObject::setHandleApart(std::uint64_t handle) {
+    if (handle < kHandleApart) {
+        dropHandle();
+        m_handle = static_cast<std::uint32_t>(handle);
+        return;
+    }
+    HandlesApart()[this] = handle;
+    m_handle = kHandleApart;
+}
+
+void XqDbObject::dropHandle() {
+    HandlesApart().erase(this);
+    m_handle = 0;
+}
+
+namespace {
 // The blocks of the members kept beside the objects (see fieldsBeside()), by
 // object. A node's value stays where it is as the table grows. Made once and
 // never destroyed, as the extended data.
@@ -363,7 +389,7 @@ void XqDbObject::dropFieldsBeside() {
 
 XqDbRawRecord XqDbObject::raw() const {
     const std::size_t size = m_rawSize == kRawSizeApart ? RawSizesApart().find(this)->second : m_rawSize;
-    const XqDbFileState* state = size != 0 && m_database ? m_database->fileState() : nullptr;
+    const XqDbFileState* state = size != 0 && m_database ? database()->fileState() : nullptr;
     if (!state || !state->text) return {};
     const std::size_t begin = m_rawBegin;
     return {state->text->data(), begin, begin + size};

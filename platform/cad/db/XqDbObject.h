@@ -8,6 +8,7 @@
 
 #include "platform/cad/core/XqCoreTypes.h"
 #include "platform/cad/core/XqGeometry.h"
+#include "platform/cad/db/XqDbDatabaseNumbers.h"
 #include "platform/cad/db/XqDbName.h"
 #include "platform/cad/db/XqRxClass.h"
 
@@ -116,6 +117,8 @@ public:
             dropRawSize();
         if (m_hasFieldsBeside) [[unlikely]]
             dropFieldsBeside();
+        if (m_handle == kHandleApart) [[unlikely]]
+            dropHandle();
     }
     XqDbObject(const XqDbObject&) = delete;
     XqDbObject& operator=(const XqDbObject&) = delete;
@@ -127,8 +130,8 @@ public:
 
     // Identity. An object belongs to a database once it has been added to it.
     XqDbObjectId objectId() const { return m_database ? XqDbObjectId(const_cast<XqDbObject*>(this)) : XqDbObjectId(); }
-    XqDbHandle handle() const { return m_handle; }
-    XqDbDatabase* database() const { return m_database; }
+    XqDbHandle handle() const { return m_handle != kHandleApart ? XqDbHandle(m_handle) : handleApart(); }
+    XqDbDatabase* database() const { return XqDbDatabaseNumbers::of(m_database); }
     XqDbObjectId ownerId() const { return m_ownerId; }
     void setOwnerId(XqDbObjectId owner) { m_ownerId = owner; markModified(); }
 
@@ -169,11 +172,8 @@ public:
     XqDbRawRecord raw() const;
 
     // ---- for the database and the file adapter ----
-    void attachToDatabase(XqDbDatabase* database, XqDbHandle handle) {
-        m_database = database;
-        m_handle = handle;
-        if (m_hasXData) noteExtendedData();
-    }
+    // Inline, in XqDbDatabase.h (it asks the database its number).
+    void attachToDatabase(XqDbDatabase* database, XqDbHandle handle);
     // raw must lie in the text of the file state the database gets, begin
     // and size each below kMaxRawSize.
     static constexpr std::size_t kMaxRawSize = std::size_t(1) << 40;
@@ -249,12 +249,16 @@ private:
     static constexpr std::size_t kRawSizeApart = (std::size_t(1) << 17) - 1;
     void setRawSizeApart(std::size_t size);
     void dropRawSize();
+    // A handle of kHandleApart or more is kept beside the objects too;
+    // m_handle holds kHandleApart then.
+    static constexpr std::uint32_t kHandleApart = UINT32_MAX;
+    XqDbHandle handleApart() const;
+    void setHandleApart(std::uint64_t handle);
+    void dropHandle();
 
     // A drawing holds hundreds of thousands of objects: the members are laid
     // out so that the object ends in half a word, which an entity's own
     // members fill with a word more.
-    XqDbDatabase* m_database = nullptr;
-    XqDbHandle m_handle;
     XqDbObjectId m_ownerId;
     // One word: where raw() stands in the file text (its first byte is the
     // database's), the offset of 40 bits and the size of 17 (a larger one
@@ -271,6 +275,10 @@ private:
     bool m_hasXData : 1 = false;
     bool m_subclassFlag : 1 = false;
     bool m_hasFieldsBeside : 1 = false; // see fieldsBeside()
+    // The database's number (see XqDbDatabaseNumbers), 0 outside one.
+    std::uint32_t m_database = 0;
+    // The handle, when below kHandleApart (files give handles from 1 up).
+    std::uint32_t m_handle = 0;
     int m_readCount = 0;
 };
 

@@ -1,8 +1,10 @@
 // Numbers in DXF values, and the kind of value each group code carries.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -58,6 +60,63 @@ inline bool ShortDecimal(std::string_view s, double& v) {
     // no division: 0 / 10^n and m / 1 are exact.
     double d = static_cast<double>(mantissa);
     if (mantissa != 0 && fraction != 0) d /= kPowers[fraction];
+    v = negative ? -d : d;
+    return true;
+}
+
+// ShortDecimal, its digits and point read as one word when they are eight
+// bytes or fewer (after the sign): a drawing's coordinates mostly are
+// ("3980.25", "0.125"). Gives exactly what ShortDecimal gives, the answer
+// and the value. The eight bytes from the first after the sign must be
+// readable, also past the text's end (their value does not matter).
+[[gnu::always_inline]] inline bool ShortDecimalInWord(std::string_view s, double& v) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    const char* p = s.data();
+    std::size_t n = s.size();
+    // "0.0" (see ShortDecimal) without the rest.
+    if (n == 3 && p[0] == '0' && p[1] == '.' && p[2] == '0') {
+        v = 0.0;
+        return true;
+    }
+    const bool negative = n != 0 && *p == '-';
+    p += negative;
+    n -= negative;
+    if (n - 1 >= 8) return ShortDecimal(s, v); // none or more than eight bytes
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    // The first byte of the text is the word's lowest. A digit's byte, xor
+    // '0', is below 10: the top bit of a byte of the sum with 0x76, or of
+    // the byte itself, marks any other. (A byte of 0x8A or more carries into
+    // the next one's mark, but it is marked itself, and nothing below it
+    // is changed.)
+    const std::uint64_t x = word ^ 0x3030303030303030ULL;
+    const std::uint64_t inText = n == 8 ? ~0ULL : (std::uint64_t(1) << (8 * n)) - 1;
+    std::uint64_t others = ((x + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL & inText;
+    // Each byte the digit's value; the bytes past the text go out of the
+    // word as the digits move to its top below.
+    std::uint64_t digits = x;
+    std::size_t count = n, fraction = 0;
+    if (others != 0) {
+        // One point, anywhere; no other byte.
+        const unsigned at = static_cast<unsigned>(std::countr_zero(others)) / 8;
+        if (((word >> (8 * at)) & 0xFF) != '.' || (others & (others - 1)) != 0) return false;
+        const std::uint64_t below = (std::uint64_t(1) << (8 * at)) - 1;
+        // The point taken out: the digits after it move down a byte.
+        digits = (digits & below) | ((digits >> 8) & ~below);
+        count = n - 1;
+        fraction = count - at;
+        if (count == 0) return false;
+    }
+    // The digits to the top of the word, zeros (leading ones) below them,
+    // then read two, four and eight at a time.
+    digits <<= 8 * (8 - count);
+    digits = digits * 10 + (digits >> 8);
+    digits = (((digits & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+              (((digits >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >> 32;
+    double d = static_cast<double>(digits);
+    if (digits != 0 && fraction != 0) d /= kPowers[fraction];
     v = negative ? -d : d;
     return true;
 }

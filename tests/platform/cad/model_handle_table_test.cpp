@@ -2,6 +2,7 @@
 // before a read, beside its hashed slots for every other handle: the same
 // answers as a plain map, whichever part a handle falls in.
 
+#include "platform/cad/db/XqDbDatabase.h"
 #include "platform/cad/db/XqDbHandleTable.h"
 #include "platform/cad/db/XqDbObject.h"
 

@@ -148,6 +148,48 @@ TEST(ParseReal, DecimalsGiveTheCorrectlyRoundedDouble) {
     }
 }
 
+// The word-at-a-time reading of short decimals must answer as the byte
+// loop does, value and sign bits included, whatever bytes follow the text
+// in memory (the word reads past its end): texts of the bytes decimals are
+// made of and some others, each followed by digits, points, line ends or
+// high bytes.
+TEST(ShortDecimalInWord, AnswersAsTheByteLoop) {
+    std::vector<std::string> texts = {"", "-", ".", "-.", "0", "-0", "0.0", "-0.0", "5.", ".5", "-.5",
+                                      "3980.25", "0.125", "35.125", "12345678", "-12345678", "1234567.8",
+                                      ".1234567", "1234567.", "123456789", "1.2.3", "1..2", "--1", "+1",
+                                      "1-", " 1", "1 ", "1e5", "0x10", "\x8a" "1", "9\xff", "99999999",
+                                      "00000000", "0000000.", ".0000000", "-9999999.9", "12\n34"};
+    const std::string alphabet = "0123456789.-+e \x8a\xff/:";
+    std::uint64_t seed = 777;
+    auto next = [&] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return seed >> 33;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        std::string t;
+        const std::size_t size = next() % 11;
+        // Mostly digits and at most a point, as the values of a drawing.
+        const bool plain = next() % 2 == 0;
+        for (std::size_t k = 0; k < size; ++k)
+            t += plain ? (next() % 6 == 0 ? '.' : static_cast<char>('0' + next() % 10))
+                       : alphabet[next() % alphabet.size()];
+        if (next() % 4 == 0) t.insert(t.begin(), '-');
+        texts.push_back(t);
+    }
+    const std::string tails[] = {"\r\n 20\r\n", "99999999", "........", "\x8a\x8a\x8a\x8a\x8a\x8a\x8a\x8a",
+                                 "\xff\xff\xff\xff\xff\xff\xff\xff", "--------"};
+    for (const std::string& t : texts) {
+        for (const std::string& tail : tails) {
+            const std::string memory = t + tail + tail;
+            const std::string_view text(memory.data(), t.size());
+            double expected = 99.0, got = 99.0;
+            const bool expectedOk = detail::ShortDecimal(text, expected);
+            ASSERT_EQ(detail::ShortDecimalInWord(text, got), expectedOk) << '"' << t << '"';
+            ASSERT_TRUE(SameBits(got, expected)) << '"' << t << "\": " << got << " instead of " << expected;
+        }
+    }
+}
+
 TEST(ParseInt, AcceptsAndRejects) {
     struct Case {
         const char* text;
