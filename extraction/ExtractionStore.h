@@ -183,15 +183,15 @@ public:
     CStringHelper handlePool;
     CSymPinHelper pinNodes;
     CSymPinArrayHelper netPins;
-    // The texts of symbolTexts, relayValues, identValues and
-    // deviceNameParts; declared before them, so that it outlives them.
+    // The texts of symbolTexts and deviceNameParts; declared before them,
+    // so that it outlives them.
     StoreTextPool symbolTextPool;
     StoreMap<SymKey, ThroughPinPairList> throughPinPairs;
     FlatStoreMap<SymKey, KeepSetPins> keepSetPins;
     FlatStoreMap<SymKey, const char*> displayNames;     // pooled in namePool
     StoreMap<SymKey, SymbolTexts> symbolTexts;
-    StoreMap<SymKey, StoreText> relayValues;            // pooled in symbolTextPool
-    StoreMap<SymKey, StoreText> identValues;            // pooled in symbolTextPool
+    StoreMap<SymKey, std::string> relayValues;
+    StoreMap<SymKey, std::string> identValues;
     StoreMap<SymKey, DeviceNameParts> deviceNameParts;
     FlatStoreMap<SymKey, int> lampColours;
     std::vector<PowerSourceDefinition> twoTerminalSources;

@@ -57,12 +57,13 @@ typename Map::mapped_type& SlotOf(Map& table, const typename Map::key_type& key)
     return table.try_emplace(table.end(), key)->second;
 }
 
-// The key's text, pooled in the store's symbol texts.
-const std::string& FileText(CHelper& store, StoreMap<SymKey, StoreText>& table, const SymKey& key,
-                            std::string_view text) {
-    StoreText& filed = SlotOf(table, key);
-    filed = store.symbolTextPool.Pool(text);
-    return filed;
+// The key's text, made in place where the key is new.
+template <class Map>
+std::string& FileText(Map& table, const SymKey& key, std::string_view text) {
+    const std::size_t before = table.size();
+    auto it = table.try_emplace(table.end(), key, text);
+    if (table.size() == before) it->second = text;
+    return it->second;
 }
 
 template <class Set>
@@ -406,9 +407,9 @@ void ExtractSymbol(CHelper& store, const KarvoQueryItem& item) {
         return;
     }
 
-    FileText(store, store.identValues, key, ident);
+    FileText(store.identValues, key, ident);
     // The stored copy is the one the steps below read.
-    const std::string& relay = FileText(store, store.relayValues, key, AttributeView(item, "RELAY"));
+    const std::string& relay = FileText(store.relayValues, key, AttributeView(item, "RELAY"));
     // The name parts go into the symbol's slot, each read into one buffer
     // for the walk and pooled.
     DeviceNameParts& parts = SlotOf(store.deviceNameParts, key);

@@ -601,9 +601,9 @@ TEST_F(ExtractionTest, NamePartsOfSlotsAndFiledSettings) {
     EXPECT_EQ(store.coilSettings.size() + store.camSwitches.size() + store.buttonsWithContacts.size(), 3u);
 }
 
-// The walk's name parts, attribute texts, relay and ident values are the
-// store's pooled texts: equal texts of symbols on different drawings are one
-// text, and each reads as the attribute it came from.
+// The walk's name parts and attribute texts are the store's pooled texts:
+// equal texts of symbols on different drawings are one text, and each reads
+// as the attribute it came from.
 TEST_F(ExtractionTest, NamePartsAndTextsOfTheWalkArePooledOnce) {
     SymbolDrawingBuilder first;
     first.block("COIL", {{0, 0}, {0, 10}});
@@ -645,15 +645,7 @@ TEST_F(ExtractionTest, NamePartsAndTextsOfTheWalkArePooledOnce) {
     for (const auto& [key, texts] : store.symbolTexts)
         for (const StoreText* text : {&texts.option1, &texts.option2, &texts.setting1, &texts.kindLabel})
             EXPECT_FALSE(text->Owns()) << *text;
-    const StoreText& coilRelay = store.relayValues.at(KeyOf(store, ProjectPath("one.dxf"), coil));
-    EXPECT_EQ(coilRelay, "COIL");
-    EXPECT_EQ(&coilRelay.str(), &store.relayValues.at(KeyOf(store, ProjectPath("two.dxf"), other)).str());
-    EXPECT_EQ(store.relayValues.at(KeyOf(store, ProjectPath("two.dxf"), contact)), "-4");
-    for (const auto* table : {&store.relayValues, &store.identValues})
-        for (const auto& [key, text] : *table) EXPECT_FALSE(text.Owns()) << text;
-    EXPECT_EQ(&store.identValues.at(KeyOf(store, ProjectPath("one.dxf"), coil)).str(),
-              &store.identValues.at(KeyOf(store, ProjectPath("two.dxf"), contact)).str());
-    // Every distinct non-empty text once: K1, K2, CP1, U2, 5, X,Y, the coil
-    // label, SQ, COIL and -4.
-    EXPECT_EQ(store.symbolTextPool.Count(), 10u);
+    // Every distinct non-empty text once: K1, K2, CP1, U2, 5, X,Y and the
+    // coil label.
+    EXPECT_EQ(store.symbolTextPool.Count(), 7u);
 }

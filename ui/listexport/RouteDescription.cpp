@@ -23,7 +23,7 @@ void ReplaceFirst(std::string& text, const std::string& from, const std::string&
 template <class Map>
 std::string Lookup(const Map& map, const SymKey& key) {
     auto it = map.find(key);
-    return it == map.end() ? std::string() : it->second.str();
+    return it == map.end() ? std::string() : it->second;
 }
 
 class Describer {
