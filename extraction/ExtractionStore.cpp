@@ -182,17 +182,17 @@ const DeviceNameParts* PartsOf(const SymKey& key) {
 
 std::string GetSymbolPanelNo(const SymKey& key) {
     const DeviceNameParts* parts = PartsOf(key);
-    return parts ? parts->panelNo : std::string();
+    return parts ? parts->panelNo.str() : std::string();
 }
 
 std::string GetSymbolUnitNo(const SymKey& key) {
     const DeviceNameParts* parts = PartsOf(key);
-    return parts ? parts->unitNo : std::string();
+    return parts ? parts->unitNo.str() : std::string();
 }
 
 std::string GetSymbolDeviceNo(const SymKey& key) {
     const DeviceNameParts* parts = PartsOf(key);
-    return parts ? parts->deviceName : std::string();
+    return parts ? parts->deviceName.str() : std::string();
 }
 
 int LookupSymbolFilterValue(const SymKey& key) {

@@ -15,6 +15,8 @@
 #include "extraction/PinPointList.h"
 #include "extraction/SourceTerminalRecords.h"
 #include "extraction/StoreTable.h"
+#include "extraction/StoreText.h"
+#include "extraction/StoreTextPool.h"
 #include "extraction/SymKey.h"
 #include "extraction/WildcardPatternList.h"
 #include "platform/cad/core/XqGeometry.h"
@@ -67,20 +69,23 @@ struct KeepSetPins {
     friend bool operator==(const KeepSetPins&, const KeepSetPins&) = default;
 };
 
+// The texts of a symbol's attributes; the walk pools them in the store's
+// symbolTextPool.
 struct SymbolTexts {
-    std::string option1;
-    std::string option2;
-    std::string setting1;
-    std::string kindLabel;
+    StoreText option1;
+    StoreText option2;
+    StoreText setting1;
+    StoreText kindLabel;
 };
 
 // Panel, unit and device texts of a symbol (for a terminal whose IDENT
-// matches "TB*" the device text is device name, "/" and PIN1).
+// matches "TB*" the device text is device name, "/" and PIN1); the walk
+// pools them in the store's symbolTextPool.
 struct DeviceNameParts {
-    std::string panelNo;
-    std::string unitNo;
-    std::string deviceName;
-    std::string extra; // always empty
+    StoreText panelNo;
+    StoreText unitNo;
+    StoreText deviceName;
+    StoreText extra; // always empty
 };
 
 // The jumps that carry one NX_REF_CODE.
@@ -178,6 +183,9 @@ public:
     CStringHelper handlePool;
     CSymPinHelper pinNodes;
     CSymPinArrayHelper netPins;
+    // The texts of symbolTexts and deviceNameParts; declared before them,
+    // so that it outlives them.
+    StoreTextPool symbolTextPool;
     StoreMap<SymKey, ThroughPinPairList> throughPinPairs;
     FlatStoreMap<SymKey, KeepSetPins> keepSetPins;
     FlatStoreMap<SymKey, const char*> displayNames;     // pooled in namePool

@@ -184,6 +184,7 @@ void FileThroughPinPairs(CHelper& store, const KarvoQueryItem& item, const XqDbB
 // device text is put there last.
 void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const SymKey& key, const std::string& relay,
                            DeviceNameParts& parts) {
+    // Pooled texts: they stay as they are when the parts are given others.
     const std::string& device = parts.deviceName;
     const std::string& panel = parts.panelNo;
     const std::string& unit = parts.unitNo;
@@ -235,7 +236,7 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
         pairs = true;
         if (block.terminal) {
             FileKey(store.terminals, key);
-            parts.deviceName = TerminalDeviceText(item);
+            parts.deviceName = store.symbolTextPool.Pool(TerminalDeviceText(item));
             display = TerminalDisplayKey(store, item);
         } else if (block.index) {
             FileKey(store.bypassSymbols, key);
@@ -268,8 +269,9 @@ void ExtractSequenceSymbol(CHelper& store, const KarvoQueryItem& item, const Sym
         }
     }
     if (pairs) FileThroughPinPairs(store, item, live, key, pinCount, relay, s);
+    StoreTextPool& pool = store.symbolTextPool;
     SlotOf(store.symbolTexts, key) =
-        SymbolTexts{std::move(s.option1), std::move(s.option2), std::move(s.setting1), std::move(s.kindLabel)};
+        SymbolTexts{pool.Pool(s.option1), pool.Pool(s.option2), pool.Pool(s.setting1), pool.Pool(s.kindLabel)};
     SlotOf(store.displayNames, key) = display;
 }
 
@@ -408,12 +410,17 @@ void ExtractSymbol(CHelper& store, const KarvoQueryItem& item) {
     FileText(store.identValues, key, ident);
     // The stored copy is the one the steps below read.
     const std::string& relay = FileText(store.relayValues, key, AttributeView(item, "RELAY"));
-    // The name parts are read straight into the symbol's slot.
+    // The name parts go into the symbol's slot, each read into one buffer
+    // for the walk and pooled.
     DeviceNameParts& parts = SlotOf(store.deviceNameParts, key);
-    if (!KARVOCMG_ItemPanelNumber(item, parts.panelNo)) parts.panelNo.clear();
-    if (!KARVOCMG_ItemUnitNumber(item, parts.unitNo)) parts.unitNo.clear();
-    if (!KARVOCMG_ItemDeviceName(item, parts.deviceName)) parts.deviceName.clear();
-    parts.extra.clear();
+    static std::string partText;
+    auto pooledPart = [&store, &item](bool (*read)(const KarvoQueryItem&, std::string&)) {
+        return read(item, partText) ? store.symbolTextPool.Pool(partText) : StoreText();
+    };
+    parts.panelNo = pooledPart(KARVOCMG_ItemPanelNumber);
+    parts.unitNo = pooledPart(KARVOCMG_ItemUnitNumber);
+    parts.deviceName = pooledPart(KARVOCMG_ItemDeviceName);
+    parts.extra = StoreText();
 
     if (EqualsNoCase(ident, "IO")) {
         ClassifyIoTerminal(store, item);
@@ -424,7 +431,7 @@ void ExtractSymbol(CHelper& store, const KarvoQueryItem& item) {
         SlotOf(store.displayNames, key) = TerminalDisplayKey(store, item);
         FileKey(store.terminals, key);
         AddTerminalKey(store.drawingTables, item, parts.panelNo, parts.unitNo, parts.deviceName, key);
-        parts.deviceName = TerminalDeviceText(item);
+        parts.deviceName = store.symbolTextPool.Pool(TerminalDeviceText(item));
     } else if (EqualsNoCase(ident, "SQ")) {
         ExtractSequenceSymbol(store, item, key, relay, parts);
     }

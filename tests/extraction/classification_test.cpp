@@ -484,7 +484,7 @@ TEST_F(ClassificationTableTest, AttributeSetsToKinds) {
         EXPECT_EQ(display == store->displayNames.end() ? std::string("<none>") : std::string(display->second),
                   row.display);
         auto texts = store->symbolTexts.find(key);
-        EXPECT_EQ(texts == store->symbolTexts.end() ? std::string("<none>") : texts->second.kindLabel, row.label);
+        EXPECT_EQ(texts == store->symbolTexts.end() ? std::string("<none>") : texts->second.kindLabel.str(), row.label);
     }
     EXPECT_EQ(store->camSwitches.begin()->second.option2, "A\tB");
     EXPECT_EQ(store->drawingTables.crossReferences.at("J1").targets.size(), 1u);
@@ -599,4 +599,53 @@ TEST_F(ExtractionTest, NamePartsOfSlotsAndFiledSettings) {
         EXPECT_EQ(it->second.key, key) << row.deviceKey;
     }
     EXPECT_EQ(store.coilSettings.size() + store.camSwitches.size() + store.buttonsWithContacts.size(), 3u);
+}
+
+// The walk's name parts and attribute texts are the store's pooled texts:
+// equal texts of symbols on different drawings are one text, and each reads
+// as the attribute it came from.
+TEST_F(ExtractionTest, NamePartsAndTextsOfTheWalkArePooledOnce) {
+    SymbolDrawingBuilder first;
+    first.block("COIL", {{0, 0}, {0, 10}});
+    const XqDbObjectId coil = first.symbol("COIL", {0, 0},
+                                           {{"IDENT", "SQ"}, {"NAME", "K1"}, {"BAN_NO", "CP1"}, {"UNIT_NO", "U2"},
+                                            {"RELAY", "COIL"}, {"SETTING1", "5"}});
+    SymbolDrawingBuilder second;
+    second.block("COIL", {{0, 0}, {0, 10}});
+    second.block("CONT", {{0, 0}, {0, 10}});
+    const XqDbObjectId other = second.symbol("COIL", {0, 0},
+                                             {{"IDENT", "SQ"}, {"NAME", "K2"}, {"BAN_NO", "CP1"}, {"UNIT_NO", "U2"},
+                                              {"RELAY", "COIL"}, {"SETTING1", "5"}});
+    const XqDbObjectId contact = second.symbol(
+        "CONT", {0, 20}, {{"IDENT", "SQ"}, {"NAME", "K1"}, {"BAN_NO", "CP1"}, {"RELAY", "-4"}, {"OPTION1", "X,Y"}});
+    OpenProject({{"one.dxf", &first}, {"two.dxf", &second}});
+    CCadHelper store(true);
+    store.CollectProjectSymbols();
+    const DeviceNameParts& a = store.deviceNameParts.at(KeyOf(store, ProjectPath("one.dxf"), coil));
+    const DeviceNameParts& b = store.deviceNameParts.at(KeyOf(store, ProjectPath("two.dxf"), other));
+    const DeviceNameParts& c = store.deviceNameParts.at(KeyOf(store, ProjectPath("two.dxf"), contact));
+    EXPECT_EQ(a.deviceName, "K1");
+    EXPECT_EQ(b.deviceName, "K2");
+    EXPECT_EQ(c.deviceName, "K1");
+    EXPECT_EQ(c.unitNo, "");
+    EXPECT_EQ(&a.deviceName.str(), &c.deviceName.str()) << "one text for the coil and its contact";
+    EXPECT_EQ(&a.panelNo.str(), &b.panelNo.str());
+    EXPECT_EQ(&a.panelNo.str(), &c.panelNo.str());
+    EXPECT_EQ(&a.unitNo.str(), &b.unitNo.str());
+    for (const auto& [key, parts] : store.deviceNameParts)
+        for (const StoreText* text : {&parts.panelNo, &parts.unitNo, &parts.deviceName, &parts.extra})
+            EXPECT_FALSE(text->Owns()) << *text;
+    const SymbolTexts& coilTexts = store.symbolTexts.at(KeyOf(store, ProjectPath("one.dxf"), coil));
+    const SymbolTexts& otherTexts = store.symbolTexts.at(KeyOf(store, ProjectPath("two.dxf"), other));
+    const SymbolTexts& contactTexts = store.symbolTexts.at(KeyOf(store, ProjectPath("two.dxf"), contact));
+    EXPECT_EQ(coilTexts.setting1, "5");
+    EXPECT_EQ(&coilTexts.setting1.str(), &otherTexts.setting1.str());
+    EXPECT_EQ(&coilTexts.kindLabel.str(), &otherTexts.kindLabel.str());
+    EXPECT_EQ(contactTexts.option1, "X,Y");
+    for (const auto& [key, texts] : store.symbolTexts)
+        for (const StoreText* text : {&texts.option1, &texts.option2, &texts.setting1, &texts.kindLabel})
+            EXPECT_FALSE(text->Owns()) << *text;
+    // Every distinct non-empty text once: K1, K2, CP1, U2, 5, X,Y and the
+    // coil label.
+    EXPECT_EQ(store.symbolTextPool.Count(), 7u);
 }

@@ -150,7 +150,7 @@ public:
         if (!pins) return out;
         for (_SymPin* p : *pins) {
             auto parts = store.deviceNameParts.find(p->key);
-            std::string name = parts == store.deviceNameParts.end() ? PoleLabel(store, p->key) : parts->second.deviceName;
+            std::string name = parts == store.deviceNameParts.end() ? PoleLabel(store, p->key) : parts->second.deviceName.str();
             out.push_back(name + ":" + std::to_string(p->pin));
         }
         return out;

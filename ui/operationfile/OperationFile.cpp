@@ -246,7 +246,7 @@ std::string FormatOprFileText(const std::vector<CDengen*>& sources, const Operat
         auto id = idOfSource.find(entry.page);
         text += '\n';
         if (id != idOfSource.end()) text += id->second;
-        for (const std::string* field : {&parts->panelNo, &parts->unitNo, &parts->deviceName, &entry.kind,
+        for (const std::string* field : {&parts->panelNo.str(), &parts->unitNo.str(), &parts->deviceName.str(), &entry.kind,
                                          &entry.operation}) {
             text += '\t';
             text += *field;
