@@ -141,6 +141,16 @@ void AppendOverlapGroups(const MarkerSegmentList& segments, const std::vector<st
     }
 }
 
+// The groups of every line's segments, the lines (segments whose keys are
+// within the tolerance) in the order the ordered map of keys gives them.
+MarkerSegmentList OverlapGroupsOfKeyedLines(const MarkerSegmentList& segments) {
+    ToleranceKeyMap<std::vector<std::size_t>> lines;
+    for (std::size_t i = 0; i < segments.size(); ++i) lines[segments[i].x1].push_back(i);
+    MarkerSegmentList expected;
+    for (const auto& [key, members] : lines) AppendOverlapGroups(segments, members, key, expected);
+    return expected;
+}
+
 // The merge of many random segments on two lines against the groups found
 // pair by pair: segments are in one group when a chain of overlapping or
 // touching segments joins them; a group of one keeps its coordinates, a
@@ -232,10 +242,7 @@ TEST_F(MarkerMergeTest, LinesMetAcrossTheDrawingComeOutAsAnOrderedMapOfKeysGives
                     const double a = static_cast<double>(random() % 30) / 2, b = a + static_cast<double>(random() % 6) / 2;
                     segments.push_back({x, a, x, b});
                 }
-            ToleranceKeyMap<std::vector<std::size_t>> lines;
-            for (std::size_t i = 0; i < segments.size(); ++i) lines[segments[i].x1].push_back(i);
-            MarkerSegmentList expected;
-            for (const auto& [key, members] : lines) AppendOverlapGroups(segments, members, key, expected);
+            const MarkerSegmentList expected = OverlapGroupsOfKeyedLines(segments);
             ASSERT_EQ(MergeVerticalMarkerSegments(segments), expected) << order << " " << lineCount;
             ASSERT_EQ(MergeHorizontalMarkerSegments(Swapped(segments)), Swapped(expected)) << order << " " << lineCount;
         }
@@ -273,11 +280,7 @@ TEST_F(MarkerMergeTest, CrowdedLineKeysJoinTheLinesAnOrderedMapOfKeysGives) {
                 const double a = static_cast<double>(random() % 40) / 2, b = a + static_cast<double>(random() % 6) / 2;
                 segments.push_back({x, a, x, b});
             }
-            // The lines as the ordered map of keys gives them.
-            ToleranceKeyMap<std::vector<std::size_t>> lines;
-            for (std::size_t i = 0; i < n; ++i) lines[segments[i].x1].push_back(i);
-            MarkerSegmentList expected;
-            for (const auto& [key, members] : lines) AppendOverlapGroups(segments, members, key, expected);
+            const MarkerSegmentList expected = OverlapGroupsOfKeyedLines(segments);
             ASSERT_EQ(MergeVerticalMarkerSegments(segments), expected) << "round " << k << " trial " << trial;
             ASSERT_EQ(MergeHorizontalMarkerSegments(Swapped(segments)), Swapped(expected))
                 << "round " << k << " trial " << trial;
@@ -302,10 +305,7 @@ TEST_F(MarkerMergeTest, ThousandsOfLinesMergeAsAnOrderedMapOfKeysGives) {
             const double a = static_cast<double>(random() % 30) / 2, b = a + static_cast<double>(random() % 6) / 2;
             segments.push_back({x, a, x, b});
         }
-        ToleranceKeyMap<std::vector<std::size_t>> lines;
-        for (std::size_t i = 0; i < segments.size(); ++i) lines[segments[i].x1].push_back(i);
-        MarkerSegmentList expected;
-        for (const auto& [key, members] : lines) AppendOverlapGroups(segments, members, key, expected);
+        const MarkerSegmentList expected = OverlapGroupsOfKeyedLines(segments);
         ASSERT_EQ(MergeVerticalMarkerSegments(segments), expected) << lineCount << " lines";
         ASSERT_EQ(MergeHorizontalMarkerSegments(Swapped(segments)), Swapped(expected)) << lineCount << " lines";
     }

@@ -81,6 +81,13 @@ public:
         records.push_back(record);
     }
     void Build() { BuildSymbolStates(context, routes, highlights, rows, records, maps); }
+    // Builds the model of one route, alone on its page.
+    void BuildOneRoute(const Route& route) {
+        routes.push_back(new Route(route));
+        highlights.AppendEmpty();
+        Page("PS2 P-N", 0, 0);
+        Build();
+    }
 
     // ---- reading ----
     std::string RowText(std::size_t r) const {
@@ -208,10 +215,7 @@ TEST_F(ModelBuildTest, GroupsStandInTheOrderOfTheirNamesBytes) {
             RouteTest::Named(key, names[i]);
             route.push_back({key, 1, 2});
         }
-    routes.push_back(new Route(route));
-    highlights.AppendEmpty();
-    Page("PS2 P-N", 0, 0);
-    Build();
+    BuildOneRoute(route);
     ASSERT_EQ(rows.size(), 1u);
     std::vector<std::string> sorted = names;
     std::sort(sorted.begin(), sorted.end());
@@ -240,10 +244,7 @@ TEST_F(ModelBuildTest, ADeviceMetAgainAfterOthersGetsItsElementsInItsOwnGroup) {
             RouteTest::Named(key, prefix + std::to_string(i % devices));
             route.push_back({key, 1, 2});
         }
-        routes.push_back(new Route(route));
-        highlights.AppendEmpty();
-        Page("PS2 P-N", 0, 0);
-        Build();
+        BuildOneRoute(route);
         ASSERT_EQ(rows.size(), 1u);
         const std::vector<CSymbolState*>& row = rows[0];
         ASSERT_EQ(row.size(), static_cast<std::size_t>(3 * devices));
