@@ -17,9 +17,9 @@
 //                 reads it), every row shown again; as the main window's view
 //                 filter does on a change of drawing or page.
 //
-// It uses the grid's public calls only, so the same program runs against
-// another build of the platform library (LD_LIBRARY_PATH) that has the same
-// calls, to compare the two.
+// It uses the grid's public calls only. Some of them are inline in the
+// grid's header and read the cells' layout, so the program belongs to the
+// build it was made with: to compare two builds, run each one's own program.
 
 #include "platform/grid/Spread.h"
 #include "platform/grid/SpreadGrid.h"
