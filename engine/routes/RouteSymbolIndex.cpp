@@ -61,10 +61,23 @@ RouteSymbolIndex::RouteSymbolIndex(const CHelper& store, const PinPointMap* pinP
         // Each pin's net by its number, read from the pin node beside its
         // entry: the nets are numbered first.
         NumberNets(store);
-        walk(store.pinNodes.Items(), [this](RouteSymbolFacts& f, const auto& e) {
+        // A symbol's next pin mostly lies on the net of the pin before it
+        // (the net between two symbols of a rung): that net's number is kept
+        // and the table asked only for another net.
+        const char* lastNet = nullptr;
+        std::uint32_t lastNumber = RouteSymbolFacts::kNoNet;
+        walk(store.pinNodes.Items(), [this, &lastNet, &lastNumber](RouteSymbolFacts& f, const auto& e) {
             if (e.first.pin < 1 || e.first.pin > RouteSymbolFacts::kIndexedPins) return;
             f.pins[e.first.pin - 1] = e.second;
-            f.nets[e.first.pin - 1] = e.second ? NetNumber(e.second->net) : RouteSymbolFacts::kNoNet;
+            if (!e.second) {
+                f.nets[e.first.pin - 1] = RouteSymbolFacts::kNoNet;
+                return;
+            }
+            if (e.second->net != lastNet || !lastNet) {
+                lastNet = e.second->net;
+                lastNumber = NetNumber(lastNet);
+            }
+            f.nets[e.first.pin - 1] = lastNumber;
         });
     }
     if (element) {
@@ -82,16 +95,18 @@ RouteSymbolIndex::RouteSymbolIndex(const CHelper& store, const PinPointMap* pinP
 void RouteSymbolIndex::NumberNets(const CHelper& store) {
     // Numbered in the order of the store's pin lists, the order their lists
     // are gathered in.
+    // The same walk counts the lists' pins, for the room GatherNets makes.
     m_netNumbers.Reserve(store.netPins.Count());
-    for (const auto& entry : store.netPins.Items())
-        m_netNumbers.File(entry.first, static_cast<std::uint32_t>(m_netNumbers.Size()));
+    m_listedPins = 0;
+    for (const auto& [net, list] : store.netPins.Items()) {
+        m_netNumbers.File(net, static_cast<std::uint32_t>(m_netNumbers.Size()));
+        m_listedPins += list->size();
+    }
 }
 
 void RouteSymbolIndex::GatherNets(const CHelper& store) {
     m_netRanges.reserve(store.netPins.Count());
-    std::size_t pins = 0;
-    for (const auto& [net, list] : store.netPins.Items()) pins += list->size();
-    m_netPins.reserve(pins);
+    m_netPins.reserve(m_listedPins);
     // Every net is numbered before the lists are read: a pin of a list of
     // nets joined through terminals may lie on another net of the list.
     std::uint32_t cursor = 0;

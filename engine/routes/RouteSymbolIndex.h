@@ -203,6 +203,7 @@ private:
     std::vector<RouteNetPin> m_netPins;
     std::vector<NetRange> m_netRanges;
     PooledTextTable<std::uint32_t> m_netNumbers; // pooled net -> its number
+    std::size_t m_listedPins = 0;                // pins of the store's lists, counted by NumberNets
     // Pooled display name -> contact number, one table per contact kind.
     PooledTextTable<std::uint32_t> m_contactNumbers[2];
     std::uint32_t m_contactCount = 0;

@@ -219,6 +219,39 @@ TEST_F(RouteSymbolIndexTest, EveryNetListAnswersAsTheStoresWithItsPinsSymbols) {
     EXPECT_EQ(elements.Facts(keys[0]).nets[0], RouteSymbolFacts::kNoNet);
 }
 
+// The pins' nets are numbered walking the pin nodes in key order, keeping
+// the number of the net of the pin before: a pin on the same net as the one
+// before it, on another, on a net without a list (no number) between two
+// pins of one net, on pin numbers past those indexed, and a null net, each
+// get the number the net's own look-up gives.
+TEST_F(RouteSymbolIndexTest, EachPinsNetNumberAsItsOwnWhateverThePinBefore) {
+    const SymKey a = Sym("A"), b = Sym("B"), c = Sym("C"), d = Sym("D"), e = Sym("E");
+    Pin(a, 1, "X");
+    Pin(a, 2, "Y");
+    Pin(b, 1, "Y");
+    Pin(b, 2, "Y");
+    ASSERT_NE(store->AddPinNode(_SymPin{b, 3, Net("unlisted")}), nullptr);
+    Pin(b, 4, "Y");
+    Pin(c, 1, "Y");
+    Pin(c, 5, "X");
+    Pin(c, 2, "Z");
+    ASSERT_NE(store->AddPinNode(_SymPin{d, 1, nullptr}), nullptr);
+    ASSERT_NE(store->AddPinNode(_SymPin{d, 2, nullptr}), nullptr);
+    Pin(e, 1, "Z");
+    ASSERT_NE(store->AddPinNode(_SymPin{e, 2, Net("unlisted")}), nullptr);
+    ASSERT_NE(store->AddPinNode(_SymPin{e, 3, Net("unlisted")}), nullptr);
+    Pin(e, 4, "X");
+    const RouteSymbolIndex index(*store, nullptr);
+    for (const SymKey& key : {a, b, c, d, e}) ExpectSameAsStore(index, key, nullptr);
+    ExpectNetListsAsStore(index);
+    EXPECT_EQ(index.Facts(b).nets[2], RouteSymbolFacts::kNoNet);
+    EXPECT_EQ(index.Facts(b).nets[3], index.NetNumber(Net("Y")));
+    EXPECT_EQ(index.Facts(d).nets[0], RouteSymbolFacts::kNoNet);
+    EXPECT_EQ(index.Facts(e).nets[0], index.NetNumber(Net("Z")));
+    EXPECT_EQ(index.Facts(e).nets[2], RouteSymbolFacts::kNoNet);
+    EXPECT_EQ(index.Facts(e).nets[3], index.NetNumber(Net("X")));
+}
+
 TEST_F(RouteSymbolIndexTest, FactsNearAnyCursorAreTheKeysOwn) {
     std::vector<SymKey> keys;
     for (int i = 0; i < 50; ++i) {
