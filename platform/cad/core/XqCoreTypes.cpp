@@ -18,7 +18,9 @@ constexpr std::uint64_t BytesBetween(std::uint64_t word, unsigned lo, unsigned h
 
 // The value of eight hex digits (the first the most significant), read as
 // one word; false when one of them is not a hex digit.
-bool EightHexDigits(const char* text, std::uint32_t& value) {
+// Forced inline: called twice for one handle, the call would cost a part of
+// what it saves.
+[[gnu::always_inline]] inline bool EightHexDigits(const char* text, std::uint32_t& value) {
     static_assert(std::endian::native == std::endian::little, "the first digit is the word's lowest byte");
     std::uint64_t word;
     std::memcpy(&word, text, sizeof word);
