@@ -136,6 +136,35 @@ public:
         return slot.text;
     }
 
+    // Pools a text of exactly size bytes (once), as Intern does: the same
+    // copy Intern gives. For texts of one fixed size that seldom repeat one
+    // after the other (a symbol's handle digits): the text is not compared
+    // with the one pooled last, and its bytes are hashed and compared as
+    // words of a size known when compiled.
+    template <std::size_t size>
+    const char* InternOfSize(const char* text) {
+        static_assert(size > 8 && size <= 16, "two overlapping words of eight bytes");
+        if ((m_count + 1) * 2 > m_mask + 1) Grow(m_count + 1);
+        const std::string_view view(text, size);
+        const std::uint32_t hash = HashOf(view);
+        const std::uint64_t first = Load64(text);
+        const std::uint64_t last = Load64(text + size - 8);
+        std::size_t i = hash & m_mask;
+        for (;; i = (i + 1) & m_mask) {
+            Slot& slot = m_slots[i];
+            if (!slot.text) break;
+            if (slot.hash == hash && slot.length == size && Load64(slot.text) == first &&
+                Load64(slot.text + size - 8) == last)
+                return slot.text;
+        }
+        Slot& slot = m_slots[i];
+        slot.text = Copy(view);
+        slot.length = static_cast<std::uint32_t>(size);
+        slot.hash = hash;
+        ++m_count;
+        return slot.text;
+    }
+
     // Visits every pooled copy (as a view of its text) once, in no
     // particular order.
     template <class Visit>

@@ -14,6 +14,11 @@
 
 CCadHelper* g_extractionStore = nullptr;
 
+namespace {
+// The digits of a handle as keys hold it.
+constexpr std::size_t kHandleDigits = 16;
+} // namespace
+
 // ---------------------------------------------------------------------------
 // Pools
 // ---------------------------------------------------------------------------
@@ -54,13 +59,17 @@ CHelper::~CHelper() {
 }
 
 SymKey CHelper::MakeSymKey(std::string_view drawingPath, std::string_view handleText) {
-    return SymKey{InternString(pathPool, drawingPath), InternString(handlePool, handleText)};
+    const char* path = pathPool.Intern(drawingPath);
+    // Handles are written with all 16 digits: pooled by the fixed-size way.
+    const char* handle = handleText.size() == kHandleDigits ? handlePool.InternOfSize<kHandleDigits>(handleText.data())
+                                                            : handlePool.Intern(handleText);
+    return SymKey{path, handle};
 }
 
 SymKey CHelper::SymKeyOfEntity(const EntityRef& ref) {
-    char handle[16];
+    char handle[kHandleDigits];
     KARVOACS_HandleDigits(KARVOACS_EntityRefHandle(ref), handle);
-    return MakeSymKey(ref.drawingPath(), std::string_view(handle, sizeof handle));
+    return SymKey{pathPool.Intern(ref.drawingPath()), handlePool.InternOfSize<kHandleDigits>(handle)};
 }
 
 void CHelper::RegisterDrawingNames(const std::string& drawingPath) {

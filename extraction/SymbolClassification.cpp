@@ -423,7 +423,7 @@ void ExtractSymbol(CHelper& store, const KarvoQueryItem& item) {
     parts.extra = StoreText();
 
     if (EqualsNoCase(ident, "IO")) {
-        ClassifyIoTerminal(store, item);
+        ClassifyIoTerminal(store, item, key);
         SlotOf(store.displayNames, key) = InternString(
             store.namePool,
             Format3("%s/%s/%s", GetDeviceNoText(item), GetAttributeText(item, "PIN1"), GetAttributeText(item, "IOADRS")));
@@ -448,8 +448,7 @@ void RecordCrossReferenceCode(HelperDrawingTables& tables, const KarvoQueryItem&
     FileKey(tables.jumpSymbols, key);
 }
 
-void ClassifyIoTerminal(CHelper& store, const KarvoQueryItem& item) {
-    const SymKey key = store.SymKeyOfEntity(store.currentSymbol);
+void ClassifyIoTerminal(CHelper& store, const KarvoQueryItem& item, const SymKey& key) {
     std::string blockName;
     KARVOCMG_ItemBlockName(item, blockName);
     blockName = tvkext::UpperCase(blockName);

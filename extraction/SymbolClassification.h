@@ -34,7 +34,7 @@ void CollectCurrentDrawingSymbols(CCadHelper& store);
 // Files one symbol; the store's currentSymbol holds its reference.
 void ExtractSymbol(CHelper& store, const KarvoQueryItem& item);
 
-void ClassifyIoTerminal(CHelper& store, const KarvoQueryItem& item);
+void ClassifyIoTerminal(CHelper& store, const KarvoQueryItem& item, const SymKey& key);
 void RecordCrossReferenceCode(HelperDrawingTables& tables, const KarvoQueryItem& item, const SymKey& key,
                               bool source);
 void AddTerminalKey(HelperDrawingTables& tables, const KarvoQueryItem& item, const std::string& panel,

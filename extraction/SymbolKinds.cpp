@@ -66,7 +66,20 @@ bool IsAContactSuffix(const std::string& relay) {
 }
 
 bool IsCContactSuffix(const std::string& relay) {
-    return InTable(relay, {"-3", "-6", "-9", "-TGC", "-KC", "-XC", "-AC"});
+    // "-3", "-6", "-9", "-KC", "-XC", "-AC" or "-TGC" (letters in either
+    // case), told apart by length and characters: the model build asks this
+    // of every element.
+    const std::size_t n = relay.size();
+    if (n < 2 || n > 4 || relay[0] != '-') return false;
+    const char last = tvkext::UpperAscii(relay[n - 1]);
+    switch (n) {
+    case 2: return last == '3' || last == '6' || last == '9';
+    case 3: {
+        const char first = tvkext::UpperAscii(relay[1]);
+        return last == 'C' && (first == 'K' || first == 'X' || first == 'A');
+    }
+    default: return last == 'C' && tvkext::UpperAscii(relay[1]) == 'T' && tvkext::UpperAscii(relay[2]) == 'G';
+    }
 }
 
 bool IsBContactSuffix(const std::string& relay) {

@@ -7,11 +7,14 @@
 
 #include "extraction/SymbolAttributes.h"
 #include "extraction/SymbolKinds.h"
+#include "extraction/TextCompare.h"
 #include "platform/product/symbols/KarvoQuery.h"
 #include "platform/product/symbols/SymbolReader.h"
 
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace exttest;
 
@@ -67,6 +70,29 @@ TEST(SymbolKinds, SuffixSetsAndKindNames) {
         EXPECT_EQ(IsMcbAlarmSuffix(c.relay), c.alarm);
         EXPECT_EQ(ContactKindFromSuffix(c.relay), c.kind);
     }
+}
+
+// The changeover test tells the suffixes apart by length and characters:
+// every text of up to four characters over the suffixes' characters (and
+// their neighbours) gives what comparing with each suffix gives.
+TEST(SymbolKinds, ChangeoverSuffixOverEveryShortText) {
+    const std::string suffixes[] = {"-3", "-6", "-9", "-TGC", "-KC", "-XC", "-AC"};
+    const std::string alphabet = "-3469CcKkXxAaTtGgBb0 .";
+    std::vector<std::string> texts = {""};
+    for (std::size_t from = 0, length = 1; length <= 4; ++length) {
+        const std::size_t to = texts.size();
+        for (std::size_t i = from; i < to; ++i)
+            for (char c : alphabet) texts.push_back(texts[i] + c);
+        from = to;
+    }
+    int changeovers = 0;
+    for (const std::string& text : texts) {
+        bool expected = false;
+        for (const std::string& suffix : suffixes) expected = expected || tvkext::EqualsNoCase(text, suffix);
+        changeovers += expected;
+        ASSERT_EQ(IsCContactSuffix(text), expected) << '"' << text << '"';
+    }
+    EXPECT_EQ(changeovers, 3 + 3 * 4 + 8); // three digits; -KC, -XC and -AC, and -TGC, in every case
 }
 
 TEST(SymbolKinds, TimerKinds) {

@@ -7,7 +7,9 @@
 #include "extraction/SymbolAttributes.h"
 #include "platform/product/wiring/WireNetwork.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -66,6 +68,67 @@ TEST(ExtractionPools, AscendingTextsAndTheirRepeatsPoolOnce) {
         EXPECT_EQ(pool.Find(text), text.data()) << "the view is of the pooled copy";
     });
     EXPECT_EQ(visited, distinct);
+}
+
+// Texts of a fixed size pooled by the fixed-size way and by the general way,
+// in either order, share one copy: texts that differ in one byte anywhere
+// (first word, last word, where the two words overlap), a prefix and a
+// longer text beside them, and room reserved is used in order as before.
+template <std::size_t size>
+void CheckFixedSizeInterning() {
+    CStringHelper pool;
+    std::map<std::string, const char*> pooled;
+    auto general = [&](const std::string& text) {
+        const char* copy = InternString(pool, text);
+        auto [it, added] = pooled.emplace(text, copy);
+        EXPECT_EQ(it->second, copy) << text;
+        return copy;
+    };
+    auto fixed = [&](const std::string& text) {
+        EXPECT_EQ(text.size(), size);
+        const char* copy = pool.InternOfSize<size>(text.data());
+        auto [it, added] = pooled.emplace(text, copy);
+        EXPECT_EQ(it->second, copy) << text;
+        EXPECT_STREQ(copy, text.c_str());
+        return copy;
+    };
+    const std::string base = std::string("0123456789ABCDEF").substr(0, size);
+    pool.Reserve(size * 40, size);
+    const char* previous = nullptr;
+    for (std::size_t place = 0; place < size; ++place) {
+        for (char c : {'x', 'Y'}) {
+            std::string text = base;
+            text[place] = c;
+            const char* copy = (place + static_cast<std::size_t>(c)) % 2 ? fixed(text) : general(text);
+            if (previous) {
+                EXPECT_EQ(copy - previous, static_cast<std::ptrdiff_t>(size + 1)) << text;
+            }
+            previous = copy;
+        }
+    }
+    fixed(base);
+    general(base.substr(0, size - 1));
+    general(base + "0");
+    for (const auto& [text, copy] : pooled) {
+        EXPECT_EQ(InternString(pool, text), copy) << text;
+        if (text.size() == size) {
+            EXPECT_EQ(pool.InternOfSize<size>(text.data()), copy) << text;
+        }
+    }
+    EXPECT_EQ(pool.Count(), pooled.size());
+    // Many more: the table grows under the fixed-size way too.
+    char digits[32];
+    for (int i = 0; i < 3000; ++i) {
+        std::snprintf(digits, sizeof digits, "%0*X", static_cast<int>(size), i * 5);
+        fixed(digits);
+    }
+    for (const auto& [text, copy] : pooled) EXPECT_EQ(InternString(pool, text), copy) << text;
+    EXPECT_EQ(pool.Count(), pooled.size());
+}
+
+TEST(ExtractionPools, FixedSizeInterningSharesCopiesWithTheGeneralWay) {
+    CheckFixedSizeInterning<16>();
+    CheckFixedSizeInterning<9>();
 }
 
 TEST(ExtractionPools, RoomReservedKeepsEarlierTextsAndLaysTheNextOnesInOrder) {
