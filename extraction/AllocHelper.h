@@ -125,12 +125,7 @@ public:
         if ((m_count + 1) * 2 > m_mask + 1) Grow(m_count + 1);
         const std::uint32_t hash = HashOf(text);
         Slot& slot = m_slots[SlotOf(text, hash)];
-        if (!slot.text) {
-            slot.text = Copy(text);
-            slot.length = static_cast<std::uint32_t>(text.size());
-            slot.hash = hash;
-            ++m_count;
-        }
+        if (!slot.text) File(slot, text, hash);
         m_last = slot.text;
         m_lastLength = slot.length;
         return slot.text;
@@ -149,19 +144,10 @@ public:
         const std::uint32_t hash = HashOf(view);
         const std::uint64_t first = Load64(text);
         const std::uint64_t last = Load64(text + size - 8);
-        std::size_t i = hash & m_mask;
-        for (;; i = (i + 1) & m_mask) {
-            Slot& slot = m_slots[i];
-            if (!slot.text) break;
-            if (slot.hash == hash && slot.length == size && Load64(slot.text) == first &&
-                Load64(slot.text + size - 8) == last)
-                return slot.text;
-        }
-        Slot& slot = m_slots[i];
-        slot.text = Copy(view);
-        slot.length = static_cast<std::uint32_t>(size);
-        slot.hash = hash;
-        ++m_count;
+        Slot& slot = m_slots[SlotWhere(hash, size, [&](const char* copy) {
+            return Load64(copy) == first && Load64(copy + size - 8) == last;
+        })];
+        if (!slot.text) File(slot, view, hash);
         return slot.text;
     }
 
@@ -241,14 +227,26 @@ private:
 
     // The slot of the text: its copy's, else the free slot where it goes.
     std::size_t SlotOf(std::string_view text, std::uint32_t hash) const {
-        std::size_t i = hash & m_mask;
-        for (;; i = (i + 1) & m_mask) {
+        return SlotWhere(hash, text.size(), [&](const char* copy) {
+            return text.empty() || std::memcmp(copy, text.data(), text.size()) == 0;
+        });
+    }
+    // The slot of the copy of that hash and length whose bytes `equal`
+    // accepts, else the free slot where it goes.
+    template <class Equal>
+    std::size_t SlotWhere(std::uint32_t hash, std::size_t length, Equal equal) const {
+        for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
             const Slot& slot = m_slots[i];
             if (!slot.text) return i;
-            if (slot.hash == hash && slot.length == text.size() &&
-                (text.empty() || std::memcmp(slot.text, text.data(), text.size()) == 0))
-                return i;
+            if (slot.hash == hash && slot.length == length && equal(slot.text)) return i;
         }
+    }
+    // Files a copy of the text in its free slot.
+    void File(Slot& slot, std::string_view text, std::uint32_t hash) {
+        slot.text = Copy(text);
+        slot.length = static_cast<std::uint32_t>(text.size());
+        slot.hash = hash;
+        ++m_count;
     }
     // Makes the table (the first one, or one of double the size, doubled
     // again while it would be more than half full with count texts) and
