@@ -5,6 +5,7 @@
 #include "platform/cad/dxf/DxfFileText.h"
 #include "platform/cad/dxf/DxfTextCodec.h"
 
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -71,6 +72,39 @@ inline bool ParseHandle(std::string_view v, std::uint64_t& h) {
     }
     if (bad & 16) return false;
     h = x;
+    return true;
+}
+
+// ParseHandle, a text of one to eight hex digits without blanks (as a
+// file's handles are) read as one word: the answer and the value are those
+// of ParseHandle, which reads any other text. The eight bytes from the
+// text's first must be readable, also past its end (their value does not
+// matter).
+[[gnu::always_inline]] inline bool ParseHandleInWord(std::string_view v, std::uint64_t& h) {
+    const std::size_t n = v.size();
+    if (n - 1 >= 8) return ParseHandle(v, h); // none or more than eight bytes
+    std::uint64_t word;
+    std::memcpy(&word, v.data(), 8);
+    static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+    // The first byte of the text the word's lowest, the bytes past it 0.
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    const std::uint64_t inText = n == 8 ? ~0ULL : (std::uint64_t(1) << (8 * n)) - 1;
+    word &= inText;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kTops = 0x8080808080808080ULL;
+    // For a byte below 0x80, the top bit of the byte plus (0x80 - k) tells
+    // whether it is k or more; no sum carries into the next byte.
+    const std::uint64_t digitXor = word ^ (0x30 * kOnes);
+    const std::uint64_t isDigit = ~(digitXor + 0x76 * kOnes);       // '0'..'9'
+    const std::uint64_t lower = word | (0x20 * kOnes);
+    const std::uint64_t isLetter = (lower + 0x1F * kOnes) & ~(lower + 0x19 * kOnes); // 'a'..'f', 'A'..'F'
+    if (((isDigit | isLetter) & ~word & kTops) != (kTops & inText)) return ParseHandle(v, h);
+    // Each byte its digit's value, the last digit's byte the lowest, then
+    // two, four and eight digits a byte, half a word, a word.
+    std::uint64_t digits = (word & (0x0F * kOnes)) + ((isLetter & kTops) >> 7) * 9;
+    digits = __builtin_bswap64(digits) >> (8 * (8 - n));
+    digits = (digits | (digits >> 4)) & 0x00FF00FF00FF00FFULL;
+    digits = (digits | (digits >> 8)) & 0x0000FFFF0000FFFFULL;
+    h = (digits | (digits >> 16)) & 0xFFFFFFFFULL;
     return true;
 }
 

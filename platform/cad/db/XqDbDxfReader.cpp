@@ -107,9 +107,13 @@ private:
             badValue(t);
         return static_cast<int>(v);
     }
+    // A handle with eight bytes of the text from its first (all but the last
+    // few of a file) is read a word at a time.
     std::uint64_t handle(const dxf::Tag& t) const {
         std::uint64_t h = 0;
-        if (!ParseHandle(t.value, h)) fail(t.line, "bad handle '" + os::LineExcerpt(t.value) + "'");
+        const bool ok = end_ - t.value.data() >= 8 ? ParseHandleInWord(t.value, h) : ParseHandle(t.value, h);
+        if (!ok) [[unlikely]]
+            fail(t.line, "bad handle '" + os::LineExcerpt(t.value) + "'");
         return h;
     }
     // The owner's handle: the records of one block or table follow each

@@ -225,4 +225,50 @@ TEST(DxfRead, HandleTextsReadByTheRule) {
     }
 }
 
+// The word-at-a-time reading of handles must answer as ParseHandle, value
+// included, whatever bytes follow the text in memory (the word reads past
+// its end): every byte alone and among digits at each place, digits of
+// either case at every length up to nine, blanks around them, and random
+// mixes of digits and the bytes beside them in the byte table ('/', ':',
+// '@', 'G', '`', 'g', high bytes).
+TEST(DxfRead, HandleTextsReadAWordAtATimeAsByteByByte) {
+    std::vector<std::string> texts = {"", " ", "0", "00000000", "FFFFFFFF", "ffffffff", "12345678", "9ABCDEF0",
+                                      "abcdef01", "123456789", "1CBA9", " 1f", "1f ", "\t0", "0\t", "1 2"};
+    for (int b = 0; b < 256; ++b) {
+        const std::string c(1, static_cast<char>(b));
+        for (std::size_t at = 0; at < 8; ++at) {
+            std::string t = "7f3A0b9E";
+            t.resize(at + 1);
+            t[at] = c[0];
+            texts.push_back(t);
+        }
+    }
+    const std::string alphabet = "0123456789abcdefABCDEF/:@G`g \t\x80\xff";
+    std::uint64_t seed = 4242;
+    auto next = [&] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return seed >> 33;
+    };
+    for (int i = 0; i < 100000; ++i) {
+        std::string t;
+        const std::size_t size = next() % 11;
+        const bool plain = next() % 2 == 0; // hex digits only, as a file's handles
+        for (std::size_t k = 0; k < size; ++k)
+            t += plain ? "0123456789ABCDEFabcdef"[next() % 22] : alphabet[next() % alphabet.size()];
+        texts.push_back(t);
+    }
+    const std::string tails[] = {"\r\n330\r\n", "FFFFFFFF", "\xff\xff\xff\xff\xff\xff\xff\xff", "        ",
+                                 std::string(8, '\0')};
+    for (const std::string& t : texts) {
+        for (const std::string& tail : tails) {
+            const std::string memory = t + tail;
+            const std::string_view text(memory.data(), t.size());
+            std::uint64_t expected = 7, got = 7;
+            const bool ok = xqdxf::ParseHandle(text, expected);
+            ASSERT_EQ(xqdxf::ParseHandleInWord(text, got), ok) << "'" << t << "'";
+            ASSERT_EQ(got, expected) << "'" << t << "'";
+        }
+    }
+}
+
 } // namespace
