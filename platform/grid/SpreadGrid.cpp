@@ -469,9 +469,15 @@ std::string SpreadGrid::DisplayText(int col, int row) const {
 
 bool SpreadGrid::SetText(int col, int row, const std::string& text) {
     if (!IsCell(col, row)) return false;
-    const SpreadCellType& t = TypeAt(col, row);
+    // The cell is found once, for its type and for the write; a row is made
+    // only when the text is taken.
+    SpreadSheetData& s = Sheet();
+    SpreadCell* cells = s.cellRows.Row(static_cast<std::size_t>(row));
+    SpreadCell* cell = cells ? cells + col : nullptr;
+    const SpreadCellType& t =
+        types_[Resolve(s.type, cell, &SpreadCell::type, kSpreadCellType, col, row, SpreadTypeId{0})];
     if (!AcceptsText(t, text)) return false;
-    SpreadCell& c = CellAt(col, row);
+    SpreadCell& c = cell ? *cell : CellAt(col, row);
     c.content.SetText(text);
     c.comboIndex = t.Type == kSpreadTypeComboBox ? FindItem(t, text) : -1;
     return true;

@@ -431,7 +431,10 @@ void CDlg1::UpdateTabStatusColumn() {
     m_tabStatus.resize(m_rows.size(), 0);
     m_tabStatusSource = source;
     m_tabStatusStep = step;
-    const SpreadGrid* g = SpreadGridFromWindow(m_grid.GetSafeHwnd());
+    SpreadGrid* g = SpreadGridFromWindow(m_grid.GetSafeHwnd());
+    // The two values, made once: a cell of the grid takes its value on the
+    // grid's model, as SSSetValue puts it there.
+    static const std::string kValueOn = "1", kValueOff = "0";
     for (int a = std::max(0, source->firstRoute); a <= source->lastRoute && a < static_cast<int>(m_rows.size()); ++a) {
         const auto route = static_cast<std::size_t>(a);
         if (!some || again[route]) {
@@ -440,10 +443,13 @@ void CDlg1::UpdateTabStatusColumn() {
                 if (!e->GetStateAt(step)) all = false;
             m_tabStatus[route] = all ? 1 : 0;
         }
-        const char* value = m_tabStatus[route] ? "1" : "0";
-        // A cell that already holds the value is left as it is.
-        if (g && g->IsCell(2, a + 2) && g->Text(2, a + 2) == value) continue;
-        SSSetValue(m_grid.GetSafeHwnd(), 2, a + 2, value);
+        const std::string& value = m_tabStatus[route] ? kValueOn : kValueOff;
+        if (g && g->IsCell(2, a + 2)) {
+            // A cell that already holds the value is left as it is.
+            if (g->Text(2, a + 2) != value) g->SetText(2, a + 2, value);
+            continue;
+        }
+        SSSetValue(m_grid.GetSafeHwnd(), 2, a + 2, value.c_str());
     }
 }
 

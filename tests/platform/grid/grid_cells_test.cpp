@@ -461,3 +461,54 @@ TEST_F(GridTest, RangeSettersWithWholeRowsOrColumnsCoverLaterCells) {
     EXPECT_EQ(back, 0xFFFFFFu);
     EXPECT_FALSE(SSSetColorRange(hwnd, 20, 1, 30, 2, 0, 0)) << "a block wholly outside";
 }
+
+// A text's write reads the type in force at the cell, from whichever layer
+// gives it, whether or not the cell's row holds cells yet; a refused text
+// makes no row.
+TEST_F(GridTest, TextWriteTakesTheTypeOfEveryLayerInRowsWithAndWithoutCells) {
+    struct Case {
+        const char* name;
+        int typeCol, typeRow;   // where the type is set (-1: every column or row)
+        bool rowMade;           // the row holds cells before the write
+        const char* text;
+        bool accepted;
+        int comboIndex;         // of a combo type, after the write
+    };
+    const Case cases[] = {
+        {"cell's own integer, refused", 2, 5, true, "7a", false, -1},
+        {"cell's own integer, taken", 2, 5, true, "12", true, -1},
+        {"column integer, no row, refused", 2, -1, false, "300", false, -1},
+        {"column integer, no row, taken", 2, -1, false, "200", true, -1},
+        {"row integer, row made, refused", -1, 5, true, "x", false, -1},
+        {"every cell integer, no row, refused", -1, -1, false, "x", false, -1},
+        {"every cell integer, no row, taken", -1, -1, false, "9", true, -1},
+        {"column combo, no row, an item", 2, -1, false, "B", true, 1},
+        {"column combo, row made, no item", 2, -1, true, "Q", true, -1},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        grid->Reset();
+        ASSERT_TRUE(grid->SetMaxCols(6));
+        ASSERT_TRUE(grid->SetMaxRows(8));
+        const bool combo = tc.comboIndex >= 0 || std::string(tc.name).find("combo") != std::string::npos;
+        SpreadCellType t;
+        if (combo) {
+            ASSERT_NE(SSSetTypeComboBoxEx(&t, 0x110000, "A\tB", 20, 0, 0, nullptr, FALSE), nullptr);
+        } else {
+            ASSERT_NE(SSSetTypeInteger(&t, 1, 255), nullptr);
+        }
+        if (tc.rowMade) {
+            ASSERT_TRUE(grid->SetText(4, 5, "other"));
+        }
+        ASSERT_TRUE(grid->SetCellType(tc.typeCol, tc.typeRow, t));
+        const bool hadRow = grid->Sheet().cellRows.Row(5) != nullptr;
+        EXPECT_EQ(grid->SetText(2, 5, tc.text), tc.accepted);
+        EXPECT_EQ(grid->Text(2, 5), tc.accepted ? std::string(tc.text) : std::string());
+        EXPECT_EQ(grid->ComboIndex(2, 5), tc.comboIndex);
+        EXPECT_EQ(grid->Sheet().cellRows.Row(5) != nullptr, hadRow || tc.accepted)
+            << "a row is made only for a text taken";
+        if (tc.rowMade) {
+            EXPECT_EQ(grid->Text(4, 5), "other");
+        }
+    }
+}
