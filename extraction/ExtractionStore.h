@@ -88,6 +88,18 @@ struct DeviceNameParts {
     StoreText extra; // always empty
 };
 
+// The texts of a table of symbol texts or name parts hold nothing beyond
+// the table's blocks while no text of the program owns a copy (the walk
+// pools every text; only texts given by hand own one).
+template <>
+struct storetable::HeldInBlocksNow<SymbolTexts> {
+    static bool Now() { return StoreText::OwnedCopies() == 0; }
+};
+template <>
+struct storetable::HeldInBlocksNow<DeviceNameParts> {
+    static bool Now() { return StoreText::OwnedCopies() == 0; }
+};
+
 // The jumps that carry one NX_REF_CODE.
 struct CrossReferenceEntry {
     SymKey source;                // IDENT "NXFR" or "NXFRP"

@@ -13,7 +13,8 @@
 // with nothing to end, or lists of such in the table's own memory) is not
 // walked when it goes: its nodes are left to the blocks, which go at once.
 // Where only the values hold something, the values alone are ended, in key
-// order, and the nodes are left to the blocks likewise.
+// order, and the nodes are left to the blocks likewise; values that hold
+// something only at times are not visited when none of them does.
 
 #include <cstddef>
 #include <functional>
@@ -34,6 +35,17 @@ template <class T>
 struct HeldInBlocks : std::bool_constant<std::is_trivially_destructible_v<T>> {};
 template <class T>
 struct HeldInBlocks<std::pmr::vector<T>> : std::bool_constant<std::is_trivially_destructible_v<T>> {};
+
+// Whether the values of a table hold nothing beyond its blocks at the moment
+// the table goes. A value type that holds something beyond them only at
+// times (a text that mostly points into a pool and now and then owns a
+// copy) says so, and how to tell, by a specialisation beside it; its values
+// are then left to the blocks with the nodes, unvisited, whenever none of
+// them can hold anything.
+template <class T>
+struct HeldInBlocksNow {
+    static bool Now() { return HeldInBlocks<T>::value; }
+};
 
 // The blocks, a base of the table so that they are made before its nodes
 // and freed after them.
@@ -73,10 +85,12 @@ public:
         if constexpr (storetable::HeldInBlocks<K>::value && storetable::HeldInBlocks<V>::value) {
             storetable::LeaveNodesToBlocks<Base>(*this, &m_blocks);
         } else if constexpr (storetable::HeldInBlocks<K>::value) {
-            // Only the values have anything to end: they are ended in key
-            // order (the order most nodes were filed in, and lie in the
-            // blocks in), and the nodes are left to the blocks.
-            for (auto& entry : *this) std::destroy_at(&entry.second);
+            // Only the values may have anything to end: where they have,
+            // they are ended in key order (the order most nodes were filed
+            // in, and lie in the blocks in), and the nodes are left to the
+            // blocks.
+            if (!storetable::HeldInBlocksNow<V>::Now())
+                for (auto& entry : *this) std::destroy_at(&entry.second);
             storetable::LeaveNodesToBlocks<Base>(*this, &m_blocks);
         }
     }

@@ -46,7 +46,10 @@ public:
         return *this;
     }
     ~StoreText() {
-        if (Owns()) delete Text();
+        if (Owns()) {
+            delete Text();
+            --s_ownedCopies;
+        }
     }
 
     const std::string& str() const noexcept { return *Text(); }
@@ -57,6 +60,10 @@ public:
     bool empty() const noexcept { return Text()->empty(); }
     // Whether the text is a copy of its own rather than a pooled one.
     bool Owns() const noexcept { return (m_bits & kOwned) != 0; }
+    // How many texts of the whole program hold a copy of their own now.
+    // While there are none, a table of texts has nothing to free in them,
+    // and goes without its texts being visited.
+    static std::size_t OwnedCopies() noexcept { return s_ownedCopies; }
 
     friend bool operator==(const StoreText& a, const StoreText& b) noexcept { return a.str() == b.str(); }
     friend bool operator==(const StoreText& a, std::string_view b) noexcept { return a.str() == b; }
@@ -77,7 +84,9 @@ private:
     void Own(std::string_view text) {
         if (text.empty()) return;
         m_bits = reinterpret_cast<std::uintptr_t>(new std::string(text)) | kOwned;
+        ++s_ownedCopies;
     }
 
+    static std::size_t s_ownedCopies; // the texts that own a copy
     std::uintptr_t m_bits;
 };

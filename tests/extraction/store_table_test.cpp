@@ -192,6 +192,66 @@ TEST(StoreTable, EntriesWithSomethingToEndAreEndedWhenTheTableGoes) {
     EXPECT_FALSE(storetable::HeldInBlocks<std::pmr::vector<std::string>>::value);
 }
 
+TEST(StoreTable, TextsThatOwnCopiesAreFreedWhenTheTableGoesAndPooledOnesAreLeft) {
+    // The tables of name parts and symbol texts go without visiting their
+    // texts while no text owns a copy; a copy owned by one text of any
+    // table makes every such table free its texts (the sanitizer build
+    // tells a leak, the count a copy not freed).
+    const std::size_t before = StoreText::OwnedCopies();
+    ASSERT_EQ(before, 0u) << "no test leaves an owned text behind";
+    EXPECT_TRUE(storetable::HeldInBlocksNow<DeviceNameParts>::Now());
+    EXPECT_TRUE(storetable::HeldInBlocksNow<SymbolTexts>::Now());
+    EXPECT_FALSE(storetable::HeldInBlocksNow<std::string>::Now());
+    EXPECT_TRUE(storetable::HeldInBlocksNow<SymKey>::Now());
+    CHelper store(false);
+    const SymKey first = store.MakeSymKey("C:/a.dwg", "00000000000000A1");
+    const SymKey second = store.MakeSymKey("C:/a.dwg", "00000000000000A2");
+    struct Case {
+        const char* name;
+        int owned;           // name parts given by hand, each owning copies
+        int pooled;          // name parts of pooled texts
+    };
+    for (const Case& c : {Case{"pooled only", 0, 3000}, Case{"owned only", 2000, 0}, Case{"both", 1000, 2000},
+                          Case{"one owned among pooled", 1, 3000}}) {
+        {
+            StoreMap<SymKey, DeviceNameParts> parts;
+            StoreMap<SymKey, SymbolTexts> texts;
+            for (int i = 0; i < c.pooled; ++i) {
+                const std::string handle = "P" + std::to_string(i);
+                const SymKey key = store.MakeSymKey("C:/a.dwg", handle);
+                DeviceNameParts& p = parts[key];
+                p.panelNo = store.symbolTextPool.Pool("P1");
+                p.deviceName = store.symbolTextPool.Pool("relay-" + std::to_string(i % 7));
+                texts[key].option1 = store.symbolTextPool.Pool("ALT");
+            }
+            EXPECT_EQ(StoreText::OwnedCopies(), 0u) << c.name;
+            EXPECT_TRUE(storetable::HeldInBlocksNow<DeviceNameParts>::Now()) << c.name;
+            for (int i = 0; i < c.owned; ++i) {
+                const std::string handle = "H" + std::to_string(i);
+                const SymKey key = store.MakeSymKey("C:/b.dwg", handle);
+                parts[key] = DeviceNameParts{"P-" + handle, "U", "a device name longer than a short string", ""};
+                texts[key].kindLabel = "K-" + handle;
+            }
+            EXPECT_EQ(StoreText::OwnedCopies(), static_cast<std::size_t>(c.owned) * 4) << c.name;
+            EXPECT_EQ(parts.size(), static_cast<std::size_t>(c.owned + c.pooled)) << c.name;
+            EXPECT_EQ(StoreText::OwnedCopies() == 0, storetable::HeldInBlocksNow<SymbolTexts>::Now()) << c.name;
+        }
+        EXPECT_EQ(StoreText::OwnedCopies(), 0u) << c.name << ": every owned copy freed with its table";
+    }
+    // A table of pooled texts only, going while another table still owns a
+    // copy, is visited and ends its texts without freeing any pooled one.
+    StoreMap<SymKey, DeviceNameParts> owning;
+    owning[first].unitNo = "U-owned";
+    {
+        StoreMap<SymKey, DeviceNameParts> pooled;
+        pooled[second].unitNo = store.symbolTextPool.Pool("U-pooled");
+        EXPECT_FALSE(storetable::HeldInBlocksNow<DeviceNameParts>::Now());
+    }
+    EXPECT_EQ(StoreText::OwnedCopies(), 1u);
+    EXPECT_EQ(store.symbolTextPool.Pool("U-pooled").str(), "U-pooled") << "the pool's text stays";
+    EXPECT_EQ(owning.at(first).unitNo, "U-owned");
+}
+
 TEST(StoreTable, ListsFiledFromOtherMemoryStillLieInTheTable) {
     // A table left to its blocks when it goes relies on every list of it
     // lying there, whatever memory the list was filed from; the sets and

@@ -93,4 +93,32 @@ TEST(StoreText, AValueOwnsACopyThatCopiesAndMovesCarry) {
     EXPECT_EQ(out.str(), "K1|");
 }
 
+TEST(StoreText, CountsTheCopiesOwnedAtEachMoment) {
+    const std::size_t before = StoreText::OwnedCopies();
+    StoreTextPool pool;
+    const StoreText pooled = pool.Pool("K1");
+    // Each step and the count of copies owned after it, beyond those before.
+    std::unique_ptr<StoreText> a = std::make_unique<StoreText>("A-text");
+    EXPECT_EQ(StoreText::OwnedCopies(), before + 1) << "a text given as a value";
+    std::unique_ptr<StoreText> b = std::make_unique<StoreText>(*a);
+    EXPECT_EQ(StoreText::OwnedCopies(), before + 2) << "a copy of it";
+    StoreText moved = std::move(*b);
+    EXPECT_EQ(StoreText::OwnedCopies(), before + 2) << "a move takes the copy over";
+    b.reset();
+    EXPECT_EQ(StoreText::OwnedCopies(), before + 2) << "a text moved from owns nothing";
+    moved = pooled;
+    EXPECT_EQ(StoreText::OwnedCopies(), before + 1) << "a pooled text assigned frees the copy";
+    moved = *a;
+    EXPECT_EQ(StoreText::OwnedCopies(), before + 2) << "an owned text assigned copies";
+    *a = StoreText("B-text");
+    EXPECT_EQ(StoreText::OwnedCopies(), before + 2) << "a copy for a copy";
+    const StoreText empty("");
+    const StoreText pooledCopy = pooled;
+    EXPECT_EQ(StoreText::OwnedCopies(), before + 2) << "empty and pooled texts own nothing";
+    a.reset();
+    EXPECT_EQ(StoreText::OwnedCopies(), before + 1);
+    moved = StoreText();
+    EXPECT_EQ(StoreText::OwnedCopies(), before);
+}
+
 } // namespace
