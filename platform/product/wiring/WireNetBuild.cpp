@@ -245,17 +245,25 @@ void ReadDrawing(WireList& wires, const Drawing& d, std::uint32_t drawing, doubl
         __builtin_prefetch(static_cast<const char*>(at) + 64);
     };
     // The references ahead, by entity number modulo kListAhead (found at
-    // kListAhead, used again at kAttributesAhead).
+    // kListAhead, used again at kAttributesAhead); and the kind of each
+    // entity ahead, found there once for its reading.
     const XqDbBlockReference* referencesAhead[kListAhead] = {};
+    EntityKind kindsAhead[kListAhead] = {};
+    auto kindOf = [&](const XqDbObject* object) { return object ? kinds.of(object->isA()) : EntityKind::Other; };
+    for (std::size_t i = 0; i < kListAhead && i < ids.size(); ++i) kindsAhead[i] = kindOf(ids[i].object());
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (i + kEntityAhead < ids.size())
             if (const XqDbObject* ahead = ids[i + kEntityAhead].object()) prefetchLines(ahead);
+        // This entity's kind, then the slot's for the entity kListAhead on.
+        EntityKind& kindAhead = kindsAhead[i % kListAhead];
+        const EntityKind kind = kindAhead;
         const XqDbBlockReference*& listAhead = referencesAhead[i % kListAhead];
         listAhead = nullptr;
-        if (i + kListAhead < ids.size())
-            if (const XqDbObject* ahead = ids[i + kListAhead].object())
-                if (kinds.of(ahead->isA()) == EntityKind::Reference)
-                    listAhead = static_cast<const XqDbBlockReference*>(ahead);
+        if (i + kListAhead < ids.size()) {
+            const XqDbObject* ahead = ids[i + kListAhead].object();
+            kindAhead = kindOf(ahead);
+            if (kindAhead == EntityKind::Reference) listAhead = static_cast<const XqDbBlockReference*>(ahead);
+        }
         if (listAhead && !listAhead->attributeIds().empty()) __builtin_prefetch(listAhead->attributeIds().data());
         if (const XqDbBlockReference* ahead = referencesAhead[(i + kAttributesAhead) % kListAhead]) {
             const std::vector<XqDbObjectId>& attributes = ahead->attributeIds();
@@ -265,7 +273,6 @@ void ReadDrawing(WireList& wires, const Drawing& d, std::uint32_t drawing, doubl
         ++entityOrder;
         const XqDbObject* object = ids[i].object();
         if (!object || object->isErased()) continue;
-        const EntityKind kind = kinds.of(object->isA());
         if (kind == EntityKind::Other) continue;
         const auto* entity = static_cast<const XqDbEntity*>(object);
         if (entity->inPaperSpace()) continue;
@@ -365,14 +372,17 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     // The pins of sheet jumps that carry a reference code, in pin order.
     std::vector<CodedJumpPin> codedJumpPins;
     {
-        // Room for a wire per entity (a polyline may give more), so that
-        // the list of wires, the largest, seldom grows and copies what it
-        // holds: room not filled is never touched.
+        // Room for a wire, a node and a pin per entity (a polyline may give
+        // more wires, a symbol more pins), so that the lists seldom grow and
+        // copy what they hold into memory new to them: room not filled is
+        // never touched.
         std::size_t entities = 0;
         for (const Drawing& d : drawings)
             if (d.database)
                 if (const XqDbBlockTableRecord* space = d.database->modelSpace()) entities += space->entityIds().size();
         m.wires.reserve(entities);
+        m.nodes.reserve(entities);
+        m.pins.reserve(entities);
     }
     WireList wires{m};
     for (std::uint32_t i = 0; i < drawings.size(); ++i)
