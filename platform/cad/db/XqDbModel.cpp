@@ -101,6 +101,11 @@ XqDbAddressMap<XqDbSharedXData*>& SharedExtendedDataOfObjects() {
     static auto& lists = *new XqDbAddressMap<XqDbSharedXData*>;
     return lists;
 }
+} // namespace
+
+const XqDbAddressMap<XqDbSharedXData*>& XqDbSharedXData::listsOfObjects() { return SharedExtendedDataOfObjects(); }
+
+namespace {
 // Lets go of the object's shared list, if it holds one; false when it
 // holds none.
 bool ReleaseSharedExtendedData(const XqDbObject* object) {
