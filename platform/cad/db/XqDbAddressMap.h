@@ -34,6 +34,13 @@ public:
         }
     }
 
+    // Starts fetching the slot where a look-up of the address begins, so
+    // that a walk over many addresses, asking a few ahead, need not wait
+    // for each slot in turn. It changes nothing.
+    [[gnu::always_inline]] inline void prefetch(const void* key) const {
+        if (m_used) __builtin_prefetch(&m_slots[home(key)]);
+    }
+
     // Keeps the value for the address: true when the address was new, false
     // when its value was replaced.
     bool assign(const void* key, const Value& value) {

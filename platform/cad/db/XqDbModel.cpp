@@ -101,6 +101,11 @@ XqDbAddressMap<XqDbSharedXData*>& SharedExtendedDataOfObjects() {
     static auto& lists = *new XqDbAddressMap<XqDbSharedXData*>;
     return lists;
 }
+} // namespace
+
+const XqDbAddressMap<XqDbSharedXData*>& XqDbSharedXData::listsOfObjects() { return SharedExtendedDataOfObjects(); }
+
+namespace {
 // Lets go of the object's shared list, if it holds one; false when it
 // holds none.
 bool ReleaseSharedExtendedData(const XqDbObject* object) {
@@ -169,6 +174,12 @@ void XqDbDatabase::noteExtendedData(XqDbObject* object, const std::vector<XqXDat
 }
 
 namespace {
+// How far ahead of the object asked objectsWithExtendedData fetches an
+// object, and the slot of its shared list (read once the object says it
+// holds data).
+constexpr std::size_t kObjectsAhead = 16;
+constexpr std::size_t kSlotsAhead = 8;
+
 // Sorts the objects by address. They were listed mostly in the order they
 // were made, and objects made one after another mostly lie one after
 // another: a few rising runs, merged; many runs are sorted as a whole.
@@ -256,9 +267,27 @@ const std::vector<XqDbObject*>& XqDbDatabase::objectsWithExtendedData(std::strin
         }
         return lastHolds;
     };
-    objects.erase(std::remove_if(objects.begin(), objects.end(),
-                                 [&](const XqDbObject* o) { return o->isErased() || !holds(o); }),
-                  objects.end());
+    // The erased objects and those no longer holding the application's
+    // data go, the others keep their order. The objects and their shared
+    // lists' slots lie apart in memory, the marks of a drawing by the
+    // thousand: both are fetched a few objects ahead of the one asked.
+    const XqDbAddressMap<XqDbSharedXData*>& shared = SharedExtendedDataOfObjects();
+    const std::size_t count = objects.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kObjectsAhead < count) {
+            // Its first and its last bytes: an object of the arena may start
+            // anywhere in a cache line, and its flags lie at its end.
+            const char* const ahead = reinterpret_cast<const char*>(objects[i + kObjectsAhead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + sizeof(XqDbObject) - 1);
+        }
+        if (i + kSlotsAhead < count) shared.prefetch(objects[i + kSlotsAhead]);
+        XqDbObject* const o = objects[i];
+        if (o->isErased() || !holds(o)) continue;
+        objects[kept++] = o;
+    }
+    objects.resize(kept);
     SortByRuns(objects);
     objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
     return objects;

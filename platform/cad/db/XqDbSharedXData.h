@@ -5,6 +5,7 @@
 // change once made. It counts its holders (the run that made it and every
 // object given it); the last to let go deletes it.
 
+#include "platform/cad/db/XqDbAddressMap.h"
 #include "platform/cad/db/XqDbObject.h"
 
 #include <cstddef>
@@ -32,6 +33,9 @@ public:
         std::vector<std::size_t> holders;
     };
     Noted& noted() { return m_noted; }
+    // The lists of the objects that hold one, by object (XqDbModel.cpp):
+    // for fetching an object's slot ahead of its filing.
+    static const XqDbAddressMap<XqDbSharedXData*>& listsOfObjects();
     // Deletes the list when no one holds it any more.
     void release() {
         if (--m_holders == 0) delete this;

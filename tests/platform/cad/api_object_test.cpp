@@ -1197,6 +1197,83 @@ TEST(SegmentPolylinesData, AreFoundByTheirApplicationWhateverComesBetweenAppends
     XQRX10_CloseObject(model);
 }
 
+// Many marks asked for after some of them were erased, lost their data or
+// took a second application's data beside it (a list of their own then),
+// in runs of every kind before, at and past the few objects
+// that the question reads ahead: found as the walk finds them, asked once
+// and asked again after more changes.
+TEST(SegmentPolylinesData, ManyMarksChangedAfterTheFirstQuestionAreFoundAsTheWalkFindsThem) {
+    struct Case {
+        const char* name;
+        std::size_t marks;
+        std::size_t erasedEvery, untaggedEvery, retaggedEvery; // 0: none
+    };
+    const Case cases[] = {
+        {"a few, none changed", 5, 0, 0, 0},
+        {"up to the reach ahead", 8, 3, 0, 0},
+        {"just past it", 17, 2, 5, 0},
+        {"every kind of change", 60, 3, 5, 7},
+        {"every mark erased", 40, 1, 0, 0},
+        {"all taking a second application's data", 33, 0, 0, 1},
+        {"many, a few lost", 500, 97, 89, 101},
+    };
+    for (const Case& c : cases) {
+        XqDbDatabase db(true, true);
+        for (const char* name : {"DWG_CHECK", "OTHER"}) ASSERT_EQ(XQRX10_RegisterApplication(&db, name), eOk);
+        // A line with a list of its own before the marks.
+        const XqDbObjectId own = addLine(db);
+        SetExtendedData(own, {{1001, "DWG_CHECK"}, {1000, "own"}});
+        XqDbBlockTable* blocks = nullptr;
+        ASSERT_EQ(XQRX10_BlockTable(&db, XQCORE10_OpenForRead, blocks), eOk);
+        XqDbBlockTableRecord* model = nullptr;
+        ASSERT_EQ(XQRX10_SymbolTableOpenRecord(blocks, kModelSpace, XQCORE10_OpenForWrite, model), eOk);
+        XQRX10_CloseObject(blocks);
+        XqResultListPtr data(buildList({{1001, "DWG_CHECK"}, {1000, ""}}));
+        std::vector<XqDbObjectId> made;
+        {
+            XqDbSegmentPolylines lines(model, "0", 1.0, data.get());
+            for (std::size_t i = 0; i < c.marks; ++i) {
+                XqDbObjectId id;
+                ASSERT_EQ(lines.append({double(i), 0}, {double(i), 1}, 1, id), eOk);
+                made.push_back(id);
+            }
+        }
+        EXPECT_EQ(XQRX10_BlockEntitiesWithExtendedData(model, "DWG_CHECK"), WalkedWithData(model, "DWG_CHECK"))
+            << c.name << ": first question";
+        EXPECT_EQ(XQRX10_BlockEntitiesWithExtendedData(model, "DWG_CHECK").size(), c.marks + 1) << c.name;
+        std::size_t lost = 0;
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            // Model space is open for write here: erased through the object.
+            if (c.erasedEvery && i % c.erasedEvery == 0) {
+                XqDbObject* object = made[i].object();
+                object->beginWrite();
+                ASSERT_EQ(XQRX10_EraseObject(object, true), eOk);
+                object->endWrite();
+                ++lost;
+            } else if (c.untaggedEvery && i % c.untaggedEvery == 1) {
+                SetExtendedData(made[i], {{1001, "DWG_CHECK"}});
+                ++lost;
+            } else if (c.retaggedEvery && i % c.retaggedEvery == (c.retaggedEvery > 1 ? 2 : 0)) {
+                SetExtendedData(made[i], {{1001, "OTHER"}, {1000, "o"}}); // kept, with both
+            }
+        }
+        const std::vector<XqDbObjectId> walked = WalkedWithData(model, "DWG_CHECK");
+        EXPECT_EQ(walked.size(), c.marks + 1 - lost) << c.name;
+        EXPECT_EQ(XQRX10_BlockEntitiesWithExtendedData(model, "DWG_CHECK"), walked) << c.name;
+        EXPECT_EQ(XQRX10_BlockEntitiesWithExtendedData(model, "DWG_CHECK"), walked) << c.name << ": asked again";
+        EXPECT_EQ(XQRX10_BlockEntitiesWithExtendedData(model, "OTHER"), WalkedWithData(model, "OTHER")) << c.name;
+        // The rest erased at once: nothing with the data is left.
+        XQRX10_CloseObject(model);
+        ASSERT_EQ(XQRX10_BlockTable(&db, XQCORE10_OpenForRead, blocks), eOk);
+        ASSERT_EQ(XQRX10_SymbolTableOpenRecord(blocks, kModelSpace, XQCORE10_OpenForRead, model), eOk);
+        XQRX10_CloseObject(blocks);
+        EXPECT_EQ(XQRX10_EraseBlockEntitiesWithExtendedData(model, "DWG_CHECK"), walked.size()) << c.name;
+        EXPECT_TRUE(XQRX10_BlockEntitiesWithExtendedData(model, "DWG_CHECK").empty()) << c.name;
+        EXPECT_TRUE(WalkedWithData(model, "DWG_CHECK").empty()) << c.name;
+        XQRX10_CloseObject(model);
+    }
+}
+
 TEST(SegmentPolylinesData, OnePolylinesChangeLeavesTheOthersAsCopiesWould) {
     const std::string byCalls = ChangeMarksData(false);
     const std::string inRun = ChangeMarksData(true);
