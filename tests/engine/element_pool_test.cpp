@@ -129,4 +129,30 @@ TEST(ElementPool, SizesPastThePoolComeFromTheHeap) {
     EXPECT_EQ(elementpool::LiveCount(), live);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define POOL_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define POOL_TEST_ASAN 1
+#endif
+#endif
+
+#ifdef POOL_TEST_ASAN
+// The pool keeps a freed element's room, yet a read of it is still caught as
+// the heap's would be.
+TEST(ElementPoolDeathTest, AReadOfADeletedElementIsCaught) {
+    std::unique_ptr<CSymbolState> keep(new CFuka("keep", KeyOf(1))); // the blocks stay
+    CSymbolState* coil = new CCoil("gone", KeyOf(2));
+    // Its bytes as bytes: the element itself is gone.
+    const volatile char* bytes = reinterpret_cast<const volatile char*>(coil) + sizeof(CSymbolState);
+    delete coil;
+    EXPECT_DEATH(
+        {
+            const char byte = *bytes;
+            (void)byte;
+        },
+        "use-after-poison");
+}
+#endif
+
 } // namespace
