@@ -1,6 +1,7 @@
 #include "engine/elements/SymbolState.h"
 
 #include "engine/elements/ElementCells.h"
+#include "engine/elements/ElementPool.h"
 #include "engine/run/ActiveElementSet.h"
 #include "engine/time/Round2.h"
 
@@ -8,6 +9,9 @@
 
 CSymbolState::CSymbolState(std::string name_, SymKey key_, std::uint16_t kind_)
     : name(std::move(name_)), key(key_), kind(kind_) {}
+
+void* CSymbolState::operator new(std::size_t bytes) { return elementpool::Allocate(bytes); }
+void CSymbolState::operator delete(void* memory, std::size_t bytes) noexcept { elementpool::Release(memory, bytes); }
 
 bool CSymbolState::GetPendingOperationText(std::string&, std::string&) { return false; }
 void CSymbolState::UpdateGridControls(CSpreadSheet*, bool) {}

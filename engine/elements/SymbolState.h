@@ -7,6 +7,7 @@
 #include "engine/elements/StepHistory.h"
 #include "extraction/SymKey.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -36,6 +37,12 @@ public:
 
     CSymbolState(const CSymbolState&) = delete;
     CSymbolState& operator=(const CSymbolState&) = delete;
+
+    // Every kind is made in and given back to the element pool
+    // (engine/elements/ElementPool.h); the size a delete passes is that of
+    // the kind deleted, since the destructor is virtual.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* memory, std::size_t bytes) noexcept;
 
     // An operation requested at this very instant, for the operation log.
     virtual bool GetPendingOperationText(std::string& kindText, std::string& operationText);

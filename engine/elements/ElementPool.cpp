@@ -1,0 +1,128 @@
+#include "engine/elements/ElementPool.h"
+
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TORVIK_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TORVIK_POOL_ASAN 1
+#endif
+#endif
+
+#ifdef TORVIK_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+#define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define POOL_POISON(p, n) ((void)(p), (void)(n))
+#define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace elementpool {
+namespace {
+
+// Sizes are rounded up to the heap's alignment; an element larger than
+// kLargest comes from the heap itself. A block stays below the size from
+// which the heap maps memory of its own, so that a block given back is
+// reused by the heap (and by the next build's blocks).
+constexpr std::size_t kGrain = alignof(std::max_align_t);
+constexpr std::size_t kLargest = 1024;
+constexpr std::size_t kBlockBytes = 64 * 1024 - 64;
+constexpr std::size_t kClasses = kLargest / kGrain + 1;
+
+constexpr std::size_t Rounded(std::size_t bytes) { return (bytes + kGrain - 1) / kGrain * kGrain; }
+
+class Pool {
+public:
+    void* Allocate(std::size_t bytes) {
+        const std::size_t size = Rounded(bytes == 0 ? 1 : bytes);
+        std::vector<void*>& free = free_[size / kGrain];
+        void* memory = nullptr;
+        if (!free.empty()) {
+            memory = free.back();
+            free.pop_back();
+        } else {
+            if (static_cast<std::size_t>(end_ - next_) < size) NewBlock();
+            memory = next_;
+            next_ += size;
+        }
+        POOL_UNPOISON(memory, size);
+        ++live_;
+        return memory;
+    }
+
+    void Release(void* memory, std::size_t bytes) noexcept {
+        const std::size_t size = Rounded(bytes == 0 ? 1 : bytes);
+        POOL_POISON(memory, size);
+        --live_;
+        if (live_ == 0) {
+            ReleaseBlocks();
+            return;
+        }
+        // The room is kept for the next element of its size; should the list
+        // not grow, the room is left unused until the blocks go.
+        try {
+            free_[size / kGrain].push_back(memory);
+        } catch (...) {
+        }
+    }
+
+    std::size_t Live() const { return live_; }
+    std::size_t Blocks() const { return blocks_.size(); }
+
+private:
+    void NewBlock() {
+        blocks_.reserve(blocks_.size() + 1);
+        char* block = static_cast<char*>(::operator new(kBlockBytes));
+        blocks_.push_back(block);
+        POOL_POISON(block, kBlockBytes);
+        next_ = block;
+        end_ = block + kBlockBytes / kGrain * kGrain;
+    }
+
+    void ReleaseBlocks() noexcept {
+        for (char* block : blocks_) {
+            POOL_UNPOISON(block, kBlockBytes);
+            ::operator delete(block);
+        }
+        blocks_.clear();
+        for (std::vector<void*>& free : free_) free.clear();
+        next_ = end_ = nullptr;
+    }
+
+    std::vector<char*> blocks_;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+    std::vector<void*> free_[kClasses];
+    std::size_t live_ = 0;
+};
+
+// Never destroyed: an element may be deleted while the program ends.
+Pool& ThePool() {
+    static Pool* pool = new Pool;
+    return *pool;
+}
+
+} // namespace
+
+void* Allocate(std::size_t bytes) {
+    if (bytes > kLargest) return ::operator new(bytes);
+    return ThePool().Allocate(bytes);
+}
+
+void Release(void* memory, std::size_t bytes) noexcept {
+    if (memory == nullptr) return;
+    if (bytes > kLargest) {
+        ::operator delete(memory);
+        return;
+    }
+    ThePool().Release(memory, bytes);
+}
+
+std::size_t LiveCount() { return ThePool().Live(); }
+std::size_t BlockCount() { return ThePool().Blocks(); }
+
+} // namespace elementpool

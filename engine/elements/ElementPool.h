@@ -1,0 +1,27 @@
+#pragma once
+// The memory of the simulated elements. A model build makes thousands of
+// elements, one at a time, and the close deletes them all again; each taken
+// from and given back to the general heap cost a search there and a header of
+// its own. The pool carves them one after the other out of large blocks, so
+// that they lie packed in the order made, and keeps a freed element's room
+// for the next element of its size. When no element is left the blocks go
+// back to the heap, which hands the same memory to the next build.
+//
+// Under AddressSanitizer the room of a freed element and the block beyond
+// the last one carved are marked unaddressable, as the heap's would be.
+
+#include <cstddef>
+
+namespace elementpool {
+
+// Room for one element of `bytes` bytes, aligned as the heap aligns; never
+// null (std::bad_alloc as operator new).
+void* Allocate(std::size_t bytes);
+// Gives back what Allocate handed out for the same size.
+void Release(void* memory, std::size_t bytes) noexcept;
+
+// For tests: the elements alive in pool memory, and the blocks held.
+std::size_t LiveCount();
+std::size_t BlockCount();
+
+} // namespace elementpool
