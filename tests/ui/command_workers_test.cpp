@@ -6,6 +6,7 @@
 #include "MainWindowFixture.h"
 
 #include "engine/elements/Dengen.h"
+#include "engine/elements/ElementPool.h"
 #include "extraction/ExtractionStore.h"
 #include "platform/cad/core/XqCommandLine.h"
 #include "platform/product/project/WelkoProject.h"
@@ -128,7 +129,9 @@ TEST_F(CommandWorkersTest, AStartWithThePageSelectionPendingSelectsSymbolsForThe
 // ---------------------------------------------------------------- close
 
 TEST_F(CommandWorkersTest, TheCloseCommandDestroysAndDeletesTheWindowsAndWritesTheOperationFile) {
+    const std::size_t elementsBefore = elementpool::LiveCount();
     CDlg1* w = Open();
+    ASSERT_GT(elementpool::LiveCount(), elementsBefore);
     const HWND main = w->GetSafeHwnd();
     const HWND small = OpenSmallWindow();
     ASSERT_TRUE(::IsWindow(small));
@@ -139,6 +142,8 @@ TEST_F(CommandWorkersTest, TheCloseCommandDestroysAndDeletesTheWindowsAndWritesT
     EXPECT_FALSE(::IsWindow(small));
     // Every close writes the operation file into the drawing folder.
     EXPECT_TRUE(std::filesystem::exists(folder / "MERIX-TORVIK.opr"));
+    // Every element the model was built with went with it.
+    EXPECT_EQ(elementpool::LiveCount(), elementsBefore);
     // A second close has nothing left to close.
     RunOrdinalExport(1002);
     EXPECT_EQ(g_mainDialog, nullptr);
