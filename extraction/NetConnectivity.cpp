@@ -123,7 +123,7 @@ SymKey KeyOfAddress(CCadHelper& store, NetBuildState& state, const std::string& 
             state.lastPath.assign(path);
             state.lastPooledPath = InternString(store.pathPool, path);
         }
-        return SymKey{state.lastPooledPath, InternString(store.handlePool, text.substr(bar + 1))};
+        return SymKey{state.lastPooledPath, store.handlePool.InternOfSize<16>(text.data() + bar + 1)};
     }
     if (!KARVONT_SplitSymbolAddress(address, state.path, state.handle)) return SymKey();
     return store.MakeSymKey(state.path, state.handle);
@@ -143,7 +143,9 @@ SymKey KeyOfAddressParts(CCadHelper& store, NetBuildState& state, std::string_vi
         state.lastPath.assign(path);
         state.lastPooledPath = InternString(store.pathPool, path);
     }
-    return SymKey{state.lastPooledPath, InternString(store.handlePool, handle)};
+    // A handle in the store's form has 16 digits: pooled by the look-up of
+    // that fixed size, the same copy as the general one gives.
+    return SymKey{state.lastPooledPath, store.handlePool.InternOfSize<16>(digits)};
 }
 
 // Reads the symbol's key and kind from the item's address; false when the
