@@ -316,12 +316,25 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
     // wires in several drawings: each wire goes under its own drawing; one
     // whose drawing the network does not list goes under the member's
     // drawing, the drawing of the member's symbol met last.
+    // Wires of one drawing mostly follow one another: each run of them is
+    // filed at once.
     auto fileWires = [&] {
-        for (const WireNetSegment& wire : wires) {
-            const std::size_t drawing = wire.drawing;
-            state.segments.add(netText,
-                               drawing < state.drawings.size() ? std::string_view(state.drawings[drawing]) : lastPath,
-                               wire.segment);
+        const std::size_t drawings = state.drawings.size();
+        auto pathOf = [&](std::size_t drawing) {
+            return drawing < drawings ? std::string_view(state.drawings[drawing]) : lastPath;
+        };
+        for (std::size_t i = 0; i < wires.size();) {
+            const std::uint32_t drawing = wires[i].drawing;
+            std::size_t end = i + 1;
+            // A drawing the network does not list goes under lastPath, as
+            // every other such one does.
+            while (end < wires.size() && (wires[end].drawing == drawing ||
+                                          (wires[end].drawing >= drawings && drawing >= drawings)))
+                ++end;
+            const WireNetSegment* run = wires.data() + i;
+            state.segments.addRun(netText, pathOf(drawing), end - i,
+                                  [run](std::size_t k) -> const XqGeLineSeg2d& { return run[k].segment; });
+            i = end;
         }
     };
     // The wires are filed while their list is at hand (the network's wires
