@@ -123,7 +123,7 @@ SymKey KeyOfAddress(CCadHelper& store, NetBuildState& state, const std::string& 
             state.lastPath.assign(path);
             state.lastPooledPath = InternString(store.pathPool, path);
         }
-        return SymKey{state.lastPooledPath, InternString(store.handlePool, text.substr(bar + 1))};
+        return SymKey{state.lastPooledPath, store.handlePool.InternOfSize<16>(text.data() + bar + 1)};
     }
     if (!KARVONT_SplitSymbolAddress(address, state.path, state.handle)) return SymKey();
     return store.MakeSymKey(state.path, state.handle);
@@ -143,7 +143,9 @@ SymKey KeyOfAddressParts(CCadHelper& store, NetBuildState& state, std::string_vi
         state.lastPath.assign(path);
         state.lastPooledPath = InternString(store.pathPool, path);
     }
-    return SymKey{state.lastPooledPath, InternString(store.handlePool, handle)};
+    // A handle in the store's form has 16 digits: pooled by the look-up of
+    // that fixed size, the same copy as the general one gives.
+    return SymKey{state.lastPooledPath, store.handlePool.InternOfSize<16>(digits)};
 }
 
 // Reads the symbol's key and kind from the item's address; false when the
@@ -314,12 +316,25 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
     // wires in several drawings: each wire goes under its own drawing; one
     // whose drawing the network does not list goes under the member's
     // drawing, the drawing of the member's symbol met last.
+    // Wires of one drawing mostly follow one another: each run of them is
+    // filed at once.
     auto fileWires = [&] {
-        for (const WireNetSegment& wire : wires) {
-            const std::size_t drawing = wire.drawing;
-            state.segments.add(netText,
-                               drawing < state.drawings.size() ? std::string_view(state.drawings[drawing]) : lastPath,
-                               wire.segment);
+        const std::size_t drawings = state.drawings.size();
+        auto pathOf = [&](std::size_t drawing) {
+            return drawing < drawings ? std::string_view(state.drawings[drawing]) : lastPath;
+        };
+        for (std::size_t i = 0; i < wires.size();) {
+            const std::uint32_t drawing = wires[i].drawing;
+            std::size_t end = i + 1;
+            // A drawing the network does not list goes under lastPath, as
+            // every other such one does.
+            while (end < wires.size() && (wires[end].drawing == drawing ||
+                                          (wires[end].drawing >= drawings && drawing >= drawings)))
+                ++end;
+            const WireNetSegment* run = wires.data() + i;
+            state.segments.addRun(netText, pathOf(drawing), end - i,
+                                  [run](std::size_t k) -> const XqGeLineSeg2d& { return run[k].segment; });
+            i = end;
         }
     };
     // The wires are filed while their list is at hand (the network's wires

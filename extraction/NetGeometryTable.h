@@ -146,6 +146,17 @@ public:
         m_items.push_back(item);
         m_runs.back().end = m_items.size();
     }
+    // Files count items, itemAt(0) to itemAt(count - 1), under the net and
+    // drawing, as add() of each in turn files them: the run's place is
+    // checked once rather than item by item. Nothing is filed for no item.
+    template <class ItemAt>
+    void addRun(std::string_view net, std::string_view path, std::size_t count, ItemAt itemAt) {
+        if (count == 0) return;
+        if (m_runs.empty() || !SamePlace(m_runs.back().net, net) || !SamePlace(m_runs.back().path, path))
+            m_runs.push_back({net, path, m_items.size(), m_items.size()});
+        for (std::size_t i = 0; i < count; ++i) m_items.push_back(itemAt(i));
+        m_runs.back().end = m_items.size();
+    }
     // Files the items under the net and drawing, after those filed there
     // before; with no item the drawing is filed all the same. The texts are
     // copied.

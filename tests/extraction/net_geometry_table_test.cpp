@@ -97,6 +97,52 @@ TEST(NetGeometryTable, ReadsByNetThenPathThenAsFiledWhateverTheFilingOrder) {
         EXPECT_TRUE(table.find(absent).empty()) << absent;
 }
 
+TEST(NetGeometryTable, ARunFiledAtOnceGivesWhatItsItemsAddedOneByOneGive) {
+    // Texts at two places each, so that a run of equal texts at another
+    // place starts a run of its own; runs of no item, of one, of many; runs
+    // that go on where an add() left off and adds that go on after a run.
+    const std::string nets[2][2] = {{"N1", "N2"}, {"N1", "N2"}};
+    const std::string paths[2][2] = {{"/a.dxf", "/b.dxf"}, {"/a.dxf", "/b.dxf"}};
+    struct Step {
+        int netPlace, net, pathPlace, path;
+        int count;
+        bool asRun; // filed by addRun in the second filing (by add in both otherwise)
+    };
+    const std::vector<Step> steps = {
+        {0, 0, 0, 0, 3, true},  {0, 0, 0, 0, 2, false}, {0, 0, 0, 0, 2, true}, {1, 0, 0, 0, 1, true},
+        {0, 0, 1, 0, 4, true},  {0, 1, 0, 1, 0, true},  {0, 1, 0, 1, 1, true}, {0, 1, 0, 1, 2, false},
+        {0, 0, 0, 1, 5, true},  {1, 1, 1, 1, 2, true},  {0, 0, 0, 0, 0, true}, {0, 0, 0, 0, 1, false},
+        {1, 0, 1, 0, 17, true}, {0, 0, 0, 0, 1, true},
+    };
+    NetGeometryFiling<int> oneByOne, byRuns;
+    Model model; // a drawing of no item is not filed
+    int next = 0;
+    for (const Step& step : steps) {
+        const std::string& net = nets[step.netPlace][step.net];
+        const std::string& path = paths[step.pathPlace][step.path];
+        const int first = next;
+        for (int k = 0; k < step.count; ++k) {
+            model[net][path].push_back(next);
+            oneByOne.add(net, path, next++);
+        }
+        if (step.asRun) {
+            byRuns.addRun(net, path, static_cast<std::size_t>(step.count),
+                          [first](std::size_t k) { return first + static_cast<int>(k); });
+        } else {
+            for (int k = 0; k < step.count; ++k) byRuns.add(net, path, first + k);
+        }
+    }
+    EXPECT_EQ(byRuns.itemCount(), oneByOne.itemCount());
+    EXPECT_EQ(byRuns.empty(), oneByOne.empty());
+    const NetGeometryTable<int> want(oneByOne), got(byRuns);
+    EXPECT_EQ(Read(want), model);
+    EXPECT_EQ(Read(got), model);
+
+    NetGeometryFiling<int> none;
+    none.addRun("N", "/a.dxf", 0, [](std::size_t) { return 1; });
+    EXPECT_TRUE(none.empty()) << "a run of no item files no drawing";
+}
+
 TEST(NetGeometryTable, EmptyTablesAndDrawingsFiledWithoutItems) {
     const NetGeometryTable<int> none;
     EXPECT_TRUE(none.empty());
