@@ -297,7 +297,7 @@ public:
         if (net && PinPoint(a, pa) && PinPoint(b, pb)) {
             BuilderPieces pieces(m_builder);
             if (a.net != RouteSymbolFacts::kNoNet)
-                data->AppendStepHighlight(NetTablesOf(*data, a.net, net), net, pa, pb, DrawingOf(a), DrawingOf(b),
+                data->AppendStepHighlight(NetTablesOf(*data, a.net), net, pa, pb, DrawingOf(a), DrawingOf(b),
                                           pieces);
             else
                 data->AppendStepHighlight(net, pa, pb, DrawingOf(a), DrawingOf(b), pieces);
@@ -337,16 +337,14 @@ private:
         return m_items.Filed(pin.pin, nullptr, fresh);
     }
 
-    // The highlight data's entry of the net of the index's number (its
-    // pooled name net), asked of the data once per net.
-    RouteHighlightData::NetTables* NetTablesOf(RouteHighlightData& data, std::uint32_t number, const char* net) {
+    // The highlight data's entry of the net of the index's number, as the
+    // index holds the data's entries of all its nets.
+    RouteHighlightData::NetTables* NetTablesOf(RouteHighlightData& data, std::uint32_t number) {
         if (m_netTablesData != &data) {
             m_netTablesData = &data;
-            m_netTables.assign(m_index.NetCount(), kNetNotAsked);
+            m_netTables = m_index.HighlightTables(data);
         }
-        RouteHighlightData::NetTables*& tables = m_netTables[number];
-        if (tables == kNetNotAsked) tables = data.TablesOfNet(net);
-        return tables;
+        return m_netTables[number];
     }
 
     std::string_view DrawingOf(const RouteNetPin& pin) const {
@@ -364,12 +362,9 @@ private:
     PinPairItems m_items;     // wire steps by their pins, other pins' own items by (pin, null)
     std::vector<RouteHighlightBuilder::ItemId> m_points; // pins' own items by symbol and pin (PointSlot)
     // The highlight data's entries of the nets by the index's numbers, for
-    // the data they were asked of; kNetNotAsked (the address of an entry of
-    // no data's) for a net not asked yet.
-    inline static RouteHighlightData::NetTables s_notAsked{};
-    inline static RouteHighlightData::NetTables* const kNetNotAsked = &s_notAsked;
+    // the data they were asked of (none asked yet when null).
     const RouteHighlightData* m_netTablesData = nullptr;
-    std::vector<RouteHighlightData::NetTables*> m_netTables;
+    std::span<RouteHighlightData::NetTables* const> m_netTables;
 };
 
 void ShowRouteProgress() {
