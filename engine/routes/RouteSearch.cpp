@@ -280,7 +280,9 @@ public:
 
     // Room for this many wire steps.
     void Reserve(std::size_t wireSteps, std::size_t routes) {
-        m_items.Reserve(wireSteps); // pins' own items mostly go by symbol (PointSlot)
+        // Wire steps and pins' own items mostly go by symbol (StepSlot,
+        // PointSlot).
+        m_steps.reserve(wireSteps);
         m_builder.Reserve(wireSteps + routes * 2, routes);
     }
 
@@ -288,7 +290,7 @@ public:
     // is no highlight geometry or a pin's point is not known.
     RouteHighlightBuilder::ItemId WireItem(const RouteNetPin& a, const RouteNetPin& b) {
         bool fresh = false;
-        RouteHighlightBuilder::ItemId& known = m_items.Filed(a.pin, b.pin, fresh);
+        RouteHighlightBuilder::ItemId& known = StepSlot(a, b, fresh);
         if (!fresh) return known;
         m_builder.BeginItem();
         XqGePoint2d pa, pb;
@@ -297,7 +299,7 @@ public:
         if (net && PinPoint(a, pa) && PinPoint(b, pb)) {
             BuilderPieces pieces(m_builder);
             if (a.net != RouteSymbolFacts::kNoNet)
-                data->AppendStepHighlight(NetTablesOf(*data, a.net, net), net, pa, pb, DrawingOf(a), DrawingOf(b),
+                data->AppendStepHighlight(NetTablesOf(*data, a.net), net, pa, pb, DrawingOf(a), DrawingOf(b),
                                           pieces);
             else
                 data->AppendStepHighlight(net, pa, pb, DrawingOf(a), DrawingOf(b), pieces);
@@ -320,33 +322,62 @@ private:
         RouteHighlightBuilder& m_builder;
     };
 
+    // Whether the pin is pin 1 to 4 of a symbol of the index (the index's
+    // own pin node); its slot number by the symbol's number then.
+    bool IndexedPin(const RouteNetPin& pin, std::size_t& slot) const {
+        const int k = pin.pinNumber - 1;
+        if (pin.symbol == RouteSymbolIndex::kNoSymbol || k < 0 || k >= RouteSymbolFacts::kIndexedPins ||
+            m_index.FactsAt(pin.symbol).pins[k] != pin.pin)
+            return false;
+        slot = std::size_t{pin.symbol} * RouteSymbolFacts::kIndexedPins + static_cast<std::size_t>(k);
+        return true;
+    }
+
+    // The slot of a wire step's item: a step from pin 1 to 4 of a symbol of
+    // the index among the steps from that pin, found by the symbol's number
+    // (the symbols of routes one after another lie near one another in
+    // their numbers, so that the steps' heads are met in the cache); every
+    // other step in the pin pairs' table. fresh is set when the step had no
+    // item. The reference holds until the next step is filed.
+    RouteHighlightBuilder::ItemId& StepSlot(const RouteNetPin& a, const RouteNetPin& b, bool& fresh) {
+        std::size_t slot = 0;
+        if (!IndexedPin(a, slot)) return m_items.Filed(a.pin, b.pin, fresh);
+        if (m_stepHeads.empty()) m_stepHeads.assign(m_index.Size() * RouteSymbolFacts::kIndexedPins, kNoStep);
+        std::uint32_t& head = m_stepHeads[slot];
+        for (std::uint32_t at = head; at != kNoStep; at = m_steps[at].next)
+            if (m_steps[at].to == b.pin) {
+                fresh = false;
+                return m_steps[at].item;
+            }
+        fresh = true;
+        m_steps.push_back(FiledStep{b.pin, head, kNoItem});
+        head = static_cast<std::uint32_t>(m_steps.size() - 1);
+        return m_steps.back().item;
+    }
+
     // The slot of a pin's own item: pins 1 to 4 of a symbol of the index
     // (the index's own pin nodes) by the symbol's number, in the order of
     // the symbols in their drawings; every other pin in the pin pairs'
     // table. fresh is set when the pin had no item.
     RouteHighlightBuilder::ItemId& PointSlot(const RouteNetPin& pin, bool& fresh) {
-        const int k = pin.pinNumber - 1;
-        if (pin.symbol != RouteSymbolIndex::kNoSymbol && k >= 0 && k < RouteSymbolFacts::kIndexedPins &&
-            m_index.FactsAt(pin.symbol).pins[k] == pin.pin) {
+        std::size_t at = 0;
+        if (IndexedPin(pin, at)) {
             if (m_points.empty()) m_points.assign(m_index.Size() * RouteSymbolFacts::kIndexedPins, kNoItem);
-            RouteHighlightBuilder::ItemId& slot =
-                m_points[std::size_t{pin.symbol} * RouteSymbolFacts::kIndexedPins + static_cast<std::size_t>(k)];
+            RouteHighlightBuilder::ItemId& slot = m_points[at];
             fresh = slot == kNoItem;
             return slot;
         }
         return m_items.Filed(pin.pin, nullptr, fresh);
     }
 
-    // The highlight data's entry of the net of the index's number (its
-    // pooled name net), asked of the data once per net.
-    RouteHighlightData::NetTables* NetTablesOf(RouteHighlightData& data, std::uint32_t number, const char* net) {
+    // The highlight data's entry of the net of the index's number, as the
+    // index holds the data's entries of all its nets.
+    RouteHighlightData::NetTables* NetTablesOf(RouteHighlightData& data, std::uint32_t number) {
         if (m_netTablesData != &data) {
             m_netTablesData = &data;
-            m_netTables.assign(m_index.NetCount(), kNetNotAsked);
+            m_netTables = m_index.HighlightTables(data);
         }
-        RouteHighlightData::NetTables*& tables = m_netTables[number];
-        if (tables == kNetNotAsked) tables = data.TablesOfNet(net);
-        return tables;
+        return m_netTables[number];
     }
 
     std::string_view DrawingOf(const RouteNetPin& pin) const {
@@ -361,15 +392,23 @@ private:
     const BuildContext& m_context;
     const RouteSymbolIndex& m_index;
     RouteHighlightBuilder& m_builder;
-    PinPairItems m_items;     // wire steps by their pins, other pins' own items by (pin, null)
+    PinPairItems m_items;     // other wire steps by their pins, other pins' own items by (pin, null)
     std::vector<RouteHighlightBuilder::ItemId> m_points; // pins' own items by symbol and pin (PointSlot)
+    // Wire steps from pins of the index's symbols (StepSlot): by symbol and
+    // pin the last step filed from the pin (kNoStep: none), each step the
+    // one filed from the pin before it.
+    struct FiledStep {
+        const _SymPin* to;
+        std::uint32_t next;
+        RouteHighlightBuilder::ItemId item;
+    };
+    static constexpr std::uint32_t kNoStep = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> m_stepHeads;
+    std::vector<FiledStep> m_steps;
     // The highlight data's entries of the nets by the index's numbers, for
-    // the data they were asked of; kNetNotAsked (the address of an entry of
-    // no data's) for a net not asked yet.
-    inline static RouteHighlightData::NetTables s_notAsked{};
-    inline static RouteHighlightData::NetTables* const kNetNotAsked = &s_notAsked;
+    // the data they were asked of (none asked yet when null).
     const RouteHighlightData* m_netTablesData = nullptr;
-    std::vector<RouteHighlightData::NetTables*> m_netTables;
+    std::span<RouteHighlightData::NetTables* const> m_netTables;
 };
 
 void ShowRouteProgress() {

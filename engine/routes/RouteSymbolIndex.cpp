@@ -122,6 +122,18 @@ void RouteSymbolIndex::GatherNets(const CHelper& store) {
     }
 }
 
+std::span<RouteHighlightData::NetTables* const> RouteSymbolIndex::HighlightTables(RouteHighlightData& data) const {
+    if (m_highlightSerial != data.Serial()) {
+        std::vector<const char*> names;
+        names.reserve(m_netRanges.size());
+        for (const NetRange& range : m_netRanges) names.push_back(range.name);
+        m_highlightTables.assign(names.size(), nullptr);
+        data.TablesOfNets(names, m_highlightTables);
+        m_highlightSerial = data.Serial();
+    }
+    return m_highlightTables;
+}
+
 std::uint32_t RouteSymbolIndex::ContactNumber(int kind, const char* displayName) {
     PooledTextTable<std::uint32_t>& numbers = m_contactNumbers[kind - 1];
     if (const std::uint32_t* known = numbers.Find(displayName)) return *known;

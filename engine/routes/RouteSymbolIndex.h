@@ -14,6 +14,7 @@
 #include "engine/modelbuild/SymKeyHashTable.h"
 #include "extraction/ExtractionStore.h"
 #include "extraction/PooledTextTable.h"
+#include "ui/drawingdisplay/RouteHighlightData.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -174,6 +175,11 @@ public:
     }
     // The nets numbered (0 to this - 1); none without kSearchFacts.
     std::size_t NetCount() const { return m_netRanges.size(); }
+    // The route highlight data's entries of the nets by number (what
+    // data.TablesOfNet gives each net's pooled name), looked up all at once
+    // at the first ask for the data and kept for the later asks, as every
+    // search over the index asks for them again.
+    std::span<RouteHighlightData::NetTables* const> HighlightTables(RouteHighlightData& data) const;
     // The pooled name of the pin's net (pin->net): read from the index by
     // the net's number, from the pin node when it has none.
     const char* NetName(const RouteNetPin& pin) const {
@@ -204,6 +210,9 @@ private:
     std::vector<NetRange> m_netRanges;
     PooledTextTable<std::uint32_t> m_netNumbers; // pooled net -> its number
     std::size_t m_listedPins = 0;                // pins of the store's lists, counted by NumberNets
+    // HighlightTables of the data of the serial (0: none asked yet).
+    mutable std::vector<RouteHighlightData::NetTables*> m_highlightTables;
+    mutable std::uint64_t m_highlightSerial = 0;
     // Pooled display name -> contact number, one table per contact kind.
     PooledTextTable<std::uint32_t> m_contactNumbers[2];
     std::uint32_t m_contactCount = 0;

@@ -9,7 +9,10 @@
 #include "foundation/WaitDlg.h"
 #include "platform/gui/Window.h"
 
+#include <map>
 #include <set>
+#include <string>
+#include <utility>
 
 using namespace routetest;
 
@@ -188,6 +191,74 @@ TEST_F(RouteHighlightTest, ManyRoutesShareTheirCommonItemsAndKeepTheirOwn) {
     }
     EXPECT_EQ(wires.size(), static_cast<std::size_t>(kCoils)) << "a wire step of its own per route";
     EXPECT_EQ(ends.size(), static_cast<std::size_t>(kCoils));
+}
+
+// Wire steps leaving pins 1 to 4 of a symbol and leaving a pin past 4 (X's
+// pin 6) are filed apart: each step's item is made once and shared by the
+// routes that pass it, two steps from one pin to two pins have items of
+// their own, and every item runs from the pin left to the pin entered.
+TEST_F(RouteHighlightTest, StepsFromEveryPinNumberShareTheirItems) {
+    DefaultSource();
+    const SymKey pb = Link("PB1", "P", "A");
+    const SymKey x = Sym("X");
+    Pin(x, 5, "P");
+    Pin(x, 6, "A");
+    store->throughPinPairs[x] = {ThroughPinPair{5, 6}};
+    const SymKey k = Link("K", "A", "B");
+    const SymKey h1 = Coil("H1", "B", "N");
+    const SymKey h2 = Coil("H2", "B", "N");
+    At(pb, 1, 0, 0);
+    At(pb, 2, 0, -10);
+    At(x, 5, 20, 0);
+    At(x, 6, 20, -10);
+    At(k, 1, 10, -20);
+    At(k, 2, 10, -30);
+    At(h1, 1, 0, -40);
+    At(h1, 2, 0, -50);
+    At(h2, 1, 20, -40);
+    At(h2, 2, 20, -50);
+    Wire("A", 0, -10, 20, -10);
+    Wire("A", 10, -10, 10, -20);
+    Wire("B", 0, -30, 20, -30);
+    Wire("B", 10, -30, 10, -30.5);
+    Wire("B", 0, -30, 0, -40);
+    Wire("B", 20, -30, 20, -40);
+    UseHighlightData();
+    RouteHighlightLists highlights;
+    PoleNetGroups groups;
+    ASSERT_EQ(Trace(highlights, groups), kRouteSearchDone);
+    const Strings texts = Texts(routes);
+    ASSERT_EQ(texts.size(), 4u);
+    ASSERT_EQ(highlights.size(), 4u);
+    // Route text -> its two wire steps' items.
+    std::map<std::string, std::pair<const RouteHighlightPieces*, const RouteHighlightPieces*>> steps;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(highlights[i].size(), 4u) << texts[i];
+        steps[texts[i]] = {highlights[i][1], highlights[i][2]};
+    }
+    const std::string viaPb1 = "PB1:1-2 K:1-2 H1:1-2", viaPb2 = "PB1:1-2 K:1-2 H2:1-2";
+    const std::string viaX1 = "X:5-6 K:1-2 H1:1-2", viaX2 = "X:5-6 K:1-2 H2:1-2";
+    for (const std::string& route : {viaPb1, viaPb2, viaX1, viaX2}) ASSERT_EQ(steps.count(route), 1u) << route;
+    EXPECT_EQ(steps[viaPb1].first, steps[viaPb2].first) << "PB1 pin 2 to K pin 1";
+    EXPECT_EQ(steps[viaX1].first, steps[viaX2].first) << "X pin 6 to K pin 1";
+    EXPECT_NE(steps[viaPb1].first, steps[viaX1].first);
+    EXPECT_EQ(steps[viaPb1].second, steps[viaX1].second) << "K pin 2 to H1 pin 1";
+    EXPECT_EQ(steps[viaPb2].second, steps[viaX2].second) << "K pin 2 to H2 pin 1";
+    EXPECT_NE(steps[viaPb1].second, steps[viaPb2].second);
+    // An item's drawing and first and last points.
+    auto ends = [](const RouteHighlightPieces* item) {
+        if (item->size() != 1 || item->front().points.empty()) return ItemText(*item);
+        const std::span<const XqGePoint2d> p = item->front().points;
+        char text[96];
+        std::snprintf(text, sizeof text, "%s:(%g,%g)(%g,%g)",
+                      item->front().drawingPath == kSheet ? "sheet1" : item->front().drawingPath.c_str(), p.front().x,
+                      p.front().y, p.back().x, p.back().y);
+        return std::string(text);
+    };
+    EXPECT_EQ(ends(steps[viaPb1].first), "sheet1:(0,-10)(10,-20)");
+    EXPECT_EQ(ends(steps[viaX1].first), "sheet1:(20,-10)(10,-20)");
+    EXPECT_EQ(ends(steps[viaPb1].second), "sheet1:(10,-30)(0,-40)");
+    EXPECT_EQ(ends(steps[viaPb2].second), "sheet1:(10,-30)(20,-40)");
 }
 
 TEST_F(RouteHighlightTest, RoutesFromIoOutputsAndToIoInputsHaveNoPointAtThatEnd) {

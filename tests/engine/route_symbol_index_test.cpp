@@ -11,6 +11,10 @@
 
 #include "route_fixture.h"
 
+#include "extraction/NetGeometryTable.h"
+#include "ui/drawingdisplay/RouteHighlightData.h"
+
+#include <optional>
 #include <set>
 #include <span>
 #include <vector>
@@ -217,6 +221,52 @@ TEST_F(RouteSymbolIndexTest, EveryNetListAnswersAsTheStoresWithItsPinsSymbols) {
     const RouteSymbolIndex elements(*store, nullptr, RouteSymbolIndex::kElementFacts);
     EXPECT_EQ(elements.NetNumber(Net("W0")), RouteSymbolFacts::kNoNet);
     EXPECT_EQ(elements.Facts(keys[0]).nets[0], RouteSymbolFacts::kNoNet);
+}
+
+// The highlight data's entries of the index's nets, by number: each the one
+// the data gives the net's name, whether the data holds the net or not;
+// asked again of the same data, the same entries; of another data (made
+// where the first was), that data's own.
+TEST_F(RouteSymbolIndexTest, HighlightEntriesOfEveryNetAreThoseOfItsName) {
+    NetGeometryFiling<XqGeLineSeg2d> segments;
+    for (int n = 0; n < 60; ++n) {
+        const SymKey key = Sym("S" + std::to_string(n));
+        Pin(key, 1, "W" + std::to_string(n));
+        Pin(key, 2, "W" + std::to_string(n + 1));
+        if (n % 3 != 2) // every third net has no geometry
+            segments.file("W" + std::to_string(n), kSheet, {XqGeLineSeg2d({0, 1.0 * n}, {10, 1.0 * n})});
+    }
+    HelperDrawingTables tables;
+    tables.wireSegmentsByNet = NetGeometryTable<XqGeLineSeg2d>(segments);
+    const RouteSymbolIndex index(*store, nullptr);
+    ASSERT_EQ(index.NetCount(), 61u);
+    std::optional<RouteHighlightData> data(std::in_place, tables);
+    auto expectEntriesOf = [&](RouteHighlightData& of) {
+        const std::span<RouteHighlightData::NetTables* const> entries = index.HighlightTables(of);
+        ASSERT_EQ(entries.size(), index.NetCount());
+        std::size_t held = 0;
+        for (const auto& [net, list] : store->netPins.Items()) {
+            const std::uint32_t number = index.NetNumber(net);
+            ASSERT_LT(number, entries.size()) << net;
+            EXPECT_EQ(entries[number], of.TablesOfNet(net)) << net;
+            held += entries[number] != nullptr;
+        }
+        EXPECT_EQ(held, 40u);
+    };
+    expectEntriesOf(*data);
+    const RouteHighlightData::NetTables* first = index.HighlightTables(*data)[index.NetNumber(Net("W0"))];
+    ASSERT_NE(first, nullptr);
+    expectEntriesOf(*data);
+    data.reset();
+    data.emplace(tables);
+    expectEntriesOf(*data);
+    RouteHighlightData other(tables);
+    expectEntriesOf(other);
+    const RouteHighlightData::NetTables* ofOther = index.HighlightTables(other)[index.NetNumber(Net("W0"))];
+    const RouteHighlightData::NetTables* ofData = index.HighlightTables(*data)[index.NetNumber(Net("W0"))];
+    EXPECT_EQ(ofOther, other.TablesOfNet(Net("W0")));
+    EXPECT_EQ(ofData, data->TablesOfNet(Net("W0")));
+    EXPECT_NE(ofOther, ofData);
 }
 
 // The pins' nets are numbered walking the pin nodes in key order, keeping

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -578,6 +579,52 @@ TEST(RouteHighlightNetTablesTest, NamesOfEveryLengthFindTheirOwnNet) {
         EXPECT_EQ(data.TablesOfNet(absent), nullptr);
     }
     EXPECT_TRUE(data.WireSegments(std::string("N\0", 2)).empty());
+}
+
+// The look-up of many names at once against one name at a time: for lists
+// shorter than its window, as long, just longer and far longer, of names
+// the tables hold and names they do not (a prefix, a longer name, one
+// differing in its last byte), repeated and in no order, each name's entry
+// is the one TablesOfNet gives it.
+TEST(RouteHighlightNetTablesTest, NamesLookedUpTogetherFindWhatEachFindsAlone) {
+    FiledTables filed;
+    const std::string a = "/proj/A.dxf";
+    std::vector<std::string> held;
+    for (int i = 0; i < 300; ++i) {
+        held.push_back("W" + std::to_string(i * 7));
+        filed.segments.file(held.back(), a, {Seg(0, static_cast<double>(i), 10, static_cast<double>(i))});
+    }
+    const HelperDrawingTables tables = filed.Tables();
+    RouteHighlightData data(tables);
+    std::vector<std::string> pool = {"W", "W0x", "W7 ", "W2091", "", "w14"};
+    pool.insert(pool.end(), held.begin(), held.end());
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{15}, std::size_t{16},
+                                    std::size_t{17}, std::size_t{33}, std::size_t{1000}}) {
+        SCOPED_TRACE(testing::Message() << count << " names");
+        std::vector<const char*> names;
+        for (std::size_t i = 0; i < count; ++i) names.push_back(pool[(i * 101 + i / 3) % pool.size()].c_str());
+        std::vector<RouteHighlightData::NetTables*> got(count, nullptr);
+        data.TablesOfNets(names, got);
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(got[i], data.TablesOfNet(names[i])) << names[i];
+            if (got[i]) {
+                ++found;
+                EXPECT_EQ(got[i]->name, names[i]);
+            }
+        }
+        if (count >= 33) {
+            EXPECT_GT(found, 0u);
+            EXPECT_LT(found, count);
+        }
+    }
+    // Every data has a serial of its own, even one made where another was.
+    std::optional<RouteHighlightData> first(std::in_place, tables);
+    const std::uint64_t serial = first->Serial();
+    first.reset();
+    first.emplace(tables);
+    EXPECT_NE(first->Serial(), serial);
+    EXPECT_NE(first->Serial(), data.Serial());
 }
 
 // No net at all: every look-up finds nothing.

@@ -140,6 +140,8 @@ void JoinSegments(DrawingRouteGeometry& geometry, const Drawings& segmentsByDraw
 // RouteHighlightData
 // ---------------------------------------------------------------------------
 RouteHighlightData::RouteHighlightData(const HelperDrawingTables& tables) {
+    static std::uint64_t s_made = 0;
+    m_serial = ++s_made;
     // The three tables are ordered by net name alike: one sweep over them
     // together meets each net once, in name order.
     const auto& points = tables.pinPointsByNet;
@@ -196,7 +198,10 @@ RouteHighlightData::RouteHighlightData(const HelperDrawingTables& tables) {
 }
 
 const RouteHighlightData::NetTables* RouteHighlightData::FindNet(std::string_view net) const {
-    const std::size_t hash = std::hash<std::string_view>{}(net);
+    return FindNet(net, std::hash<std::string_view>{}(net));
+}
+
+const RouteHighlightData::NetTables* RouteHighlightData::FindNet(std::string_view net, std::size_t hash) const {
     const std::size_t mask = m_netSlots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const NetSlot& slot = m_netSlots[i];
@@ -207,6 +212,34 @@ const RouteHighlightData::NetTables* RouteHighlightData::FindNet(std::string_vie
 
 RouteHighlightData::NetTables* RouteHighlightData::FindNet(std::string_view net) {
     return const_cast<NetTables*>(std::as_const(*this).FindNet(net));
+}
+
+void RouteHighlightData::TablesOfNets(std::span<const char* const> nets, std::span<NetTables*> out) {
+    // Three stages over a window of names: a name's hash is taken and its
+    // first slot fetched kAhead names before it is answered; its slot's
+    // entry is fetched half-way; then it is answered with the hash kept.
+    constexpr std::size_t kAhead = 16, kHalf = kAhead / 2;
+    std::size_t hashes[kAhead];
+    const std::size_t count = nets.size(), mask = m_netSlots.size() - 1;
+    auto hashOf = [&nets](std::size_t i) { return std::hash<std::string_view>{}(std::string_view(nets[i])); };
+    for (std::size_t i = 0; i < count && i < kAhead; ++i) {
+        hashes[i] = hashOf(i);
+        __builtin_prefetch(&m_netSlots[hashes[i] & mask]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kHalf < count) {
+            const NetSlot& slot = m_netSlots[hashes[(i + kHalf) % kAhead] & mask];
+            if (slot.net != 0) {
+                __builtin_prefetch(&m_nets[slot.net - 1]);
+            }
+        }
+        const std::size_t hash = hashes[i % kAhead];
+        if (i + kAhead < count) {
+            hashes[i % kAhead] = hashOf(i + kAhead);
+            __builtin_prefetch(&m_netSlots[hashes[i % kAhead] & mask]);
+        }
+        out[i] = const_cast<NetTables*>(FindNet(std::string_view(nets[i]), hash));
+    }
 }
 
 RouteHighlightData::~RouteHighlightData() = default;

@@ -116,6 +116,15 @@ public:
     // it for the net asks its steps through it without the name being
     // looked up again.
     NetTables* TablesOfNet(const char* net) { return FindNet(std::string_view(net)); }
+    // TablesOfNet of each of the pooled names, into out (of the names'
+    // size), in their order. The look-ups run a few names ahead of one
+    // another, so that a name's slot and entry come into the cache while
+    // the names before it are answered.
+    void TablesOfNets(std::span<const char* const> nets, std::span<NetTables*> out);
+    // A number of this data's own, which no other data made in the process
+    // has: a caller that keeps entries of a data tells by it whether they
+    // are this data's.
+    std::uint64_t Serial() const { return m_serial; }
     // AppendStepHighlight on the net's entry as TablesOfNet gave it for the
     // pooled name net: the same pieces, in the same order.
     void AppendStepHighlight(NetTables* tables, const char* net, const XqGePoint2d& a, const XqGePoint2d& b,
@@ -158,6 +167,8 @@ private:
     // The tables' entry of the net; null when they hold none.
     NetTables* FindNet(std::string_view net);
     const NetTables* FindNet(std::string_view net) const;
+    // The same for the name's hash, computed before.
+    const NetTables* FindNet(std::string_view net, std::size_t hash) const;
     DrawingRouteGeometry& GeometryOf(std::string_view net);
     // The tables' entry of a pooled net name (null when they hold none),
     // found by its text once and by its address after that.
@@ -178,6 +189,7 @@ private:
     std::vector<NetTables> m_nets;
     std::vector<NetSlot> m_netSlots;
     std::string m_names; // the nets' names, one after the other
+    std::uint64_t m_serial = 0;
 
     // Kept from step to step: the walk of a step, its path's points and the
     // path search's lists.
