@@ -362,9 +362,11 @@ XqStatus XqDbSegmentPolylines::append(const XqGePoint2d& start, const XqGePoint2
     if (!database) return eNotInDatabase;
     if (!m_block->isWriteEnabled()) return eNotOpenForWrite;
     XqDbObjectPtr<XqDbPolyline> made = database->newObject<XqDbPolyline>(database->objectMemory());
-    // The slot that will keep the polyline's shared list lies anywhere in a
-    // large array: fetched while the polyline is filed.
-    if (m_shared) XqDbSharedXData::listsOfObjects().prefetch(made.get());
+    // The slot that will keep the polyline's shared list, for a list
+    // without a number, lies anywhere in a large array: fetched while the
+    // polyline is filed.
+    if (m_shared && m_shared->number() == XqDbSharedXData::kNoNumber)
+        XqDbSharedXData::listsOfObjects().prefetch(made.get());
     made->setDatabaseDefaults(database);
     // The append owns it from here: the database's once added, destroyed
     // by the append when it fails on the way.

@@ -93,10 +93,10 @@ std::unordered_map<const XqDbObject*, std::vector<XqXDataItem>>& ExtendedDataOfO
     static auto& lists = *new std::unordered_map<const XqDbObject*, std::vector<XqXDataItem>>;
     return lists;
 }
-// The shared list of every object that holds one instead, by object (an
-// object is in one of the two tables, or in neither when it has no data).
-// The marks drawn over a drawing hold shared lists, thousands at a time:
-// their entries lie in one array rather than a node each.
+// The shared list without a number (see XqDbSharedXData) of every object
+// that holds one, by object. An object holding a shared list with a number
+// keeps the number (m_sharedList); one holding a list without a number is
+// here; an object with a list of its own is in the table above.
 XqDbAddressMap<XqDbSharedXData*>& SharedExtendedDataOfObjects() {
     static auto& lists = *new XqDbAddressMap<XqDbSharedXData*>;
     return lists;
@@ -105,23 +105,39 @@ XqDbAddressMap<XqDbSharedXData*>& SharedExtendedDataOfObjects() {
 
 const XqDbAddressMap<XqDbSharedXData*>& XqDbSharedXData::listsOfObjects() { return SharedExtendedDataOfObjects(); }
 
-namespace {
-// Lets go of the object's shared list, if it holds one; false when it
-// holds none.
-bool ReleaseSharedExtendedData(const XqDbObject* object) {
-    XqDbSharedXData* list = nullptr;
-    if (!SharedExtendedDataOfObjects().erase(object, &list)) return false;
-    list->release();
-    return true;
+XqDbSharedXData* XqDbSharedXData::s_numbered[kNoNumber + 1] = {};
+
+XqDbSharedXData* XqDbSharedXData::make(std::vector<XqXDataItem> items) {
+    auto* list = new XqDbSharedXData(std::move(items));
+    // The first number free; lists are made a few at a time, and live as
+    // long as their marks.
+    for (unsigned n = 1; n < kNoNumber; ++n)
+        if (!s_numbered[n]) {
+            s_numbered[n] = list;
+            list->m_number = n;
+            break;
+        }
+    return list;
 }
-} // namespace
+
+XqDbSharedXData::~XqDbSharedXData() {
+    if (m_number != kNoNumber) s_numbered[m_number] = nullptr;
+}
+
+void XqDbObject::releaseSharedExtendedData() {
+    XqDbSharedXData* list = nullptr;
+    if (m_sharedList != XqDbSharedXData::kNoNumber) list = XqDbSharedXData::ofNumber(m_sharedList);
+    else SharedExtendedDataOfObjects().erase(this, &list);
+    m_sharedList = 0;
+    list->release();
+}
 
 const std::vector<XqXDataItem>& XqDbObject::xdata() const {
     static const std::vector<XqXDataItem> kNone;
     if (!m_hasXData) return kNone;
-    // The shared lists are looked up first: the one array is the cheaper miss.
-    if (XqDbSharedXData* const* shared = SharedExtendedDataOfObjects().find(this)) return (*shared)->items();
-    return ExtendedDataOfObjects().find(this)->second;
+    if (m_sharedList == 0) return ExtendedDataOfObjects().find(this)->second;
+    if (m_sharedList != XqDbSharedXData::kNoNumber) return XqDbSharedXData::ofNumber(m_sharedList)->items();
+    return (*SharedExtendedDataOfObjects().find(this))->items();
 }
 
 void XqDbObject::setXDataFromFile(std::vector<XqXDataItem> items) {
@@ -129,7 +145,7 @@ void XqDbObject::setXDataFromFile(std::vector<XqXDataItem> items) {
         if (m_hasXData) dropExtendedData();
         return;
     }
-    if (m_hasXData) ReleaseSharedExtendedData(this); // a list of its own takes the shared one's place
+    if (m_sharedList != 0) releaseSharedExtendedData(); // a list of its own takes the shared one's place
     auto [place, fresh] = ExtendedDataOfObjects().try_emplace(this, std::move(items));
     if (!fresh) place->second = std::move(items); // not moved from when the object had a list
     m_hasXData = true;
@@ -143,14 +159,16 @@ void XqDbObject::setAllXDataShared(XqDbSharedXData& list) {
     }
     list.hold(); // first: the object may hold the list already
     if (m_hasXData) dropExtendedData();
-    SharedExtendedDataOfObjects().assign(this, &list);
+    m_sharedList = list.number();
+    if (m_sharedList == XqDbSharedXData::kNoNumber) SharedExtendedDataOfObjects().assign(this, &list);
     m_hasXData = true;
     if (m_database) database()->noteSharedExtendedData(this, list);
     markModified();
 }
 
 void XqDbObject::dropExtendedData() {
-    if (!ReleaseSharedExtendedData(this)) ExtendedDataOfObjects().erase(this);
+    if (m_sharedList != 0) releaseSharedExtendedData();
+    else ExtendedDataOfObjects().erase(this);
     m_hasXData = false;
 }
 
@@ -175,10 +193,8 @@ void XqDbDatabase::noteExtendedData(XqDbObject* object, const std::vector<XqXDat
 
 namespace {
 // How far ahead of the object asked objectsWithExtendedData fetches an
-// object, and the slot of its shared list (read once the object says it
-// holds data).
+// object.
 constexpr std::size_t kObjectsAhead = 16;
-constexpr std::size_t kSlotsAhead = 8;
 
 // Sorts the objects by address. They were listed mostly in the order they
 // were made, and objects made one after another mostly lie one after
@@ -268,10 +284,9 @@ const std::vector<XqDbObject*>& XqDbDatabase::objectsWithExtendedData(std::strin
         return lastHolds;
     };
     // The erased objects and those no longer holding the application's
-    // data go, the others keep their order. The objects and their shared
-    // lists' slots lie apart in memory, the marks of a drawing by the
-    // thousand: both are fetched a few objects ahead of the one asked.
-    const XqDbAddressMap<XqDbSharedXData*>& shared = SharedExtendedDataOfObjects();
+    // data go, the others keep their order. The objects lie apart in
+    // memory, the marks of a drawing by the thousand: they are fetched a
+    // few ahead of the one asked.
     const std::size_t count = objects.size();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -282,7 +297,6 @@ const std::vector<XqDbObject*>& XqDbDatabase::objectsWithExtendedData(std::strin
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + sizeof(XqDbObject) - 1);
         }
-        if (i + kSlotsAhead < count) shared.prefetch(objects[i + kSlotsAhead]);
         XqDbObject* const o = objects[i];
         if (o->isErased() || !holds(o)) continue;
         objects[kept++] = o;
@@ -388,6 +402,39 @@ void XqDbObject::setHandleApart(std::uint64_t handle) {
 void XqDbObject::dropHandle() {
     HandlesApart().erase(this);
     m_handle = 0;
+}
+
+namespace {
+// The read counts of kReadCountApart or more, by object. Made once and
+// never destroyed, as the extended data.
+std::unordered_map<const XqDbObject*, int>& ReadCountsApart() {
+    static auto& counts = *new std::unordered_map<const XqDbObject*, int>;
+    return counts;
+}
+} // namespace
+
+int XqDbObject::readCountApart() const { return ReadCountsApart().find(this)->second; }
+
+void XqDbObject::addReaderApart() {
+    if (m_readCount == kReadCountApart) {
+        ++ReadCountsApart().find(this)->second;
+        return;
+    }
+    ReadCountsApart()[this] = static_cast<int>(m_readCount) + 1;
+    m_readCount = kReadCountApart;
+}
+
+void XqDbObject::dropReaderApart() {
+    const auto found = ReadCountsApart().find(this);
+    const int count = --found->second;
+    if (count >= static_cast<int>(kReadCountApart)) return;
+    ReadCountsApart().erase(found);
+    m_readCount = static_cast<std::uint32_t>(count);
+}
+
+void XqDbObject::dropReadCount() {
+    ReadCountsApart().erase(this);
+    m_readCount = 0;
 }
 
 namespace {

@@ -119,6 +119,8 @@ public:
             dropFieldsBeside();
         if (m_handle == kHandleApart) [[unlikely]]
             dropHandle();
+        if (m_readCount == kReadCountApart) [[unlikely]]
+            dropReadCount();
     }
     XqDbObject(const XqDbObject&) = delete;
     XqDbObject& operator=(const XqDbObject&) = delete;
@@ -145,7 +147,7 @@ public:
     }
 
     // Open state: any number of readers or one writer.
-    int readCount() const { return m_readCount; }
+    int readCount() const { return m_readCount != kReadCountApart ? static_cast<int>(m_readCount) : readCountApart(); }
     bool isWriteEnabled() const { return m_writeOpen; }
     bool isReadEnabled() const { return m_readCount > 0 || m_writeOpen; }
     bool isOpen() const { return isReadEnabled(); }
@@ -190,8 +192,18 @@ public:
     void clearModified() { m_modified = false; }
     void setXDataFromFile(std::vector<XqXDataItem> items);
     void setOwnerFromFile(XqDbObjectId owner) { m_ownerId = owner; }
-    void beginRead() { ++m_readCount; }
-    void endRead() { if (m_readCount > 0) --m_readCount; }
+    void beginRead() {
+        if (m_readCount < kReadCountApart - 1) [[likely]]
+            ++m_readCount;
+        else
+            addReaderApart();
+    }
+    void endRead() {
+        if (m_readCount == kReadCountApart) [[unlikely]]
+            dropReaderApart();
+        else if (m_readCount > 0)
+            --m_readCount;
+    }
     void beginWrite() { m_writeOpen = true; }
     void endWrite() { m_writeOpen = false; }
     bool inArena() const { return m_inArena; }
@@ -243,6 +255,8 @@ private:
 
     void noteExtendedData();
     void dropExtendedData();
+    // Lets go of the shared list the object holds (m_sharedList not 0).
+    void releaseSharedExtendedData();
     // A size of kRawSizeApart or more is kept beside the objects (see
     // XqDbModel.cpp), found by the object's address; m_rawSize holds
     // kRawSizeApart then.
@@ -255,6 +269,13 @@ private:
     XqDbHandle handleApart() const;
     void setHandleApart(std::uint64_t handle);
     void dropHandle();
+    // A read count of kReadCountApart or more is kept beside the objects
+    // too; m_readCount holds kReadCountApart then.
+    static constexpr std::uint32_t kReadCountApart = (std::uint32_t(1) << 24) - 1;
+    int readCountApart() const;
+    void addReaderApart();
+    void dropReaderApart();
+    void dropReadCount();
 
     // A drawing holds hundreds of thousands of objects: the members are laid
     // out so that the object ends in half a word, which an entity's own
@@ -271,7 +292,7 @@ private:
     bool m_inArena : 1 = false; // made in its database's arena
     // Most objects have no extended data: an object's list, once it has
     // one, is kept beside the objects (see XqDbModel.cpp), found by the
-    // object's address.
+    // object's address; a shared list, by m_sharedList.
     bool m_hasXData : 1 = false;
     bool m_subclassFlag : 1 = false;
     bool m_hasFieldsBeside : 1 = false; // see fieldsBeside()
@@ -279,7 +300,13 @@ private:
     std::uint32_t m_database = 0;
     // The handle, when below kHandleApart (files give handles from 1 up).
     std::uint32_t m_handle = 0;
-    int m_readCount = 0;
+    // The count of opens for read (see kReadCountApart), and the shared
+    // list the object holds (see XqDbSharedXData): 0 when it holds none,
+    // else the list's number among the lists alive (XqDbSharedXData::
+    // number()), or XqDbSharedXData::kNoNumber for a list without one,
+    // found by the object's address.
+    std::uint32_t m_readCount : 24 = 0;
+    std::uint32_t m_sharedList : 8 = 0;
 };
 
 inline void XqDbObjectDelete::operator()(XqDbObject* object) const {

@@ -4,6 +4,11 @@
 // each keeps the one list rather than a copy of its own. The list does not
 // change once made. It counts its holders (the run that made it and every
 // object given it); the last to let go deletes it.
+//
+// A list alive has a number of one byte, which each object holding it keeps
+// in its own word: the object finds its list without a look-up. The numbers
+// are few (kNoNumber - 1 lists at once); a list made while all are taken has
+// none, and its holders are found by address (listsOfObjects()).
 
 #include "platform/cad/db/XqDbAddressMap.h"
 #include "platform/cad/db/XqDbObject.h"
@@ -17,12 +22,17 @@ class XqDbDatabase;
 class XqDbSharedXData {
 public:
     // A new list, held once (by its maker).
-    static XqDbSharedXData* make(std::vector<XqXDataItem> items) { return new XqDbSharedXData(std::move(items)); }
+    static XqDbSharedXData* make(std::vector<XqXDataItem> items);
     XqDbSharedXData(const XqDbSharedXData&) = delete;
     XqDbSharedXData& operator=(const XqDbSharedXData&) = delete;
 
     const std::vector<XqXDataItem>& items() const { return m_items; }
     std::size_t holders() const { return m_holders; }
+    // The list's number, 1 to kNoNumber - 1, or kNoNumber; and the list of
+    // a number taken (by a list alive).
+    static constexpr unsigned kNoNumber = 255;
+    unsigned number() const { return m_number; }
+    static XqDbSharedXData* ofNumber(unsigned number) { return s_numbered[number]; }
     void hold() { ++m_holders; }
     // What the database that noted the list last found of it (see
     // XqDbDatabase::noteSharedExtendedData): its lists of holders that take
@@ -33,8 +43,8 @@ public:
         std::vector<std::size_t> holders;
     };
     Noted& noted() { return m_noted; }
-    // The lists of the objects that hold one, by object (XqDbModel.cpp):
-    // for fetching an object's slot ahead of its filing.
+    // The lists without a number of the objects that hold one, by object
+    // (XqDbModel.cpp): for fetching an object's slot ahead of its filing.
     static const XqDbAddressMap<XqDbSharedXData*>& listsOfObjects();
     // Deletes the list when no one holds it any more.
     void release() {
@@ -43,9 +53,13 @@ public:
 
 private:
     explicit XqDbSharedXData(std::vector<XqXDataItem> items) : m_items(std::move(items)) {}
-    ~XqDbSharedXData() = default;
+    ~XqDbSharedXData(); // gives its number back
+
+    // The list of every number taken, null for the others.
+    static XqDbSharedXData* s_numbered[kNoNumber + 1];
 
     std::vector<XqXDataItem> m_items;
     std::size_t m_holders = 1;
+    unsigned m_number = kNoNumber;
     Noted m_noted;
 };
