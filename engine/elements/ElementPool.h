@@ -12,6 +12,16 @@
 
 #include <cstddef>
 
+// Defined in builds under AddressSanitizer, where the pool marks the rooms
+// it does not hand out.
+#if defined(__SANITIZE_ADDRESS__)
+#define TORVIK_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TORVIK_POOL_ASAN 1
+#endif
+#endif
+
 namespace elementpool {
 
 // Room for one element of `bytes` bytes, aligned as the heap aligns; never

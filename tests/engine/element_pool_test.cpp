@@ -129,15 +129,7 @@ TEST(ElementPool, SizesPastThePoolComeFromTheHeap) {
     EXPECT_EQ(elementpool::LiveCount(), live);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define POOL_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define POOL_TEST_ASAN 1
-#endif
-#endif
-
-#ifdef POOL_TEST_ASAN
+#ifdef TORVIK_POOL_ASAN
 // The pool keeps a freed element's room, yet a read of it is still caught as
 // the heap's would be.
 TEST(ElementPoolDeathTest, AReadOfADeletedElementIsCaught) {

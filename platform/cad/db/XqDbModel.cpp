@@ -355,12 +355,25 @@ void XqDbObject::setXDataOf(const std::string& application, const std::vector<Xq
 }
 
 namespace {
-// The sizes of the raw records of kRawSizeApart bytes or more, by object.
-// Made once and never destroyed, as the extended data.
-std::unordered_map<const XqDbObject*, std::size_t>& RawSizesApart() {
-    static auto& sizes = *new std::unordered_map<const XqDbObject*, std::size_t>;
-    return sizes;
+// What is kept beside the objects, by object, one table a kind: the sizes of
+// the raw records of kRawSizeApart bytes or more, the handles of kHandleApart
+// or more, the read counts of kReadCountApart or more, and the blocks of the
+// members kept beside (see fieldsBeside()), whose values stay where they are
+// as their table grows. Each table is made once and never destroyed, as the
+// extended data.
+enum class Apart { RawSize, Handle, ReadCount, FieldsBeside };
+template <Apart kind, class V>
+std::unordered_map<const XqDbObject*, V>& ValuesApart() {
+    static auto& values = *new std::unordered_map<const XqDbObject*, V>;
+    return values;
 }
+struct FieldsBesideBlock {
+    alignas(std::max_align_t) std::byte bytes[XqDbObject::kFieldsBesideSize];
+};
+auto& RawSizesApart() { return ValuesApart<Apart::RawSize, std::size_t>(); }
+auto& HandlesApart() { return ValuesApart<Apart::Handle, std::uint64_t>(); }
+auto& ReadCountsApart() { return ValuesApart<Apart::ReadCount, int>(); }
+auto& FieldsBesideOfObjects() { return ValuesApart<Apart::FieldsBeside, FieldsBesideBlock>(); }
 } // namespace
 
 void XqDbObject::setRawSizeApart(std::size_t size) {
@@ -378,15 +391,6 @@ void XqDbObject::dropRawSize() {
     m_rawSize = 0;
 }
 
-namespace {
-// The handles of kHandleApart or more, by object. Made once and never
-// destroyed, as the extended data.
-std::unordered_map<const XqDbObject*, std::uint64_t>& HandlesApart() {
-    static auto& handles = *new std::unordered_map<const XqDbObject*, std::uint64_t>;
-    return handles;
-}
-} // namespace
-
 XqDbHandle XqDbObject::handleApart() const { return XqDbHandle(HandlesApart().find(this)->second); }
 
 void XqDbObject::setHandleApart(std::uint64_t handle) {
@@ -403,15 +407,6 @@ void XqDbObject::dropHandle() {
     HandlesApart().erase(this);
     m_handle = 0;
 }
-
-namespace {
-// The read counts of kReadCountApart or more, by object. Made once and
-// never destroyed, as the extended data.
-std::unordered_map<const XqDbObject*, int>& ReadCountsApart() {
-    static auto& counts = *new std::unordered_map<const XqDbObject*, int>;
-    return counts;
-}
-} // namespace
 
 int XqDbObject::readCountApart() const { return ReadCountsApart().find(this)->second; }
 
@@ -436,19 +431,6 @@ void XqDbObject::dropReadCount() {
     ReadCountsApart().erase(this);
     m_readCount = 0;
 }
-
-namespace {
-// The blocks of the members kept beside the objects (see fieldsBeside()), by
-// object. A node's value stays where it is as the table grows. Made once and
-// never destroyed, as the extended data.
-struct FieldsBesideBlock {
-    alignas(std::max_align_t) std::byte bytes[XqDbObject::kFieldsBesideSize];
-};
-std::unordered_map<const XqDbObject*, FieldsBesideBlock>& FieldsBesideOfObjects() {
-    static auto& blocks = *new std::unordered_map<const XqDbObject*, FieldsBesideBlock>;
-    return blocks;
-}
-} // namespace
 
 void* XqDbObject::fieldsBesideBlock() const { return FieldsBesideOfObjects().find(this)->second.bytes; }
 
