@@ -401,6 +401,10 @@ void LinesByMap(const MarkerSegmentList& segments, bool alongY, std::vector<std:
 // The merge of the segments, each merged segment handed to `out` in turn
 // (as MergeVerticalMarkerSegments and MergeHorizontalMarkerSegments list
 // them). The segments are fewer than 2^32.
+// How many segments, in the order the lines take them, are fetched ahead of
+// the line being merged.
+constexpr std::size_t kMergePrefetchAhead = 16;
+
 template <bool AlongY, class Out>
 void MergeSegments(const MarkerSegmentList& segments, Out&& out) {
     // Each segment's line, numbered in the order the lines are first met,
@@ -421,10 +425,18 @@ void MergeSegments(const MarkerSegmentList& segments, Out&& out) {
     std::vector<std::uint32_t> order(segments.size());
     for (std::size_t i = 0; i < segments.size(); ++i) order[next[lineOf[i]]++] = static_cast<std::uint32_t>(i);
 
+    // The lines gather their segments from all over the list: the segments
+    // a few places ahead in the line order are fetched into the cache while
+    // the lines before them merge, so that a line's reads do not each wait.
     MergeScratch scratch;
-    for (std::size_t r = 0; r < byKey.size(); ++r)
-        MergeLine<AlongY>(segments.data(), order.data() + start[r], start[r + 1] - start[r], lineKeys[byKey[r]],
-                          scratch, out);
+    const MarkerSegment* all = segments.data();
+    const std::size_t total = order.size();
+    std::size_t fetched = 0;
+    for (std::size_t r = 0; r < byKey.size(); ++r) {
+        const std::size_t until = std::min(total, start[r + 1] + kMergePrefetchAhead);
+        for (; fetched < until; ++fetched) __builtin_prefetch(all + order[fetched]);
+        MergeLine<AlongY>(all, order.data() + start[r], start[r + 1] - start[r], lineKeys[byKey[r]], scratch, out);
+    }
 }
 
 template <bool AlongY>

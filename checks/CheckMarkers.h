@@ -6,6 +6,7 @@
 // before new marks are drawn. Marker blocks (the lamp marker) are inserted
 // by foundation/CheckMarker.h under the same conventions.
 
+#include "checks/MarkerSegmentAllocator.h"
 #include "platform/cad/core/XqCoreTypes.h"
 #include "platform/cad/core/XqGeometry.h"
 
@@ -21,7 +22,8 @@ struct MarkerSegment {
     double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
     friend bool operator==(const MarkerSegment&, const MarkerSegment&) = default;
 };
-using MarkerSegmentList = std::vector<MarkerSegment>;
+// A large list lies on huge pages (MarkerSegmentAllocator.h).
+using MarkerSegmentList = std::vector<MarkerSegment, MarkerSegmentAllocator<MarkerSegment>>;
 
 // colour index -> drawing path (ordinal order) -> its segments.
 using RouteMarkerMap = std::map<int, std::map<std::string, MarkerSegmentList>>;

@@ -295,7 +295,8 @@ TEST_F(MarkerMergeTest, CrowdedLineKeysJoinTheLinesAnOrderedMapOfKeysGives) {
 TEST_F(MarkerMergeTest, ThousandsOfLinesMergeAsAnOrderedMapOfKeysGives) {
     g_pointTolerance = 0.0002;
     std::mt19937 random(77);
-    for (const std::size_t lineCount : {1u, 40u, 3000u}) {
+    // 25,000 lines: a list of more than 2 MiB of segments, on huge pages.
+    for (const std::size_t lineCount : {1u, 40u, 3000u, 25000u}) {
         MarkerSegmentList segments;
         for (std::size_t n = 0; n < 3 * lineCount; ++n) {
             const std::size_t line = random() % lineCount;
