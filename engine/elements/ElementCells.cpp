@@ -6,6 +6,8 @@
 #include "platform/grid/Spread.h"
 #include "platform/grid/SpreadGrid.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 bool HasGridWindow(const CSpreadSheet* grid) {
@@ -46,23 +48,40 @@ void AtCursorCell(CSpreadSheet* grid, int col, int row, F&& operation) {
 }
 
 // The type SetButtonCell (red: SetColorButtonCell with the red face) gives
-// a cell with this caption. A run of writes gives a few captions over and
-// over: the type made last is kept for the next call with its caption and
-// face.
-const SpreadCellType& ButtonTypeFor(const std::string& caption, bool red) {
-    static struct {
-        bool made = false;
-        bool red = false;
-        std::string caption;
-        SpreadCellType type;
-    } last;
+// a cell with this caption, and its number in the table of the grid's types.
+// A run of writes gives a few captions over and over: the type made last is
+// kept for the next call with its caption and face, and its number with the
+// serial of the table it was found in, so that a write of the same caption
+// into the same grid neither makes the type nor compares it with the grid's.
+struct ButtonType {
+    bool made = false;
+    bool red = false;
+    std::string caption;
+    SpreadCellType type;
+    std::uint64_t tableSerial = 0; // 0: no number kept
+    SpreadTypeId id = 0;
+};
+
+ButtonType& ButtonTypeFor(const std::string& caption, bool red) {
+    static ButtonType last;
     if (!last.made || last.red != red || last.caption != caption) {
         CSpreadSheet::MakeButtonType(last.type, caption, red ? &kColorButtonRed : nullptr);
         last.caption = caption;
         last.red = red;
         last.made = true;
+        last.tableSerial = 0;
     }
-    return last.type;
+    return last;
+}
+
+// The cell typed on the model as SetCellType(col, row, the button type).
+void SetButtonTypeOnModel(SpreadGrid& model, int col, int row, const std::string& caption, bool red) {
+    ButtonType& button = ButtonTypeFor(caption, red);
+    if (button.tableSerial != model.TypeTableSerial()) {
+        button.id = model.InternType(button.type);
+        button.tableSerial = model.TypeTableSerial();
+    }
+    model.SetCellTypeId(col, row, button.id);
 }
 
 } // namespace
@@ -72,7 +91,7 @@ void SetCellButton(CSpreadSheet* grid, int col, int row, const std::string& capt
     // A cell of the grid is typed on its model, with the type the cursor
     // call gives it (the cursor would be put back as it was).
     if (SpreadGrid* model = SpreadGridFromWindow(grid->GetSafeHwnd()); model && model->IsCell(col, row)) {
-        model->SetCellType(col, row, ButtonTypeFor(caption, red));
+        SetButtonTypeOnModel(*model, col, row, caption, red);
         return;
     }
     AtCursorCell(grid, col, row, [&] {
@@ -133,7 +152,7 @@ void WriteStateToCells(const DisplayCellSet& cells, CSpreadSheet* grid, int code
         const int type = atFirst ? firstType : typeOf(col, row);
         atFirst = false;
         if (type == kCellTypeButton)
-            model->SetCellType(col, row, ButtonTypeFor(text, red));
+            SetButtonTypeOnModel(*model, col, row, text, red);
         else if (straight && col != -1 && row != -1)
             model->SetText(col, row, text);
         else

@@ -139,8 +139,11 @@ SpreadSheetData SpreadGrid::NewSheet(int number) const {
 }
 
 void SpreadGrid::Reset() {
+    // Every start of a type table, of any grid, gets a serial of its own.
+    static std::uint64_t lastTypeSerial = 0;
     sheets_.clear();
     types_.assign(1, SpreadCellType{});
+    typeSerial_ = ++lastTypeSerial;
     recentTypes_.fill(0);
     recentNext_ = 0;
     typeIndex_.clear();
@@ -417,17 +420,7 @@ bool SpreadGrid::SetBorder(int col, int row, const SpreadBorder& border) {
 
 bool SpreadGrid::SetCellType(int col, int row, const SpreadCellType& type) {
     if (col < -1 || row < -1 || col > MaxCols() || row > MaxRows()) return false;
-    if (col != -1 && row != -1) {
-        // One cell: its own type is the one in force now, and a combo cell
-        // follows its text.
-        const SpreadTypeId id = InternType(type);
-        SpreadCell& cell = CellAt(col, row);
-        cell.type = id;
-        cell.Own(kSpreadCellType);
-        const SpreadCellType& t = types_[id];
-        cell.comboIndex = t.Type == kSpreadTypeComboBox ? FindItem(t, cell.content.Text()) : -1;
-        return true;
-    }
+    if (col != -1 && row != -1) return SetCellTypeId(col, row, InternType(type));
     SetLayered(Sheet().type, [](SpreadCell& c, SpreadTypeId v) { c.type = v; }, kSpreadCellType, col, row,
                InternType(type));
     // Combo cells follow their text; other cells drop a selection. Only the
@@ -443,6 +436,18 @@ bool SpreadGrid::SetCellType(int col, int row, const SpreadCellType& type) {
     for (int r = r1; r <= r2; ++r)
         if (Sheet().cellRows.Row(static_cast<std::size_t>(r)))
             for (int c = c1; c <= c2; ++c) follow(c, r);
+    return true;
+}
+
+bool SpreadGrid::SetCellTypeId(int col, int row, SpreadTypeId id) {
+    if (!IsCell(col, row) || id >= types_.size()) return false;
+    // One cell: its own type is the one in force now, and a combo cell
+    // follows its text.
+    SpreadCell& cell = CellAt(col, row);
+    cell.type = id;
+    cell.Own(kSpreadCellType);
+    const SpreadCellType& t = types_[id];
+    cell.comboIndex = t.Type == kSpreadTypeComboBox ? FindItem(t, cell.content.Text()) : -1;
     return true;
 }
 

@@ -482,6 +482,17 @@ public:
     // columns 1..lastCol, in one sweep over the rows.
     void SetLockByType(int lastCol, bool (*lockedFor)(int typeCode));
     bool SetCellType(int col, int row, const SpreadCellType& type);    // -1 allowed
+    // The number of a type in the grid's table, the type added when new.
+    // A number stays the type's until the grid is reset (TypeTableSerial
+    // then changes).
+    SpreadTypeId InternType(const SpreadCellType& type);
+    // A number that changes whenever the table of types starts again (no
+    // two grids share one): a type number kept with it is valid while it
+    // stays the same.
+    std::uint64_t TypeTableSerial() const { return typeSerial_; }
+    // SetCellType of one cell (no -1) with the type of that number; false
+    // for a cell outside or a number the table does not hold.
+    bool SetCellTypeId(int col, int row, SpreadTypeId id);
     bool SetBorder(int col, int row, const SpreadBorder& border);      // -1 allowed
     void SetLockColor(COLORREF back, COLORREF fore) { lockBack_ = back; lockFore_ = fore; }
     COLORREF LockBack() const { return lockBack_; }
@@ -596,7 +607,6 @@ private:
     SpreadCell& CellAt(int col, int row);   // a cell of the sheet (IsCell)
     SpreadTypeId TypeIdAt(int col, int row) const;
     SpreadBorder Border(int col, int row) const;
-    SpreadTypeId InternType(const SpreadCellType& type);
     SpreadCell Snapshot(int col, int row) const;   // content with the effective format as cell settings
     void Place(int col, int row, const SpreadCell& cell);
     void Erase(int col, int row);
@@ -611,6 +621,7 @@ private:
     SpreadNotifyHandler notify_;
     std::vector<SpreadSheetData> sheets_;
     std::vector<SpreadCellType> types_;                                   // 0: the default type
+    std::uint64_t typeSerial_ = 0;
     std::unordered_map<std::size_t, std::vector<SpreadTypeId>> typeIndex_;   // by hash
     std::array<SpreadTypeId, 4> recentTypes_{};   // the types interned last (0 when none)
     std::size_t recentNext_ = 0;                  // the slot the next one takes

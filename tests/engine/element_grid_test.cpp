@@ -172,6 +172,44 @@ TEST_F(GridWrites, SetCellButtonTypesTheCellAsTheCursorCallDoes) {
     EXPECT_EQ(GridCellType(grid, outside, 2), -1);
 }
 
+// The button type's number is kept from write to write: a grid made after
+// another (its model may stand where the other's stood) or reset starts its
+// table of types again, with other numbers, and each of its cells must
+// still get the type the cursor call gives.
+TEST(ElementCells, ButtonWritesTypeTheCellsOfEachNewGridAsTheCursorCallDoes) {
+    for (int round = 0; round < 3; ++round) {
+        GridPage page(12, 6);
+        CSpreadSheet* grid = page.grid.get();
+        const HWND hwnd = page.hwnd();
+        // Other types first, a different number of them each round, so that
+        // the button's number differs from the grid before.
+        for (int k = 0; k <= round; ++k) SetCellCombo(grid, 1 + k, 5, k % 2 ? "a\tb" : "c\td\te", 0);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                // Back to an empty grid on the same model.
+                SSReset(hwnd);
+                SSSetMaxCols(hwnd, 12);
+                SSSetMaxRows(hwnd, 6);
+                SetCellCombo(grid, 4, 5, "x\ty", 0);
+            }
+            SetCellButton(grid, 3, 2, "ON", false);
+            grid->SetCol(6);
+            grid->SetRow(2);
+            grid->SetButtonCell("ON");
+            EXPECT_EQ(page.Type(3, 2), page.Type(6, 2)) << round << " " << pass;
+            EXPECT_EQ(page.Type(3, 2).Caption, "ON") << round << " " << pass;
+            // A button cell written by the set takes the state word as its
+            // caption, on the red face.
+            SetCellButton(grid, At(0, 3).StateColumn(), At(0, 3).Row(), "ON", false);
+            WriteStateToCells(DisplayCellSet{At(0, 3)}, grid, 1, true);
+            grid->SetCol(6);
+            grid->SetRow(3);
+            grid->SetColorButtonCell(StateWord(1), kColorButtonRed);
+            EXPECT_EQ(page.Type(At(0, 3).StateColumn(), At(0, 3).Row()), page.Type(6, 3)) << round << " " << pass;
+        }
+    }
+}
+
 TEST_F(GridWrites, PaintersNeverTouchLightGreyCells) {
     const DisplayCellSet cells{At(0, 0), At(1, 0)};
     grid->SetCellColor(At(1, 0).StateColumn(), At(1, 0).Row(), kGrey);

@@ -285,6 +285,54 @@ TEST_F(GridTest, CellTypesStayApartThroughTheRecentTypesAndAReset) {
     EXPECT_EQ(grid->TypeAt(1, 2), SpreadCellType{});
 }
 
+// A type's number set on a cell gives what the type itself gives: the cell
+// by its own type (a combo following its text), only cells inside and
+// numbers the table holds; the serial changes with a reset and differs
+// between grids, and a number is the type's until then.
+TEST_F(GridTest, ATypeNumberSetsTheCellAsTheTypeDoesUntilTheTableStartsAgain) {
+    grid->SetMaxCols(4);
+    grid->SetMaxRows(4);
+    SpreadCellType combo;
+    combo.Type = kSpreadTypeComboBox;
+    combo.Items = {"a", "b"};
+    SpreadCellType button;
+    button.Type = kSpreadTypeButton;
+    button.Caption = "ON";
+    const SpreadTypeId comboId = grid->InternType(combo);
+    const SpreadTypeId buttonId = grid->InternType(button);
+    EXPECT_NE(comboId, buttonId);
+    EXPECT_EQ(grid->InternType(combo), comboId);
+    ASSERT_TRUE(grid->SetText(2, 2, "b"));
+    ASSERT_TRUE(grid->SetText(2, 3, "b"));
+    const struct {
+        int col, row;
+        SpreadTypeId id;
+        bool taken;
+    } cases[] = {{2, 2, comboId, true}, {3, 3, buttonId, true}, {0, 1, buttonId, true}, {5, 1, buttonId, false},
+                 {1, 5, comboId, false}, {-1, 2, comboId, false}, {1, 1, 99, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(grid->SetCellTypeId(c.col, c.row, c.id), c.taken) << c.col << "," << c.row;
+        if (c.taken) {
+            EXPECT_EQ(grid->TypeAt(c.col, c.row), c.id == comboId ? combo : button) << c.col << "," << c.row;
+        }
+    }
+    ASSERT_TRUE(grid->SetCellType(2, 3, combo));
+    EXPECT_EQ(grid->ComboIndex(2, 2), grid->ComboIndex(2, 3));
+    EXPECT_EQ(grid->ComboIndex(2, 2), 1);
+    EXPECT_EQ(grid->TypeAt(1, 1), SpreadCellType{});
+
+    const std::uint64_t serial = grid->TypeTableSerial();
+    EXPECT_NE(serial, 0u);
+    grid->SetCellType(1, 1, button);
+    EXPECT_EQ(grid->TypeTableSerial(), serial) << "a type added keeps the numbers";
+    SpreadGrid other(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x4712)));
+    EXPECT_NE(other.TypeTableSerial(), serial);
+    grid->Reset();
+    EXPECT_NE(grid->TypeTableSerial(), serial);
+    EXPECT_NE(grid->TypeTableSerial(), other.TypeTableSerial());
+    EXPECT_FALSE(grid->SetCellTypeId(1, 1, buttonId)) << "the table holds the default type alone";
+}
+
 TEST_F(GridTest, AComboTypeOnOneCellFollowsItsTextAndAnotherTypeDropsTheSelection) {
     grid->SetMaxCols(4);
     grid->SetMaxRows(4);
