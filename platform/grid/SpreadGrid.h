@@ -203,31 +203,13 @@ public:
     }
     bool TextEmpty() const { return Kind() == kBlock ? block()->text.empty() : Kind() == 0; }
     void SetText(std::string_view text) {
-        if (Kind() == kBlock) {
-            block()->text.assign(text.data(), text.size());
-            Settle();
+        // The common write: a short text over a short text (or none), kept
+        // in the bytes themselves.
+        if (Kind() <= kInlineText && text.size() <= kInlineText) {
+            PutInline(text.data(), text.size());
             return;
         }
-        // The new text is placed before the old one goes: it may be a part
-        // of it.
-        char* old = Kind() == kLong ? longText() : nullptr;
-        if (text.size() <= kInlineText) {
-            if (!text.empty()) {   // an empty view may have no bytes to point to
-                unsigned char chars[kInlineText];
-                std::memcpy(chars, text.data(), text.size());
-                std::memcpy(bytes_, chars, text.size());
-            }
-            bytes_[kMarker] = static_cast<unsigned char>(text.size());
-        } else if (old && text.size() <= LongText(old).size()) {
-            // A text no longer than the one it replaces takes its piece.
-            std::memmove(old + sizeof(std::size_t), text.data(), text.size());
-            const std::size_t n = text.size();
-            std::memcpy(old, &n, sizeof n);
-            return;
-        } else {
-            PointLong(MakeLong(text));
-        }
-        delete[] old;
+        SetAnyText(text);
     }
     bool TagEmpty() const { return Kind() != kBlock || block()->tag.empty(); }
     std::string Tag() const { return Kind() == kBlock ? block()->tag : std::string(); }
@@ -263,6 +245,61 @@ private:
     void Point(T* p, unsigned char kind) {
         std::memcpy(bytes_, &p, sizeof p);
         bytes_[kMarker] = kind;
+    }
+    // SetText of any text over any content.
+    void SetAnyText(std::string_view text) {
+        if (Kind() == kBlock) {
+            block()->text.assign(text.data(), text.size());
+            Settle();
+            return;
+        }
+        // The new text is placed before the old one goes: it may be a part
+        // of it.
+        char* old = Kind() == kLong ? longText() : nullptr;
+        if (text.size() <= kInlineText) {
+            if (!text.empty()) {   // an empty view may have no bytes to point to
+                unsigned char chars[kInlineText];
+                std::memcpy(chars, text.data(), text.size());
+                std::memcpy(bytes_, chars, text.size());
+            }
+            bytes_[kMarker] = static_cast<unsigned char>(text.size());
+        } else if (old && text.size() <= LongText(old).size()) {
+            // A text no longer than the one it replaces takes its piece.
+            std::memmove(old + sizeof(std::size_t), text.data(), text.size());
+            const std::size_t n = text.size();
+            std::memcpy(old, &n, sizeof n);
+            return;
+        } else {
+            PointLong(MakeLong(text));
+        }
+        delete[] old;
+    }
+    // The n (at most kInlineText) bytes of text as the inline text. Each
+    // part is read before any byte is written: the text may be a part of
+    // the inline text itself.
+    void PutInline(const char* text, std::size_t n) {
+        unsigned char* to = bytes_;
+        if (n >= 8) {
+            std::uint64_t head, tail;
+            std::memcpy(&head, text, 8);
+            std::memcpy(&tail, text + n - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + n - 8, &tail, 8);
+        } else if (n >= 4) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, text, 4);
+            std::memcpy(&tail, text + n - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + n - 4, &tail, 4);
+        } else if (n > 0) {
+            const unsigned char first = static_cast<unsigned char>(text[0]);
+            const unsigned char middle = static_cast<unsigned char>(text[n / 2]);
+            const unsigned char last = static_cast<unsigned char>(text[n - 1]);
+            to[0] = first;
+            to[n / 2] = middle;
+            to[n - 1] = last;
+        }
+        bytes_[kMarker] = static_cast<unsigned char>(n);
     }
     Block* block() const { return Pointer<Block>(); }
     char* longText() const { return Pointer<char>(); }

@@ -110,6 +110,38 @@ TEST(GridCellContent, ATextSetFromItsOwnBytesIsKept) {
     EXPECT_EQ(c.Text(), (kTwelve + kTwelve).substr(5, 14));
 }
 
+// Every inline length written over every inline length, from a text apart
+// and from every part of the cell's own text (the parts overlap what they
+// are written over, either way): the text reads as the plain string does.
+TEST(GridCellContent, EveryShortTextOverEveryShortTextFromAnywhereIsKept) {
+    for (std::size_t before = 0; before <= kEleven.size(); ++before) {
+        const std::string old = kEleven.substr(0, before);
+        for (std::size_t n = 0; n <= SpreadCellContent::kInlineText; ++n) {
+            SpreadCellContent c;
+            c.SetText(old);
+            const std::string apart = std::string("0123456789ab").substr(0, n);
+            c.SetText(apart);
+            ASSERT_EQ(c.Text(), apart) << before << " " << n;
+            for (std::size_t from = 0; from + n <= before; ++from) {
+                SpreadCellContent own;
+                own.SetText(old);
+                own.SetText(own.Text().substr(from, n));
+                ASSERT_EQ(own.Text(), old.substr(from, n)) << before << " " << n << " from " << from;
+                ASSERT_EQ(own.TextEmpty(), n == 0);
+            }
+        }
+    }
+    // A short text over a long one and over a text with a tag.
+    SpreadCellContent c;
+    c.SetText(kTwelve);
+    c.SetText("abc");
+    EXPECT_EQ(c.Text(), "abc");
+    c.SetTag("t");
+    c.SetText("0123456");
+    EXPECT_EQ(c.Text(), "0123456");
+    EXPECT_EQ(c.Tag(), "t");
+}
+
 TEST_F(GridTest, LongTextsTagsAndBordersGoWithTheirCellsThroughCopiesAndShifts) {
     const std::string longText = "a text far longer than a cell keeps inline";
     grid->SetText(1, 1, longText);
