@@ -781,6 +781,44 @@ TEST_F(GridLayoutTest, RepeatedLeadingElementsAreLightGreyTextCellsThatTheFindSk
     EXPECT_EQ(w->FindInGrid(false, true), 1);
 }
 
+// The types the build gives whole: the conducts column one check box type
+// in every row, as the first row's cursor call made it; the repeated state
+// and kind cells the edit type of SetEditCell(64, 0, 0, 0), locked, with
+// the text shown in the row above.
+TEST_F(GridLayoutTest, TheConductsColumnIsOneCheckBoxTypeAndRepeatedCellsAreLockedEditCells) {
+    CDlg1* w = OpenLayout();
+    const HWND hwnd = GridHandle();
+    SpreadCellType first;
+    ASSERT_TRUE(SSGetCellType(hwnd, 2, 2, &first));
+    EXPECT_EQ(first.Type, kSpreadTypeCheckBox);
+    EXPECT_NE(first.Pictures[0], nullptr);
+    for (int row = 3; row <= 5; ++row) {
+        SpreadCellType type;
+        ASSERT_TRUE(SSGetCellType(hwnd, 2, row, &type));
+        EXPECT_EQ(type, first) << row;
+    }
+    // A repeated combo cell, or a repeated button in a state column, becomes
+    // an edit cell showing the text; the other repeated cells keep the type
+    // they had. Route 1 repeats button P and contact C of route 0.
+    SpreadCellType edit;
+    SSSetTypeEdit(&edit, 0, 64, 0, 0);
+    int edited = 0;
+    for (int col : {4, 5, 7, 8}) {
+        SpreadCellType above, type;
+        ASSERT_TRUE(SSGetCellType(hwnd, col, 2, &above));
+        ASSERT_TRUE(SSGetCellType(hwnd, col, 3, &type));
+        EXPECT_NE(above, edit) << col;
+        const bool becomesText =
+            above.Type == kSpreadTypeComboBox || (above.Type == kSpreadTypeButton && (col == 5 || col == 8));
+        if (!becomesText) continue;
+        ++edited;
+        EXPECT_EQ(type, edit) << col;
+        EXPECT_TRUE(SSGetLock(hwnd, col, 3)) << col;
+        EXPECT_EQ(w->m_grid.GetCellText(col, 3), Shown(col, 2)) << col;
+    }
+    EXPECT_GE(edited, 1);
+}
+
 TEST_F(GridLayoutTest, RowNumbersCountVisibleRowsAndNameTheDrawingWhereItChangesInTheList) {
     CDlg1* w = OpenLayout();
     const std::string a = DrawingDisplayName(drawing);

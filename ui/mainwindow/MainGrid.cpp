@@ -144,16 +144,24 @@ void CDlg1::BuildGrid() {
     // The check box cell of the first row is made as every row's would be;
     // the others take the type it got (the same for each), the cursor left
     // on the last as the cell by cell way leaves it.
+    // On the grid's model the type is found once in its table and each cell
+    // typed by its number, as SSSetCellType types it.
+    SpreadGrid* model = SpreadGridFromWindow(hwnd);
     SpreadCellType checkBox;
+    SpreadTypeId checkBoxId = 0;
     bool typed = false;
     for (std::size_t a = 0; a < m_rows.size(); ++a) {
         const int row = static_cast<int>(a) + 2;
-        if (typed) SSSetCellType(hwnd, 2, row, &checkBox);
+        if (typed) {
+            if (model) model->SetCellTypeId(2, row, checkBoxId);
+            else SSSetCellType(hwnd, 2, row, &checkBox);
+        }
         m_grid.SetCol(2);
         m_grid.SetRow(row);
         if (typed) continue;
         m_grid.SetCheckBoxCell(pictures, 0x200000, nullptr, nullptr);
         typed = m_grid.BlockMode == 0 && SSGetCellType(hwnd, 2, row, &checkBox) && checkBox.Type == kSpreadTypeCheckBox;
+        if (typed && model) checkBoxId = model->InternType(checkBox);
     }
     // Positions and the distinct elements, in the order met. The elements
     // come to the build without cells (the grid is built once, and only
@@ -314,6 +322,12 @@ void CDlg1::GreyCellRange(int firstCol, int lastCol, int row) {
 }
 
 void CDlg1::GreyRepeatedCells() {
+    // The edit type SetEditCell(64, 0, 0, 0) gives a cell, found once in the
+    // table of the grid's model; a cell at the cursor outside block mode is
+    // typed by its number, as SetEditCell types it there.
+    SpreadGrid* model = SpreadGridFromWindow(m_grid.GetSafeHwnd());
+    SpreadTypeId editId = 0;
+    bool editKnown = false;
     for (std::size_t a = 1; a < m_rows.size(); ++a) {
         const auto& before = m_rows[a - 1];
         const auto& now = m_rows[a];
@@ -334,7 +348,17 @@ void CDlg1::GreyRepeatedCells() {
                 }
                 m_grid.SetCol(col);
                 m_grid.SetRow(row);
-                m_grid.SetEditCell(64, 0, 0, 0);
+                if (model && !m_grid.UsesRangeBlock() && model->IsCell(col, row)) {
+                    if (!editKnown) {
+                        SpreadCellType edit;
+                        SSSetTypeEdit(&edit, 0, 64, 0, 0);
+                        editId = model->InternType(edit);
+                        editKnown = true;
+                    }
+                    model->SetCellTypeId(col, row, editId);
+                } else {
+                    m_grid.SetEditCell(64, 0, 0, 0);
+                }
                 m_grid.SetText(col, row, text);
                 SSSetLock(m_grid.GetSafeHwnd(), col, row, TRUE);
             }
