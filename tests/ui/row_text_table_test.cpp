@@ -64,3 +64,32 @@ TEST(RowTextTable, EmptyRowsAtTheEndsAndClearStartsAfresh) {
     ASSERT_EQ(t[0].size(), 1u);
     EXPECT_EQ(t[0][0], "K1") << "no text of before the clear";
 }
+
+// A row of empty texts only (the table holds no byte yet), texts of every
+// short length and one longer than the first room: each reads back whole,
+// a NUL kept as any byte.
+TEST(RowTextTable, EmptyTextsTextsOfEveryShortLengthAndOnePastTheFirstRoomReadBack) {
+    RowTextTable t;
+    t.push_back("");
+    t.push_back("");
+    t.EndRow();
+    ASSERT_EQ(t[0].size(), 2u);
+    EXPECT_EQ(t[0][0], "");
+    EXPECT_EQ(t[0][1], "");
+    std::vector<std::string> made;
+    for (std::size_t n = 0; n <= 40; ++n) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i) text += static_cast<char>(i % 7 == 3 ? '\0' : 'a' + (n + i) % 26);
+        t.push_back(text);
+        made.push_back(text);
+    }
+    t.EndRow();
+    // Past the first room, in one text.
+    const std::string longText(10000, 'L');
+    t.push_back(longText);
+    t.EndRow();
+    EXPECT_EQ(Texts(t, 1), made);
+    ASSERT_EQ(t[2].size(), 1u);
+    EXPECT_EQ(t[2][0], longText);
+    EXPECT_EQ(t[0][1], "");
+}

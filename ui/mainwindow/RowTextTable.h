@@ -4,8 +4,11 @@
 // and the (i + 1)-th EndRow. Made once and read by row; a row's texts are
 // views into the table, valid until it changes.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +36,7 @@ public:
     };
 
     void clear() {
-        chars_.clear();
+        used_ = 0;
         textEnds_.clear();
         rowEnds_.clear();
     }
@@ -43,8 +46,11 @@ public:
     }
     // Adds a text to the row being made (the row after the last ended).
     void push_back(std::string_view text) {
-        chars_.append(text);
-        textEnds_.push_back(static_cast<std::uint32_t>(chars_.size()));
+        const std::size_t n = text.size();
+        if (n > room_ - used_ || room_ == 0) Grow(n);
+        if (n != 0) std::memcpy(chars_.get() + used_, text.data(), n);
+        used_ += n;
+        textEnds_.push_back(static_cast<std::uint32_t>(used_));
     }
     // Ends the row being made; it may be empty.
     void EndRow() { rowEnds_.push_back(textEnds_.size()); }
@@ -55,11 +61,23 @@ public:
     Row operator[](std::size_t row) const {
         const std::size_t first = row == 0 ? 0 : rowEnds_[row - 1];
         const std::size_t start = first == 0 ? 0 : textEnds_[first - 1];
-        return Row(chars_.data(), textEnds_.data() + first, start, rowEnds_[row] - first);
+        return Row(chars_.get(), textEnds_.data() + first, start, rowEnds_[row] - first);
     }
 
 private:
-    std::string chars_;
+    static constexpr std::size_t kFirstRoom = 4096;
+    // Room for n more bytes: twice the room, or more when that is short.
+    void Grow(std::size_t n) {
+        const std::size_t room = std::max({2 * room_, used_ + n, kFirstRoom});
+        std::unique_ptr<char[]> chars(new char[room]);
+        if (used_ != 0) std::memcpy(chars.get(), chars_.get(), used_);
+        chars_ = std::move(chars);
+        room_ = room;
+    }
+
+    std::unique_ptr<char[]> chars_; // used_ bytes of texts, room_ in all
+    std::size_t used_ = 0;
+    std::size_t room_ = 0;
     std::vector<std::uint32_t> textEnds_; // per text, one past its last character
     std::vector<std::size_t> rowEnds_;    // per row, one past its last text
 };
