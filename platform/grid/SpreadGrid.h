@@ -246,8 +246,9 @@ private:
         std::memcpy(bytes_, &p, sizeof p);
         bytes_[kMarker] = kind;
     }
-    // SetText of any text over any content.
-    void SetAnyText(std::string_view text) {
+    // SetText of any text over any content (kept out of line, so that the
+    // common write stays small enough to go inline).
+    [[gnu::noinline]] void SetAnyText(std::string_view text) {
         if (Kind() == kBlock) {
             block()->text.assign(text.data(), text.size());
             Settle();

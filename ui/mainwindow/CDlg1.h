@@ -157,6 +157,7 @@ public:
     bool m_menuBuildDue = false;
     HMENU m_builtMenu = nullptr;
     std::string m_builtMenuInputs;
+    std::string m_menuInputsScratch;   // the inputs of the latest call, their room kept
 
     // ---- grid (MainGrid*.cpp) ----
     void BuildGrid();

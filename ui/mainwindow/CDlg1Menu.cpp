@@ -14,6 +14,8 @@
 #include "ui/watch/CBreakPointDlg.h"
 #include "ui/presets/CChDispDlg.h"
 
+#include <charconv>
+
 using namespace mainwnd;
 
 namespace {
@@ -23,9 +25,15 @@ constexpr const char* kOprFilter = "OPR ファイル(*.opr) | *.opr||";
 constexpr std::pair<UINT, int> kButtonItems[] = {
     {40378, kTimeChart}, {40380, kRun}, {40381, kRunForward}, {40382, kStepBack}, {40383, kReset}};
 
-// Everything the menu's build reads of the window, as one text.
-std::string MenuBuildInputs(CDlg1* window, UINT menuId, bool watchAvailable, bool watchVisible, std::uint16_t code) {
-    std::string inputs = std::to_string(menuId) + ' ' + std::to_string(code) + ' ';
+// Everything the menu's build reads of the window, as one text (written over
+// `inputs`, whose room is kept from call to call).
+void WriteMenuBuildInputs(std::string& inputs, CDlg1* window, UINT menuId, bool watchAvailable, bool watchVisible,
+                          std::uint16_t code) {
+    char number[16];
+    inputs.assign(number, std::to_chars(number, number + sizeof number, menuId).ptr);
+    inputs += ' ';
+    inputs.append(number, std::to_chars(number, number + sizeof number, static_cast<int>(code)).ptr);
+    inputs += ' ';
     inputs += watchAvailable ? 'W' : '-';
     inputs += watchVisible ? 'V' : '-';
     for (const auto& [item, control] : kButtonItems) inputs += window->IsControlEnabled(control) ? 'E' : '-';
@@ -38,7 +46,6 @@ std::string MenuBuildInputs(CDlg1* window, UINT menuId, bool watchAvailable, boo
         inputs += item.caption;
         inputs += '\0';
     }
-    return inputs;
 }
 
 } // namespace
@@ -88,14 +95,16 @@ void CDlg1::UpdateCommandStates() {
     m_menuBuildDue = false;
     const bool watchVisible = WatchWindowVisible();
     const std::uint16_t code = GetSelectedCellSymbolKind(this);
-    std::string inputs = MenuBuildInputs(this, m_menuId, m_watchAvailable != 0, watchVisible, code);
+    std::string& inputs = m_menuInputsScratch;
+    WriteMenuBuildInputs(inputs, this, m_menuId, m_watchAvailable != 0, watchVisible, code);
     // The menu built last for the same states is still the window's.
     HMENU current = ::GetMenu(m_hWnd);
     if (current && current == m_builtMenu && inputs == m_builtMenuInputs) return;
     BuildDialogMenu(this, m_menuId, m_watchAvailable != 0, watchVisible, code);
     HMENU built = ::GetMenu(m_hWnd);
     m_builtMenu = built != current ? built : nullptr;
-    m_builtMenuInputs = m_builtMenu ? std::move(inputs) : std::string();
+    if (m_builtMenu) m_builtMenuInputs.swap(inputs);
+    else m_builtMenuInputs.clear();
 }
 
 void CDlg1::OnMenuCommand(UINT id) {
