@@ -394,17 +394,38 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     // Elements: wires 0..W-1, pins W..W+P-1, in one grid: a cell lists its
     // wires, then its pins.
     Grid grid(m.cell);
+    // Wires of different drawings never meet (each drawing has its own
+    // coordinates): each drawing is a sheet of the grid. The grid is built
+    // over the bound of the boxes added (the bound found here rather than
+    // every registration kept: about two a wire and one a pin, in memory
+    // new to the process).
+    Grid::Bound bound{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                      -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 0};
+    auto note = [&bound](double x0, double y0, double x1, double y1, std::uint32_t drawing) {
+        bound.x0 = std::min(bound.x0, x0);
+        bound.y0 = std::min(bound.y0, y0);
+        bound.x1 = std::max(bound.x1, x1);
+        bound.y1 = std::max(bound.y1, y1);
+        bound.sheets = std::max(bound.sheets, drawing + 1);
+    };
+    for (const Wire& wire : m.wires) {
+        const XqGeLineSeg2d& s = wire.line;
+        note(std::min(s.start.x, s.end.x) - tol, std::min(s.start.y, s.end.y) - tol, std::max(s.start.x, s.end.x) + tol,
+             std::max(s.start.y, s.end.y) + tol, wire.drawing);
+    }
+    for (const Pin& pin : m.pins)
+        note(pin.point.x - tol, pin.point.y - tol, pin.point.x + tol, pin.point.y + tol, pin.drawing);
     // A wire mostly lies in two cells or a few more, a pin in one: room for
     // a little more than that, so that the lists seldom grow.
-    grid.reserve(static_cast<std::size_t>(W) * 9 / 4 + static_cast<std::size_t>(P) * 9 / 8);
-    // Wires of different drawings never meet (each drawing has its own
-    // coordinates): each drawing is a sheet of the grid.
-    for (int w = 0; w < W; ++w) grid.addSegment(w, m.wires[w].line, tol, m.wires[w].drawing);
-    for (int p = 0; p < P; ++p) {
-        const XqGePoint2d& q = m.pins[p].point;
-        grid.addBox(W + p, q.x - tol, q.y - tol, q.x + tol, q.y + tol, m.pins[p].drawing);
-    }
-    grid.finish();
+    grid.build(
+        [&](Grid& adding) {
+            for (int w = 0; w < W; ++w) adding.addSegment(w, m.wires[w].line, tol, m.wires[w].drawing);
+            for (int p = 0; p < P; ++p) {
+                const XqGePoint2d& q = m.pins[p].point;
+                adding.addBox(W + p, q.x - tol, q.y - tol, q.x + tol, q.y + tol, m.pins[p].drawing);
+            }
+        },
+        bound, static_cast<std::size_t>(W) * 9 / 4 + static_cast<std::size_t>(P) * 9 / 8);
 
     const bool oneDrawing = drawings.size() == 1;
     // Each element's root is kept while its candidates are walked: only
