@@ -495,6 +495,10 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     // + 1]), laid out one after the other, then filled.
     std::vector<int> netOfRoot(static_cast<std::size_t>(W + P), -1);
     std::vector<int> wireStart(1, 0), pinStart(1, 0);
+    // A net has a wire or two pins or more: room for as many nets as there
+    // can be, so that the nets are never moved as they are given (room not
+    // filled is never touched).
+    m.nets.reserve(static_cast<std::size_t>(W) + static_cast<std::size_t>(P) / 2);
     auto netOf = [&](int element) -> int {
         int root = uf.find(element);
         if (!valid[root]) return -1;
