@@ -107,8 +107,9 @@ struct PointNear {
 // tol, its closest point found by the same steps). A point farther than tol,
 // plus a margin far above rounding, outside the segment's box in x or y is
 // farther than tol from every point of it, and is turned away without the
-// distance.
-bool WithinTolerance(const XqGeLineSeg2d& s, const PointNear& near) {
+// distance. Forced inline into the joins' loops, which ask it for every
+// candidate (the call costs about a sixth of the test).
+[[gnu::always_inline]] inline bool WithinTolerance(const XqGeLineSeg2d& s, const PointNear& near) {
     const XqGePoint2d& p = near.p;
     const double tol = near.tol;
     const double scale =
