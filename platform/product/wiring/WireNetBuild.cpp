@@ -139,8 +139,12 @@ struct WireList {
     double length = 0.0;
 };
 
-void AddWire(WireList& wires, std::uint32_t drawing, const XqDbEntity* entity, int segment, const XqGePoint2d& a,
-             const XqGePoint2d& b, std::uint64_t entityOrder, std::uint32_t layer, double tol) {
+// Files the wire from a to b (none when they lie within tol of each other).
+// Forced inline into the walk of the drawing, once a line or a polyline's
+// segment.
+[[gnu::always_inline]] inline void AddWire(WireList& wires, std::uint32_t drawing, const XqDbEntity* entity,
+                                           int segment, const XqGePoint2d& a, const XqGePoint2d& b,
+                                           std::uint64_t entityOrder, std::uint32_t layer, double tol) {
     const double dx = b.x - a.x, dy = b.y - a.y;
     if (LengthWithin(dx, dy, tol)) return; // a point, no wire
     XqGeLineSeg2d line(a, b);
