@@ -218,12 +218,14 @@ void ReadDrawing(WireList& wires, const Drawing& d, std::uint32_t drawing, doubl
     std::uint64_t entityOrder = 0;
     // Wires come in runs on one layer: the last layer's answer is kept. The
     // entities of a layer share the text of its name, so that a text where
-    // the last one was is the same name without a comparison.
+    // the last one was is the same name without a comparison. (This and the
+    // other helpers of the walk asked once an entity are forced inline: the
+    // compiler leaves them calls.)
     const std::string* lastText = nullptr;
     std::string lastLayer;
     bool lastLayerIsWire = false, anyLayer = false;
     std::uint32_t lastNumber = 0; // of the last layer, when it is a wire layer
-    auto onWireLayer = [&](const std::string& layer) {
+    auto onWireLayer = [&](const std::string& layer) __attribute__((always_inline)) {
         if (&layer == lastText) return lastLayerIsWire;
         lastText = &layer;
         if (!anyLayer || layer != lastLayer) {
@@ -254,7 +256,9 @@ void ReadDrawing(WireList& wires, const Drawing& d, std::uint32_t drawing, doubl
     // entity ahead, found there once for its reading.
     const XqDbBlockReference* referencesAhead[kListAhead] = {};
     EntityKind kindsAhead[kListAhead] = {};
-    auto kindOf = [&](const XqDbObject* object) { return object ? kinds.of(object->isA()) : EntityKind::Other; };
+    auto kindOf = [&](const XqDbObject* object) __attribute__((always_inline)) {
+        return object ? kinds.of(object->isA()) : EntityKind::Other;
+    };
     for (std::size_t i = 0; i < kListAhead && i < ids.size(); ++i) kindsAhead[i] = kindOf(ids[i].object());
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (i + kEntityAhead < ids.size())
@@ -504,7 +508,8 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     // can be, so that the nets are never moved as they are given (room not
     // filled is never touched).
     m.nets.reserve(static_cast<std::size_t>(W) + static_cast<std::size_t>(P) / 2);
-    auto netOf = [&](int element) -> int {
+    // Forced inline into the two loops over the elements (else a call each).
+    auto netOf = [&](int element) __attribute__((always_inline)) -> int {
         int root = uf.find(element);
         if (!valid[root]) return -1;
         int& net = netOfRoot[static_cast<std::size_t>(root)];
