@@ -83,7 +83,7 @@ struct CodedJumpPin {
 // it lies within a hair of tol's square (a hair far above the rounding of
 // either), where hypot does; a tol whose square could leave the range of
 // doubles always goes to hypot.
-bool LengthWithin(double x, double y, double tol) {
+[[gnu::always_inline]] inline bool LengthWithin(double x, double y, double tol) {
     if (tol >= 1e-150 && tol <= 1e150) {
         const double squares = x * x + y * y;
         const double tol2 = tol * tol;
