@@ -713,6 +713,9 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     // lists of nets are runs of one array: counted, laid out, then filled.
     std::map<std::string, int> groupOfName;
     std::vector<int> groupSize;
+    // No more groups than nets: room for them all, so that none is moved.
+    m.groups.reserve(m.nets.size());
+    groupSize.reserve(m.nets.size());
     for (std::size_t n = 0; n < m.nets.size(); ++n) {
         Net& net = m.nets[n];
         int g;
