@@ -94,10 +94,11 @@ private:
 // on in its own cell. The cells of each sheet (a drawing of a network, with
 // coordinates of its own) lie apart from every other sheet's, so that a cell
 // lists one sheet's elements. Built in two steps: every element added, then
-// finish(); the lookups answer from then on (before, they find nothing). The
-// cells lie in one array: addressed by sheet, column and row over the extent
-// of what was added when that is compact (the usual drawing), else found
-// through an open-addressed table of the cells that hold anything.
+// finish(); or by build() from a walk of the elements. The lookups answer
+// from then on (before, they find nothing). The cells lie in one array:
+// addressed by sheet, column and row over the extent of what was added when
+// that is compact (the usual drawing), else found through an open-addressed
+// table of the cells that hold anything.
 class Grid {
 public:
     explicit Grid(double cell) : m_cell(cell), m_perCell(1.0 / cell) {}
