@@ -43,7 +43,7 @@ int Grid::CellNumber(long long x, long long y, std::uint32_t sheet) const {
     return m_slots[SlotOf(x, y, sheet)].cell;
 }
 
-// The list pass's inner part, forced inline into addBox and addSegment: a
+// The list pass's inner loop, forced inline into addBox and addSegment: a
 // call from one of the library's members to another goes through its table
 // of calls.
 [[gnu::always_inline]] inline void Grid::ListCells(int element, long long ix0, long long iy0, long long ix1,

@@ -192,7 +192,7 @@ private:
     // The passes of build() (Register: the adding of registrations, as
     // outside build()).
     enum class Pass : std::uint8_t { Register, List };
-    // The list pass's part for the cells of a box.
+    // What the list pass does for the cells of a box.
     void ListCells(int element, long long x0, long long y0, long long x1, long long y1, std::uint32_t sheet);
     // Whether the cells by column and row over the bound are compact for
     // expected registrations; if so, laid out so.
