@@ -83,7 +83,7 @@ struct CodedJumpPin {
 // it lies within a hair of tol's square (a hair far above the rounding of
 // either), where hypot does; a tol whose square could leave the range of
 // doubles always goes to hypot.
-bool LengthWithin(double x, double y, double tol) {
+[[gnu::always_inline]] inline bool LengthWithin(double x, double y, double tol) {
     if (tol >= 1e-150 && tol <= 1e150) {
         const double squares = x * x + y * y;
         const double tol2 = tol * tol;
@@ -107,8 +107,9 @@ struct PointNear {
 // tol, its closest point found by the same steps). A point farther than tol,
 // plus a margin far above rounding, outside the segment's box in x or y is
 // farther than tol from every point of it, and is turned away without the
-// distance.
-bool WithinTolerance(const XqGeLineSeg2d& s, const PointNear& near) {
+// distance. Forced inline into the joins' loops, which ask it for every
+// candidate (the call costs about a sixth of the test).
+[[gnu::always_inline]] inline bool WithinTolerance(const XqGeLineSeg2d& s, const PointNear& near) {
     const XqGePoint2d& p = near.p;
     const double tol = near.tol;
     const double scale =
@@ -138,8 +139,12 @@ struct WireList {
     double length = 0.0;
 };
 
-void AddWire(WireList& wires, std::uint32_t drawing, const XqDbEntity* entity, int segment, const XqGePoint2d& a,
-             const XqGePoint2d& b, std::uint64_t entityOrder, std::uint32_t layer, double tol) {
+// Files the wire from a to b (none when they lie within tol of each other).
+// Forced inline into the walk of the drawing, once a line or a polyline's
+// segment.
+[[gnu::always_inline]] inline void AddWire(WireList& wires, std::uint32_t drawing, const XqDbEntity* entity,
+                                           int segment, const XqGePoint2d& a, const XqGePoint2d& b,
+                                           std::uint64_t entityOrder, std::uint32_t layer, double tol) {
     const double dx = b.x - a.x, dy = b.y - a.y;
     if (LengthWithin(dx, dy, tol)) return; // a point, no wire
     XqGeLineSeg2d line(a, b);
@@ -213,12 +218,14 @@ void ReadDrawing(WireList& wires, const Drawing& d, std::uint32_t drawing, doubl
     std::uint64_t entityOrder = 0;
     // Wires come in runs on one layer: the last layer's answer is kept. The
     // entities of a layer share the text of its name, so that a text where
-    // the last one was is the same name without a comparison.
+    // the last one was is the same name without a comparison. (This and the
+    // other helpers of the walk asked once an entity are forced inline: the
+    // compiler leaves them calls.)
     const std::string* lastText = nullptr;
     std::string lastLayer;
     bool lastLayerIsWire = false, anyLayer = false;
     std::uint32_t lastNumber = 0; // of the last layer, when it is a wire layer
-    auto onWireLayer = [&](const std::string& layer) {
+    auto onWireLayer = [&](const std::string& layer) __attribute__((always_inline)) {
         if (&layer == lastText) return lastLayerIsWire;
         lastText = &layer;
         if (!anyLayer || layer != lastLayer) {
@@ -249,7 +256,9 @@ void ReadDrawing(WireList& wires, const Drawing& d, std::uint32_t drawing, doubl
     // entity ahead, found there once for its reading.
     const XqDbBlockReference* referencesAhead[kListAhead] = {};
     EntityKind kindsAhead[kListAhead] = {};
-    auto kindOf = [&](const XqDbObject* object) { return object ? kinds.of(object->isA()) : EntityKind::Other; };
+    auto kindOf = [&](const XqDbObject* object) __attribute__((always_inline)) {
+        return object ? kinds.of(object->isA()) : EntityKind::Other;
+    };
     for (std::size_t i = 0; i < kListAhead && i < ids.size(); ++i) kindsAhead[i] = kindOf(ids[i].object());
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (i + kEntityAhead < ids.size())
@@ -394,17 +403,38 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     // Elements: wires 0..W-1, pins W..W+P-1, in one grid: a cell lists its
     // wires, then its pins.
     Grid grid(m.cell);
+    // Wires of different drawings never meet (each drawing has its own
+    // coordinates): each drawing is a sheet of the grid. The grid is built
+    // over the bound of the boxes added (the bound found here rather than
+    // every registration kept: about two a wire and one a pin, in memory
+    // new to the process).
+    Grid::Bound bound{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                      -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 0};
+    auto note = [&bound](double x0, double y0, double x1, double y1, std::uint32_t drawing) {
+        bound.x0 = std::min(bound.x0, x0);
+        bound.y0 = std::min(bound.y0, y0);
+        bound.x1 = std::max(bound.x1, x1);
+        bound.y1 = std::max(bound.y1, y1);
+        bound.sheets = std::max(bound.sheets, drawing + 1);
+    };
+    for (const Wire& wire : m.wires) {
+        const XqGeLineSeg2d& s = wire.line;
+        note(std::min(s.start.x, s.end.x) - tol, std::min(s.start.y, s.end.y) - tol, std::max(s.start.x, s.end.x) + tol,
+             std::max(s.start.y, s.end.y) + tol, wire.drawing);
+    }
+    for (const Pin& pin : m.pins)
+        note(pin.point.x - tol, pin.point.y - tol, pin.point.x + tol, pin.point.y + tol, pin.drawing);
     // A wire mostly lies in two cells or a few more, a pin in one: room for
     // a little more than that, so that the lists seldom grow.
-    grid.reserve(static_cast<std::size_t>(W) * 9 / 4 + static_cast<std::size_t>(P) * 9 / 8);
-    // Wires of different drawings never meet (each drawing has its own
-    // coordinates): each drawing is a sheet of the grid.
-    for (int w = 0; w < W; ++w) grid.addSegment(w, m.wires[w].line, tol, m.wires[w].drawing);
-    for (int p = 0; p < P; ++p) {
-        const XqGePoint2d& q = m.pins[p].point;
-        grid.addBox(W + p, q.x - tol, q.y - tol, q.x + tol, q.y + tol, m.pins[p].drawing);
-    }
-    grid.finish();
+    grid.build(
+        [&](Grid& adding) {
+            for (int w = 0; w < W; ++w) adding.addSegment(w, m.wires[w].line, tol, m.wires[w].drawing);
+            for (int p = 0; p < P; ++p) {
+                const XqGePoint2d& q = m.pins[p].point;
+                adding.addBox(W + p, q.x - tol, q.y - tol, q.x + tol, q.y + tol, m.pins[p].drawing);
+            }
+        },
+        bound, static_cast<std::size_t>(W) * 9 / 4 + static_cast<std::size_t>(P) * 9 / 8);
 
     const bool oneDrawing = drawings.size() == 1;
     // Each element's root is kept while its candidates are walked: only
@@ -474,7 +504,12 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     // + 1]), laid out one after the other, then filled.
     std::vector<int> netOfRoot(static_cast<std::size_t>(W + P), -1);
     std::vector<int> wireStart(1, 0), pinStart(1, 0);
-    auto netOf = [&](int element) -> int {
+    // A net has a wire or two pins or more: room for as many nets as there
+    // can be, so that the nets are never moved as they are given (room not
+    // filled is never touched).
+    m.nets.reserve(static_cast<std::size_t>(W) + static_cast<std::size_t>(P) / 2);
+    // Forced inline into the two loops over the elements (else a call each).
+    auto netOf = [&](int element) __attribute__((always_inline)) -> int {
         int root = uf.find(element);
         if (!valid[root]) return -1;
         int& net = netOfRoot[static_cast<std::size_t>(root)];
@@ -678,6 +713,9 @@ Model BuildModel(const std::vector<Drawing>& drawings, double tol, bool joinJump
     // lists of nets are runs of one array: counted, laid out, then filled.
     std::map<std::string, int> groupOfName;
     std::vector<int> groupSize;
+    // No more groups than nets: room for them all, so that none is moved.
+    m.groups.reserve(m.nets.size());
+    groupSize.reserve(m.nets.size());
     for (std::size_t n = 0; n < m.nets.size(); ++n) {
         Net& net = m.nets[n];
         int g;

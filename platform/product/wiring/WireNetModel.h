@@ -94,10 +94,11 @@ private:
 // on in its own cell. The cells of each sheet (a drawing of a network, with
 // coordinates of its own) lie apart from every other sheet's, so that a cell
 // lists one sheet's elements. Built in two steps: every element added, then
-// finish(); the lookups answer from then on (before, they find nothing). The
-// cells lie in one array: addressed by sheet, column and row over the extent
-// of what was added when that is compact (the usual drawing), else found
-// through an open-addressed table of the cells that hold anything.
+// finish(); or by build() from a walk of the elements. The lookups answer
+// from then on (before, they find nothing). The cells lie in one array:
+// addressed by sheet, column and row over the extent of what was added when
+// that is compact (the usual drawing), else found through an open-addressed
+// table of the cells that hold anything.
 class Grid {
 public:
     explicit Grid(double cell) : m_cell(cell), m_perCell(1.0 / cell) {}
@@ -128,6 +129,32 @@ public:
     void addSegment(int element, const XqGeLineSeg2d& s, double tol, std::uint32_t sheet = 0);
     // Ends the adding: the lists of the cells are laid out for the lookups.
     void finish();
+    // What a walk of build() adds lies within: every box, and every
+    // segment with the tolerance around it, within x0..x1 and y0..y1, on a
+    // sheet below sheets.
+    struct Bound {
+        double x0, y0, x1, y1;
+        std::uint32_t sheets;
+    };
+    // Builds a grid nothing was added to from the elements that
+    // each(grid) adds (by addBox and addSegment, the same ones in the same
+    // order on every call): the same lists as the adding and finish() make.
+    // Where the cells by column and row over the bound are few for about
+    // expected registrations, each is called once and a cell and an element
+    // are kept a listing (a third of a registration); else, or when an
+    // element's cells leave the bound, each is called (once more) to add and
+    // finish as above.
+    template <class EachElement> void build(EachElement&& each, const Bound& bound, std::size_t expected) {
+        if (LayOut(bound, expected)) {
+            m_pass = Pass::List;
+            each(*this);
+            m_pass = Pass::Register;
+            if (ListsLaidOut()) return;
+        }
+        reserve(expected);
+        each(*this);
+        finish();
+    }
     // The elements of the sheet's cell holding the point (asked for at every
     // wire end and pin of a build: the cells by column and row answer here).
     std::span<const int> at(const XqGePoint2d& p, std::uint32_t sheet = 0) const {
@@ -162,6 +189,20 @@ private:
     // Registers the element in every cell of the sheet from column x0 and
     // row y0 to column x1 and row y1 (none when x0 > x1 or y0 > y1).
     void addCells(int element, long long x0, long long y0, long long x1, long long y1, std::uint32_t sheet);
+    // The passes of build() (Register: the adding of registrations, as
+    // outside build()).
+    enum class Pass : std::uint8_t { Register, List };
+    // What the list pass does for the cells of a box.
+    void ListCells(int element, long long x0, long long y0, long long x1, long long y1, std::uint32_t sheet);
+    // Whether the cells by column and row over the bound are compact for
+    // expected registrations; if so, laid out so.
+    bool LayOut(const Bound& bound, std::size_t expected);
+    // After the list pass: the lists of the cells laid out; false (the grid
+    // as new) when an element's cells left the bound.
+    bool ListsLaidOut();
+    // The cells by column and row from the extent of what was added, when
+    // it is compact for the count of registrations (see finish()).
+    bool DenseExtent(unsigned long long registrations);
 
     struct Slot {
         long long x = 0, y = 0;
@@ -194,6 +235,17 @@ private:
     std::vector<Registration> m_added;
     long long m_addedX0 = 0, m_addedX1 = 0, m_addedY0 = 0, m_addedY1 = 0;
     std::uint32_t m_addedSheets = 0; // the last sheet + 1
+    Pass m_pass = Pass::Register;
+    // In the list pass: the cell and element of each listing, the last
+    // element listed in each cell, and whether a cell fell outside the
+    // bound.
+    struct Listing {
+        int cell;
+        int element;
+    };
+    std::vector<Listing> m_listings;
+    std::vector<int> m_last;
+    bool m_outside = false;
     // After finish(): dense, the cell at (x, y) of sheet s is number (s *
     // m_rows + y - m_y0) * m_columns + (x - m_x0); else the table numbers
     // the cells.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <random>
 #include <tuple>
@@ -85,6 +86,108 @@ void ExpectListsAsAMapOfCells(bool farElement) {
 TEST(CellGridTest, ListsAsAMapOfCellsByColumnAndRow) { ExpectListsAsAMapOfCells(false); }
 
 TEST(CellGridTest, ListsAsAMapOfCellsThroughTheTableWhenFarFlung) { ExpectListsAsAMapOfCells(true); }
+
+// A walk of elements over three sheets: boxes, short segments, long slanted
+// segments (registered along their samples), elements of a box and a
+// segment, some elements added twice in a row; one element more far out, or
+// at a coordinate that is not a number (which lies in the first column).
+// Every walk adds the same.
+enum class Odd { None, Far, NotANumber };
+void AddWalk(Grid& grid, int elements, Odd odd) {
+    std::mt19937_64 random(11);
+    auto coordinate = [&](long long reach) {
+        return static_cast<double>(static_cast<long long>(random() % (2 * reach)) - reach) * 0.37;
+    };
+    for (int element = 0; element < elements; ++element) {
+        const auto sheet = static_cast<std::uint32_t>(element % 3);
+        const double x = coordinate(2500), y = coordinate(60);
+        const double w = static_cast<double>(random() % 7) * 0.6;
+        const double length = static_cast<double>(random() % 200);
+        const double angle = static_cast<double>(random() % 360) * 0.0174533;
+        const XqGeLineSeg2d segment(XqGePoint2d(x, y),
+                                    XqGePoint2d(x + length * std::cos(angle), y + length * std::sin(angle)));
+        const XqGeLineSeg2d shortSegment(XqGePoint2d(x, y), XqGePoint2d(x + w * 2.0, y));
+        const auto kind = random() % 4;
+        for (int twice = 0; twice < (element % 5 == 0 ? 2 : 1); ++twice) {
+            if (kind == 0 || kind == 3) grid.addBox(element, x, y, x + w, y + w, sheet);
+            if (kind == 1) grid.addSegment(element, shortSegment, 0.05, sheet);
+            if (kind == 2 || kind == 3) grid.addSegment(element, segment, 0.05, sheet);
+        }
+        if (element != elements / 2) continue;
+        if (odd == Odd::Far) grid.addBox(element, -3e9, 5e8, -3e9 + 1.0, 5e8, sheet);
+        if (odd == Odd::NotANumber) grid.addBox(element, std::nan(""), 5.0, std::nan(""), 5.0, sheet);
+    }
+}
+
+TEST(CellGridTest, BuildFromAWalkListsAsTheAddingAndFinish) {
+    // The bound of the walk's boxes and segments (with their tolerance).
+    const Grid::Bound walked{-1126.0, -223.0, 1126.0, 223.0, 3};
+    auto cut = [](Grid::Bound bound) {
+        bound.x1 = 600.0;
+        return bound;
+    };
+    struct Case {
+        const char* name;
+        int elements;
+        Odd odd;
+        Grid::Bound bound;
+        std::size_t expected; // about the registrations of the walk
+        bool dense;           // the cells by column and row
+        // By walk, whether the cells were by column and row then: the lists
+        // (dense), the adding (not), or both.
+        std::vector<bool> denseByWalk;
+        XqGePoint2d oddPoint; // where the odd element is found
+    };
+    const double nan = std::nan("");
+    const Case cases[] = {
+        {"compact", 4000, Odd::None, walked, 1000000, true, {true}, {}},
+        {"compact, fewer expected", 4000, Odd::None, walked, 0, true, {false}, {}},
+        {"compact, bound cut short", 4000, Odd::None, cut(walked), 1000000, true, {true, false}, {}},
+        {"compact, a sheet left out", 4000, Odd::None, {-1126.0, -223.0, 1126.0, 223.0, 2}, 1000000, true,
+         {true, false}, {}},
+        {"far-flung, in the bound", 4000, Odd::Far, {-3e9, -223.0, 1126.0, 5e8, 3}, 1000000, false, {false},
+         {-3e9 + 0.5, 5e8 + 0.5}},
+        {"far-flung, beyond the bound", 4000, Odd::Far, walked, 1000000, false, {true, false}, {-3e9 + 0.5, 5e8 + 0.5}},
+        {"not a number", 4000, Odd::NotANumber, walked, 1000000, false, {true, false}, {nan, 5.5}},
+        {"one element", 1, Odd::None, walked, 1000000, true, {true}, {}},
+        {"no element", 0, Odd::None, {0.0, 0.0, 0.0, 0.0, 0}, 0, false, {false}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid added(2.0);
+        AddWalk(added, c.elements, c.odd);
+        added.finish();
+        Grid built(2.0);
+        std::vector<bool> denseByWalk;
+        built.build(
+            [&](Grid& grid) {
+                denseByWalk.push_back(grid.dense());
+                AddWalk(grid, c.elements, c.odd);
+            },
+            c.bound, c.expected);
+        EXPECT_EQ(denseByWalk, c.denseByWalk);
+        EXPECT_EQ(built.dense(), c.dense);
+        EXPECT_EQ(added.dense(), c.dense);
+        // Every cell the walk can reach, on every sheet and one beyond.
+        std::size_t listing = 0;
+        for (std::uint32_t sheet = 0; sheet <= 3; ++sheet)
+            for (double x = -1201.0; x <= 1201.0; x += 2.0)
+                for (double y = -225.0; y <= 225.0; y += 2.0) {
+                    const std::vector<int> list = Listed(built, x, y, sheet);
+                    ASSERT_EQ(list, Listed(added, x, y, sheet)) << sheet << ": " << x << "," << y;
+                    if (!list.empty()) ++listing;
+                }
+        EXPECT_EQ(listing > 1000, c.elements > 1000) << listing << " cells listing elements";
+        if (c.odd != Odd::None) {
+            const auto sheet = static_cast<std::uint32_t>((c.elements / 2) % 3);
+            EXPECT_EQ(Listed(built, c.oddPoint.x, c.oddPoint.y, sheet), std::vector<int>{c.elements / 2});
+            EXPECT_EQ(Listed(added, c.oddPoint.x, c.oddPoint.y, sheet), std::vector<int>{c.elements / 2});
+        }
+        std::vector<int> inBuilt, inAdded;
+        EXPECT_EQ(built.inBox(-40.0, -20.0, 40.0, 20.0, inBuilt, 1), added.inBox(-40.0, -20.0, 40.0, 20.0, inAdded, 1));
+        EXPECT_EQ(inBuilt, inAdded);
+    }
+}
 
 TEST(CellGridTest, AnElementMetAgainAfterAnotherIsListedAgain) {
     Grid grid(1.0);
