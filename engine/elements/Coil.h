@@ -65,7 +65,7 @@ public:
     double sinceRequest = 0.0;          // seconds since the pending request
     double onDelay = 0.01;
     double offDelay = 0.01;
-    std::vector<OpStepRecord> history;  // {state, code, step}
+    ElementHistory<OpStepRecord> history;  // {state, code, step}
     std::vector<CCont*> contacts;       // driven contacts (not owned)
     std::int32_t phase = 5;
 

@@ -73,7 +73,7 @@ public:
     CCoil* coil = nullptr;   // the driver: coil, keep SET half, button actuator or cam switch
     CCoil* coil2 = nullptr;  // the RESET half of a keep relay
     std::vector<CCont*> linked; // other contacts of a device without a coil element
-    std::vector<OpStepRecord> history; // {closed, flags, step}
+    ElementHistory<OpStepRecord> history; // {closed, flags, step}
     double onDelay = 0.0;
     double offDelay = 0.0;
 
