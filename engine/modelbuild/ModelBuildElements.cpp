@@ -183,14 +183,15 @@ private:
 // one group, its members in the order they were made.
 class GroupGathering {
 public:
-    // Room for this many members without growing, and for groups of about
-    // two members each (the members of a device in one drawing) before the
-    // name table grows.
+    // Room for this many members without growing. The name table gets room
+    // for as many groups as members: a device's elements often stand in
+    // groups of one (a coil whose contacts no route passes), and a table
+    // that grew would take its room twice.
     void Reserve(std::size_t members) {
         m_order.reserve(members);
         m_groups.reserve(members);
         m_keys.reserve(members);
-        m_byName.Reserve(members / 2);
+        m_byName.Reserve(members);
     }
 
     void Add(const char* pooled, CSymbolState* element, const SymbolTexts* texts) {
