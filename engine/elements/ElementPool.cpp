@@ -1,10 +1,7 @@
 #include "engine/elements/ElementPool.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -22,17 +19,16 @@ namespace elementpool {
 namespace {
 
 // Sizes are rounded up to the heap's alignment; an element larger than
-// kLargest comes from the heap itself.
+// kLargest comes from the heap itself. A block stays below the size from
+// which the heap maps memory of its own, so that a block given back is
+// reused by the heap (and by the next build's blocks): memory the process
+// has touched before costs far less than fresh pages. (Blocks growing to
+// huge pages were tried: the heap then maps them afresh for each build, and
+// a job of 10,000 rungs run again took about 2,000 more fresh pages.)
 constexpr std::size_t kGrain = alignof(std::max_align_t);
 constexpr std::size_t kLargest = 1024;
+constexpr std::size_t kBlockBytes = 64 * 1024 - 64;
 constexpr std::size_t kClasses = kLargest / kGrain + 1;
-// The first block is small, so that a small model takes little memory;
-// each further block is as large as all before it together, up to blocks
-// of one huge page (2 MiB), which are aligned to it and advised onto huge
-// pages: a large model's elements then cost far fewer fresh pages, each of
-// them far cheaper to take than 4 KiB pages.
-constexpr std::size_t kFirstBlock = 64 * 1024 - 64;
-constexpr std::size_t kLargestBlock = 2 * 1024 * 1024;
 
 constexpr std::size_t Rounded(std::size_t bytes) { return (bytes + kGrain - 1) / kGrain * kGrain; }
 
@@ -83,42 +79,28 @@ public:
     // The rooms alive that are elements (the others are their parts).
     std::size_t& Elements() { return elements_; }
     std::size_t Blocks() const { return blocks_.size(); }
-    std::size_t Held() const { return held_; }
 
 private:
-    struct Block {
-        char* memory;
-        std::size_t bytes;
-    };
-
     void NewBlock() {
-        const std::size_t bytes = std::clamp(held_, kFirstBlock, kLargestBlock);
         blocks_.reserve(blocks_.size() + 1);
-        void* block = bytes == kLargestBlock ? std::aligned_alloc(kLargestBlock, bytes) : std::malloc(bytes);
-        if (!block) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-        if (bytes == kLargestBlock) ::madvise(block, bytes, MADV_HUGEPAGE);
-#endif
-        blocks_.push_back(Block{static_cast<char*>(block), bytes});
-        held_ += bytes;
-        POOL_POISON(block, bytes);
-        next_ = static_cast<char*>(block);
-        end_ = next_ + bytes / kGrain * kGrain;
+        char* block = static_cast<char*>(::operator new(kBlockBytes));
+        blocks_.push_back(block);
+        POOL_POISON(block, kBlockBytes);
+        next_ = block;
+        end_ = block + kBlockBytes / kGrain * kGrain;
     }
 
     void ReleaseBlocks() noexcept {
-        for (const Block& block : blocks_) {
-            POOL_UNPOISON(block.memory, block.bytes);
-            std::free(block.memory);
+        for (char* block : blocks_) {
+            POOL_UNPOISON(block, kBlockBytes);
+            ::operator delete(block);
         }
         blocks_.clear();
         std::fill(std::begin(free_), std::end(free_), nullptr);
         next_ = end_ = nullptr;
-        held_ = 0;
     }
 
-    std::vector<Block> blocks_;
-    std::size_t held_ = 0; // the bytes of every block
+    std::vector<char*> blocks_;
     char* next_ = nullptr;
     char* end_ = nullptr;
     void* free_[kClasses] = {}; // by size class: the last room freed
@@ -169,6 +151,5 @@ void Release(void* memory, std::size_t bytes) noexcept {
 
 std::size_t LiveCount() { return ThePool().Elements(); }
 std::size_t BlockCount() { return ThePool().Blocks(); }
-std::size_t HeldBytes() { return ThePool().Held(); }
 
 } // namespace elementpool

@@ -5,8 +5,7 @@
 // its own. The pool carves them one after the other out of large blocks, so
 // that they lie packed in the order made, and keeps a freed element's room
 // for the next element of its size (chained through the freed rooms
-// themselves). The blocks grow with the pool, up to blocks of one huge page.
-// When no element is left the blocks go back to the heap, which hands the
+// themselves). When no element is left the blocks go back to the heap, which hands the
 // same memory to the next build.
 //
 // Under AddressSanitizer the room of a freed element and the block beyond
@@ -38,9 +37,8 @@ void* AllocatePart(std::size_t bytes);
 void ReleasePart(void* memory, std::size_t bytes) noexcept;
 
 // For tests: the elements alive in pool memory (their parts not counted),
-// the blocks held and their bytes.
+// and the blocks held.
 std::size_t LiveCount();
 std::size_t BlockCount();
-std::size_t HeldBytes();
 
 } // namespace elementpool

@@ -132,25 +132,6 @@ TEST(ElementPool, FreedRoomsOfOneSizeComeBackEachOnce) {
     for (CSymbolState* e : remade) delete e;
 }
 
-TEST(ElementPool, BlocksGrowWithThePoolAndGoWhole) {
-    if (elementpool::BlockCount() != 0) GTEST_SKIP() << "elements of another test are alive";
-    // A large model's worth of elements, about 8 MB.
-    std::vector<CSymbolState*> made;
-    std::size_t bytes = 0;
-    for (std::uint32_t n = 0; bytes < 8u * 1024 * 1024; ++n) {
-        made.push_back(MakeElement(n));
-        bytes += SizeOfKind(made.back());
-    }
-    // Blocks of a fixed small size would be more than a hundred.
-    EXPECT_LE(elementpool::BlockCount(), 12u);
-    EXPECT_GE(elementpool::HeldBytes(), bytes);
-    EXPECT_LE(elementpool::HeldBytes(), 2 * bytes + 2u * 1024 * 1024);
-    for (std::uint32_t n = 0; n < made.size(); ++n) ASSERT_EQ(made[n]->key, KeyOf(n)) << n;
-    for (CSymbolState* element : made) delete element;
-    EXPECT_EQ(elementpool::BlockCount(), 0u);
-    EXPECT_EQ(elementpool::HeldBytes(), 0u);
-}
-
 TEST(ElementPool, ListsOfTheAllocatorKeepTheirValuesThroughEveryGrowth) {
     const std::size_t live = elementpool::LiveCount();
     std::unique_ptr<CSymbolState> keep(new CFuka("keep", KeyOf(1))); // the blocks stay
