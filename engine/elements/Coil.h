@@ -7,6 +7,7 @@
 // evaluation shows ON or TRIP), 1 just de-energised (shows OFF next), 2 ON
 // delay running, 3 OFF delay running.
 
+#include "engine/elements/ElementPoolAllocator.h"
 #include "engine/elements/StateWords.h"
 #include "engine/elements/SymbolState.h"
 
@@ -66,7 +67,7 @@ public:
     double onDelay = 0.01;
     double offDelay = 0.01;
     ElementHistory<OpStepRecord> history;  // {state, code, step}
-    std::vector<CCont*> contacts;       // driven contacts (not owned)
+    ElementList<CCont*> contacts;       // driven contacts (not owned)
     std::int32_t phase = 5;
 
 protected:

@@ -1,14 +1,15 @@
 #pragma once
 // An allocator that takes its memory from the element pool
 // (engine/elements/ElementPool.h), for the small lists an element keeps (its
-// history): they then lie among the elements, carved from the same blocks,
-// rather than each taking a chunk of the general heap. Sizes past the
-// pool's come from the heap, as the pool's own do.
+// history, the contacts it drives): they then lie among the elements, carved
+// from the same blocks, rather than each taking a chunk of the general heap.
+// Sizes past the pool's come from the heap, as the pool's own do.
 
 #include "engine/elements/ElementPool.h"
 
 #include <cstddef>
 #include <new>
+#include <vector>
 
 template <class T>
 class ElementPoolAllocator {
@@ -29,3 +30,7 @@ public:
     // One pool: memory of one allocator may go back through any other.
     friend bool operator==(const ElementPoolAllocator&, const ElementPoolAllocator&) noexcept { return true; }
 };
+
+// A list an element keeps, in the pool.
+template <class T>
+using ElementList = std::vector<T, ElementPoolAllocator<T>>;
