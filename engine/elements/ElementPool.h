@@ -5,8 +5,10 @@
 // its own. The pool carves them one after the other out of large blocks, so
 // that they lie packed in the order made, and keeps a freed element's room
 // for the next element of its size (chained through the freed rooms
-// themselves). When no element is left the blocks go back to the heap, which hands the
-// same memory to the next build.
+// themselves). The small lists an element keeps come from the same blocks
+// (engine/elements/ElementPoolAllocator.h). When no element and no list is
+// left the blocks go back to the heap, which hands the same memory to the
+// next build.
 //
 // Under AddressSanitizer the room of a freed element and the block beyond
 // the last one carved are marked unaddressable, as the heap's would be.
@@ -30,7 +32,7 @@ namespace elementpool {
 void* Allocate(std::size_t bytes);
 // Gives back what Allocate handed out for the same size.
 void Release(void* memory, std::size_t bytes) noexcept;
-// The same for a part of an element (its history): taken from the same
+// The same for a part of an element (a list it keeps): taken from the same
 // blocks, which stay while any element or part is alive, and not counted
 // as an element.
 void* AllocatePart(std::size_t bytes);

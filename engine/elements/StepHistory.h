@@ -49,6 +49,8 @@ using ElementHistory = std::vector<R, ElementPoolAllocator<R>>;
 // rounded up so that the block fills a small heap chunk (the allocator hands
 // out chunks of 24, 40, 56... usable bytes: 16 * k + 24), so that a history's first appends move it once
 // where doubling from its single start record would move it at each.
+// (The element pool, where the elements' histories lie, hands out rooms of
+// 16-byte steps: such a block takes 16 * k + 32 bytes there.)
 template <class R>
 std::size_t GrownHistoryCapacity(std::size_t capacity) {
     const std::size_t wanted = std::max<std::size_t>(2 * capacity, 2) * sizeof(R);
