@@ -54,5 +54,5 @@ public:
     std::int32_t stays = 0;     // 1 stays where it was put; 0 momentary
     std::int32_t subKind = 0;
     // history (inherited): {closed, code, step}, initial {1 - restOpen, 4, 0}
-    std::vector<CButtonCoil*> linked; // other sub-kind 4/8/16 elements of the same name
+    ElementList<CButtonCoil*> linked; // other sub-kind 4/8/16 elements of the same name
 };

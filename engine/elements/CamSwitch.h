@@ -58,5 +58,5 @@ public:
     std::uint16_t position = 0;   // current position index
     std::int16_t requested = 0;   // requested position index
     std::string positions;        // position names, TAB-separated
-    std::vector<PositionStepRecord> positionHistory; // initial {0.0, 0}
+    ElementHistory<PositionStepRecord> positionHistory; // initial {0.0, 0}
 };

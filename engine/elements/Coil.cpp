@@ -36,7 +36,7 @@ double SmallestPositive(double t, double c) {
 CCoil::CCoil(std::string name_, SymKey key_) : CCoil(std::move(name_), key_, kKindCoil) {}
 
 CCoil::CCoil(std::string name_, SymKey key_, std::uint16_t kind_)
-    : CSymbolState(std::move(name_), key_, kind_), history(StartHistory(OpStepRecord{0, kOpRestore, 0})) {}
+    : CSymbolState(std::move(name_), key_, kind_), history(StartElementHistory(OpStepRecord{0, kOpRestore, 0})) {}
 
 bool CCoil::GetPendingOperationText(std::string&, std::string& operationText) {
     if (sinceRequest != 0.0 || noRequest != 0) return false;

@@ -7,6 +7,7 @@
 // evaluation shows ON or TRIP), 1 just de-energised (shows OFF next), 2 ON
 // delay running, 3 OFF delay running.
 
+#include "engine/elements/ElementPoolAllocator.h"
 #include "engine/elements/StateWords.h"
 #include "engine/elements/SymbolState.h"
 
@@ -65,8 +66,8 @@ public:
     double sinceRequest = 0.0;          // seconds since the pending request
     double onDelay = 0.01;
     double offDelay = 0.01;
-    std::vector<OpStepRecord> history;  // {state, code, step}
-    std::vector<CCont*> contacts;       // driven contacts (not owned)
+    ElementHistory<OpStepRecord> history;  // {state, code, step}
+    ElementList<CCont*> contacts;       // driven contacts (not owned)
     std::int32_t phase = 5;
 
 protected:

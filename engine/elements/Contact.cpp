@@ -22,7 +22,7 @@ CCont::CCont(std::string name_, SymKey key_, std::uint16_t form_, std::int16_t r
       form(form_),
       closed(form_ == 0 ? 1 : 0),
       role(role_),
-      history(StartHistory(OpStepRecord{static_cast<std::uint8_t>(form_ == 0 ? 1 : 0), kContactFollows, 0})) {}
+      history(StartElementHistory(OpStepRecord{static_cast<std::uint8_t>(form_ == 0 ? 1 : 0), kContactFollows, 0})) {}
 
 bool CCont::GetPendingOperationText(std::string&, std::string& operationText) {
     if (idle != 0 || elapsed != 0.0) return false;

@@ -4,6 +4,7 @@
 // by the energise and de-energise marks. Requests commit 0.5 s later.
 
 #include "engine/elements/CamSwitch.h"
+#include "engine/elements/ElementPoolAllocator.h"
 #include "engine/elements/StateWords.h"
 #include "engine/elements/SymbolState.h"
 
@@ -72,8 +73,8 @@ public:
     std::int32_t idle = 1;             // 1 while no change is pending
     CCoil* coil = nullptr;   // the driver: coil, keep SET half, button actuator or cam switch
     CCoil* coil2 = nullptr;  // the RESET half of a keep relay
-    std::vector<CCont*> linked; // other contacts of a device without a coil element
-    std::vector<OpStepRecord> history; // {closed, flags, step}
+    ElementList<CCont*> linked; // other contacts of a device without a coil element
+    ElementHistory<OpStepRecord> history; // {closed, flags, step}
     double onDelay = 0.0;
     double offDelay = 0.0;
 

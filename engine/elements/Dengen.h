@@ -66,7 +66,7 @@ public:
     // Whether the route index lies on this source's page.
     bool HoldsRoute(std::int64_t route) const { return route >= firstRoute && route <= lastRoute; }
 
-    std::vector<StateStepRecord> history = StartHistory(StateStepRecord{0, 0}); // every source starts off
+    ElementHistory<StateStepRecord> history = StartElementHistory(StateStepRecord{0, 0}); // every source starts off
     std::int32_t firstRoute = 0;   // route indices (grid rows - 2) of the source's page
     std::int32_t lastRoute = -1;
     std::int16_t colourIndex = 0;  // colour index of the first pole

@@ -35,8 +35,8 @@ template <class List>
 // Starts fetching the last entry of a list and the room after it, where an
 // append reads and writes (a history's newest record); an empty list is
 // ignored.
-template <class T>
-[[gnu::always_inline]] inline void PrefetchListEnd(const std::vector<T>& list) {
+template <class T, class A>
+[[gnu::always_inline]] inline void PrefetchListEnd(const std::vector<T, A>& list) {
     if (list.empty()) return;
     const T* last = list.data() + (list.size() - 1);
     __builtin_prefetch(last);
@@ -44,8 +44,8 @@ template <class T>
 }
 // Starts fetching the first line of a list's entries (a short list of
 // pointers fits in it); an empty list is ignored.
-template <class T>
-[[gnu::always_inline]] inline void PrefetchListStart(const std::vector<T>& list) {
+template <class T, class A>
+[[gnu::always_inline]] inline void PrefetchListStart(const std::vector<T, A>& list) {
     if (!list.empty()) __builtin_prefetch(list.data());
 }
 

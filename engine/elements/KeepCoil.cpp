@@ -9,7 +9,7 @@
 CKeepCoil::CKeepCoil(std::string name_, SymKey key_, bool isSet_)
     : CCoil(std::move(name_), key_, kKindKeepCoil),
       isSet(isSet_ ? 1 : 0),
-      keepHistory(StartHistory(StateStepRecord{static_cast<std::uint8_t>(isSet_ ? 0 : 1), 0})) {
+      keepHistory(StartElementHistory(StateStepRecord{static_cast<std::uint8_t>(isSet_ ? 0 : 1), 0})) {
     phase = 5;
 }
 
@@ -122,7 +122,7 @@ std::string CKeepCoil::FormatHistory(const std::vector<double>& stepIntervals,
     std::vector<std::pair<std::uint32_t, std::string>> items;
     if (all) {
         const bool inverted = !isSet && partner != nullptr;
-        const std::vector<StateStepRecord>& records = inverted ? partner->keepHistory : keepHistory;
+        const ElementHistory<StateStepRecord>& records = inverted ? partner->keepHistory : keepHistory;
         for (const StateStepRecord& r : records) {
             const bool on = inverted ? r.state == 0 : r.state != 0;
             items.emplace_back(r.step, StateWord(on ? kStateOn : kStateOff));

@@ -28,7 +28,7 @@ public:
 
     std::uint8_t isSet = 0;                  // 1 SET half, 0 RESET half
     std::uint8_t latched = 0;                // SET half: the relay is set
-    std::vector<StateStepRecord> keepHistory; // initial {1 - isSet, 0}
+    ElementHistory<StateStepRecord> keepHistory; // initial {1 - isSet, 0}
     CKeepCoil* partner = nullptr;            // the other half, or null
     // The half's own input from the routes is the inherited `energised`.
 };

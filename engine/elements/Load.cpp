@@ -27,7 +27,7 @@ std::string ModeList() {
 } // namespace
 
 CFuka::CFuka(std::string name_, SymKey key_)
-    : CSymbolState(std::move(name_), key_, kKindLoad), history(StartHistory(LoadStepRecord{0, 0, 0, 0})) {}
+    : CSymbolState(std::move(name_), key_, kKindLoad), history(StartElementHistory(LoadStepRecord{0, 0, 0, 0})) {}
 
 void CFuka::RecordState(bool forced, bool on_) {
     AppendStepRecord(history, LoadStepRecord{static_cast<std::uint8_t>(forced ? 1 : 0),

@@ -71,5 +71,5 @@ public:
     // The colour index of a lamp of the project's lamp settings, given when
     // the main window lays out its grid; -1 for a load that is no lamp.
     int lampColour = -1;
-    std::vector<LoadStepRecord> history; // initial all zero
+    ElementHistory<LoadStepRecord> history; // initial all zero
 };

@@ -7,10 +7,15 @@
 // - value at step s: the record i (i < n - 1) with step(i) <= s < step(i+1),
 //   else the last record;
 // - cut back: only the first record stays.
+// The elements' and sources' histories take their room from the element
+// pool (ElementHistory); the rules take a history of any allocator.
+
+#include "engine/elements/ElementPoolAllocator.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct StateStepRecord {
@@ -36,10 +41,16 @@ struct PositionStepRecord {
     std::uint32_t step = 0;
 };
 
+// A history as the elements and power sources keep it.
+template <class R>
+using ElementHistory = std::vector<R, ElementPoolAllocator<R>>;
+
 // The room a full history of `capacity` records grows to: twice as many,
 // rounded up so that the block fills a small heap chunk (the allocator hands
 // out chunks of 24, 40, 56... usable bytes: 16 * k + 24), so that a history's first appends move it once
 // where doubling from its single start record would move it at each.
+// (The element pool, where the elements' histories lie, hands out rooms of
+// 16-byte steps: such a block takes 16 * k + 32 bytes there.)
 template <class R>
 std::size_t GrownHistoryCapacity(std::size_t capacity) {
     const std::size_t wanted = std::max<std::size_t>(2 * capacity, 2) * sizeof(R);
@@ -56,17 +67,23 @@ constexpr std::size_t FirstHistoryCapacity() {
 }
 
 // A history of the one record, with the room of FirstHistoryCapacity.
-template <class R>
-std::vector<R> StartHistory(const R& first) {
-    std::vector<R> history;
+template <class R, class A = std::allocator<R>>
+std::vector<R, A> StartHistory(const R& first) {
+    std::vector<R, A> history;
     history.reserve(FirstHistoryCapacity<R>());
     history.push_back(first);
     return history;
 }
 
-// Appends or overwrites by the rule above; `record.step` is the step.
+// The same as an element's history.
 template <class R>
-void AppendStepRecord(std::vector<R>& history, const R& record) {
+ElementHistory<R> StartElementHistory(const R& first) {
+    return StartHistory<R, ElementPoolAllocator<R>>(first);
+}
+
+// Appends or overwrites by the rule above; `record.step` is the step.
+template <class R, class A>
+void AppendStepRecord(std::vector<R, A>& history, const R& record) {
     if (history.empty()) return;
     R& last = history.back();
     if (last.step == record.step) {
@@ -79,8 +96,8 @@ void AppendStepRecord(std::vector<R>& history, const R& record) {
 
 // The record in force at the step; null only for an empty history.
 // Steps grow along a history, so the lookup is a binary search.
-template <class R>
-const R* RecordAtStep(const std::vector<R>& history, std::uint32_t step) {
+template <class R, class A>
+const R* RecordAtStep(const std::vector<R, A>& history, std::uint32_t step) {
     if (history.empty()) return nullptr;
     // Mostly the step asked is the newest.
     if (history.back().step <= step) return &history.back();
@@ -92,7 +109,7 @@ const R* RecordAtStep(const std::vector<R>& history, std::uint32_t step) {
 }
 
 // Keeps only the first record.
-template <class R>
-void CutBackHistory(std::vector<R>& history) {
+template <class R, class A>
+void CutBackHistory(std::vector<R, A>& history) {
     if (history.size() > 1) history.resize(1);
 }

@@ -72,8 +72,8 @@ public:
             }
         }
 
-        if (mainCoil) mainCoil->contacts = m_contacts;
-        if (secondCoil) secondCoil->contacts = m_contacts;
+        if (mainCoil) mainCoil->contacts.assign(m_contacts.begin(), m_contacts.end());
+        if (secondCoil) secondCoil->contacts.assign(m_contacts.begin(), m_contacts.end());
         if (setHalf) setHalf->partner = resetHalf;
         if (secondCoil && resetHalf) resetHalf->partner = setHalf;
 

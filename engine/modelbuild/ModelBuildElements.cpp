@@ -10,6 +10,7 @@
 #include "engine/elements/CamSwitch.h"
 #include "engine/elements/Coil.h"
 #include "engine/elements/Contact.h"
+#include "engine/elements/ElementPrefetch.h"
 #include "engine/elements/IOTerminal.h"
 #include "engine/elements/KeepCoil.h"
 #include "engine/elements/Load.h"
@@ -183,14 +184,15 @@ private:
 // one group, its members in the order they were made.
 class GroupGathering {
 public:
-    // Room for this many members without growing, and for groups of about
-    // two members each (the members of a device in one drawing) before the
-    // name table grows.
+    // Room for this many members without growing. The name table gets room
+    // for as many groups as members: a device's elements often stand in
+    // groups of one (a coil whose contacts no route passes), and a table
+    // that grew would take its room twice.
     void Reserve(std::size_t members) {
         m_order.reserve(members);
         m_groups.reserve(members);
         m_keys.reserve(members);
-        m_byName.Reserve(members / 2);
+        m_byName.Reserve(members);
     }
 
     void Add(const char* pooled, CSymbolState* element, const SymbolTexts* texts) {
@@ -222,7 +224,12 @@ public:
         Lay(groups);
         GroupLinker linker(replacements);
         const std::vector<ElementGroups::Group>& filed = groups.Groups();
+        // The members have gone cold since they were made: those of the
+        // group kLinkAhead groups on, and their texts, start coming into
+        // the cache while a group is linked.
+        const bool ahead = m_order.size() >= kColdMembers;
         for (std::uint32_t g = 0; g < m_groups.size(); ++g) {
+            if (ahead && g + kLinkAhead < m_groups.size()) FetchRun(groups, m_runOf[g + kLinkAhead]);
             const std::uint32_t run = m_runOf[g];
             if (m_runs[run].firstGroup != g) continue; // linked with its run
             const std::span<CSymbolState* const> members = groups.MembersOf(filed[run]);
@@ -244,6 +251,10 @@ public:
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    // Groups ahead of the linking walk whose members it fetches, and the
+    // members from which they outgrow a core's own cache.
+    static constexpr std::uint32_t kLinkAhead = 4;
+    static constexpr std::size_t kColdMembers = 4096;
     struct Member {
         CSymbolState* element;
         const SymbolTexts* texts; // those the element was made from
@@ -316,6 +327,18 @@ private:
             }
             m_runs.push_back(run);
             i = j;
+        }
+    }
+
+    // Starts fetching the members of a run filed in groups and the delay
+    // texts they were made from (only fetches). Forced inline: g++ drops a
+    // call of a function that only prefetches.
+    [[gnu::always_inline]] void FetchRun(const ElementGroups& groups, std::uint32_t run) const {
+        const ElementGroups::Group& group = groups.Groups()[run];
+        const std::span<CSymbolState* const> members = groups.MembersOf(group);
+        for (std::size_t m = 0; m < members.size(); ++m) {
+            PrefetchElement(members[m]);
+            if (const SymbolTexts* texts = m_texts[group.begin + m]) __builtin_prefetch(&texts->setting1);
         }
     }
 

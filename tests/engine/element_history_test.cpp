@@ -224,7 +224,7 @@ TEST(ElementHistory, ElementsAndSourcesStartWithTheRoomOfTheirFirstChunk) {
     const CCont a("K1", SymKey{}, 1), b("K1", SymKey{}, 0);
     const CKeepCoil set("KR", SymKey{}, true), reset("KR", SymKey{}, false);
     const CDengen source;
-    const std::vector<std::pair<const std::vector<OpStepRecord>*, int>> ops = {
+    const std::vector<std::pair<const ElementHistory<OpStepRecord>*, int>> ops = {
         {&k.history, 0}, {&open.history, 0}, {&closed.history, 1}, {&a.history, 0}, {&b.history, 1}};
     for (const auto& [history, state] : ops) {
         ASSERT_EQ(history->size(), 1u);

@@ -7,6 +7,7 @@
 #include "engine/elements/Coil.h"
 #include "engine/elements/Contact.h"
 #include "engine/elements/ElementPool.h"
+#include "engine/elements/ElementPoolAllocator.h"
 #include "engine/elements/KeepCoil.h"
 #include "engine/elements/Load.h"
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,6 +102,57 @@ TEST(ElementPool, AFreedRoomServesTheNextElementOfItsSize) {
     delete button;
     delete contact;
     delete again;
+}
+
+TEST(ElementPool, FreedRoomsOfOneSizeComeBackEachOnce) {
+    std::unique_ptr<CSymbolState> keep(new CFuka("keep", KeyOf(1))); // the blocks stay
+    constexpr std::uint32_t kCount = 64;
+    std::vector<CSymbolState*> made;
+    for (std::uint32_t n = 0; n < kCount; ++n) made.push_back(new CCont("c" + std::to_string(n), KeyOf(n), 1));
+    // Freed out of order: every third first, then the rest backwards.
+    std::set<CSymbolState*> freed;
+    for (std::uint32_t n = 0; n < kCount; n += 3) freed.insert(made[n]), delete made[n];
+    for (std::uint32_t n = kCount; n-- > 0;)
+        if (n % 3 != 0) freed.insert(made[n]), delete made[n];
+    ASSERT_EQ(freed.size(), kCount);
+    // The next elements of that size take exactly the freed rooms, none twice.
+    std::set<CSymbolState*> again;
+    std::vector<CSymbolState*> remade;
+    for (std::uint32_t n = 0; n < kCount; ++n) {
+        CSymbolState* e = new CCont("d" + std::to_string(n), KeyOf(n), 0);
+        remade.push_back(e);
+        EXPECT_TRUE(freed.count(e)) << n;
+        EXPECT_TRUE(again.insert(e).second) << n;
+    }
+    // Once they are all taken the next comes from the block.
+    CSymbolState* fresh = new CCont("fresh", KeyOf(1), 1);
+    EXPECT_FALSE(freed.count(fresh));
+    for (std::uint32_t n = 0; n < kCount; ++n) EXPECT_EQ(remade[n]->name, "d" + std::to_string(n));
+    delete fresh;
+    for (CSymbolState* e : remade) delete e;
+}
+
+TEST(ElementPool, ListsOfTheAllocatorKeepTheirValuesThroughEveryGrowth) {
+    const std::size_t live = elementpool::LiveCount();
+    std::unique_ptr<CSymbolState> keep(new CFuka("keep", KeyOf(1))); // the blocks stay
+    {
+        // From pooled sizes to sizes the heap gives, and two lists growing
+        // in turn, so that their rooms follow each other in the pool.
+        std::vector<std::uint64_t, ElementPoolAllocator<std::uint64_t>> a, b;
+        for (std::uint64_t i = 0; i < 1000; ++i) {
+            a.push_back(i * 3 + 1);
+            b.push_back(~i);
+        }
+        for (std::uint64_t i = 0; i < 1000; ++i) {
+            ASSERT_EQ(a[i], i * 3 + 1) << i;
+            ASSERT_EQ(b[i], ~i) << i;
+        }
+        a.resize(3);
+        a.shrink_to_fit();
+        EXPECT_EQ(a, (std::vector<std::uint64_t, ElementPoolAllocator<std::uint64_t>>{1, 4, 7}));
+    }
+    keep.reset();
+    EXPECT_EQ(elementpool::LiveCount(), live);
 }
 
 TEST(ElementPool, TheBlocksGoWhenTheLastElementGoesAndComeBackForTheNext) {

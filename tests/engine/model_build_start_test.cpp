@@ -122,7 +122,7 @@ TEST_F(ModelBuildStartTest, TheExampleProjectOpensTheSimulatorOnItsModel) {
     EXPECT_EQ(k1->contacts.size(), 2u);
     EXPECT_EQ(k1Contact->coil, k1);
     EXPECT_EQ(k1Hold->coil, k1);
-    EXPECT_EQ(t1->contacts, (std::vector<CCont*>{t1Contact}));
+    EXPECT_EQ(t1->contacts, (ElementList<CCont*>{t1Contact}));
     // The timer's 3 s go to its contact.
     EXPECT_DOUBLE_EQ(t1Contact->onDelay, 3.0);
     EXPECT_EQ(t1Contact->coil, t1);

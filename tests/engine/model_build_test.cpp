@@ -287,7 +287,7 @@ TEST_F(ModelBuildTest, AnEarlierBuildsGroupsTakeTheLaterMembersAfterTheirOwnAndA
     EXPECT_EQ(maps.groups["A0"], (std::vector<CSymbolState*>{rows[1][1]}));
     CCoil* k1 = As<CCoil>(0, 0);
     CCont* made = As<CCont>(1, 0);
-    EXPECT_EQ(k1->contacts, (std::vector<CCont*>{made}));
+    EXPECT_EQ(k1->contacts, (ElementList<CCont*>{made}));
     EXPECT_EQ(made->coil, k1);
     FreeRouteLists(routes);
 }
@@ -523,7 +523,7 @@ TEST_F(ModelBuildTest, ACamSwitchGetsOneRowBeforeTheFirstRouteThatPassesItsConta
     EXPECT_EQ(m->form, 2);
     EXPECT_EQ(a->coil, cam);
     EXPECT_EQ(m->coil, cam);
-    EXPECT_EQ(cam->contacts, (std::vector<CCont*>{a, m}));
+    EXPECT_EQ(cam->contacts, (ElementList<CCont*>{a, m}));
     // The two K1 places are one coil.
     EXPECT_EQ(rows[0][0], rows[4][0]);
 }
@@ -571,7 +571,7 @@ TEST_F(ModelBuildTest, APushButtonWithContactsGetsItsOwnRowAndDrivesThem) {
     EXPECT_EQ(m->form, 1);
     EXPECT_EQ(b->form, 0);
     EXPECT_EQ(m->coil, button);
-    EXPECT_EQ(button->contacts, (std::vector<CCont*>{m, b}));
+    EXPECT_EQ(button->contacts, (ElementList<CCont*>{m, b}));
 }
 
 TEST_F(ModelBuildTest, ElementsMadeBeforeAnActuatorAreFoundAgainWhenItsRouteIsRebuilt) {
@@ -611,7 +611,7 @@ TEST_F(ModelBuildTest, ContactsWithoutDelaysTakeTheCoilsDelays) {
     auto* a = As<CCont>(1, 0);
     auto* b = As<CCont>(2, 0);
     ASSERT_TRUE(k && a && b);
-    EXPECT_EQ(k->contacts, (std::vector<CCont*>{a, b}));
+    EXPECT_EQ(k->contacts, (ElementList<CCont*>{a, b}));
     EXPECT_EQ(a->coil, k);
     EXPECT_EQ(b->coil, k);
     EXPECT_EQ(a->coil2, nullptr);
@@ -650,8 +650,8 @@ TEST_F(ModelBuildTest, EachDeviceIsLinkedWithItsOwnDelaysWhateverTheOrderOfItsGr
     auto* k10 = As<CCoil>(1, 0);
     auto* k9 = As<CCoil>(2, 0);
     ASSERT_TRUE(a9 && a10 && k9 && k10);
-    EXPECT_EQ(k9->contacts, (std::vector<CCont*>{a9}));
-    EXPECT_EQ(k10->contacts, (std::vector<CCont*>{a10}));
+    EXPECT_EQ(k9->contacts, (ElementList<CCont*>{a9}));
+    EXPECT_EQ(k10->contacts, (ElementList<CCont*>{a10}));
     EXPECT_EQ(a9->coil, k9);
     EXPECT_EQ(a10->coil, k10);
     EXPECT_EQ(std::make_pair(a9->onDelay, a9->offDelay), std::make_pair(4.0, 0.0));
@@ -723,8 +723,8 @@ TEST_F(ModelBuildTest, TheHalvesOfAKeepRelayArePartnersAndDriveItsContacts) {
     EXPECT_EQ(reset->partner, set);
     EXPECT_EQ(contact->coil, set);
     EXPECT_EQ(contact->coil2, reset);
-    EXPECT_EQ(set->contacts, (std::vector<CCont*>{contact}));
-    EXPECT_EQ(reset->contacts, (std::vector<CCont*>{contact}));
+    EXPECT_EQ(set->contacts, (ElementList<CCont*>{contact}));
+    EXPECT_EQ(reset->contacts, (ElementList<CCont*>{contact}));
     EXPECT_TRUE(maps.unplaced.empty());
 }
 
@@ -743,8 +743,8 @@ TEST_F(ModelBuildTest, ContactsOfADeviceWithoutCoilAreLinkedToOneAnother) {
     auto* cb = As<CCont>(1, 0);
     ASSERT_TRUE(ca && cb);
     EXPECT_EQ(ca->coil, nullptr);
-    EXPECT_EQ(ca->linked, (std::vector<CCont*>{cb}));
-    EXPECT_EQ(cb->linked, (std::vector<CCont*>{ca}));
+    EXPECT_EQ(ca->linked, (ElementList<CCont*>{cb}));
+    EXPECT_EQ(cb->linked, (ElementList<CCont*>{ca}));
 }
 
 TEST_F(ModelBuildTest, PushButtonsDrawnAsContactsOfOneNameAreLinked) {
@@ -760,8 +760,8 @@ TEST_F(ModelBuildTest, PushButtonsDrawnAsContactsOfOneNameAreLinked) {
     auto* ba = As<CButtonCoil>(0, 0);
     auto* bb = As<CButtonCoil>(1, 0);
     ASSERT_TRUE(ba && bb);
-    EXPECT_EQ(ba->linked, (std::vector<CButtonCoil*>{bb}));
-    EXPECT_EQ(bb->linked, (std::vector<CButtonCoil*>{ba}));
+    EXPECT_EQ(ba->linked, (ElementList<CButtonCoil*>{bb}));
+    EXPECT_EQ(bb->linked, (ElementList<CButtonCoil*>{ba}));
     EXPECT_TRUE(maps.unplaced.empty()); // no plain coil: nothing replaced
 }
 
@@ -829,7 +829,7 @@ TEST_F(ModelBuildTest, AKeepRelayWhosePlainCoilIsMadeLastIsDrivenByThatCoil) {
     ASSERT_NE(contact, nullptr);
     EXPECT_EQ(contact->coil, main);
     EXPECT_EQ(contact->coil2, reset);
-    EXPECT_EQ(reset->contacts, (std::vector<CCont*>{contact}));
+    EXPECT_EQ(reset->contacts, (ElementList<CCont*>{contact}));
 }
 
 TEST_F(ModelBuildTest, OnlyContactsUpToTheFirstOwnDelayReadTheirSetting) {
