@@ -386,7 +386,7 @@ private:
     }
 
     bool PinPoint(const RouteNetPin& pin, XqGePoint2d& point) const {
-        return RouteSymbolIndex::PinPoint(m_index.FactsAt(pin.symbol), pin.pinNumber, point);
+        return m_index.PinPointAt(pin.symbol, pin.pinNumber, point);
     }
 
     const BuildContext& m_context;
