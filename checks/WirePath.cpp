@@ -34,9 +34,7 @@ bool Meets(const XqGeLineSeg2d& last, const XqGeLineSeg2d& next, const XqGeTol& 
 
 // Breadth-first search, level by level. Paths are kept as nodes with the
 // index of their parent node, so that extending a path costs one node. The
-// number of the path's last node, -1 when there is no path. Whether a or b
-// lies on a segment is asked through OnSegment, so that a segment whose box
-// lies far off the point costs no distance.
+// number of the path's last node, -1 when there is no path.
 template <class Segment>
 std::ptrdiff_t SearchPath(std::span<const Segment> segments, const XqGePoint2d& a, const XqGePoint2d& b,
                           WirePathScratch& s) {
@@ -44,7 +42,7 @@ std::ptrdiff_t SearchPath(std::span<const Segment> segments, const XqGePoint2d& 
     const std::size_t n = segments.size();
     std::size_t first = n;
     for (std::size_t i = 0; i < n; ++i)
-        if (OnSegment(a, SegmentOf(segments[i]), tol)) {
+        if (XQRX10_PointOnCurve(a, SegmentOf(segments[i]), tol)) {
             first = i;
             break;
         }
@@ -52,7 +50,7 @@ std::ptrdiff_t SearchPath(std::span<const Segment> segments, const XqGePoint2d& 
     s.nodes.clear();
     s.nodes.push_back({first, -1});
     // Both points on the first segment holding a: that segment alone.
-    if (OnSegment(b, SegmentOf(segments[first]), tol)) return 0;
+    if (XQRX10_PointOnCurve(b, SegmentOf(segments[first]), tol)) return 0;
     s.inPool.assign(n, 1);
     s.inPool[first] = 0;
 
@@ -68,7 +66,7 @@ std::ptrdiff_t SearchPath(std::span<const Segment> segments, const XqGePoint2d& 
                 s.nodes.push_back({j, static_cast<std::ptrdiff_t>(node)});
                 const std::size_t added = s.nodes.size() - 1;
                 s.used.push_back(j);
-                if (OnSegment(b, SegmentOf(segments[j]), tol)) return static_cast<std::ptrdiff_t>(added);
+                if (XQRX10_PointOnCurve(b, SegmentOf(segments[j]), tol)) return static_cast<std::ptrdiff_t>(added);
                 s.next.push_back(added);
             }
         }
