@@ -380,13 +380,16 @@ private:
         return m_netTables[number];
     }
 
-    std::string_view DrawingOf(const RouteNetPin& pin) const {
+    // A key's drawing path is pooled: it stays in place unchanged while the
+    // store lives, so the path last measured is known again by its address.
+    std::string_view DrawingOf(const RouteNetPin& pin) {
         const char* path = m_index.KeyOf(pin).drawingPath;
-        return path ? std::string_view(path) : std::string_view();
+        if (path != m_lastPath.data()) m_lastPath = path ? std::string_view(path) : std::string_view();
+        return m_lastPath;
     }
 
     bool PinPoint(const RouteNetPin& pin, XqGePoint2d& point) const {
-        return RouteSymbolIndex::PinPoint(m_index.FactsAt(pin.symbol), pin.pinNumber, point);
+        return m_index.PinPointAt(pin.symbol, pin.pinNumber, point);
     }
 
     const BuildContext& m_context;
@@ -409,6 +412,7 @@ private:
     // the data they were asked of (none asked yet when null).
     const RouteHighlightData* m_netTablesData = nullptr;
     std::span<RouteHighlightData::NetTables* const> m_netTables;
+    std::string_view m_lastPath; // DrawingOf's last path (none: null)
 };
 
 void ShowRouteProgress() {

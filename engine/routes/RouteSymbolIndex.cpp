@@ -87,9 +87,35 @@ RouteSymbolIndex::RouteSymbolIndex(const CHelper& store, const PinPointMap* pinP
         walk(store.keepSetPins, [](RouteSymbolFacts& f, const auto&) { f.keepSet = true; });
         walk(store.bypassSymbols, [](RouteSymbolFacts& f, const SymKey&) { f.bypass = true; });
     }
-    if (pinPoints) walk(*pinPoints, [](RouteSymbolFacts& f, const auto& e) { f.pinPoints = &e.second; });
+    if (pinPoints) HoldPinPoints(*pinPoints);
     // Every symbol is filed: the net lists can give each pin its symbol's number.
     if (search) GatherNets(store);
+}
+
+void RouteSymbolIndex::HoldPinPoints(const PinPointMap& pinPoints) {
+    // The last walk that files records: the arrays are made for the records
+    // filed so far and grow for the few that it files.
+    constexpr std::size_t kPins = RouteSymbolFacts::kIndexedPins;
+    m_heldPointPins.assign(m_facts.Size(), 0);
+    m_heldPoints.resize(m_facts.Size() * kPins);
+    std::uint32_t cursor = 0;
+    for (const auto& [key, list] : pinPoints) {
+        const std::uint32_t number = m_facts.FiledNumberNear(cursor, key);
+        m_facts.At(number).pinPoints = &list;
+        if (number >= m_heldPointPins.size()) {
+            m_heldPointPins.resize(std::size_t{number} + 1, 0);
+            m_heldPoints.resize(m_heldPointPins.size() * kPins);
+        }
+        // A list holds each pin once, in the order of the pins.
+        std::uint8_t held = 0;
+        for (const auto& [pin, point] : list) {
+            if (pin > static_cast<int>(kPins)) break;
+            if (pin < 1) continue;
+            held |= static_cast<std::uint8_t>(1u << (pin - 1));
+            m_heldPoints[std::size_t{number} * kPins + static_cast<std::size_t>(pin - 1)] = point;
+        }
+        m_heldPointPins[number] = held;
+    }
 }
 
 void RouteSymbolIndex::NumberNets(const CHelper& store) {

@@ -190,6 +190,20 @@ public:
     // The pin's point as the pin points given hold it; false when they hold
     // none (or none were given).
     static bool PinPoint(const RouteSymbolFacts& facts, int pin, XqGePoint2d& point);
+    // The same for the pin of the symbol of that number (none for
+    // kNoSymbol): pins 1 to 4 read from the index's own copy of their
+    // points, which lie by the symbols' numbers in one array, so that the
+    // points of a route's symbols, near one another in their numbers, are
+    // read without the pin points' lists; every other pin from its list.
+    bool PinPointAt(std::uint32_t symbol, int pin, XqGePoint2d& point) const {
+        const unsigned k = static_cast<unsigned>(pin - 1);
+        if (k < RouteSymbolFacts::kIndexedPins && symbol < m_heldPointPins.size()) {
+            if ((m_heldPointPins[symbol] >> k & 1u) == 0) return false;
+            point = m_heldPoints[std::size_t{symbol} * RouteSymbolFacts::kIndexedPins + k];
+            return true;
+        }
+        return PinPoint(FactsAt(symbol), pin, point);
+    }
     std::size_t Size() const { return m_facts.Size(); }
     // The contact numbers given (RouteSymbolFacts::contact): 0 to this - 1.
     std::size_t ContactCount() const { return m_contactCount; }
@@ -202,6 +216,7 @@ private:
     };
     void NumberNets(const CHelper& store);
     void GatherNets(const CHelper& store);
+    void HoldPinPoints(const PinPointMap& pinPoints);
 
     const CHelper& m_store;
     unsigned m_parts = 0;
@@ -210,6 +225,11 @@ private:
     std::vector<NetRange> m_netRanges;
     PooledTextTable<std::uint32_t> m_netNumbers; // pooled net -> its number
     std::size_t m_listedPins = 0;                // pins of the store's lists, counted by NumberNets
+    // With kPinPoints, by symbol number: the points of pins 1 to 4 (four a
+    // symbol) and which of them the symbol's list holds (bit k for pin
+    // k + 1); a symbol's entries are those of its list, none without one.
+    std::vector<XqGePoint2d> m_heldPoints;
+    std::vector<std::uint8_t> m_heldPointPins;
     // HighlightTables of the data of the serial (0: none asked yet).
     mutable std::vector<RouteHighlightData::NetTables*> m_highlightTables;
     mutable std::uint64_t m_highlightSerial = 0;

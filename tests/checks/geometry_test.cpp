@@ -247,6 +247,64 @@ TEST_F(GeometryTest, WirePathStepsOntoAWireNearTheToleranceExactlyWhenItMeets) {
     EXPECT_GT(apart, 16);
 }
 
+// The path's ends moved off an L of two wires by about the tolerance, at the
+// origin and far out: the search starts on the first wire that holds a and
+// ends on the first that holds b, each exactly as the host's point test
+// says, whichever of the two wires that is.
+TEST_F(GeometryTest, WirePathEndsLieOnAWireExactlyAsTheHostsPointTestSays) {
+    const double tol = PointTolerance().equalPoint;
+    const double offsets[][2] = {
+        {0, 0},          {0.99 * tol, 0},          {-0.99 * tol, 0},  {1.01 * tol, 0},  {-1.01 * tol, 0},
+        {0, 0.99 * tol}, {0, -1.01 * tol},         {0, 1.01 * tol},   {0.7 * tol, 0.7 * tol},
+        {0.72 * tol, 0.72 * tol}, {1.0000001 * tol, 0}, {0.9999999 * tol, 0}, {3 * tol, -5}, {-5, 0.5 * tol},
+    };
+    const double bases[][2] = {{0, 0}, {1e6, -1e6}, {-3e8, 2e8}, {123.456789, 0.001}};
+    const XqGeTol t = PointTolerance();
+    int found = 0, missed = 0, single = 0;
+    for (const auto& base : bases) {
+        const XqGeLineSeg2d flat = Seg(base[0], base[1], base[0] + 10, base[1]);
+        const XqGeLineSeg2d upright = Seg(base[0] + 10, base[1], base[0] + 10, base[1] + 10);
+        const SegmentList segments{flat, upright};
+        // a near the flat wire's start or near the corner; b near the
+        // upright's top or near the flat wire's middle.
+        for (const XqGePoint2d& aAt : {flat.start, flat.end})
+            for (const XqGePoint2d& bAt : {upright.end, XqGePoint2d(base[0] + 5, base[1])})
+                for (const auto& offA : offsets)
+                    for (const auto& offB : {offsets[0], offsets[3], offsets[1], offsets[11]}) {
+                        const XqGePoint2d a(aAt.x + offA[0], aAt.y + offA[1]), b(bAt.x + offB[0], bAt.y + offB[1]);
+                        SCOPED_TRACE(testing::Message() << "base " << base[0] << "," << base[1] << " a " << a.x
+                                                        << "," << a.y << " b " << b.x << "," << b.y);
+                        // The first wire holding a; the path's length to the first wire holding b.
+                        std::size_t first = 2;
+                        for (std::size_t i = 0; i < 2 && first == 2; ++i)
+                            if (XQRX10_PointOnCurve(a, segments[i], t)) first = i;
+                        std::size_t want = 0;
+                        if (first != 2) {
+                            if (XQRX10_PointOnCurve(b, segments[first], t)) want = 1;
+                            else if (XQRX10_PointOnCurve(b, segments[1 - first], t)) want = 2;
+                        }
+                        (want == 0 ? missed : want == 1 ? single : found)++;
+                        const SegmentList path = FindWirePath(segments, a, b);
+                        ASSERT_EQ(path.size(), want);
+                        if (want > 0) {
+                            EXPECT_TRUE(path[0].start.x == segments[first].start.x &&
+                                        path[0].start.y == segments[first].start.y);
+                        }
+                        PointList points;
+                        EXPECT_EQ(BuildWirePathPoints(segments, a, b, points), want > 0);
+                        if (want > 0) {
+                            ASSERT_EQ(points.size(), want == 1 ? 2u : 3u);
+                            EXPECT_TRUE(points.front().x == a.x && points.front().y == a.y);
+                            EXPECT_TRUE(points.back().x == b.x && points.back().y == b.y);
+                        }
+                    }
+    }
+    // Every answer is asked for.
+    EXPECT_GT(found, 16);
+    EXPECT_GT(missed, 16);
+    EXPECT_GT(single, 16);
+}
+
 TEST_F(GeometryTest, WirePathIsTheChainOfSegmentsInOrder) {
     const SegmentList segments{Seg(20, 0, 30, 0), Seg(10, 0, 20, 0), Seg(0, 0, 10, 0), Seg(50, 50, 60, 60)};
     const SegmentList path = FindWirePath(segments, {0, 0}, {30, 0});

@@ -59,6 +59,14 @@ protected:
             if (has) {
                 EXPECT_TRUE(got.x == at->second.x && got.y == at->second.y) << pin;
             }
+            // By the symbol's number: pins 1 to 4 from the index's own copy.
+            XqGePoint2d byNumber(-7, -7);
+            EXPECT_EQ(index.PinPointAt(index.SymbolNumber(key), pin, byNumber), has) << pin;
+            if (has) {
+                EXPECT_TRUE(byNumber.x == at->second.x && byNumber.y == at->second.y) << pin;
+            } else {
+                EXPECT_TRUE(byNumber.x == -7 && byNumber.y == -7) << "untouched without a point, pin " << pin;
+            }
         }
         auto relay = store->relayValues.find(key);
         EXPECT_EQ(f.relay, relay == store->relayValues.end() ? nullptr : &relay->second);
@@ -169,6 +177,12 @@ TEST_F(RouteSymbolIndexTest, EverySymbolAnswersAsTheStoreTablesThroughGrowth) {
         if (i % 14 == 6) store->keepSetPins[key] = KeepSetPins{1, 2};
         if (i % 15 == 8) store->bypassSymbols.insert(key);
     }
+    // Symbols known by their pin points alone, filed by the last walk.
+    for (int i = 0; i < 40; ++i) {
+        const SymKey key = Sym("P" + std::to_string(i), kSheet);
+        keys.push_back(key);
+        for (int pin : {1, 3, 5}) points[key][pin + i % 2] = XqGePoint2d(1000 + i, pin);
+    }
     const RouteSymbolIndex index(*store, &points);
     EXPECT_TRUE(index.Holds(RouteSymbolIndex::kSearchFacts | RouteSymbolIndex::kPinPoints |
                             RouteSymbolIndex::kElementFacts));
@@ -178,7 +192,18 @@ TEST_F(RouteSymbolIndexTest, EverySymbolAnswersAsTheStoreTablesThroughGrowth) {
 
     // Without pin points no symbol has any.
     const RouteSymbolIndex noPoints(*store, nullptr);
-    for (const SymKey& key : keys) EXPECT_EQ(noPoints.Facts(key).pinPoints, nullptr);
+    for (const SymKey& key : keys) {
+        EXPECT_EQ(noPoints.Facts(key).pinPoints, nullptr);
+        for (int pin = 0; pin <= 6; ++pin) {
+            XqGePoint2d got;
+            EXPECT_FALSE(noPoints.PinPointAt(noPoints.SymbolNumber(key), pin, got)) << pin;
+        }
+    }
+    // A symbol without a record has no point, by number as by its record.
+    for (int pin = 0; pin <= 6; ++pin) {
+        XqGePoint2d got;
+        EXPECT_FALSE(index.PinPointAt(RouteSymbolIndex::kNoSymbol, pin, got)) << pin;
+    }
 }
 
 TEST_F(RouteSymbolIndexTest, EveryNetListAnswersAsTheStoresWithItsPinsSymbols) {
