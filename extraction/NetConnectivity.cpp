@@ -66,9 +66,13 @@ struct NetBuildState {
     // Texts read again for every item, kept so that reading takes no
     // allocation once they are long enough.
     std::string address, firstAddress, path, handle;
-    // The drawing path of the symbol address last read, and its pooled copy.
+    // The drawing path of the symbol address last read, its pooled copy
+    // and that copy's length; where the path lay when it lay in the
+    // network's own text (else null).
     std::string lastPath;
     const char* lastPooledPath = nullptr;
+    std::size_t lastPooledPathLength = 0;
+    const char* lastPathPlace = nullptr;
     // The entry of the pin positions table filed last (FileAfterLast):
     // symbols are mostly met in the order of their keys.
     StoreMap<SymKey, PinPointList>::iterator lastPositions;
@@ -105,6 +109,27 @@ bool FirstMeeting(NetBuildState& state, MetSymbol& symbol, const WireNetItem& co
     return true;
 }
 
+// The pooled copy of the drawing path of a symbol address. Addresses of one
+// drawing follow one another: the path is pooled once while they do. A
+// path that lies in the network's own text (stable: it stays in place,
+// unchanged, through the walk) is known again by its place, its bytes not
+// compared.
+const char* PooledPath(CCadHelper& store, NetBuildState& state, std::string_view path, bool stable) {
+    if (state.lastPooledPath) {
+        if (stable && path.data() == state.lastPathPlace && path.size() == state.lastPath.size())
+            return state.lastPooledPath;
+        if (state.lastPath == path) {
+            state.lastPathPlace = stable ? path.data() : nullptr;
+            return state.lastPooledPath;
+        }
+    }
+    state.lastPath.assign(path);
+    state.lastPooledPath = InternString(store.pathPool, path);
+    state.lastPooledPathLength = std::strlen(state.lastPooledPath);
+    state.lastPathPlace = stable ? path.data() : nullptr;
+    return state.lastPooledPath;
+}
+
 // The key of a symbol address ("<drawing path>|<handle>"); null when it is no
 // address. Addresses of one drawing follow one another: the drawing's path
 // is pooled once while they do. An address whose handle is not in the
@@ -117,34 +142,27 @@ SymKey KeyOfAddress(CCadHelper& store, NetBuildState& state, const std::string& 
     const std::size_t bar = text.size() > kDigits && text[text.size() - kDigits - 1] == '|' ? text.size() - kDigits - 1
                                                                                           : text.rfind('|');
     if (bar != std::string::npos && bar > 0 && IsStoreHandleText(text.substr(bar + 1))) {
-        const std::string_view path = text.substr(0, bar);
-        if (!state.lastPooledPath || state.lastPath != path) {
-            state.lastPath.assign(path);
-            state.lastPooledPath = InternString(store.pathPool, path);
-        }
-        return SymKey{state.lastPooledPath, store.handlePool.InternOfSize<16>(text.data() + bar + 1)};
+        const char* path = PooledPath(store, state, text.substr(0, bar), false);
+        return SymKey{path, store.handlePool.InternOfSize<16>(text.data() + bar + 1)};
     }
     if (!KARVONT_SplitSymbolAddress(address, state.path, state.handle)) return SymKey();
     return store.MakeSymKey(state.path, state.handle);
 }
 
-// The key of the symbol of the item's address, from the address's two
-// parts: the key KeyOfAddress gives for the address they make. The address
-// is made only when its handle is not in the store's form (or its path is
-// empty).
+// The key of the symbol of an address's two parts, the path in the
+// network's own text: the key KeyOfAddress gives for the address they make.
+// The address is made only when its handle is not in the store's form (or
+// its path is empty).
 SymKey KeyOfAddressParts(CCadHelper& store, NetBuildState& state, std::string_view path, const char (&digits)[16]) {
     const std::string_view handle(digits, sizeof digits);
     if (path.empty() || !IsStoreHandleText(handle)) {
         state.address.assign(path).append(1, '|').append(handle);
         return KeyOfAddress(store, state, state.address);
     }
-    if (!state.lastPooledPath || state.lastPath != path) {
-        state.lastPath.assign(path);
-        state.lastPooledPath = InternString(store.pathPool, path);
-    }
+    const char* pooled = PooledPath(store, state, path, true);
     // A handle in the store's form has 16 digits: pooled by the look-up of
     // that fixed size, the same copy as the general one gives.
-    return SymKey{state.lastPooledPath, store.handlePool.InternOfSize<16>(digits)};
+    return SymKey{pooled, store.handlePool.InternOfSize<16>(digits)};
 }
 
 // Reads the symbol's key and kind from the address of the symbol of the
@@ -304,7 +322,10 @@ void ReadMember(CCadHelper& store, NetBuildState& state) {
     auto noteDrawing = [&](const SymKey& key) {
         if (key.drawingPath == lastPooledPath) return;
         lastPooledPath = key.drawingPath;
-        lastPath = key.drawingPath;
+        // The path pooled last is measured already.
+        lastPath = key.drawingPath == state.lastPooledPath
+                       ? std::string_view(state.lastPooledPath, state.lastPooledPathLength)
+                       : std::string_view(key.drawingPath);
     };
 
     // A wire lies on one net, and each net is read once: every wire of the
@@ -343,15 +364,15 @@ void ReadMember(CCadHelper& store, NetBuildState& state) {
                                         [drawings](const WireNetSegment& wire) { return wire.drawing < drawings; });
     if (wiresFiled) fileWires();
 
-    const std::vector<WireNetNode>& nodes = state.net.nodes;
+    const std::vector<std::uint32_t>& nodes = state.net.nodes;
     // What is kept of the member's symbols is fetched together rather than
     // waited for symbol by symbol.
-    for (const WireNetNode& node : nodes) __builtin_prefetch(&state.symbols[node.symbol]);
-    for (const WireNetNode& node : nodes) {
-        MetSymbol& place = state.symbols[node.symbol];
+    for (const std::uint32_t node : nodes) __builtin_prefetch(&state.symbols[node]);
+    for (const std::uint32_t node : nodes) {
+        MetSymbol& place = state.symbols[node];
         if (place.metAsNode) continue;
         place.metAsNode = true;
-        const MetSymbol* symbol = SymbolOf(store, state, place, node.symbol);
+        const MetSymbol* symbol = SymbolOf(store, state, place, node);
         if (!symbol) continue;
         noteDrawing(symbol->key);
         state.nodeNets.emplace_back(symbol->key, net);

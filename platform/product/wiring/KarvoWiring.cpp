@@ -355,7 +355,7 @@ bool KARVONT_ReadNet(const WireNetItem& net, std::size_t maxNameChars, WireNetCo
     contents.wires.reserve(found.wires.size());
     for (int w : found.wires) contents.wires.push_back({m.wires[w].drawing, m.wires[w].line});
     contents.nodes.reserve(found.nodes.size());
-    for (int node : found.nodes) contents.nodes.push_back({NodeItem(n, node), static_cast<std::uint32_t>(node)});
+    for (int node : found.nodes) contents.nodes.push_back(static_cast<std::uint32_t>(node));
     return true;
 }
 

@@ -79,7 +79,9 @@ struct WireNetContents {
     std::string_view name;
     std::vector<WireNetConnection> connections; // as KARVONT_NetConnections lists them
     std::vector<WireNetSegment> wires;          // as KARVONT_NetWireSegments lists them
-    std::vector<WireNetNode> nodes;             // as KARVONT_NetNodes lists them
+    // The numbers of the symbols of its nodes, in the order KARVONT_NetNodes
+    // lists the nodes (a walk that needs no node's item makes none).
+    std::vector<std::uint32_t> nodes;
 };
 
 // Reads the net's number, name, connections, wires and nodes at once; false

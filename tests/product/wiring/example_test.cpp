@@ -353,7 +353,7 @@ TEST_F(ExampleProject, WalkCallsAnswerAsTheCallsTheyStandFor) {
     WireNetContents contents;
     contents.wires = {{7, {}}};
     contents.connections = {{WireNetItem(), 9, 0, {}}};
-    contents.nodes = {{WireNetItem(), 5}};
+    contents.nodes = {5};
     std::set<std::uint32_t> netNumbers;
     // The parts of a symbol's address by its number, as its items give them.
     auto partsOfNumber = [&](std::uint32_t number) {
@@ -430,10 +430,8 @@ TEST_F(ExampleProject, WalkCallsAnswerAsTheCallsTheyStandFor) {
         }
         ASSERT_EQ(contents.nodes.size(), numberedNodes.size());
         for (std::size_t i = 0; i < numberedNodes.size(); ++i) {
-            EXPECT_EQ(contents.nodes[i].item, numberedNodes[i].item) << i;
-            EXPECT_EQ(contents.nodes[i].item.placeHint(), numberedNodes[i].item.placeHint()) << i;
-            EXPECT_EQ(contents.nodes[i].symbol, numberedNodes[i].symbol) << i;
-            EXPECT_EQ(partsOfNumber(contents.nodes[i].symbol), address(numberedNodes[i].item)) << i;
+            EXPECT_EQ(contents.nodes[i], numberedNodes[i].symbol) << i;
+            EXPECT_EQ(partsOfNumber(contents.nodes[i]), address(numberedNodes[i].item)) << i;
         }
         for (std::size_t i = 0; i < nodes.count(); ++i) {
             const WireNetItem& node = nodes[i];

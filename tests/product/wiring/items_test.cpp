@@ -785,7 +785,7 @@ TEST_F(WiringTest, WalkCallsFailWhereTheCallsTheyStandForFail) {
         contents.name = "kept";
         contents.wires = {{3, {}}};
         contents.connections = {{WireNetItem(), 4, 0, {}}};
-        contents.nodes = {{WireNetItem(), 2}};
+        contents.nodes = {2};
         EXPECT_FALSE(KARVONT_ReadNet(item, 255, contents)) << what;
         EXPECT_EQ(contents.number, 0u) << what;
         EXPECT_TRUE(contents.name.empty()) << what;
