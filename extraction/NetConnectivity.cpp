@@ -51,7 +51,8 @@ struct MetSymbol {
 
 // Working data of one build.
 struct NetBuildState {
-    WireNetItemSet visitedMembers;
+    // The nets read, by number (KARVONT_NetCount).
+    std::vector<char> visitedNets;
     WireNetItemSet visitedConnections; // of pins a symbol's pinsMet leaves out
     // (symbol, the net it is a node of) in the order met; a later entry of a
     // symbol replaces an earlier one.
@@ -64,18 +65,20 @@ struct NetBuildState {
     std::vector<MetSymbol> symbols;
     // Texts read again for every item, kept so that reading takes no
     // allocation once they are long enough.
-    std::string name, address, firstAddress, path, handle;
-    // The drawing path of the symbol address last read, and its pooled copy.
+    std::string address, firstAddress, path, handle;
+    // The drawing path of the symbol address last read, its pooled copy
+    // and that copy's length; where the path lay when it lay in the
+    // network's own text (else null).
     std::string lastPath;
     const char* lastPooledPath = nullptr;
+    std::size_t lastPooledPathLength = 0;
+    const char* lastPathPlace = nullptr;
     // The entry of the pin positions table filed last (FileAfterLast):
     // symbols are mostly met in the order of their keys.
     StoreMap<SymKey, PinPointList>::iterator lastPositions;
-    // Lists read again for every member (the network's calls refill them
+    // What is read of each member (the network's call refills its lists
     // in place).
-    std::vector<WireNetConnection> connections;
-    std::vector<WireNetSegment> wires;
-    std::vector<WireNetNode> nodes;
+    WireNetContents net;
     // The pins met on nets, in the order met. A terminal's pin is filed as
     // it is met (its number depends on the pins filed before it); the
     // others are filed after the walk, in the order of the pin nodes, so
@@ -106,6 +109,27 @@ bool FirstMeeting(NetBuildState& state, MetSymbol& symbol, const WireNetItem& co
     return true;
 }
 
+// The pooled copy of the drawing path of a symbol address. Addresses of one
+// drawing follow one another: the path is pooled once while they do. A
+// path that lies in the network's own text (stable: it stays in place,
+// unchanged, through the walk) is known again by its place, its bytes not
+// compared.
+const char* PooledPath(CCadHelper& store, NetBuildState& state, std::string_view path, bool stable) {
+    if (state.lastPooledPath) {
+        if (stable && path.data() == state.lastPathPlace && path.size() == state.lastPath.size())
+            return state.lastPooledPath;
+        if (state.lastPath == path) {
+            state.lastPathPlace = stable ? path.data() : nullptr;
+            return state.lastPooledPath;
+        }
+    }
+    state.lastPath.assign(path);
+    state.lastPooledPath = InternString(store.pathPool, path);
+    state.lastPooledPathLength = std::strlen(state.lastPooledPath);
+    state.lastPathPlace = stable ? path.data() : nullptr;
+    return state.lastPooledPath;
+}
+
 // The key of a symbol address ("<drawing path>|<handle>"); null when it is no
 // address. Addresses of one drawing follow one another: the drawing's path
 // is pooled once while they do. An address whose handle is not in the
@@ -118,42 +142,35 @@ SymKey KeyOfAddress(CCadHelper& store, NetBuildState& state, const std::string& 
     const std::size_t bar = text.size() > kDigits && text[text.size() - kDigits - 1] == '|' ? text.size() - kDigits - 1
                                                                                           : text.rfind('|');
     if (bar != std::string::npos && bar > 0 && IsStoreHandleText(text.substr(bar + 1))) {
-        const std::string_view path = text.substr(0, bar);
-        if (!state.lastPooledPath || state.lastPath != path) {
-            state.lastPath.assign(path);
-            state.lastPooledPath = InternString(store.pathPool, path);
-        }
-        return SymKey{state.lastPooledPath, store.handlePool.InternOfSize<16>(text.data() + bar + 1)};
+        const char* path = PooledPath(store, state, text.substr(0, bar), false);
+        return SymKey{path, store.handlePool.InternOfSize<16>(text.data() + bar + 1)};
     }
     if (!KARVONT_SplitSymbolAddress(address, state.path, state.handle)) return SymKey();
     return store.MakeSymKey(state.path, state.handle);
 }
 
-// The key of the symbol of the item's address, from the address's two
-// parts: the key KeyOfAddress gives for the address they make. The address
-// is made only when its handle is not in the store's form (or its path is
-// empty).
+// The key of the symbol of an address's two parts, the path in the
+// network's own text: the key KeyOfAddress gives for the address they make.
+// The address is made only when its handle is not in the store's form (or
+// its path is empty).
 SymKey KeyOfAddressParts(CCadHelper& store, NetBuildState& state, std::string_view path, const char (&digits)[16]) {
     const std::string_view handle(digits, sizeof digits);
     if (path.empty() || !IsStoreHandleText(handle)) {
         state.address.assign(path).append(1, '|').append(handle);
         return KeyOfAddress(store, state, state.address);
     }
-    if (!state.lastPooledPath || state.lastPath != path) {
-        state.lastPath.assign(path);
-        state.lastPooledPath = InternString(store.pathPool, path);
-    }
+    const char* pooled = PooledPath(store, state, path, true);
     // A handle in the store's form has 16 digits: pooled by the look-up of
     // that fixed size, the same copy as the general one gives.
-    return SymKey{state.lastPooledPath, store.handlePool.InternOfSize<16>(digits)};
+    return SymKey{pooled, store.handlePool.InternOfSize<16>(digits)};
 }
 
-// Reads the symbol's key and kind from the item's address; false when the
-// item has no symbol address (the symbol stays unread).
-[[gnu::noinline]] bool ReadSymbol(CCadHelper& store, NetBuildState& state, MetSymbol& symbol, const WireNetItem& item) {
+// Reads the symbol's key and kind from the address of the symbol of the
+// number; false when the network has no such symbol (it stays unread).
+[[gnu::noinline]] bool ReadSymbol(CCadHelper& store, NetBuildState& state, MetSymbol& symbol, std::uint32_t number) {
     std::string_view path;
     char digits[16];
-    if (!KARVONT_AttachedSymbolParts(item, path, digits)) return false;
+    if (!KARVONT_SymbolParts(store.wireNetwork, number, path, digits)) return false;
     symbol.read = true;
     symbol.key = KeyOfAddressParts(store, state, path, digits);
     if (!symbol.key.isNull()) {
@@ -163,11 +180,11 @@ SymKey KeyOfAddressParts(CCadHelper& store, NetBuildState& state, std::string_vi
     return true;
 }
 
-// The symbol with its key, read from the item's address when it is not
-// read yet; null when the item has no symbol address. Most symbols are met
+// The symbol of the number with its key, read from its address when it is
+// not read yet; null when it has no symbol address. Most symbols are met
 // again, read already: that answer is inline.
-inline const MetSymbol* SymbolOf(CCadHelper& store, NetBuildState& state, MetSymbol& symbol, const WireNetItem& item) {
-    if (!symbol.read && !ReadSymbol(store, state, symbol, item)) return nullptr;
+inline const MetSymbol* SymbolOf(CCadHelper& store, NetBuildState& state, MetSymbol& symbol, std::uint32_t number) {
+    if (!symbol.read && !ReadSymbol(store, state, symbol, number)) return nullptr;
     return symbol.key.isNull() ? nullptr : &symbol;
 }
 
@@ -292,14 +309,11 @@ void FilePinsMet(CCadHelper& store, NetBuildState& state) {
     state.pinsMet.clear();
 }
 
-// connections: the member's connection points as the first pass read them;
-// null when they could not be read.
-void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& member,
-                const std::span<const WireNetConnection>* connections) {
-    std::string& name = state.name;
-    std::vector<WireNetSegment>& wires = state.wires;
-    if (!KARVONT_ItemNameText(member, name, 255) || !connections || !KARVONT_NetWireSegments(member, wires)) return;
-    const char* net = InternString(store.netNamePool, name);
+// Files what is read of a member (state.net).
+void ReadMember(CCadHelper& store, NetBuildState& state) {
+    const std::vector<WireNetSegment>& wires = state.net.wires;
+    const std::vector<WireNetConnection>* connections = &state.net.connections;
+    const char* net = InternString(store.netNamePool, state.net.name);
     const std::string_view netText(net); // measured once for every item filed under it
     HelperDrawingTables& tables = store.drawingTables;
     // The drawing path of the member's symbol last met.
@@ -308,7 +322,10 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
     auto noteDrawing = [&](const SymKey& key) {
         if (key.drawingPath == lastPooledPath) return;
         lastPooledPath = key.drawingPath;
-        lastPath = key.drawingPath;
+        // The path pooled last is measured already.
+        lastPath = key.drawingPath == state.lastPooledPath
+                       ? std::string_view(state.lastPooledPath, state.lastPooledPathLength)
+                       : std::string_view(key.drawingPath);
     };
 
     // A wire lies on one net, and each net is read once: every wire of the
@@ -347,16 +364,15 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
                                         [drawings](const WireNetSegment& wire) { return wire.drawing < drawings; });
     if (wiresFiled) fileWires();
 
-    std::vector<WireNetNode>& nodes = state.nodes;
-    KARVONT_NetNodes(member, nodes); // the net is known (its name was read)
+    const std::vector<std::uint32_t>& nodes = state.net.nodes;
     // What is kept of the member's symbols is fetched together rather than
     // waited for symbol by symbol.
-    for (const WireNetNode& node : nodes) __builtin_prefetch(&state.symbols[node.symbol]);
-    for (const WireNetNode& node : nodes) {
-        MetSymbol& place = state.symbols[node.symbol];
+    for (const std::uint32_t node : nodes) __builtin_prefetch(&state.symbols[node]);
+    for (const std::uint32_t node : nodes) {
+        MetSymbol& place = state.symbols[node];
         if (place.metAsNode) continue;
         place.metAsNode = true;
-        const MetSymbol* symbol = SymbolOf(store, state, place, node.item);
+        const MetSymbol* symbol = SymbolOf(store, state, place, node);
         if (!symbol) continue;
         noteDrawing(symbol->key);
         state.nodeNets.emplace_back(symbol->key, net);
@@ -366,7 +382,7 @@ void ReadMember(CCadHelper& store, NetBuildState& state, const WireNetItem& memb
         const WireNetItem& connection = met.item;
         MetSymbol& place = state.symbols[met.symbol];
         if (!FirstMeeting(state, place, connection)) continue;
-        const MetSymbol* symbol = SymbolOf(store, state, place, connection);
+        const MetSymbol* symbol = SymbolOf(store, state, place, met.symbol);
         if (!symbol) continue;
         const SymKey& key = symbol->key;
         noteDrawing(key);
@@ -634,8 +650,9 @@ void SortPinListsNaturally(const std::vector<std::vector<_SymPin*>*>& lists) {
 // The build
 // ---------------------------------------------------------------------------
 void BuildNetConnectivity(CCadHelper& store) {
-    WireNetList groups;
-    if (!store.wireNetwork || !KARVONT_WireGroups(store.wireNetwork, groups)) {
+    // The members of every group in order.
+    std::vector<WireNetItem> allMembers;
+    if (!store.wireNetwork || !KARVONT_GroupedNets(store.wireNetwork, allMembers)) {
         // No nets, no pin nodes; the poles keep their empty nets. The network
         // goes all the same.
         store.ReleaseWireNetwork();
@@ -647,14 +664,7 @@ void BuildNetConnectivity(CCadHelper& store) {
     state.drawings = KARVONT_NetworkDrawings(store.wireNetwork);
     MergeLinkedConnectionSets(store.drawingTables, state.partners);
 
-    // The members of every group in order.
-    WireNetList members;
-    std::vector<WireNetItem> allMembers;
-    for (const WireNetItem& group : groups) {
-        if (!KARVONT_GroupMembers(group, members)) continue;
-        allMembers.insert(allMembers.end(), members.begin(), members.end());
-    }
-    state.visitedMembers.reserve(allMembers.size());
+    state.visitedNets.assign(KARVONT_NetCount(store.wireNetwork), 0);
     state.symbols.resize(KARVONT_SymbolCount(store.wireNetwork));
     // Room for the most the walk files, made once: a wire is filed once, a
     // connection once as a point and as a pin met, a symbol with a pin on a
@@ -666,20 +676,17 @@ void BuildNetConnectivity(CCadHelper& store) {
     state.points.reserve(connectionCount, allMembers.size());
     state.pinsMet.reserve(connectionCount);
     state.nodeNets.reserve(connectionCount);
-    // The nets, each member read once, right after its connection points:
-    // the network's elements they name are still at hand. A member whose
+    // The nets, each member read once, all of it at once: the network's
+    // elements it names are still at hand while it is filed. A member whose
     // connection points all lie on one symbol gives no net (on none of its
     // listings).
-    std::vector<WireNetConnection>& connections = state.connections;
     for (const WireNetItem& member : allMembers) {
-        const bool read = KARVONT_NetConnections(member, connections);
-        if (read && AllOnOneSymbol(state, connections)) {
-            state.visitedMembers.insert(member);
-            continue;
-        }
-        if (!state.visitedMembers.insert(member)) continue;
-        const std::span<const WireNetConnection> points(connections);
-        ReadMember(store, state, member, read ? &points : nullptr);
+        if (!KARVONT_ReadNet(member, 255, state.net)) continue;
+        char& visited = state.visitedNets[state.net.number];
+        if (visited) continue;
+        visited = 1;
+        if (AllOnOneSymbol(state, state.net.connections)) continue;
+        ReadMember(store, state);
     }
 
     FilePinsMet(store, state);

@@ -13,6 +13,7 @@
 #include "extraction/NetNameIndex.h"
 #include "extraction/TextRanks.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -265,8 +266,17 @@ private:
         std::vector<std::uint32_t> order = OrderByRank(netRank, nets, netFirst);
         const auto byPath = [&pathRank](std::uint32_t a, std::uint32_t b) { return pathRank[a] < pathRank[b]; };
         std::vector<std::uint32_t> pathText(paths, ~std::uint32_t{0}); // where each path's text lies in m_paths
-        m_nets.reserve(nets);
-        m_items.reserve(items);
+        {
+            // The names' bytes: the first piece of each net names it.
+            std::size_t nameBytes = 0;
+            for (std::uint32_t net = 0; net < nets; ++net) nameBytes += pieces[order[netFirst[net]]].net.size();
+            m_nets.reserve(nets, nameBytes);
+        }
+        // At most a drawing a piece. Every piece's items are laid out once:
+        // the items' array is made whole, then filled in place.
+        m_drawings.reserve(pieces.size());
+        m_items.resize(items);
+        std::size_t filled = 0;
         for (std::uint32_t net = 0; net < nets; ++net) {
             const std::size_t begin = netFirst[net], end = netFirst[net + 1];
             SortStretch(order, begin, end, byPath);
@@ -279,11 +289,12 @@ private:
                         pathText[path] = static_cast<std::uint32_t>(m_paths.size());
                         m_paths.append(piece.path);
                     }
-                    const auto at = static_cast<std::uint32_t>(m_items.size());
+                    const auto at = static_cast<std::uint32_t>(filled);
                     m_drawings.push_back({pathText[path], static_cast<std::uint32_t>(piece.path.size()), at, at});
                 }
-                m_items.insert(m_items.end(), piece.items.begin(), piece.items.end());
-                m_drawings.back().end = static_cast<std::uint32_t>(m_items.size());
+                std::copy(piece.items.begin(), piece.items.end(), m_items.begin() + static_cast<std::ptrdiff_t>(filled));
+                filled += piece.items.size();
+                m_drawings.back().end = static_cast<std::uint32_t>(filled);
             }
             m_nets.push_back(pieces[order[begin]].net, firstDrawing, static_cast<std::uint32_t>(m_drawings.size()));
         }

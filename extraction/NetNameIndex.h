@@ -39,7 +39,11 @@ public:
         m_nets.push_back({static_cast<std::uint32_t>(m_text.size()), static_cast<std::uint32_t>(name.size()), begin, end});
         m_text.append(name);
     }
-    void reserve(std::size_t nets) { m_nets.reserve(nets); }
+    // Room for nets whose names are textBytes long in all.
+    void reserve(std::size_t nets, std::size_t textBytes = 0) {
+        m_nets.reserve(nets);
+        m_text.reserve(textBytes);
+    }
 
 private:
     struct Net {

@@ -21,6 +21,26 @@ inline std::uint64_t BigEndianWord(const unsigned char* bytes) {
     if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
     return word;
 }
+
+// Copies the first size bytes of from (at most 16) to the start of to,
+// leaving the rest of to as it is. Every copy is of a size known when
+// compiled (two that overlap for a size between), so that no call of the
+// library's copy is made for a few bytes.
+inline void CopyHead(unsigned char (&to)[16], const char* from, std::size_t size) {
+    if (size >= 16) {
+        std::memcpy(to, from, 16);
+    } else if (size >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + size - 4, from + size - 4, 4);
+    } else if (size > 0) {
+        to[0] = static_cast<unsigned char>(from[0]);
+        to[size / 2] = static_cast<unsigned char>(from[size / 2]);
+        to[size - 1] = static_cast<unsigned char>(from[size - 1]);
+    }
+}
 } // namespace textranks
 
 // The rank of each of count texts (textOf(i) gives the i-th): equal texts
@@ -65,7 +85,7 @@ std::uint32_t RankTexts(std::size_t count, const TextOf& textOf, std::vector<std
         Sorted sorted{{0, 0}, static_cast<std::uint32_t>(g)};
         unsigned char bytes[16] = {}; // every text is at least common bytes long
         if (text.size() > common) // an empty text's data may be null
-            std::memcpy(bytes, text.data() + common, std::min<std::size_t>(16, text.size() - common));
+            textranks::CopyHead(bytes, text.data() + common, text.size() - common);
         sorted.head[0] = textranks::BigEndianWord(bytes);
         sorted.head[1] = textranks::BigEndianWord(bytes + 8);
         order.push_back(sorted);

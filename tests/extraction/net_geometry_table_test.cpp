@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -252,6 +253,21 @@ TEST(TextRanks, EqualTextsShareARankAndRanksFollowTheTextOrder) {
                                      std::string_view()};
     EXPECT_EQ(RankTexts(4, [&](std::size_t i) { return none[i]; }, ranks), 3u);
     EXPECT_EQ(ranks, (std::vector<std::uint32_t>{2, 0, 1, 0}));
+}
+
+// The head of a text is copied as the library's copy of its first bytes
+// (at most 16) would copy it, the bytes after it left as they were, for
+// every size a text's rest may have.
+TEST(TextRanks, AHeadIsCopiedAsItsBytesWhateverItsSize) {
+    const std::string text = "0123456789abcdefghijk";
+    for (std::size_t size = 0; size <= text.size(); ++size) {
+        unsigned char got[16], want[16];
+        std::memset(got, 0xA5, sizeof got);
+        std::memset(want, 0xA5, sizeof want);
+        std::memcpy(want, text.data(), std::min<std::size_t>(size, 16));
+        textranks::CopyHead(got, text.data(), size);
+        EXPECT_EQ(std::memcmp(got, want, sizeof got), 0) << size;
+    }
 }
 
 TEST(NetJumpLinkTable, LinksByNetThenJumpTheLastFiledOfAJumpWinning) {

@@ -126,6 +126,8 @@ WireNetItem ConnectionItem(const WireNetwork* n, int pin) {
 
 // The length in bytes of at most max code points of a UTF-8 text.
 std::size_t CutLength(const std::string& text, std::size_t max) {
+    // A text of no more bytes than that has no more code points.
+    if (text.size() <= max) return text.size();
     std::size_t chars = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
@@ -317,6 +319,46 @@ bool KARVONT_GroupMembers(const WireNetItem& group, WireNetList& nets) {
     return true;
 }
 
+bool KARVONT_GroupedNets(const WireNetwork* network, std::vector<WireNetItem>& nets) {
+    nets.clear();
+    if (!network || !LiveNetworks().count(network->serial)) return false;
+    const Model& m = network->model;
+    nets.reserve(m.groupNets.size());
+    for (const wirenet::Group& group : m.groups)
+        for (int net : group.nets) nets.push_back(NetItem(network, net));
+    return true;
+}
+
+std::size_t KARVONT_NetCount(const WireNetwork* network) {
+    return network && LiveNetworks().count(network->serial) ? network->model.nets.size() : 0;
+}
+
+bool KARVONT_ReadNet(const WireNetItem& net, std::size_t maxNameChars, WireNetContents& contents) {
+    contents.number = 0;
+    contents.name = {};
+    contents.connections.clear();
+    contents.wires.clear();
+    contents.nodes.clear();
+    const WireNetwork* n;
+    const int i = IndexOf<WireNetItemKind::Net>(net, n);
+    if (i < 0) return false;
+    const Model& m = n->model;
+    const wirenet::Net& found = m.nets[static_cast<std::size_t>(i)];
+    contents.number = static_cast<std::uint32_t>(i);
+    contents.name = std::string_view(found.name).substr(0, CutLength(found.name, maxNameChars));
+    contents.connections.reserve(found.pins.size());
+    for (int p : found.pins) {
+        const Pin& pin = m.pins[p];
+        contents.connections.push_back(
+            {ConnectionItem(n, p), pin.number, static_cast<std::uint32_t>(pin.node), pin.point});
+    }
+    contents.wires.reserve(found.wires.size());
+    for (int w : found.wires) contents.wires.push_back({m.wires[w].drawing, m.wires[w].line});
+    contents.nodes.reserve(found.nodes.size());
+    for (int node : found.nodes) contents.nodes.push_back(static_cast<std::uint32_t>(node));
+    return true;
+}
+
 bool KARVONT_Nets(const WireNetwork* network, WireNetList& nets) {
     nets.clear();
     if (!network || !LiveNetworks().count(network->serial)) return false;
@@ -504,6 +546,18 @@ bool KARVONT_AttachedSymbolParts(const WireNetItem& item, std::string_view& draw
     if (node < 0) return false;
     const wirenet::Node& s = n->model.nodes[node];
     drawingPath = n->drawings[s.drawing].path;
+    KARVOACS_HandleDigits(s.handle, digits);
+    return true;
+}
+
+bool KARVONT_SymbolParts(const WireNetwork* network, std::uint32_t symbol, std::string_view& drawingPath,
+                         char (&digits)[16]) {
+    // The network last found by an item is live: a walk asks of it symbol
+    // after symbol without a search of the live networks.
+    if (!network || (network != g_lastFound && !LiveNetworks().count(network->serial))) return false;
+    if (symbol >= network->model.nodes.size()) return false;
+    const wirenet::Node& s = network->model.nodes[symbol];
+    drawingPath = network->drawings[s.drawing].path;
     KARVOACS_HandleDigits(s.handle, digits);
     return true;
 }

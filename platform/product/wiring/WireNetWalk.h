@@ -59,8 +59,43 @@ struct WireNetConnection {
 // each with its pin and position; false (an empty list) when that fails.
 bool KARVONT_NetConnections(const WireNetItem& net, std::vector<WireNetConnection>& connections);
 
+// The nets of the network group by group, in the order of KARVONT_WireGroups,
+// each group's as KARVONT_GroupMembers lists them; false (an empty list) for
+// a null or released network.
+bool KARVONT_GroupedNets(const WireNetwork* network, std::vector<WireNetItem>& nets);
+
+// The nets of a network are numbered from 0 to KARVONT_NetCount - 1: no two
+// nets share a number, nor two items of one net differ in theirs, which
+// holds while the network is neither rebuilt nor released. 0 for a null
+// network.
+std::size_t KARVONT_NetCount(const WireNetwork* network);
+
+// What a walk reads of one net, found once for it all.
+struct WireNetContents {
+    std::uint32_t number = 0; // the net's number (KARVONT_NetCount)
+    // Its name as KARVONT_ItemNameText gives it with the same most code
+    // points: the network's own text, good while the network is neither
+    // rebuilt nor released.
+    std::string_view name;
+    std::vector<WireNetConnection> connections; // as KARVONT_NetConnections lists them
+    std::vector<WireNetSegment> wires;          // as KARVONT_NetWireSegments lists them
+    // The numbers of the symbols of its nodes, in the order KARVONT_NetNodes
+    // lists the nodes (a walk that needs no node's item makes none).
+    std::vector<std::uint32_t> nodes;
+};
+
+// Reads the net's number, name, connections, wires and nodes at once; false
+// where those calls fail (the lists empty, the name empty, the number 0).
+bool KARVONT_ReadNet(const WireNetItem& net, std::size_t maxNameChars, WireNetContents& contents);
+
 // The two parts of KARVONT_AttachedSymbolAddress's text, without the text
 // being made: the drawing path (the network's own text, good while the
 // network is neither rebuilt nor released) and the handle's 16 digits.
 // False when that call fails.
 bool KARVONT_AttachedSymbolParts(const WireNetItem& item, std::string_view& drawingPath, char (&digits)[16]);
+
+// The same two parts for the symbol of the number (KARVONT_SymbolCount) of
+// the network, whose nodes and connections carry that number; false for a
+// null or released network or a number out of range.
+bool KARVONT_SymbolParts(const WireNetwork* network, std::uint32_t symbol, std::string_view& drawingPath,
+                         char (&digits)[16]);

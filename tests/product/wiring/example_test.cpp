@@ -349,10 +349,27 @@ TEST_F(ExampleProject, WalkCallsAnswerAsTheCallsTheyStandFor) {
         auto [it, added] = symbolOfNumber.emplace(number, text);
         EXPECT_EQ(it->second, text) << "symbol " << number;
     };
+    // Read whole, once for every net, into lists filled anew, not added to.
+    WireNetContents contents;
+    contents.wires = {{7, {}}};
+    contents.connections = {{WireNetItem(), 9, 0, {}}};
+    contents.nodes = {5};
+    std::set<std::uint32_t> netNumbers;
+    // The parts of a symbol's address by its number, as its items give them.
+    auto partsOfNumber = [&](std::uint32_t number) {
+        std::string_view path;
+        char digits[16];
+        if (!KARVONT_SymbolParts(network, number, path, digits)) return std::string("(none)");
+        return std::string(path) + "|" + std::string(digits, sizeof digits);
+    };
     for (const WireNetItem& net : nets) {
         std::string name;
         ASSERT_TRUE(KARVONT_ItemNameText(net, name));
         SCOPED_TRACE(name);
+        ASSERT_TRUE(KARVONT_ReadNet(net, 255, contents));
+        EXPECT_EQ(contents.name, name);
+        EXPECT_LT(contents.number, KARVONT_NetCount(network));
+        EXPECT_TRUE(netNumbers.insert(contents.number).second) << "a number of two nets";
         WireNetList wires;
         ASSERT_EQ(KARVONT_ItemWires(net, wires), 1);
         ASSERT_TRUE(KARVONT_NetWireSegments(net, segments));
@@ -391,6 +408,31 @@ TEST_F(ExampleProject, WalkCallsAnswerAsTheCallsTheyStandFor) {
         ASSERT_TRUE(KARVONT_MemberNodes(net, nodes));
         ASSERT_TRUE(KARVONT_NetNodes(net, numberedNodes));
         ASSERT_EQ(numberedNodes.size(), nodes.count());
+        // The whole read lists what the separate calls list.
+        ASSERT_EQ(contents.wires.size(), segments.size());
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            EXPECT_EQ(contents.wires[i].drawing, segments[i].drawing) << i;
+            EXPECT_EQ(contents.wires[i].segment.start.x, segments[i].segment.start.x) << i;
+            EXPECT_EQ(contents.wires[i].segment.start.y, segments[i].segment.start.y) << i;
+            EXPECT_EQ(contents.wires[i].segment.end.x, segments[i].segment.end.x) << i;
+            EXPECT_EQ(contents.wires[i].segment.end.y, segments[i].segment.end.y) << i;
+        }
+        ASSERT_EQ(contents.connections.size(), facts.size());
+        for (std::size_t i = 0; i < facts.size(); ++i) {
+            const WireNetConnection& got = contents.connections[i];
+            EXPECT_EQ(got.item, facts[i].item) << i;
+            EXPECT_EQ(got.item.placeHint(), facts[i].item.placeHint()) << i;
+            EXPECT_EQ(got.pin, facts[i].pin) << i;
+            EXPECT_EQ(got.symbol, facts[i].symbol) << i;
+            EXPECT_EQ(got.point.x, facts[i].point.x) << i;
+            EXPECT_EQ(got.point.y, facts[i].point.y) << i;
+            EXPECT_EQ(partsOfNumber(got.symbol), address(got.item)) << i;
+        }
+        ASSERT_EQ(contents.nodes.size(), numberedNodes.size());
+        for (std::size_t i = 0; i < numberedNodes.size(); ++i) {
+            EXPECT_EQ(contents.nodes[i], numberedNodes[i].symbol) << i;
+            EXPECT_EQ(partsOfNumber(contents.nodes[i]), address(numberedNodes[i].item)) << i;
+        }
         for (std::size_t i = 0; i < nodes.count(); ++i) {
             const WireNetItem& node = nodes[i];
             EXPECT_EQ(numberedNodes[i].item, node);
@@ -405,6 +447,31 @@ TEST_F(ExampleProject, WalkCallsAnswerAsTheCallsTheyStandFor) {
     for (const auto& [number, text] : symbolOfNumber) addresses.insert(text);
     EXPECT_EQ(addresses.size(), symbolOfNumber.size());
     EXPECT_EQ(KARVONT_SymbolCount(nullptr), 0u);
+    // Every net has a number of its own.
+    EXPECT_EQ(netNumbers.size(), nets.count());
+    EXPECT_EQ(KARVONT_NetCount(network), nets.count());
+    EXPECT_EQ(KARVONT_NetCount(nullptr), 0u);
+    // The symbols' numbers end at the count: there is none beyond it.
+    std::string_view path = "kept";
+    char digits[16] = {};
+    EXPECT_FALSE(KARVONT_SymbolParts(network, static_cast<std::uint32_t>(symbols), path, digits));
+    EXPECT_FALSE(KARVONT_SymbolParts(nullptr, 0, path, digits));
+    EXPECT_EQ(path, "kept");
+    // The nets of the groups in order are every net once.
+    std::vector<WireNetItem> grouped{WireNetItem()};
+    ASSERT_TRUE(KARVONT_GroupedNets(network, grouped));
+    std::vector<WireNetItem> members;
+    WireNetList groups, groupNets;
+    ASSERT_TRUE(KARVONT_WireGroups(network, groups));
+    for (const WireNetItem& group : groups) {
+        ASSERT_TRUE(KARVONT_GroupMembers(group, groupNets));
+        members.insert(members.end(), groupNets.begin(), groupNets.end());
+    }
+    ASSERT_EQ(grouped, members);
+    for (std::size_t i = 0; i < members.size(); ++i) EXPECT_EQ(grouped[i].placeHint(), members[i].placeHint()) << i;
+    EXPECT_EQ(std::set<WireNetItem>(grouped.begin(), grouped.end()), std::set<WireNetItem>(nets.begin(), nets.end()));
+    EXPECT_FALSE(KARVONT_GroupedNets(nullptr, grouped));
+    EXPECT_TRUE(grouped.empty());
     // Every wire lies on one net, every connection on one: the counts are
     // the nets' lists summed.
     EXPECT_EQ(KARVONT_WireCount(network), wiresAsked);

@@ -169,6 +169,40 @@ TEST_F(WiringTest, WireNamesNameNetsAndMakeGroups) {
     std::string name;
     EXPECT_FALSE(KARVONT_GroupName(nets[0], name));
     EXPECT_FALSE(KARVONT_ItemNameText(groups[0], name));
+
+    // A net read whole has the name the name's call gives, cut alike.
+    WireNetContents contents;
+    for (const WireNetItem& net : nets)
+        for (const std::size_t most : {0, 1, 5, 9, 10, 11, 255}) {
+            ASSERT_TRUE(KARVONT_ItemNameText(net, cut, most));
+            ASSERT_TRUE(KARVONT_ReadNet(net, most, contents));
+            EXPECT_EQ(contents.name, cut) << NameOf(net) << " cut to " << most;
+        }
+}
+
+// A name of several bytes a code point is cut between its code points, by
+// the name's call and by the net's whole read alike.
+TEST_F(WiringTest, NamesAreCutBetweenCodePoints) {
+    SymbolDrawingBuilder b;
+    DefineBlocks(b);
+    b.wire({0, 0}, {40, 0});
+    b.wireName({20, 1}, "\xc3\x96l\xe2\x82\xac"); // two, one and three bytes
+    WireNetwork* network = OpenBuilt(b, "cut.dxf");
+    ASSERT_NE(network, nullptr);
+    WireNetList nets;
+    ASSERT_TRUE(KARVONT_Nets(network, nets));
+    ASSERT_EQ(nets.count(), 1u);
+    ASSERT_EQ(NameOf(nets[0]), "\xc3\x96l\xe2\x82\xac");
+    const std::vector<std::pair<std::size_t, std::string>> cuts = {
+        {0, ""}, {1, "\xc3\x96"}, {2, "\xc3\x96l"}, {3, "\xc3\x96l\xe2\x82\xac"}, {4, "\xc3\x96l\xe2\x82\xac"}, {6, "\xc3\x96l\xe2\x82\xac"}};
+    WireNetContents contents;
+    for (const auto& [most, want] : cuts) {
+        std::string cut;
+        ASSERT_TRUE(KARVONT_ItemNameText(nets[0], cut, most));
+        EXPECT_EQ(cut, want) << most;
+        ASSERT_TRUE(KARVONT_ReadNet(nets[0], most, contents));
+        EXPECT_EQ(contents.name, want) << most;
+    }
 }
 
 TEST_F(WiringTest, NodeOfASymbolAndItsConnections) {
@@ -746,6 +780,18 @@ TEST_F(WiringTest, WalkCallsFailWhereTheCallsTheyStandForFail) {
         char digits[16] = {};
         EXPECT_FALSE(KARVONT_AttachedSymbolParts(item, path, digits)) << what;
         EXPECT_EQ(path, "kept") << what;
+        WireNetContents contents;
+        contents.number = 7;
+        contents.name = "kept";
+        contents.wires = {{3, {}}};
+        contents.connections = {{WireNetItem(), 4, 0, {}}};
+        contents.nodes = {2};
+        EXPECT_FALSE(KARVONT_ReadNet(item, 255, contents)) << what;
+        EXPECT_EQ(contents.number, 0u) << what;
+        EXPECT_TRUE(contents.name.empty()) << what;
+        EXPECT_TRUE(contents.wires.empty()) << what;
+        EXPECT_TRUE(contents.connections.empty()) << what;
+        EXPECT_TRUE(contents.nodes.empty()) << what;
     };
     expectNoAnswers(WireNetItem(), "none");
     // Each call of an item of another kind: a wire names no net and no
@@ -758,10 +804,12 @@ TEST_F(WiringTest, WalkCallsFailWhereTheCallsTheyStandForFail) {
         std::vector<WireNetSegment> segments;
         std::vector<WireNetConnection> facts;
         std::vector<WireNetNode> numbered;
+        WireNetContents contents;
         for (const WireNetItem& item : {connections[0], nodes[0]}) {
             EXPECT_FALSE(KARVONT_NetWireSegments(item, segments));
             EXPECT_FALSE(KARVONT_NetConnections(item, facts));
             EXPECT_FALSE(KARVONT_NetNodes(item, numbered));
+            EXPECT_FALSE(KARVONT_ReadNet(item, 255, contents));
         }
         // A connection and a node do name a symbol.
         EXPECT_TRUE(KARVONT_AttachedSymbolParts(connections[0], path, digits));
@@ -779,6 +827,11 @@ TEST_F(WiringTest, WalkCallsFailWhereTheCallsTheyStandForFail) {
     EXPECT_FALSE(KARVONT_NetConnections(nets[0], facts));
     std::vector<WireNetNode> numbered;
     EXPECT_FALSE(KARVONT_NetNodes(nets[0], numbered));
+    WireNetContents contents;
+    EXPECT_FALSE(KARVONT_ReadNet(nets[0], 255, contents));
+    ASSERT_TRUE(KARVONT_ReadNet(nets[1], 255, contents));
+    EXPECT_EQ(contents.connections.size(), 2u);
+    EXPECT_EQ(contents.wires.size(), 1u);
     // The second rung's net answers as before, its items found by their
     // anchors though the rebuild moved them.
     ASSERT_TRUE(KARVONT_NetConnections(nets[1], facts));
