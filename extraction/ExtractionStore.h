@@ -195,15 +195,15 @@ public:
     CStringHelper handlePool;
     CSymPinHelper pinNodes;
     CSymPinArrayHelper netPins;
-    // The texts of symbolTexts and deviceNameParts; declared before them,
-    // so that it outlives them.
+    // The texts of symbolTexts, relayValues, identValues and
+    // deviceNameParts; declared before them, so that it outlives them.
     StoreTextPool symbolTextPool;
     StoreMap<SymKey, ThroughPinPairList> throughPinPairs;
     FlatStoreMap<SymKey, KeepSetPins> keepSetPins;
     FlatStoreMap<SymKey, const char*> displayNames;     // pooled in namePool
     StoreMap<SymKey, SymbolTexts> symbolTexts;
-    StoreMap<SymKey, std::string> relayValues;
-    StoreMap<SymKey, std::string> identValues;
+    FlatStoreMap<SymKey, StoreText> relayValues;        // pooled in symbolTextPool
+    FlatStoreMap<SymKey, StoreText> identValues;        // pooled in symbolTextPool
     StoreMap<SymKey, DeviceNameParts> deviceNameParts;
     FlatStoreMap<SymKey, int> lampColours;
     std::vector<PowerSourceDefinition> twoTerminalSources;
