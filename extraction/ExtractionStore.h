@@ -88,9 +88,13 @@ struct DeviceNameParts {
     StoreText extra; // always empty
 };
 
-// The texts of a table of symbol texts or name parts hold nothing beyond
-// the table's blocks while no text of the program owns a copy (the walk
-// pools every text; only texts given by hand own one).
+// The texts of a table of texts, symbol texts or name parts hold nothing
+// beyond the table's memory while no text of the program owns a copy (the
+// walk pools every text; only texts given by hand own one).
+template <>
+struct storetable::HeldInBlocksNow<StoreText> {
+    static bool Now() { return StoreText::OwnedCopies() == 0; }
+};
 template <>
 struct storetable::HeldInBlocksNow<SymbolTexts> {
     static bool Now() { return StoreText::OwnedCopies() == 0; }
@@ -204,7 +208,7 @@ public:
     StoreMap<SymKey, SymbolTexts> symbolTexts;
     FlatStoreMap<SymKey, StoreText> relayValues;        // pooled in symbolTextPool
     FlatStoreMap<SymKey, StoreText> identValues;        // pooled in symbolTextPool
-    StoreMap<SymKey, DeviceNameParts> deviceNameParts;
+    FlatStoreMap<SymKey, DeviceNameParts> deviceNameParts;
     FlatStoreMap<SymKey, int> lampColours;
     std::vector<PowerSourceDefinition> twoTerminalSources;
     std::vector<PowerSourceDefinition> threeTerminalSources;

@@ -320,11 +320,11 @@ void CCadHelper::CollectProjectSymbols() {
             const std::string path = WELKOPJM_DrawingPath(drawing);
             // The drawing's handles in one block: its keys ascend as they are
             // made, and each goes at the end of the tables it is filed in.
-            // The display names, IDENT and RELAY texts, an entry for nearly
-            // every symbol each, have room for all of the drawing's, and for
-            // as many in each drawing still to come (a project's sheets are
-            // mostly alike, and a table that grows moves every entry it
-            // holds), up to a bound.
+            // The display names, IDENT and RELAY texts and name parts, an
+            // entry for nearly every symbol each, have room for all of the
+            // drawing's, and for as many in each drawing still to come (a
+            // project's sheets are mostly alike, and a table that grows moves
+            // every entry it holds), up to a bound.
             const std::size_t drawingsAfter = drawings.size() - 1 - d;
             auto reserveHandles = [this, &path, drawingsAfter](std::size_t most) {
                 RegisterDrawingNames(path);
@@ -335,6 +335,7 @@ void CCadHelper::CollectProjectSymbols() {
                 displayNames.reserve(displayNames.size() + room);
                 identValues.reserve(identValues.size() + room);
                 relayValues.reserve(relayValues.size() + room);
+                deviceNameParts.reserve(deviceNameParts.size() + room);
             };
             // Nothing changes a symbol while it is read; the reference keeps
             // the room of its path from symbol to symbol.

@@ -665,7 +665,8 @@ TEST_F(ExtractionTest, NamePartsAndTextsOfTheWalkArePooledOnce) {
 
 // A walk of a drawing whose symbols a store has filed before (the same
 // drawing read again into the same store) files each symbol's IDENT and
-// RELAY texts over the ones it had, an absent or empty text included.
+// RELAY texts and name parts over the ones it had, an absent or empty text
+// included.
 TEST_F(ExtractionTest, AWalkAgainFilesTheTextsOverTheOnesBefore) {
     struct Row {
         const char* ident;     // first walk, then second
@@ -687,7 +688,9 @@ TEST_F(ExtractionTest, AWalkAgainFilesTheTextsOverTheOnesBefore) {
         double y = 0;
         for (const Row& row : rows) {
             std::vector<std::pair<std::string, std::string>> attributes = {
-                {"IDENT", again ? row.identAgain : row.ident}, {"NAME", "K1"}};
+                {"IDENT", again ? row.identAgain : row.ident},
+                {"NAME", again ? "K2" : "K1"},
+                {"BAN_NO", again ? "" : "CP1"}};
             if (const char* relay = again ? row.relayAgain : row.relay) attributes.emplace_back("RELAY", relay);
             ids.push_back(b.symbol("SEQ2", {0, y += 20}, attributes));
         }
@@ -703,6 +706,8 @@ TEST_F(ExtractionTest, AWalkAgainFilesTheTextsOverTheOnesBefore) {
         const SymKey key = KeyOf(store, path, firstIds[i]);
         EXPECT_EQ(store.identValues.at(key), rows[i].ident) << i;
         EXPECT_EQ(store.relayValues.at(key), rows[i].relay) << i;
+        EXPECT_EQ(store.deviceNameParts.at(key).deviceName, "K1") << i;
+        EXPECT_EQ(store.deviceNameParts.at(key).panelNo, "CP1") << i;
     }
 
     SymbolDrawingBuilder second;
@@ -719,5 +724,8 @@ TEST_F(ExtractionTest, AWalkAgainFilesTheTextsOverTheOnesBefore) {
         EXPECT_EQ(store.identValues.at(key), rows[i].identAgain) << i;
         EXPECT_EQ(store.relayValues.at(key), rows[i].relayAgain ? rows[i].relayAgain : "") << i;
         EXPECT_FALSE(store.relayValues.at(key).Owns()) << i;
+        EXPECT_EQ(store.deviceNameParts.at(key).deviceName, "K2") << i;
+        EXPECT_EQ(store.deviceNameParts.at(key).panelNo, "") << i;
     }
+    EXPECT_EQ(store.deviceNameParts.size(), std::size(rows));
 }
