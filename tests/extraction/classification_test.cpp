@@ -645,7 +645,87 @@ TEST_F(ExtractionTest, NamePartsAndTextsOfTheWalkArePooledOnce) {
     for (const auto& [key, texts] : store.symbolTexts)
         for (const StoreText* text : {&texts.option1, &texts.option2, &texts.setting1, &texts.kindLabel})
             EXPECT_FALSE(text->Owns()) << *text;
-    // Every distinct non-empty text once: K1, K2, CP1, U2, 5, X,Y and the
-    // coil label.
-    EXPECT_EQ(store.symbolTextPool.Count(), 7u);
+    // The IDENT and RELAY texts are pooled likewise.
+    const SymKey coilKey = KeyOf(store, ProjectPath("one.dxf"), coil);
+    const SymKey otherKey = KeyOf(store, ProjectPath("two.dxf"), other);
+    const SymKey contactKey = KeyOf(store, ProjectPath("two.dxf"), contact);
+    EXPECT_EQ(store.relayValues.at(coilKey), "COIL");
+    EXPECT_EQ(store.relayValues.at(contactKey), "-4");
+    EXPECT_EQ(&store.relayValues.at(coilKey).str(), &store.relayValues.at(otherKey).str());
+    EXPECT_EQ(&store.identValues.at(coilKey).str(), &store.identValues.at(contactKey).str());
+    EXPECT_EQ(&store.identValues.at(otherKey).str(), &store.identValues.at(contactKey).str());
+    for (const auto* table : {&store.relayValues, &store.identValues}) {
+        EXPECT_EQ(table->size(), 3u);
+        for (const auto& [key, text] : *table) EXPECT_FALSE(text.Owns()) << text;
+    }
+    // Every distinct non-empty text once: K1, K2, CP1, U2, 5, X,Y, the coil
+    // label, SQ, COIL and -4.
+    EXPECT_EQ(store.symbolTextPool.Count(), 10u);
+}
+
+// A walk of a drawing whose symbols a store has filed before (the same
+// drawing read again into the same store) files each symbol's IDENT and
+// RELAY texts and name parts over the ones it had, an absent or empty text
+// included.
+TEST_F(ExtractionTest, AWalkAgainFilesTheTextsOverTheOnesBefore) {
+    struct Row {
+        const char* ident;     // first walk, then second
+        const char* relay;
+        const char* identAgain;
+        const char* relayAgain; // null: no RELAY attribute
+    };
+    const Row rows[] = {
+        {"SQ", "COIL", "SQ", "-4"},
+        {"SQ", "-1", "XX", "-1"},
+        {"XX", "-2", "SQ", ""},
+        {"TB", "-3", "XX", "COIL"},
+        // Last: a symbol without RELAY has one object fewer, which would move
+        // the handles of the symbols after it.
+        {"SQ", "COIL", "SQ", nullptr},
+    };
+    auto drawing = [&rows](SymbolDrawingBuilder& b, bool again, std::vector<XqDbObjectId>& ids) {
+        b.block("SEQ2", {{0, 0}, {5, 0}});
+        double y = 0;
+        for (const Row& row : rows) {
+            std::vector<std::pair<std::string, std::string>> attributes = {
+                {"IDENT", again ? row.identAgain : row.ident},
+                {"NAME", again ? "K2" : "K1"},
+                {"BAN_NO", again ? "" : "CP1"}};
+            if (const char* relay = again ? row.relayAgain : row.relay) attributes.emplace_back("RELAY", relay);
+            ids.push_back(b.symbol("SEQ2", {0, y += 20}, attributes));
+        }
+    };
+    SymbolDrawingBuilder first;
+    std::vector<XqDbObjectId> firstIds;
+    drawing(first, false, firstIds);
+    OpenProject({{"again.dxf", &first}});
+    CCadHelper store(true);
+    store.CollectProjectSymbols();
+    const std::string path = ProjectPath("again.dxf");
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const SymKey key = KeyOf(store, path, firstIds[i]);
+        EXPECT_EQ(store.identValues.at(key), rows[i].ident) << i;
+        EXPECT_EQ(store.relayValues.at(key), rows[i].relay) << i;
+        EXPECT_EQ(store.deviceNameParts.at(key).deviceName, "K1") << i;
+        EXPECT_EQ(store.deviceNameParts.at(key).panelNo, "CP1") << i;
+    }
+
+    SymbolDrawingBuilder second;
+    std::vector<XqDbObjectId> secondIds;
+    drawing(second, true, secondIds);
+    OpenProject({{"again.dxf", &second}});
+    ASSERT_EQ(ProjectPath("again.dxf"), path) << "the same drawing read again";
+    store.CollectProjectSymbols();
+    EXPECT_EQ(store.identValues.size(), std::size(rows)) << "no symbol filed twice";
+    EXPECT_EQ(store.relayValues.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const SymKey key = KeyOf(store, path, secondIds[i]);
+        ASSERT_EQ(key, KeyOf(store, path, firstIds[i])) << i << ": the symbols keep their handles";
+        EXPECT_EQ(store.identValues.at(key), rows[i].identAgain) << i;
+        EXPECT_EQ(store.relayValues.at(key), rows[i].relayAgain ? rows[i].relayAgain : "") << i;
+        EXPECT_FALSE(store.relayValues.at(key).Owns()) << i;
+        EXPECT_EQ(store.deviceNameParts.at(key).deviceName, "K2") << i;
+        EXPECT_EQ(store.deviceNameParts.at(key).panelNo, "") << i;
+    }
+    EXPECT_EQ(store.deviceNameParts.size(), std::size(rows));
 }

@@ -23,7 +23,8 @@ void ReplaceFirst(std::string& text, const std::string& from, const std::string&
 template <class Map>
 std::string Lookup(const Map& map, const SymKey& key) {
     auto it = map.find(key);
-    return it == map.end() ? std::string() : it->second;
+    if (it == map.end()) return std::string();
+    return it->second;
 }
 
 class Describer {
