@@ -245,8 +245,10 @@ public:
     void setRotation(double r) { m_rare.set(&XqDbTextRareFields::rotation, r); markModified(); }
     double widthFactor() const { return m_rare.get().widthFactor; }
     void setWidthFactor(double w) { m_rare.set(&XqDbTextRareFields::widthFactor, w); markModified(); }
-    const std::string& textString() const { return m_text; }
-    void setTextString(const std::string& text) { m_text = text; markModified(); }
+    const std::string& textString() const { return m_text.str(); }
+    void setTextString(const std::string& text) { m_text = XqDbName(text); markModified(); }
+    void setTextString(const XqDbName& text) { m_text = text; markModified(); }
+    const XqDbName& textShared() const { return m_text; }
     const std::string& textStyle() const { return m_style.str(); }
     void setTextStyle(const std::string& style) { m_style = XqDbName(style); markModified(); }
     void setTextStyle(const XqDbName& style) { m_style = style; markModified(); }
@@ -268,9 +270,12 @@ public:
 private:
     XqGePoint2d m_position; // its height kept apart
     double m_height = 1.0;
-    std::string m_text;
     XqDbRareFields<XqDbTextRareFields> m_rare;
-    // Last, where an attribute's first member of 4 bytes goes beside it.
+    // The text is shared as a name is: the values of a drawing's attributes
+    // repeat ("", "1", a terminal's number), and a name takes 4 bytes where a
+    // string took 32. Last, the two names leave half a word, where an
+    // attribute's first member of 4 bytes goes beside them.
+    XqDbName m_text;
     XqDbName m_style; // "Standard" unless set
 };
 

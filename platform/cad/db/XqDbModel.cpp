@@ -651,8 +651,9 @@ bool XqDbText::getGeomExtents(XqDbExtents& extents) const {
     extents = XqDbExtents();
     // Characters are taken as 0.6 of the height wide (wide characters twice).
     double units = 0.0;
-    for (std::size_t i = 0; i < m_text.size();) {
-        unsigned char c = static_cast<unsigned char>(m_text[i]);
+    const std::string& text = m_text.str();
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
         std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
         units += n >= 3 ? 1.2 : 0.6;
         i += n;
