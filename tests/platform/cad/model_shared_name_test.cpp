@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -64,6 +67,32 @@ TEST(SharedName, NumbersOfFreedTextsAreGivenAgainWithoutMixingTexts) {
     XqDbName back("SharedNameMany-0");
     EXPECT_EQ(back, XqDbName(std::string("SharedNameMany-0")));
     EXPECT_FALSE(back == many[0]);
+}
+
+// Texts freed in a random order, while others are made: every text still
+// held is found again as the same name, and the count of texts is that of
+// the texts held.
+TEST(SharedName, TextsFreedInAnyOrderLeaveTheOthersFound) {
+    const std::size_t before = XqDbName::distinctCount();
+    std::mt19937 random(7);
+    std::vector<std::pair<std::string, XqDbName>> held;
+    std::size_t made = 0;
+    for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 1500; ++i) {
+            std::string text = "SharedNameOrder-" + std::to_string(made++);
+            XqDbName name(text);
+            held.emplace_back(std::move(text), std::move(name));
+        }
+        std::shuffle(held.begin(), held.end(), random);
+        held.resize(held.size() / 2); // the rest freed, in the shuffled order
+        for (const auto& [text, name] : held) {
+            ASSERT_EQ(name.str(), text);
+            ASSERT_EQ(XqDbName(text).number(), name.number()) << text;
+        }
+        ASSERT_EQ(XqDbName::distinctCount(), before + held.size()) << round;
+    }
+    held.clear();
+    EXPECT_EQ(XqDbName::distinctCount(), before);
 }
 
 // A name's number is its text's: the same for equal names, another for
