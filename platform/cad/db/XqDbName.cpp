@@ -12,15 +12,15 @@
 // find it.
 //
 // By text, a flat table of slots with open addressing (linear probing, at
-// most half full), each slot holding the text's hash beside its node: a
-// look-up touches the node only when the hashes agree, and a text freed
-// leaves no mark (the slots after it move back), so that a drawing's
-// thousands of attribute values come and go without a node of the table's
-// own each.
+// most three quarters full), each slot a word: part of the text's hash and
+// the text's number (plus 1; 0 is a free slot). A look-up touches a node
+// only when the hashes agree, and a text freed leaves no mark (the slots
+// after it move back), so that a drawing's thousands of attribute values
+// come and go in a table of a few bytes each.
 struct XqDbNameTable {
     struct Slot {
-        std::size_t hash = 0;
-        XqDbName::Node* node = nullptr; // null: free
+        std::uint32_t hash = 0;   // of the text (see Hash32)
+        std::uint32_t number = 0; // the text's number plus 1; 0: free
     };
     static constexpr std::size_t kFirstSlots = 1024;
     std::vector<Slot> byText = std::vector<Slot>(kFirstSlots);
@@ -33,35 +33,41 @@ struct XqDbNameTable {
         return table;
     }
 
+    static std::uint32_t Hash32(std::size_t hash) {
+        return static_cast<std::uint32_t>(hash ^ (static_cast<std::uint64_t>(hash) >> 32));
+    }
     std::size_t mask() const { return byText.size() - 1; }
     // The slot of the text, or the free slot where it goes.
-    std::size_t find(std::string_view text, std::size_t hash) const {
+    std::size_t find(std::string_view text, std::uint32_t hash) const {
         for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
             const Slot& slot = byText[i];
-            if (!slot.node || (slot.hash == hash && std::string_view(slot.node->text) == text)) return i;
+            if (slot.number == 0 || (slot.hash == hash && std::string_view(byNumber[slot.number - 1]->text) == text))
+                return i;
         }
     }
     void grow() {
         std::vector<Slot> old = std::exchange(byText, std::vector<Slot>(2 * byText.size()));
         for (const Slot& slot : old) {
-            if (!slot.node) continue;
+            if (slot.number == 0) continue;
             std::size_t i = slot.hash & mask();
-            while (byText[i].node) i = (i + 1) & mask();
+            while (byText[i].number != 0) i = (i + 1) & mask();
             byText[i] = slot;
         }
     }
 
     XqDbName::Node* intern(std::string_view text) {
-        const std::size_t hash = std::hash<std::string_view>()(text);
+        const std::size_t fullHash = std::hash<std::string_view>()(text);
+        const std::uint32_t hash = Hash32(fullHash);
         std::size_t at = find(text, hash);
-        if (byText[at].node) return byText[at].node;
-        if (freeNumbers.empty() && byNumber.size() > std::numeric_limits<std::uint32_t>::max())
+        if (byText[at].number != 0) return byNumber[byText[at].number - 1];
+        // A number plus 1 fits the slot.
+        if (freeNumbers.empty() && byNumber.size() >= std::numeric_limits<std::uint32_t>::max())
             throw std::length_error("too many distinct names");
-        if (2 * (count + 1) > byText.size()) {
+        if (4 * (count + 1) > 3 * byText.size()) {
             grow();
             at = find(text, hash);
         }
-        auto* node = new XqDbName::Node{std::string(text), hash, 0, 0};
+        auto* node = new XqDbName::Node{std::string(text), fullHash, 0, 0};
         if (!freeNumbers.empty()) {
             node->index = freeNumbers.back();
             freeNumbers.pop_back();
@@ -71,17 +77,18 @@ struct XqDbNameTable {
             byNumber.push_back(node);
             XqDbName::s_nodes = byNumber.data();
         }
-        byText[at] = {hash, node};
+        byText[at] = {hash, node->index + 1};
         ++count;
         return node;
     }
 
     void erase(XqDbName::Node* node) {
-        std::size_t i = node->hash & mask();
-        while (byText[i].node != node) i = (i + 1) & mask();
+        const std::uint32_t number = node->index + 1;
+        std::size_t i = Hash32(node->hash) & mask();
+        while (byText[i].number != number) i = (i + 1) & mask();
         // The slots after it that would not be found past a free slot move
         // back into it, one after another.
-        for (std::size_t j = (i + 1) & mask(); byText[j].node; j = (j + 1) & mask()) {
+        for (std::size_t j = (i + 1) & mask(); byText[j].number != 0; j = (j + 1) & mask()) {
             const std::size_t home = byText[j].hash & mask();
             // The entry at j stays when its home lies after i, up to j (cyclically).
             const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
