@@ -12,7 +12,7 @@
 // find it.
 //
 // By text, a flat table of slots with open addressing (linear probing, at
-// most three quarters full), each slot a word: part of the text's hash and
+// most half full, so that runs of taken slots stay short), each slot a word: part of the text's hash and
 // the text's number (plus 1; 0 is a free slot). A look-up touches a node
 // only when the hashes agree, and a text freed leaves no mark (the slots
 // after it move back), so that a drawing's thousands of attribute values
@@ -26,7 +26,11 @@ struct XqDbNameTable {
     std::vector<Slot> byText = std::vector<Slot>(kFirstSlots);
     std::size_t count = 0; // texts held
     std::vector<XqDbName::Node*> byNumber;
-    std::vector<std::uint32_t> freeNumbers; // of texts freed, given again
+    // By number (see XqDbName::s_users); the count of a number freed holds
+    // the next number freed before it, plus 1 (0: none), so that freeing a
+    // text takes no memory.
+    std::vector<std::size_t> users;
+    std::uint32_t lastFreed = 0; // the number last freed, plus 1 (0: none): given again first
 
     static XqDbNameTable& the() {
         static XqDbNameTable& table = *new XqDbNameTable;
@@ -61,21 +65,24 @@ struct XqDbNameTable {
         std::size_t at = find(text, hash);
         if (byText[at].number != 0) return byNumber[byText[at].number - 1];
         // A number plus 1 fits the slot.
-        if (freeNumbers.empty() && byNumber.size() >= std::numeric_limits<std::uint32_t>::max())
+        if (lastFreed == 0 && byNumber.size() >= std::numeric_limits<std::uint32_t>::max())
             throw std::length_error("too many distinct names");
-        if (4 * (count + 1) > 3 * byText.size()) {
+        if (2 * (count + 1) > byText.size()) {
             grow();
             at = find(text, hash);
         }
-        auto* node = new XqDbName::Node{std::string(text), fullHash, 0, 0};
-        if (!freeNumbers.empty()) {
-            node->index = freeNumbers.back();
-            freeNumbers.pop_back();
+        auto* node = new XqDbName::Node{std::string(text), fullHash, 0};
+        if (lastFreed != 0) {
+            node->index = lastFreed - 1;
+            lastFreed = static_cast<std::uint32_t>(users[node->index]);
+            users[node->index] = 0;
             byNumber[node->index] = node;
         } else {
             node->index = static_cast<std::uint32_t>(byNumber.size());
             byNumber.push_back(node);
+            users.push_back(0);
             XqDbName::s_nodes = byNumber.data();
+            XqDbName::s_users = users.data();
         }
         byText[at] = {hash, node->index + 1};
         ++count;
@@ -99,7 +106,8 @@ struct XqDbNameTable {
         byText[i] = Slot{};
         --count;
         byNumber[node->index] = nullptr;
-        freeNumbers.push_back(node->index);
+        users[node->index] = lastFreed;
+        lastFreed = node->index + 1;
         delete node;
     }
 };
@@ -110,7 +118,7 @@ namespace {
 XqDbName::Node* EmptyNode() {
     static XqDbName::Node* node = [] {
         XqDbName::Node* n = XqDbNameTable::the().intern({});
-        ++n->users;
+        ++XqDbNameTable::the().users[n->index];
         return n;
     }();
     return node;
@@ -118,11 +126,11 @@ XqDbName::Node* EmptyNode() {
 
 } // namespace
 
-XqDbName::XqDbName() : m_index(EmptyNode()->index) { ++node()->users; }
+XqDbName::XqDbName() : m_index(EmptyNode()->index) { ++s_users[m_index]; }
 
 XqDbName::XqDbName(std::string_view text)
     : m_index(text.empty() ? EmptyNode()->index : XqDbNameTable::the().intern(text)->index) {
-    ++node()->users;
+    ++s_users[m_index];
 }
 
 void XqDbName::destroy(Node* node) { XqDbNameTable::the().erase(node); }
