@@ -219,13 +219,13 @@ protected:
     void setSubclassFlag(bool on) { m_subclassFlag = on; }
 
     // Members of a subclass that almost always keep their initial values
-    // (those of Fields, of at most kFieldsBesideSize bytes), kept beside the
-    // objects: the object holds only a flag for them, and their block is
+    // (those of Fields, of at most kLargeFieldsBesideSize bytes), kept beside
+    // the objects: the object holds only a flag for them, and their block is
     // made, found by the object's address (see XqDbModel.cpp), the first time
     // one of them is set to another value. For the classes of which a drawing
-    // holds the most and that almost never set them (lines, polylines); a
-    // class whose objects often set them keeps them in a block of its own
-    // (XqDbRareFields), which is found without a look-up.
+    // holds the most and that almost never set them (lines, polylines,
+    // texts and attributes); a class whose objects often set them keeps them
+    // in a block of its own (XqDbRareFields), which is found without a look-up.
     template <class Fields>
     const Fields& fieldsBeside() const {
         return m_hasFieldsBeside ? *static_cast<const Fields*>(fieldsBesideBlock(IsLarge<Fields>()))
