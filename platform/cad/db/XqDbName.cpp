@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -31,6 +33,37 @@ struct XqDbNameTable {
     // text takes no memory.
     std::vector<std::size_t> users;
     std::uint32_t lastFreed = 0; // the number last freed, plus 1 (0: none): given again first
+
+    // The nodes' memory: blocks of room for kNodesABlock nodes, kept for
+    // the table's life; the room of a node freed is taken again first
+    // (linked through its first bytes), so that the thousands of texts of a
+    // drawing made and freed take no allocation each.
+    static constexpr std::size_t kNodesABlock = 256;
+    union NodeRoom {
+        NodeRoom* next; // while free
+        alignas(XqDbName::Node) std::byte bytes[sizeof(XqDbName::Node)];
+    };
+    std::vector<std::unique_ptr<NodeRoom[]>> nodeBlocks;
+    NodeRoom* freeRoom = nullptr;
+
+    void* takeNodeRoom() {
+        if (!freeRoom) {
+            nodeBlocks.push_back(std::make_unique<NodeRoom[]>(kNodesABlock));
+            NodeRoom* block = nodeBlocks.back().get();
+            for (std::size_t i = kNodesABlock; i-- > 0;) {
+                block[i].next = freeRoom;
+                freeRoom = &block[i];
+            }
+        }
+        NodeRoom* room = freeRoom;
+        freeRoom = room->next;
+        return room->bytes;
+    }
+    void giveNodeRoom(XqDbName::Node* node) {
+        auto* room = reinterpret_cast<NodeRoom*>(node);
+        room->next = freeRoom;
+        freeRoom = room;
+    }
 
     static XqDbNameTable& the() {
         static XqDbNameTable& table = *new XqDbNameTable;
@@ -71,7 +104,7 @@ struct XqDbNameTable {
             grow();
             at = find(text, hash);
         }
-        auto* node = new XqDbName::Node{std::string(text), fullHash, 0};
+        auto* node = new (takeNodeRoom()) XqDbName::Node{std::string(text), fullHash, 0};
         if (lastFreed != 0) {
             node->index = lastFreed - 1;
             lastFreed = static_cast<std::uint32_t>(users[node->index]);
@@ -108,7 +141,8 @@ struct XqDbNameTable {
         byNumber[node->index] = nullptr;
         users[node->index] = lastFreed;
         lastFreed = node->index + 1;
-        delete node;
+        node->~Node();
+        giveNodeRoom(node);
     }
 };
 
