@@ -159,10 +159,42 @@ private:
     // types): the last ones met are kept by the bytes they were read from,
     // so that most come without decoding or looking them up. Record types
     // are not decoded (decode false).
-    const XqDbName& sharedName(std::string_view raw, bool decode = true) {
-        std::size_t key = raw.size();
-        if (!raw.empty()) key = key * 7 + static_cast<unsigned char>(raw.front()) * 3 + static_cast<unsigned char>(raw.back());
-        NameSlot& slot = names_[decode][key % kNameSlots];
+    struct NameSlot {
+        std::string_view raw; // into the file text
+        XqDbName name;
+    };
+    const XqDbName& sharedName(std::string_view raw, bool decode = true) { return slotName(names_[decode], raw, decode); }
+    // The same for the texts of texts and attributes, in slots of their own
+    // (values differ more than names, and would push the names out).
+    const XqDbName& sharedText(std::string_view raw) { return slotName(texts_, raw, true); }
+    // The slot of a text: its size and its first and last bytes (up to
+    // eight each, read as SameBytes reads them) mixed, so that the few
+    // dozen names of a drawing ("DWG_TITLE", "SHEET_TITLE", "A1", "A2")
+    // seldom share a slot.
+    static std::uint64_t SlotKey(std::string_view raw) {
+        const std::size_t n = raw.size();
+        const char* p = raw.data();
+        std::uint64_t a = 0, b = 0;
+        if (n >= 8) {
+            std::memcpy(&a, p, 8);
+            std::memcpy(&b, p + n - 8, 8);
+        } else if (n >= 4) {
+            std::uint32_t x, y;
+            std::memcpy(&x, p, 4);
+            std::memcpy(&y, p + n - 4, 4);
+            a = x;
+            b = y;
+        } else if (n > 0) {
+            a = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
+                static_cast<unsigned char>(p[n - 1]) << 16;
+        }
+        const std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ ((b + n) * 0xC2B2AE3D27D4EB4Full);
+        return h ^ (h >> 29);
+    }
+    template <std::size_t kSlots>
+    const XqDbName& slotName(NameSlot (&slots)[kSlots], std::string_view raw, bool decode) {
+        static_assert((kSlots & (kSlots - 1)) == 0);
+        NameSlot& slot = slots[(SlotKey(raw) >> 20) & (kSlots - 1)];
         if (!SameBytes(slot.raw, raw)) {
             slot.name = !decode || PlainAscii(raw) ? XqDbName(raw) : XqDbName(state_->codec.decode(raw));
             slot.raw = raw;
@@ -293,12 +325,10 @@ private:
     std::shared_ptr<XqDbFileState> state_;
     dxf::Tag pending_;
     bool hasPending_ = false;
-    struct NameSlot {
-        std::string_view raw; // into the file text
-        XqDbName name;
-    };
-    static constexpr std::size_t kNameSlots = 32;
+    static constexpr std::size_t kNameSlots = 256;
     NameSlot names_[2][kNameSlots]; // as they stand, decoded
+    static constexpr std::size_t kTextSlots = 1024;
+    NameSlot texts_[kTextSlots]; // decoded
 
     std::string version_ = "AC1009";
     std::string codePage_;
@@ -318,7 +348,9 @@ private:
 void Reader::setCodec() {
     bool utf8 = VersionAtLeast(version_, "AC1021");
     state_->codec = utf8 ? dxf::TextCodec::utf8() : dxf::TextCodec::forCodePage(codePage_);
-    for (NameSlot& slot : names_[1]) slot = NameSlot(); // decoded with the codec before
+    // decoded with the codec before
+    for (NameSlot& slot : names_[1]) slot = NameSlot();
+    for (NameSlot& slot : texts_) slot = NameSlot();
 }
 
 void Reader::run() {
@@ -798,7 +830,7 @@ bool Reader::textField(XqDbText& e, const dxf::Tag& t) {
     case 21: { auto p = e.alignmentPoint(); p.y = real(t); e.setAlignmentPoint(p); return true; }
     case 31: { auto p = e.alignmentPoint(); p.z = real(t); e.setAlignmentPoint(p); return true; }
     case 40: e.setHeight(real(t)); return true;
-    case 1: e.setTextString(text(t.value)); return true;
+    case 1: e.setTextString(sharedText(t.value)); return true;
     case 50: e.setRotation(real(t) * kDegree); return true;
     case 41: e.setWidthFactor(real(t)); return true;
     case 7: e.setTextStyle(sharedName(t.value)); return true;

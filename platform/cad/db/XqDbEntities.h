@@ -212,9 +212,11 @@ private:
     bool m_closed = false;
 };
 
-// What a text almost always has as it starts: kept apart (see XqDbRareFields).
-// The height of its position and its rotation too: most texts of a drawing
-// stand flat and upright at z 0.
+// What a text almost always has as it starts: kept beside the text (see
+// XqDbObject::fieldsBeside()), the text holding no word for them. The height
+// of its position and its rotation too: most texts of a drawing stand flat
+// and upright at z 0, and a drawing of symbols holds more attributes than
+// anything else.
 struct XqDbTextRareFields {
     XqGePoint3d alignment;
     XqGeVector3d normal{0, 0, 1};
@@ -228,49 +230,52 @@ struct XqDbTextRareFields {
 class XqDbText : public XqDbEntity {
     XQ_DECLARE_MEMBERS(XqDbText)
 public:
-    // memory: where the text's rarely set members go when one is set (the
-    // database's, see XqDbDatabase::objectMemory); null: the heap.
+    // memory: not used (the rarely set members are kept beside the text);
+    // taken as the other entities take the memory of their lists.
     explicit XqDbText(std::pmr::memory_resource* memory = nullptr);
-    XqGePoint3d position() const { return {m_position.x, m_position.y, m_rare.get().positionZ}; }
+    XqGePoint3d position() const { return {m_position.x, m_position.y, fieldsBeside<XqDbTextRareFields>().positionZ}; }
     void setPosition(const XqGePoint3d& p) {
         m_position = p.to2d();
-        m_rare.set(&XqDbTextRareFields::positionZ, p.z);
+        setFieldBeside(&XqDbTextRareFields::positionZ, p.z);
         markModified();
     }
-    XqGePoint3d alignmentPoint() const { return m_rare.get().alignment; }
-    void setAlignmentPoint(const XqGePoint3d& p) { m_rare.set(&XqDbTextRareFields::alignment, p); markModified(); }
+    XqGePoint3d alignmentPoint() const { return fieldsBeside<XqDbTextRareFields>().alignment; }
+    void setAlignmentPoint(const XqGePoint3d& p) { setFieldBeside(&XqDbTextRareFields::alignment, p); markModified(); }
     double height() const { return m_height; }
     void setHeight(double h) { m_height = h; markModified(); }
-    double rotation() const { return m_rare.get().rotation; }
-    void setRotation(double r) { m_rare.set(&XqDbTextRareFields::rotation, r); markModified(); }
-    double widthFactor() const { return m_rare.get().widthFactor; }
-    void setWidthFactor(double w) { m_rare.set(&XqDbTextRareFields::widthFactor, w); markModified(); }
-    const std::string& textString() const { return m_text; }
-    void setTextString(const std::string& text) { m_text = text; markModified(); }
+    double rotation() const { return fieldsBeside<XqDbTextRareFields>().rotation; }
+    void setRotation(double r) { setFieldBeside(&XqDbTextRareFields::rotation, r); markModified(); }
+    double widthFactor() const { return fieldsBeside<XqDbTextRareFields>().widthFactor; }
+    void setWidthFactor(double w) { setFieldBeside(&XqDbTextRareFields::widthFactor, w); markModified(); }
+    const std::string& textString() const { return m_text.str(); }
+    void setTextString(const std::string& text) { m_text = XqDbName(text); markModified(); }
+    void setTextString(const XqDbName& text) { m_text = text; markModified(); }
+    const XqDbName& textShared() const { return m_text; }
     const std::string& textStyle() const { return m_style.str(); }
     void setTextStyle(const std::string& style) { m_style = XqDbName(style); markModified(); }
     void setTextStyle(const XqDbName& style) { m_style = style; markModified(); }
-    int horizontalMode() const { return m_rare.get().hmode; }   // group 72
-    void setHorizontalMode(int m) { m_rare.set(&XqDbTextRareFields::hmode, m); markModified(); }
-    int verticalMode() const { return m_rare.get().vmode; }     // group 73 (TEXT) / 74 (ATTRIB, ATTDEF)
-    void setVerticalMode(int m) { m_rare.set(&XqDbTextRareFields::vmode, m); markModified(); }
-    XqGeVector3d normal() const { return m_rare.get().normal; }
-    void setNormal(const XqGeVector3d& n) { m_rare.set(&XqDbTextRareFields::normal, n); markModified(); }
+    int horizontalMode() const { return fieldsBeside<XqDbTextRareFields>().hmode; }   // group 72
+    void setHorizontalMode(int m) { setFieldBeside(&XqDbTextRareFields::hmode, m); markModified(); }
+    int verticalMode() const { return fieldsBeside<XqDbTextRareFields>().vmode; }     // group 73 (TEXT) / 74 (ATTRIB, ATTDEF)
+    void setVerticalMode(int m) { setFieldBeside(&XqDbTextRareFields::vmode, m); markModified(); }
+    XqGeVector3d normal() const { return fieldsBeside<XqDbTextRareFields>().normal; }
+    void setNormal(const XqGeVector3d& n) { setFieldBeside(&XqDbTextRareFields::normal, n); markModified(); }
     // Whether a rarely set member was set to another value than its first
     // (for tests of the memory a text takes).
-    bool rareFieldsMade() const { return m_rare.made(); }
+    bool rareFieldsMade() const { return fieldsBesideMade(); }
     bool getGeomExtents(XqDbExtents& extents) const override;
 
     // for the file adapter: the position's coordinates as their tags come
     void setPositionXForFile(double x) { m_position.x = x; }
     void setPositionYForFile(double y) { m_position.y = y; }
-    void setPositionZForFile(double z) { m_rare.set(&XqDbTextRareFields::positionZ, z); }
+    void setPositionZForFile(double z) { setFieldBeside(&XqDbTextRareFields::positionZ, z); }
 private:
     XqGePoint2d m_position; // its height kept apart
     double m_height = 1.0;
-    std::string m_text;
-    XqDbRareFields<XqDbTextRareFields> m_rare;
-    // Last, where an attribute's first member of 4 bytes goes beside it.
+    // The text is shared as a name is: the values of a drawing's attributes
+    // repeat ("", "1", a terminal's number), and a name takes 4 bytes where a
+    // string took 32. The two names fill the text's last word.
+    XqDbName m_text;
     XqDbName m_style; // "Standard" unless set
 };
 

@@ -361,19 +361,25 @@ namespace {
 // members kept beside (see fieldsBeside()), whose values stay where they are
 // as their table grows. Each table is made once and never destroyed, as the
 // extended data.
-enum class Apart { RawSize, Handle, ReadCount, FieldsBeside };
+enum class Apart { RawSize, Handle, ReadCount, FieldsBeside, LargeFieldsBeside };
 template <Apart kind, class V>
 std::unordered_map<const XqDbObject*, V>& ValuesApart() {
     static auto& values = *new std::unordered_map<const XqDbObject*, V>;
     return values;
 }
+template <std::size_t kSize>
 struct FieldsBesideBlock {
-    alignas(std::max_align_t) std::byte bytes[XqDbObject::kFieldsBesideSize];
+    alignas(std::max_align_t) std::byte bytes[kSize];
 };
 auto& RawSizesApart() { return ValuesApart<Apart::RawSize, std::size_t>(); }
 auto& HandlesApart() { return ValuesApart<Apart::Handle, std::uint64_t>(); }
 auto& ReadCountsApart() { return ValuesApart<Apart::ReadCount, int>(); }
-auto& FieldsBesideOfObjects() { return ValuesApart<Apart::FieldsBeside, FieldsBesideBlock>(); }
+auto& FieldsBesideOfObjects() {
+    return ValuesApart<Apart::FieldsBeside, FieldsBesideBlock<XqDbObject::kFieldsBesideSize>>();
+}
+auto& LargeFieldsBesideOfObjects() {
+    return ValuesApart<Apart::LargeFieldsBeside, FieldsBesideBlock<XqDbObject::kLargeFieldsBesideSize>>();
+}
 } // namespace
 
 void XqDbObject::setRawSizeApart(std::size_t size) {
@@ -432,16 +438,19 @@ void XqDbObject::dropReadCount() {
     m_readCount = 0;
 }
 
-void* XqDbObject::fieldsBesideBlock() const { return FieldsBesideOfObjects().find(this)->second.bytes; }
+void* XqDbObject::fieldsBesideBlock(bool large) const {
+    return large ? LargeFieldsBesideOfObjects().find(this)->second.bytes
+                 : FieldsBesideOfObjects().find(this)->second.bytes;
+}
 
-void* XqDbObject::makeFieldsBeside() {
-    void* block = FieldsBesideOfObjects()[this].bytes;
+void* XqDbObject::makeFieldsBeside(bool large) {
+    void* block = large ? LargeFieldsBesideOfObjects()[this].bytes : FieldsBesideOfObjects()[this].bytes;
     m_hasFieldsBeside = true;
     return block;
 }
 
 void XqDbObject::dropFieldsBeside() {
-    FieldsBesideOfObjects().erase(this);
+    if (FieldsBesideOfObjects().erase(this) == 0) LargeFieldsBesideOfObjects().erase(this);
     m_hasFieldsBeside = false;
 }
 
@@ -472,7 +481,7 @@ const XqDbName& StandardStyle() {
 } // namespace
 
 XqDbEntity::XqDbEntity() : m_layer(LayerZero()), m_linetype(ByLayer()) {}
-XqDbText::XqDbText(std::pmr::memory_resource* memory) : m_rare(memory), m_style(StandardStyle()) {}
+XqDbText::XqDbText(std::pmr::memory_resource* memory) : m_style(StandardStyle()) { (void)memory; }
 XqDbMText::XqDbMText() : m_style(StandardStyle()) {}
 
 void XqDbEntity::setDatabaseDefaults(const XqDbDatabase* database) {
@@ -651,13 +660,14 @@ bool XqDbText::getGeomExtents(XqDbExtents& extents) const {
     extents = XqDbExtents();
     // Characters are taken as 0.6 of the height wide (wide characters twice).
     double units = 0.0;
-    for (std::size_t i = 0; i < m_text.size();) {
-        unsigned char c = static_cast<unsigned char>(m_text[i]);
+    const std::string& text = m_text.str();
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
         std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
         units += n >= 3 ? 1.2 : 0.6;
         i += n;
     }
-    const XqDbTextRareFields& rare = m_rare.get();
+    const XqDbTextRareFields& rare = fieldsBeside<XqDbTextRareFields>();
     const int hmode = rare.hmode, vmode = rare.vmode;
     const double rotation = rare.rotation;
     double w = units * m_height * rare.widthFactor;

@@ -14,9 +14,9 @@ class XqDbName {
 public:
     XqDbName(); // the empty name
     explicit XqDbName(std::string_view text);
-    XqDbName(const XqDbName& other) noexcept : m_index(other.m_index) { ++node()->users; }
+    XqDbName(const XqDbName& other) noexcept : m_index(other.m_index) { ++s_users[m_index]; }
     XqDbName& operator=(const XqDbName& other) noexcept {
-        ++other.node()->users; // first: other may be this
+        ++s_users[other.m_index]; // first: other may be this
         release();
         m_index = other.m_index;
         return *this;
@@ -36,19 +36,21 @@ public:
     struct Node {
         std::string text;
         std::size_t hash = 0;
-        std::size_t users = 0;
         std::uint32_t index = 0; // its number: where s_nodes holds it
     };
 
 private:
     Node* node() const { return s_nodes[m_index]; }
     void release() {
-        if (--node()->users == 0) destroy(node());
+        if (--s_users[m_index] == 0) destroy(node());
     }
     static void destroy(Node* node);
 
-    // Every text held, by number; set as the table grows.
+    // Every text held, by number, and how many names hold it; set as the
+    // table grows. The counts lie apart from the texts, in one array, so
+    // that a name copied or let go touches a word of it and not its text.
     static inline Node* const* s_nodes = nullptr;
+    static inline std::size_t* s_users = nullptr;
     friend struct XqDbNameTable;
 
     std::uint32_t m_index;

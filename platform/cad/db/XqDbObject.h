@@ -179,8 +179,11 @@ public:
     // raw must lie in the text of the file state the database gets, begin
     // and size each below kMaxRawSize.
     static constexpr std::size_t kMaxRawSize = std::size_t(1) << 40;
-    // The most bytes of the members a subclass keeps beside (see fieldsBeside()).
+    // The most bytes of the members a subclass keeps beside (see
+    // fieldsBeside()): blocks of up to kFieldsBesideSize bytes (a line's, a
+    // polyline's) and larger ones (a text's) are kept in tables of their own.
     static constexpr std::size_t kFieldsBesideSize = 32;
+    static constexpr std::size_t kLargeFieldsBesideSize = 96;
     void setRaw(const XqDbRawRecord& raw) {
         const std::size_t size = raw.end > raw.begin ? raw.end - raw.begin : 0;
         m_rawBegin = raw.begin;
@@ -216,28 +219,29 @@ protected:
     void setSubclassFlag(bool on) { m_subclassFlag = on; }
 
     // Members of a subclass that almost always keep their initial values
-    // (those of Fields, of at most kFieldsBesideSize bytes), kept beside the
-    // objects: the object holds only a flag for them, and their block is
+    // (those of Fields, of at most kLargeFieldsBesideSize bytes), kept beside
+    // the objects: the object holds only a flag for them, and their block is
     // made, found by the object's address (see XqDbModel.cpp), the first time
     // one of them is set to another value. For the classes of which a drawing
-    // holds the most and that almost never set them (lines, polylines); a
-    // class whose objects often set them keeps them in a block of its own
-    // (XqDbRareFields), which is found without a look-up.
+    // holds the most and that almost never set them (lines, polylines,
+    // texts and attributes); a class whose objects often set them keeps them
+    // in a block of its own (XqDbRareFields), which is found without a look-up.
     template <class Fields>
     const Fields& fieldsBeside() const {
-        return m_hasFieldsBeside ? *static_cast<const Fields*>(fieldsBesideBlock()) : InitialFields<Fields>();
+        return m_hasFieldsBeside ? *static_cast<const Fields*>(fieldsBesideBlock(IsLarge<Fields>()))
+                                 : InitialFields<Fields>();
     }
     // Sets one member. Its initial value (the same bits: -0.0 is not 0.0)
     // makes no block.
     template <class Fields, class Value>
     void setFieldBeside(Value Fields::*member, const Value& value) {
-        static_assert(std::is_trivially_destructible_v<Fields> && sizeof(Fields) <= kFieldsBesideSize &&
+        static_assert(std::is_trivially_destructible_v<Fields> && sizeof(Fields) <= kLargeFieldsBesideSize &&
                       alignof(Fields) <= alignof(std::max_align_t));
         if (!m_hasFieldsBeside) {
             if (std::memcmp(&value, &(InitialFields<Fields>().*member), sizeof(Value)) == 0) return;
-            new (makeFieldsBeside()) Fields();
+            new (makeFieldsBeside(IsLarge<Fields>())) Fields();
         }
-        static_cast<Fields*>(fieldsBesideBlock())->*member = value;
+        static_cast<Fields*>(fieldsBesideBlock(IsLarge<Fields>()))->*member = value;
     }
     // Whether the block is made.
     bool fieldsBesideMade() const { return m_hasFieldsBeside; }
@@ -248,9 +252,13 @@ private:
         static const Fields fields{};
         return fields;
     }
-    void* fieldsBesideBlock() const;
+    template <class Fields>
+    static constexpr bool IsLarge() { return sizeof(Fields) > kFieldsBesideSize; }
+    // The block of the table of small or large blocks (an object has blocks
+    // of one size only).
+    void* fieldsBesideBlock(bool large) const;
     // The block made (its bytes not set) and the flag set.
-    void* makeFieldsBeside();
+    void* makeFieldsBeside(bool large);
     void dropFieldsBeside();
 
     void noteExtendedData();

@@ -295,6 +295,32 @@ TEST(FieldsBeside, GoWithTheirObject) {
         EXPECT_FALSE(pl->rareFieldsMade()) << round;
         EXPECT_EQ(pl->constantWidth(), -1.0) << round;
         pl->setElevation(-2.0 * round - 1);
+        // A text's block is a large one, in a table of its own.
+        auto text = std::make_unique<XqDbAttribute>();
+        EXPECT_FALSE(text->rareFieldsMade()) << round;
+        EXPECT_EQ(text->rotation(), 0.0) << round;
+        EXPECT_EQ(text->normal().z, 1.0) << round;
+        text->setRotation(0.5 + round);
+        text->setNormal({0, 1, 0});
+    }
+    // A text and a line, each with its block, each read back its own, and
+    // each dropped with its object.
+    for (int round = 0; round < 3; ++round) {
+        auto text = std::make_unique<XqDbText>();
+        auto line = std::make_unique<XqDbLine>();
+        text->setPosition({1, 2, 7.0 + round});
+        text->setAlignmentPoint({3, 4, 5});
+        line->setEndPoint({0, 0, -1.0 - round});
+        EXPECT_EQ(text->position().z, 7.0 + round);
+        EXPECT_EQ(text->alignmentPoint().y, 4.0);
+        EXPECT_EQ(text->widthFactor(), 1.0);
+        EXPECT_EQ(line->endPoint().z, -1.0 - round);
+        EXPECT_EQ(line->startPoint().z, 0.0);
+        text.reset();
+        EXPECT_EQ(line->endPoint().z, -1.0 - round);
+        auto later = std::make_unique<XqDbText>();
+        EXPECT_FALSE(later->rareFieldsMade());
+        EXPECT_EQ(later->position().z, 0.0);
     }
     XqDbLine a, b;
     a.setEndPoint({0, 0, 4.0});

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -64,6 +67,32 @@ TEST(SharedName, NumbersOfFreedTextsAreGivenAgainWithoutMixingTexts) {
     XqDbName back("SharedNameMany-0");
     EXPECT_EQ(back, XqDbName(std::string("SharedNameMany-0")));
     EXPECT_FALSE(back == many[0]);
+}
+
+// Texts freed in a random order, while others are made: every text still
+// held is found again as the same name, and the count of texts is that of
+// the texts held.
+TEST(SharedName, TextsFreedInAnyOrderLeaveTheOthersFound) {
+    const std::size_t before = XqDbName::distinctCount();
+    std::mt19937 random(7);
+    std::vector<std::pair<std::string, XqDbName>> held;
+    std::size_t made = 0;
+    for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 1500; ++i) {
+            std::string text = "SharedNameOrder-" + std::to_string(made++);
+            XqDbName name(text);
+            held.emplace_back(std::move(text), std::move(name));
+        }
+        std::shuffle(held.begin(), held.end(), random);
+        held.resize(held.size() / 2); // the rest freed, in the shuffled order
+        for (const auto& [text, name] : held) {
+            ASSERT_EQ(name.str(), text);
+            ASSERT_EQ(XqDbName(text).number(), name.number()) << text;
+        }
+        ASSERT_EQ(XqDbName::distinctCount(), before + held.size()) << round;
+    }
+    held.clear();
+    EXPECT_EQ(XqDbName::distinctCount(), before);
 }
 
 // A name's number is its text's: the same for equal names, another for
@@ -160,6 +189,105 @@ TEST(SharedName, ReadGivesEveryEntityItsOwnNames) {
     EXPECT_EQ(n, 2 * layers.size());
     // Unchanged, the drawing is written back as it came.
     EXPECT_EQ(XqDbWriteDxfText(db), text);
+}
+
+// The values of attributes are shared as names are: a read hands every
+// attribute its own value (the empty one, values that the read's cache keeps
+// in one place, values of a code page, escapes), equal values share one
+// text, and setting one attribute's value leaves the others as they were.
+TEST(SharedName, AttributeValuesOfAReadAreSharedAndEachKeepsItsOwn) {
+    struct Case {
+        std::string raw;      // as the file has it
+        std::string expected; // as the attribute gives it
+    };
+    std::vector<Case> cases = {
+        {"", ""},
+        {"1", "1"},
+        {"A1", "A1"},
+        {"A2", "A2"},
+        {"AxB", "AxB"},
+        {"AyB", "AyB"},
+        {"\xC4rger", "\xC3\x84rger"},
+        {"\xC4rgfr", "\xC3\x84rgfr"},
+        {"\\U+0041BC", "ABC"},
+        {"ABC", "ABC"},
+        {"Ladder sheet 1 of the project", "Ladder sheet 1 of the project"},
+        {"Ladder sheet 2 of the project", "Ladder sheet 2 of the project"},
+        {"LADDER 1", "LADDER 1"},
+    };
+    // Values of every length to 20 bytes differing in one inner byte only.
+    for (std::size_t length = 3; length <= 20; ++length) {
+        const std::string plain = "V" + std::string(length - 2, 'm') + "W";
+        cases.push_back({plain, plain});
+        for (std::size_t at = 1; at + 1 < length; ++at) {
+            std::string odd = plain;
+            odd[at] = 'q';
+            cases.push_back({odd, odd});
+        }
+    }
+    std::string text = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_1252\n0\nENDSEC\n"
+                       "0\nSECTION\n2\nENTITIES\n";
+    int handle = 0x100;
+    auto nextHandle = [&] {
+        char h[16];
+        std::snprintf(h, sizeof h, "%X", handle++);
+        return std::string(h);
+    };
+    // Two references, the second with the values backwards, each value
+    // under the tag of its place.
+    std::vector<std::size_t> order;
+    for (int round = 0; round < 2; ++round) {
+        text += "0\nINSERT\n5\n" + nextHandle() + "\n8\n0\n66\n1\n2\nSYM\n10\n0.0\n20\n0.0\n30\n0.0\n";
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const std::size_t k = round ? cases.size() - 1 - i : i;
+            order.push_back(k);
+            text += "0\nATTRIB\n5\n" + nextHandle() + "\n8\n0\n10\n0.0\n20\n0.0\n30\n0.0\n40\n1.0\n1\n" +
+                    cases[k].raw + "\n2\nT" + std::to_string(k) + "\n70\n0\n";
+        }
+        text += "0\nSEQEND\n5\n" + nextHandle() + "\n8\n0\n";
+    }
+    text += "0\nENDSEC\n0\nEOF\n";
+    XqDbDatabase db(false);
+    ASSERT_EQ(XqDbReadDxfText(db, text, "values.dxf"), eOk) << db.lastError();
+    std::vector<XqDbAttribute*> attributes;
+    for (const XqDbObjectId& id : db.modelSpace()->entityIds()) {
+        auto* ref = XqDbBlockReference::cast(id.object());
+        ASSERT_NE(ref, nullptr);
+        for (const XqDbObjectId& a : ref->attributeIds()) attributes.push_back(XqDbAttribute::cast(a.object()));
+    }
+    ASSERT_EQ(attributes.size(), order.size());
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+        const Case& c = cases[order[i]];
+        ASSERT_NE(attributes[i], nullptr);
+        EXPECT_EQ(attributes[i]->textString(), c.expected) << "raw '" << c.raw << "'";
+        EXPECT_EQ(attributes[i]->tag(), "T" + std::to_string(order[i]));
+        // Equal values share one text, others do not.
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_EQ(attributes[i]->textShared() == attributes[j]->textShared(),
+                      cases[order[j]].expected == c.expected)
+                << "'" << c.expected << "' against '" << cases[order[j]].expected << "'";
+    }
+    // Unchanged, the drawing is written back as it came.
+    EXPECT_EQ(XqDbWriteDxfText(db), text);
+
+    // One attribute's value set: it alone changes, and is written so.
+    XqDbAttribute* first = attributes[1]; // "1" in the first reference
+    XqDbAttribute* twin = attributes[2 * cases.size() - 2]; // "1" in the second
+    ASSERT_EQ(twin->textString(), "1");
+    first->setTextString(std::string("K7"));
+    EXPECT_EQ(first->textString(), "K7");
+    EXPECT_EQ(twin->textString(), "1");
+    EXPECT_EQ(attributes[0]->textString(), "");
+    const std::string saved = XqDbWriteDxfText(db);
+    XqDbDatabase again(false);
+    ASSERT_EQ(XqDbReadDxfText(again, saved, "values.dxf"), eOk) << again.lastError();
+    std::vector<std::string> values;
+    for (const XqDbObjectId& id : again.modelSpace()->entityIds())
+        for (const XqDbObjectId& a : XqDbBlockReference::cast(id.object())->attributeIds())
+            values.push_back(XqDbAttribute::cast(a.object())->textString());
+    ASSERT_EQ(values.size(), attributes.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(values[i], i == 1 ? std::string("K7") : cases[order[i]].expected) << i;
 }
 
 } // namespace
