@@ -12,6 +12,7 @@
 #include "extraction/FlatStoreTable.h"
 #include "extraction/NetGeometryTable.h"
 #include "extraction/NetJumpLinkTable.h"
+#include "extraction/PinNodeTable.h"
 #include "extraction/PinPointList.h"
 #include "extraction/SourceTerminalRecords.h"
 #include "extraction/StoreTable.h"
@@ -193,7 +194,7 @@ public:
     CStringHelper netNamePool;
     CStringHelper pathPool;
     CStringHelper handlePool;
-    CSymPinHelper pinNodes;
+    PinNodeTable pinNodes;
     CSymPinArrayHelper netPins;
     // The texts of symbolTexts and deviceNameParts; declared before them,
     // so that it outlives them.

@@ -261,6 +261,8 @@ void FilePinsMet(CCadHelper& store, NetBuildState& state) {
             order[j] = met;
         }
     }
+    // Room for them all at once: the nodes lie in one block in key order.
+    store.pinNodes.Reserve(order.size());
     for (const std::size_t met : order) state.pinsMet[met].node = store.AddPinNode(state.pinsMet[met].pin);
 
     // A net's pins mostly follow one another: each run of them (the pins
@@ -703,7 +705,7 @@ void BuildNetConnectivity(CCadHelper& store) {
         // Without a terminal's bridge no pin changes its net: the pin nodes
         // are not walked.
         if (!store.netRepresentative.empty()) {
-            for (auto& entry : store.pinNodes.Items()) {
+            for (const auto& entry : store.pinNodes.Items()) {
                 _SymPin* node = entry.second;
                 auto rep = store.netRepresentative.find(node->net);
                 if (rep != store.netRepresentative.end()) node->net = rep->second;
