@@ -94,7 +94,8 @@ public:
         if (count > m_left) NewBlock(count);
     }
 
-    // The nodes in key order.
+    // The nodes in key order. The walk holds until the next node is filed
+    // (the array may then move); the nodes themselves stay where they are.
     Range Items() const {
         if (!m_aside.empty()) MergeAside();
         return Range{Iterator(m_sorted.data()), Iterator(m_sorted.data() + m_sorted.size())};
