@@ -293,14 +293,6 @@ private:
     std::size_t m_left = 0;
 };
 
-// Pooled net name (by pointer) -> the list of pin nodes on the net. Freeing
-// deletes the list, not the nodes (pinNodes owns them).
-class CSymPinArrayHelper : public CAllocHelper<const char*, std::vector<_SymPin*>> {
-public:
-    ~CSymPinArrayHelper() override { FreeAll(); }
-    void Free(std::vector<_SymPin*>* value) override { delete value; }
-};
-
 // The pooled copy of a text: the one already filed under an equal text, else
 // a new copy filed now. It lives until its pool is freed.
 const char* InternString(CStringHelper& pool, std::string_view text);

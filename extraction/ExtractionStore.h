@@ -12,6 +12,7 @@
 #include "extraction/FlatStoreTable.h"
 #include "extraction/NetGeometryTable.h"
 #include "extraction/NetJumpLinkTable.h"
+#include "extraction/NetPinLists.h"
 #include "extraction/PinNodeTable.h"
 #include "extraction/PinPointList.h"
 #include "extraction/SourceTerminalRecords.h"
@@ -195,7 +196,7 @@ public:
     CStringHelper pathPool;
     CStringHelper handlePool;
     PinNodeTable pinNodes;
-    CSymPinArrayHelper netPins;
+    NetPinLists netPins;
     // The texts of symbolTexts and deviceNameParts; declared before them,
     // so that it outlives them.
     StoreTextPool symbolTextPool;

@@ -278,8 +278,6 @@ void FilePinsMet(CCadHelper& store, NetBuildState& state) {
     // node is the pool's copy of the pin met, so that its net is read from
     // the pin at hand rather than from the node, wherever it lies.
     const std::vector<NetBuildState::PinMet>& met = state.pinsMet;
-    auto& lists = store.netPins.Items();
-    auto lastList = lists.end();
     for (std::size_t i = 0; i < met.size();) {
         if (!met[i].node) {
             ++i;
@@ -288,13 +286,10 @@ void FilePinsMet(CCadHelper& store, NetBuildState& state) {
         const char* net = met[i].net;
         std::size_t end = i, count = 0;
         for (; end < met.size() && (!met[end].node || met[end].net == net); ++end) count += met[end].node ? 1 : 0;
-        FileAfterLast(lists, lastList, net, nullptr);
-        if (!lastList->second) lastList->second = new std::vector<_SymPin*>();
-        std::vector<_SymPin*>* list = lastList->second;
-        if (list->capacity() < list->size() + count)
-            list->reserve(std::max(list->size() + count, 2 * list->capacity()));
+        std::vector<_SymPin*>& list = store.netPins.ListOf(net);
+        if (list.capacity() < list.size() + count) list.reserve(std::max(list.size() + count, 2 * list.capacity()));
         for (; i < end; ++i)
-            if (met[i].node) list->push_back(met[i].node);
+            if (met[i].node) list.push_back(met[i].node);
     }
     state.pinsMet.clear();
 }
@@ -736,6 +731,6 @@ void BuildNetConnectivity(CCadHelper& store) {
 
     std::vector<std::vector<_SymPin*>*> lists;
     lists.reserve(store.netPins.Count());
-    for (auto& entry : store.netPins.Items()) lists.push_back(entry.second);
+    for (const auto& entry : store.netPins.Items()) lists.push_back(entry.second);
     SortPinListsNaturally(lists);
 }
