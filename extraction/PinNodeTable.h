@@ -165,15 +165,17 @@ private:
         m_aside.clear();
     }
 
-    _SymPin* Copy(const _SymPin& node) {
-        if (m_left == 0) NewBlock(std::clamp(m_room, kFirstBlock, kLargestBlock));
+    // Inline: every filing makes a copy; a new block is seldom needed.
+    [[gnu::always_inline]] _SymPin* Copy(const _SymPin& node) {
+        if (m_left == 0) [[unlikely]]
+            NewBlock(std::clamp(m_room, kFirstBlock, kLargestBlock));
         _SymPin* copy = ::new (static_cast<void*>(m_free)) _SymPin(node);
         m_free += sizeof(_SymPin);
         --m_left;
         return copy;
     }
     // A block of room for count nodes, left untouched until they are filed.
-    void NewBlock(std::size_t count) {
+    [[gnu::noinline]] void NewBlock(std::size_t count) {
         m_blocks.emplace_back(new std::byte[count * sizeof(_SymPin)]);
         m_free = m_blocks.back().get();
         m_left = count;
