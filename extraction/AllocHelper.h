@@ -293,54 +293,6 @@ private:
     std::size_t m_left = 0;
 };
 
-// Pin-node key -> the pin node. The nodes are the pool's own: each is made
-// in the pool's blocks beside its map entry when it is filed, stays where it
-// is until the pool is emptied, and goes with the blocks at once.
-class CSymPinHelper : public CAllocHelper<_SymPin, _SymPin, SymPinLess> {
-public:
-    ~CSymPinHelper() override { FreeAll(); }
-    void Free(_SymPin* value) override { (void)value; }
-    // Empties the pool and frees its nodes.
-    void FreeAll() {
-        // The nodes lie in the blocks: no entry has anything of its own to free.
-        m_copies = nullptr;
-        m_copiesLeft = 0;
-        DropEntries();
-    }
-    // Files a copy of the node when no node of the same key and pin is
-    // filed: the pool's copy, or null (nothing filed) when the key is taken.
-    _SymPin* File(const _SymPin& node) {
-        // Nodes filed in ascending order go at the end without a search.
-        auto it = !m_items.empty() && m_items.key_comp()(std::prev(m_items.end())->first, node) ? m_items.end()
-                                                                                                 : m_items.lower_bound(node);
-        if (it != m_items.end() && !m_items.key_comp()(node, it->first)) return nullptr;
-        if (m_copiesLeft == 0) {
-            // Room for many copies in one request to the blocks.
-            m_copies = static_cast<_SymPin*>(m_nodes.allocate(kCopiesAtOnce * sizeof(_SymPin), alignof(_SymPin)));
-            m_copiesLeft = kCopiesAtOnce;
-        }
-        _SymPin* copy = ::new (static_cast<void*>(m_copies++)) _SymPin(node);
-        --m_copiesLeft;
-        m_items.emplace_hint(it, node, copy);
-        return copy;
-    }
-    // Every node is the pool's own: none is filed from outside.
-    bool Insert(const _SymPin& key, _SymPin* value) = delete;
-
-private:
-    static constexpr std::size_t kCopiesAtOnce = 64;
-    _SymPin* m_copies = nullptr; // the next free room for a copy, in the blocks
-    std::size_t m_copiesLeft = 0;
-};
-
-// Pooled net name (by pointer) -> the list of pin nodes on the net. Freeing
-// deletes the list, not the nodes (pinNodes owns them).
-class CSymPinArrayHelper : public CAllocHelper<const char*, std::vector<_SymPin*>> {
-public:
-    ~CSymPinArrayHelper() override { FreeAll(); }
-    void Free(std::vector<_SymPin*>* value) override { delete value; }
-};
-
 // The pooled copy of a text: the one already filed under an equal text, else
 // a new copy filed now. It lives until its pool is freed.
 const char* InternString(CStringHelper& pool, std::string_view text);

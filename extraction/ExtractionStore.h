@@ -12,6 +12,8 @@
 #include "extraction/FlatStoreTable.h"
 #include "extraction/NetGeometryTable.h"
 #include "extraction/NetJumpLinkTable.h"
+#include "extraction/NetPinLists.h"
+#include "extraction/PinNodeTable.h"
 #include "extraction/PinPointList.h"
 #include "extraction/SourceTerminalRecords.h"
 #include "extraction/StoreTable.h"
@@ -197,8 +199,8 @@ public:
     CStringHelper netNamePool;
     CStringHelper pathPool;
     CStringHelper handlePool;
-    CSymPinHelper pinNodes;
-    CSymPinArrayHelper netPins;
+    PinNodeTable pinNodes;
+    NetPinLists netPins;
     // The texts of symbolTexts, relayValues, identValues and
     // deviceNameParts; declared before them, so that it outlives them.
     StoreTextPool symbolTextPool;

@@ -84,10 +84,12 @@ struct NetBuildState {
     // others are filed after the walk, in the order of the pin nodes, so
     // that each goes in at the end of the pool rather than somewhere in the
     // middle, the first met of a pin winning as it would in the walk.
+    // A pin's key is its symbol's (symbols[symbol].key): a record is 24
+    // bytes, not the 48 of one that holds a whole pin node.
     struct PinMet {
-        _SymPin pin;
-        _SymPin* node = nullptr; // null: not filed (yet)
-        bool pending = false;
+        const char* net = nullptr;
+        _SymPin* node = nullptr; // null: not filed (before the filing after the walk: left for it)
+        int pin = 0;
         std::uint32_t symbol = 0; // the number of its symbol
     };
     std::vector<PinMet> pinsMet;
@@ -216,7 +218,7 @@ bool AllOnOneSymbol(NetBuildState& state, const std::vector<WireNetConnection>& 
 // A pin met on a net, noted in the order met.
 void FileNetPin(CCadHelper& store, NetBuildState& state, _SymPin pinOnNet, bool terminal, std::uint32_t symbol) {
     if (!terminal) {
-        state.pinsMet.push_back({pinOnNet, nullptr, true, symbol});
+        state.pinsMet.push_back({pinOnNet.net, nullptr, pinOnNet.pin, symbol});
         return;
     }
     // A terminal reports its pins by side: the same number on another net
@@ -226,7 +228,7 @@ void FileNetPin(CCadHelper& store, NetBuildState& state, _SymPin pinOnNet, bool 
         ++pinOnNet.pin;
     }
     // Null: a pin already filed from an earlier net keeps that net.
-    if (_SymPin* node = store.AddPinNode(pinOnNet)) state.pinsMet.push_back({pinOnNet, node, false, symbol});
+    if (_SymPin* node = store.AddPinNode(pinOnNet)) state.pinsMet.push_back({pinOnNet.net, node, pinOnNet.pin, symbol});
 }
 
 // Files the pins left for after the walk, in pin-node order (a pin met
@@ -239,9 +241,9 @@ void FilePinsMet(CCadHelper& store, NetBuildState& state) {
     std::vector<std::uint32_t> rankOf(state.symbols.size(), kUnranked);
     std::vector<std::pair<SymKey, std::uint32_t>> ranked; // key, symbol number
     for (const NetBuildState::PinMet& met : state.pinsMet) {
-        if (!met.pending || rankOf[met.symbol] != kUnranked) continue;
+        if (met.node || rankOf[met.symbol] != kUnranked) continue;
         rankOf[met.symbol] = 0;
-        ranked.emplace_back(met.pin.key, met.symbol);
+        ranked.emplace_back(state.symbols[met.symbol].key, met.symbol);
     }
     SortByRuns(ranked, [](const auto& a, const auto& b) { return a.first < b.first; });
     std::uint32_t ranks = 0;
@@ -255,15 +257,15 @@ void FilePinsMet(CCadHelper& store, NetBuildState& state) {
     // the order of SymPinLess, a pin met twice first as met first.
     std::vector<std::size_t> start(ranks + 1, 0);
     for (const NetBuildState::PinMet& met : state.pinsMet)
-        if (met.pending) ++start[rankOf[met.symbol] + 1];
+        if (!met.node) ++start[rankOf[met.symbol] + 1];
     for (std::uint32_t r = 0; r < ranks; ++r) start[r + 1] += start[r];
     std::vector<std::size_t> order(start[ranks]); // places in pinsMet
     {
         std::vector<std::size_t> next(start.begin(), start.end() - 1);
         for (std::size_t i = 0; i < state.pinsMet.size(); ++i)
-            if (state.pinsMet[i].pending) order[next[rankOf[state.pinsMet[i].symbol]]++] = i;
+            if (!state.pinsMet[i].node) order[next[rankOf[state.pinsMet[i].symbol]]++] = i;
     }
-    const auto byPin = [&](std::size_t a, std::size_t b) { return state.pinsMet[a].pin.pin < state.pinsMet[b].pin.pin; };
+    const auto byPin = [&](std::size_t a, std::size_t b) { return state.pinsMet[a].pin < state.pinsMet[b].pin; };
     for (std::uint32_t r = 0; r < ranks; ++r) {
         if (start[r + 1] - start[r] > 16) { // a symbol of many pins
             std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(start[r]),
@@ -272,13 +274,18 @@ void FilePinsMet(CCadHelper& store, NetBuildState& state) {
         }
         for (std::size_t i = start[r] + 1; i < start[r + 1]; ++i) {
             const std::size_t met = order[i];
-            const int pin = state.pinsMet[met].pin.pin;
+            const int pin = state.pinsMet[met].pin;
             std::size_t j = i;
-            for (; j > start[r] && state.pinsMet[order[j - 1]].pin.pin > pin; --j) order[j] = order[j - 1];
+            for (; j > start[r] && state.pinsMet[order[j - 1]].pin > pin; --j) order[j] = order[j - 1];
             order[j] = met;
         }
     }
-    for (const std::size_t met : order) state.pinsMet[met].node = store.AddPinNode(state.pinsMet[met].pin);
+    // Room for them all at once: the nodes lie in one block in key order.
+    store.pinNodes.Reserve(order.size());
+    for (const std::size_t place : order) {
+        NetBuildState::PinMet& met = state.pinsMet[place];
+        met.node = store.AddPinNode(_SymPin{state.symbols[met.symbol].key, met.pin, met.net});
+    }
 
     // A net's pins mostly follow one another: each run of them (the pins
     // not filed aside) goes on its net's list at once, the list grown once
@@ -288,23 +295,18 @@ void FilePinsMet(CCadHelper& store, NetBuildState& state) {
     // node is the pool's copy of the pin met, so that its net is read from
     // the pin at hand rather than from the node, wherever it lies.
     const std::vector<NetBuildState::PinMet>& met = state.pinsMet;
-    auto& lists = store.netPins.Items();
-    auto lastList = lists.end();
     for (std::size_t i = 0; i < met.size();) {
         if (!met[i].node) {
             ++i;
             continue;
         }
-        const char* net = met[i].pin.net;
+        const char* net = met[i].net;
         std::size_t end = i, count = 0;
-        for (; end < met.size() && (!met[end].node || met[end].pin.net == net); ++end) count += met[end].node ? 1 : 0;
-        FileAfterLast(lists, lastList, net, nullptr);
-        if (!lastList->second) lastList->second = new std::vector<_SymPin*>();
-        std::vector<_SymPin*>* list = lastList->second;
-        if (list->capacity() < list->size() + count)
-            list->reserve(std::max(list->size() + count, 2 * list->capacity()));
+        for (; end < met.size() && (!met[end].node || met[end].net == net); ++end) count += met[end].node ? 1 : 0;
+        std::vector<_SymPin*>& list = store.netPins.ListOf(net);
+        if (list.capacity() < list.size() + count) list.reserve(std::max(list.size() + count, 2 * list.capacity()));
         for (; i < end; ++i)
-            if (met[i].node) list->push_back(met[i].node);
+            if (met[i].node) list.push_back(met[i].node);
     }
     state.pinsMet.clear();
 }
@@ -710,7 +712,7 @@ void BuildNetConnectivity(CCadHelper& store) {
         // Without a terminal's bridge no pin changes its net: the pin nodes
         // are not walked.
         if (!store.netRepresentative.empty()) {
-            for (auto& entry : store.pinNodes.Items()) {
+            for (const auto& entry : store.pinNodes.Items()) {
                 _SymPin* node = entry.second;
                 auto rep = store.netRepresentative.find(node->net);
                 if (rep != store.netRepresentative.end()) node->net = rep->second;
@@ -736,6 +738,6 @@ void BuildNetConnectivity(CCadHelper& store) {
 
     std::vector<std::vector<_SymPin*>*> lists;
     lists.reserve(store.netPins.Count());
-    for (auto& entry : store.netPins.Items()) lists.push_back(entry.second);
+    for (const auto& entry : store.netPins.Items()) lists.push_back(entry.second);
     SortPinListsNaturally(lists);
 }

@@ -11,10 +11,7 @@ template <class V>
 const SymKey& EntryKey(const std::pair<const SymKey, V>& entry) {
     return entry.first;
 }
-template <class V>
-const SymKey& EntryKey(const std::pair<const _SymPin, V>& entry) {
-    return entry.first.key;
-}
+const SymKey& EntryKey(const PinNodeTable::Entry& entry) { return entry.first.key; }
 
 } // namespace
 

@@ -26,10 +26,7 @@ class RouteCircuitTest : public RouteTest, public ::testing::WithParamInterface<
 
 // The store keeps no pin list of the net any more (its pins stay filed).
 void DropPinList(RouteTest& t, const std::string& net) {
-    auto& lists = t.store->netPins.Items();
-    auto it = lists.find(t.Net(net));
-    delete it->second;
-    lists.erase(it);
+    ASSERT_TRUE(t.store->netPins.Erase(t.Net(net)));
 }
 
 const CircuitCase kCircuits[] = {
