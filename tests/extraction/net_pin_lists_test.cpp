@@ -4,6 +4,7 @@
 // made by the table live side by side until erased or emptied.
 
 #include "extraction/NetPinLists.h"
+#include "support/PlaceOrders.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,7 @@ struct NetOrder {
 };
 
 std::vector<NetOrder> Orders() {
-    std::vector<int> ascending(kNets);
-    for (int i = 0; i < kNets; ++i) ascending[static_cast<std::size_t>(i)] = i;
-    std::vector<int> descending(ascending.rbegin(), ascending.rend());
-    std::vector<int> shuffled = ascending;
-    std::mt19937 random(11);
-    std::shuffle(shuffled.begin(), shuffled.end(), random);
-    std::vector<int> highFirst{kNets - 1};
-    highFirst.insert(highFirst.end(), ascending.begin(), ascending.end() - 1);
+    const auto [ascending, descending, shuffled, highFirst] = PlaceOrdersOf(kNets, 11);
     // Nets met again: each run of a net's pins asks for its list once.
     std::vector<int> again;
     for (int i = 0; i < kNets; ++i) {

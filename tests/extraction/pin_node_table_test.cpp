@@ -4,6 +4,7 @@
 // node once handed out stays where it is.
 
 #include "extraction/PinNodeTable.h"
+#include "support/PlaceOrders.h"
 
 #include <gtest/gtest.h>
 
@@ -37,16 +38,7 @@ struct Filing {
 };
 
 std::vector<Filing> Filings() {
-    std::vector<int> ascending(kPlaces);
-    for (int i = 0; i < kPlaces; ++i) ascending[static_cast<std::size_t>(i)] = i;
-    std::vector<int> descending(ascending.rbegin(), ascending.rend());
-    std::vector<int> shuffled = ascending;
-    std::mt19937 random(7);
-    std::shuffle(shuffled.begin(), shuffled.end(), random);
-    // The highest node first, then the rest in order: every other node
-    // lies below it.
-    std::vector<int> highFirst{kPlaces - 1};
-    highFirst.insert(highFirst.end(), ascending.begin(), ascending.end() - 1);
+    const auto [ascending, descending, shuffled, highFirst] = PlaceOrdersOf(kPlaces, 7);
     // In order but for neighbours swapped now and then.
     std::vector<int> nearlyInOrder = ascending;
     for (std::size_t i = 0; i + 1 < nearlyInOrder.size(); i += 9) std::swap(nearlyInOrder[i], nearlyInOrder[i + 1]);
