@@ -150,6 +150,7 @@ void Release(void* memory, std::size_t bytes) noexcept {
 }
 
 std::size_t LiveCount() { return ThePool().Elements(); }
+std::size_t LivePartCount() { return ThePool().Live() - ThePool().Elements(); }
 std::size_t BlockCount() { return ThePool().Blocks(); }
 
 } // namespace elementpool

@@ -39,8 +39,9 @@ void* AllocatePart(std::size_t bytes);
 void ReleasePart(void* memory, std::size_t bytes) noexcept;
 
 // For tests: the elements alive in pool memory (their parts not counted),
-// and the blocks held.
+// the parts alive in it, and the blocks held.
 std::size_t LiveCount();
+std::size_t LivePartCount();
 std::size_t BlockCount();
 
 } // namespace elementpool

@@ -130,8 +130,10 @@ TEST_F(CommandWorkersTest, AStartWithThePageSelectionPendingSelectsSymbolsForThe
 
 TEST_F(CommandWorkersTest, TheCloseCommandDestroysAndDeletesTheWindowsAndWritesTheOperationFile) {
     const std::size_t elementsBefore = elementpool::LiveCount();
+    const std::size_t partsBefore = elementpool::LivePartCount();
     CDlg1* w = Open();
     ASSERT_GT(elementpool::LiveCount(), elementsBefore);
+    ASSERT_GT(elementpool::LivePartCount(), partsBefore);
     const HWND main = w->GetSafeHwnd();
     const HWND small = OpenSmallWindow();
     ASSERT_TRUE(::IsWindow(small));
@@ -142,8 +144,10 @@ TEST_F(CommandWorkersTest, TheCloseCommandDestroysAndDeletesTheWindowsAndWritesT
     EXPECT_FALSE(::IsWindow(small));
     // Every close writes the operation file into the drawing folder.
     EXPECT_TRUE(std::filesystem::exists(folder / "MERIX-TORVIK.opr"));
-    // Every element the model was built with went with it.
+    // Every element the model was built with went with it, and every list
+    // an element kept (histories, contacts).
     EXPECT_EQ(elementpool::LiveCount(), elementsBefore);
+    EXPECT_EQ(elementpool::LivePartCount(), partsBefore);
     // A second close has nothing left to close.
     RunOrdinalExport(1002);
     EXPECT_EQ(g_mainDialog, nullptr);
