@@ -90,13 +90,9 @@ struct DeviceNameParts {
     StoreText extra; // always empty
 };
 
-// The texts of a table of texts, symbol texts or name parts hold nothing
-// beyond the table's memory while no text of the program owns a copy (the
-// walk pools every text; only texts given by hand own one).
-template <>
-struct storetable::HeldInBlocksNow<StoreText> {
-    static bool Now() { return StoreText::OwnedCopies() == 0; }
-};
+// The texts of a table of symbol texts or name parts hold nothing beyond
+// the table's blocks while no text of the program owns a copy (the walk
+// pools every text; only texts given by hand own one).
 template <>
 struct storetable::HeldInBlocksNow<SymbolTexts> {
     static bool Now() { return StoreText::OwnedCopies() == 0; }
@@ -201,16 +197,16 @@ public:
     CStringHelper handlePool;
     PinNodeTable pinNodes;
     NetPinLists netPins;
-    // The texts of symbolTexts, relayValues, identValues and
-    // deviceNameParts; declared before them, so that it outlives them.
+    // The texts of symbolTexts and deviceNameParts; declared before them,
+    // so that it outlives them.
     StoreTextPool symbolTextPool;
     StoreMap<SymKey, ThroughPinPairList> throughPinPairs;
     FlatStoreMap<SymKey, KeepSetPins> keepSetPins;
     FlatStoreMap<SymKey, const char*> displayNames;     // pooled in namePool
     StoreMap<SymKey, SymbolTexts> symbolTexts;
-    FlatStoreMap<SymKey, StoreText> relayValues;        // pooled in symbolTextPool
-    FlatStoreMap<SymKey, StoreText> identValues;        // pooled in symbolTextPool
-    FlatStoreMap<SymKey, DeviceNameParts> deviceNameParts;
+    StoreMap<SymKey, std::string> relayValues;
+    StoreMap<SymKey, std::string> identValues;
+    StoreMap<SymKey, DeviceNameParts> deviceNameParts;
     FlatStoreMap<SymKey, int> lampColours;
     std::vector<PowerSourceDefinition> twoTerminalSources;
     std::vector<PowerSourceDefinition> threeTerminalSources;

@@ -9,12 +9,7 @@
 // (find, count, at, operator[], insert, walking in key order); an entry
 // filed before the last key is put in its place and the entries after it
 // move up by one. Filing moves entries, so no reference to an entry is
-// kept across filing in the same table. A map whose values hold nothing
-// beyond the array when it goes (storetable::HeldInBlocksNow, as the store's
-// tables of pooled texts at times do) leaves them unvisited: the array goes
-// at once.
-
-#include "extraction/StoreTable.h"
+// kept across filing in the same table.
 
 #include <algorithm>
 #include <cstddef>
@@ -66,9 +61,6 @@ public:
         std::destroy(m_data, m_data + m_size);
         m_size = 0;
     }
-    // Forgets the entries without ending them, for entries that hold
-    // nothing beyond the array: the array goes with FlatEntries as it is.
-    void Leave() { m_size = 0; }
     // Room for count entries in all, made at once.
     void Reserve(std::size_t count) {
         if (count <= m_capacity) return;
@@ -159,16 +151,6 @@ public:
     using const_iterator = const value_type*;
     using reverse_iterator = std::reverse_iterator<iterator>;
     using const_reverse_iterator = std::reverse_iterator<const_iterator>;
-
-    FlatStoreMap() = default;
-    FlatStoreMap(const FlatStoreMap&) = default;
-    FlatStoreMap(FlatStoreMap&&) = default;
-    FlatStoreMap& operator=(const FlatStoreMap&) = default;
-    FlatStoreMap& operator=(FlatStoreMap&&) = default;
-    ~FlatStoreMap() {
-        if constexpr (std::is_trivially_destructible_v<K> && !std::is_trivially_destructible_v<V>)
-            if (storetable::HeldInBlocksNow<V>::Now()) m_entries.Leave();
-    }
 
     iterator begin() { return m_entries.Data(); }
     iterator end() { return m_entries.Data() + m_entries.Size(); }

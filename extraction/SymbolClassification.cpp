@@ -57,16 +57,13 @@ typename Map::mapped_type& SlotOf(Map& table, const typename Map::key_type& key)
     return table.try_emplace(table.end(), key)->second;
 }
 
-// The key's text, pooled: the pool's text, which the table's entry holds.
-const std::string& FileText(FlatStoreMap<SymKey, StoreText>& table, StoreTextPool& pool, const SymKey& key,
-                            std::string_view text) {
-    StoreText pooled = pool.Pool(text);
-    const std::string& filed = pooled.str();
-    const auto [it, added] = table.try_emplace(key, std::move(pooled));
-    // A key filed before (the drawing read again) is left by try_emplace
-    // with the text it had.
-    if (!added) it->second = std::move(pooled);
-    return filed;
+// The key's text, made in place where the key is new.
+template <class Map>
+std::string& FileText(Map& table, const SymKey& key, std::string_view text) {
+    const std::size_t before = table.size();
+    auto it = table.try_emplace(table.end(), key, text);
+    if (table.size() == before) it->second = text;
+    return it->second;
 }
 
 template <class Set>
@@ -320,11 +317,10 @@ void CCadHelper::CollectProjectSymbols() {
             const std::string path = WELKOPJM_DrawingPath(drawing);
             // The drawing's handles in one block: its keys ascend as they are
             // made, and each goes at the end of the tables it is filed in.
-            // The display names, IDENT and RELAY texts and name parts, an
-            // entry for nearly every symbol each, have room for all of the
-            // drawing's, and for as many in each drawing still to come (a
-            // project's sheets are mostly alike, and a table that grows moves
-            // every entry it holds), up to a bound.
+            // The display names, an entry for nearly every symbol, have room
+            // for all of the drawing's, and for as many in each drawing still
+            // to come (a project's sheets are mostly alike, and a table that
+            // grows moves every entry it holds), up to a bound.
             const std::size_t drawingsAfter = drawings.size() - 1 - d;
             auto reserveHandles = [this, &path, drawingsAfter](std::size_t most) {
                 RegisterDrawingNames(path);
@@ -333,9 +329,6 @@ void CCadHelper::CollectProjectSymbols() {
                 const std::size_t room =
                     most + (drawingsAfter > kMostRoomAhead / (most + 1) ? kMostRoomAhead : most * drawingsAfter);
                 displayNames.reserve(displayNames.size() + room);
-                identValues.reserve(identValues.size() + room);
-                relayValues.reserve(relayValues.size() + room);
-                deviceNameParts.reserve(deviceNameParts.size() + room);
             };
             // Nothing changes a symbol while it is read; the reference keeps
             // the room of its path from symbol to symbol.
@@ -414,18 +407,19 @@ void ExtractSymbol(CHelper& store, const KarvoQueryItem& item) {
         return;
     }
 
-    StoreTextPool& pool = store.symbolTextPool;
-    FileText(store.identValues, pool, key, ident);
-    // The pooled text is the one the steps below read.
-    const std::string& relay = FileText(store.relayValues, pool, key, AttributeView(item, "RELAY"));
-    // The name parts go into the symbol's slot, each pooled from the
-    // attribute's own text (the texts KARVOCMG_ItemPanelNumber,
-    // KARVOCMG_ItemUnitNumber and KARVOCMG_ItemDeviceName give; an absent
-    // attribute is the empty text, as an empty one is).
+    FileText(store.identValues, key, ident);
+    // The stored copy is the one the steps below read.
+    const std::string& relay = FileText(store.relayValues, key, AttributeView(item, "RELAY"));
+    // The name parts go into the symbol's slot, each read into one buffer
+    // for the walk and pooled.
     DeviceNameParts& parts = SlotOf(store.deviceNameParts, key);
-    parts.panelNo = pool.Pool(AttributeView(item, "BAN_NO"));
-    parts.unitNo = pool.Pool(AttributeView(item, "UNIT_NO"));
-    parts.deviceName = pool.Pool(AttributeView(item, "NAME"));
+    static std::string partText;
+    auto pooledPart = [&store, &item](bool (*read)(const KarvoQueryItem&, std::string&)) {
+        return read(item, partText) ? store.symbolTextPool.Pool(partText) : StoreText();
+    };
+    parts.panelNo = pooledPart(KARVOCMG_ItemPanelNumber);
+    parts.unitNo = pooledPart(KARVOCMG_ItemUnitNumber);
+    parts.deviceName = pooledPart(KARVOCMG_ItemDeviceName);
     parts.extra = StoreText();
 
     if (EqualsNoCase(ident, "IO")) {

@@ -79,7 +79,7 @@ RouteSymbolIndex::RouteSymbolIndex(const CHelper& store, const PinPointMap* pinP
     }
     if (element) {
         walk(store.symbolTexts, [](RouteSymbolFacts& f, const auto& e) { f.texts = &e.second; });
-        walk(store.relayValues, [](RouteSymbolFacts& f, const auto& e) { f.relay = &e.second.str(); });
+        walk(store.relayValues, [](RouteSymbolFacts& f, const auto& e) { f.relay = &e.second; });
         walk(store.convSymbols, [](RouteSymbolFacts& f, const SymKey&) { f.conv = true; });
         walk(store.keepSetPins, [](RouteSymbolFacts& f, const auto&) { f.keepSet = true; });
         walk(store.bypassSymbols, [](RouteSymbolFacts& f, const SymKey&) { f.bypass = true; });

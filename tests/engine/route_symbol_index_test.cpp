@@ -69,7 +69,7 @@ protected:
             }
         }
         auto relay = store->relayValues.find(key);
-        EXPECT_EQ(f.relay, relay == store->relayValues.end() ? nullptr : &relay->second.str());
+        EXPECT_EQ(f.relay, relay == store->relayValues.end() ? nullptr : &relay->second);
         auto texts = store->symbolTexts.find(key);
         EXPECT_EQ(f.texts, texts == store->symbolTexts.end() ? nullptr : &texts->second);
         EXPECT_EQ(f.ioInput, store->ioInputs.count(key) != 0);
@@ -409,7 +409,7 @@ TEST_F(RouteSymbolIndexTest, TheScopeKeepsAnIndexThatHoldsThePartsAndBringsBackT
             EXPECT_NE(&more.Index(), gathered);
             EXPECT_EQ(context.symbolIndex, &more.Index());
             EXPECT_EQ(more.Index().Facts(key).pinPoints, &points.at(key));
-            EXPECT_EQ(more.Index().Facts(key).relay, &store->relayValues.at(key).str());
+            EXPECT_EQ(more.Index().Facts(key).relay, &store->relayValues.at(key));
         }
         EXPECT_EQ(context.symbolIndex, gathered) << "the previous index comes back";
     }

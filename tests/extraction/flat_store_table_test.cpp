@@ -9,7 +9,6 @@
 
 #include <iterator>
 #include <map>
-#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -180,63 +179,6 @@ TEST(FlatStoreTable, EndsEveryValueItMadeOnce) {
         for (const auto& [key, value] : copy) ASSERT_EQ(value.text, std::string(40, 'v')) << key;
     }
     EXPECT_EQ(live, 0);
-}
-
-// A value that counts the values ended, whose table may leave it unvisited
-// while held is set.
-struct Held {
-    static inline bool held = false;
-    static inline int ended = 0;
-    Held() = default;
-    Held(const Held&) = default;
-    Held(Held&&) noexcept = default;
-    ~Held() { ++ended; }
-    int value = 0;
-};
-
-} // namespace
-
-template <>
-struct storetable::HeldInBlocksNow<Held> {
-    static bool Now() { return Held::held; }
-};
-
-namespace {
-
-TEST(FlatStoreTable, ValuesHeldInTheArrayAreLeftUnvisitedWhenTheMapGoes) {
-    // Whether the values are ended when a map goes is asked as it goes: a
-    // map of values that hold nothing beyond the array then leaves them to
-    // it, any other map ends each value once (its copy and a map moved from
-    // it too).
-    for (const bool heldAtEnd : {true, false}) {
-        const char* name = heldAtEnd ? "held" : "not held";
-        Held::held = !heldAtEnd;
-        Held::ended = 0;
-        int endedBefore = 0;
-        std::size_t values = 0; // in the three maps as they go
-        {
-            FlatStoreMap<int, Held> table;
-            for (int i = 0; i < 100; ++i) table[i].value = i;
-            FlatStoreMap<int, Held> copy(table);
-            FlatStoreMap<int, Held> moved(std::move(copy));
-            EXPECT_EQ(moved.size(), 100u) << name;
-            EXPECT_EQ(moved.at(42).value, 42) << name;
-            values = table.size() + copy.size() + moved.size();
-            Held::held = heldAtEnd;
-            endedBefore = Held::ended; // the values ended while filing and moving
-        }
-        EXPECT_GE(values, 200u) << name;
-        EXPECT_EQ(static_cast<std::size_t>(Held::ended - endedBefore), heldAtEnd ? std::size_t{0} : values) << name;
-    }
-    // A map whose keys have something to end ends its values as well.
-    Held::held = true;
-    Held::ended = 0;
-    {
-        FlatStoreMap<std::shared_ptr<int>, Held> shared;
-        shared[std::make_shared<int>(1)].value = 1;
-    }
-    EXPECT_EQ(Held::ended, 1);
-    Held::held = false;
 }
 
 } // namespace

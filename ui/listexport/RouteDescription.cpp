@@ -23,8 +23,7 @@ void ReplaceFirst(std::string& text, const std::string& from, const std::string&
 template <class Map>
 std::string Lookup(const Map& map, const SymKey& key) {
     auto it = map.find(key);
-    if (it == map.end()) return std::string();
-    return it->second;
+    return it == map.end() ? std::string() : it->second;
 }
 
 class Describer {
