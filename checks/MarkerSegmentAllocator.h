@@ -7,17 +7,16 @@
 // the system backs and maps at a tenth of the cost of 4 KiB pages; smaller
 // lists come from the heap as any other.
 
-#include <sys/mman.h>
+#include "platform/os/HugePages.h"
 
 #include <cstddef>
-#include <cstdlib>
 #include <new>
 
 template <class T>
 struct MarkerSegmentAllocator {
     using value_type = T;
 
-    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    static constexpr std::size_t kHugePage = hugepages::kPage;
 
     MarkerSegmentAllocator() noexcept = default;
     template <class U>
@@ -27,24 +26,19 @@ struct MarkerSegmentAllocator {
     // whole huge pages.
     static std::size_t BytesFor(std::size_t n) {
         const std::size_t bytes = n * sizeof(T);
-        return bytes < kHugePage ? bytes : (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        return bytes < kHugePage ? bytes : hugepages::WholePages(bytes);
     }
 
     T* allocate(std::size_t n) {
         if (n > static_cast<std::size_t>(-1) / sizeof(T) / 2) throw std::bad_array_new_length();
         const std::size_t bytes = BytesFor(n);
         if (bytes < kHugePage) return static_cast<T*>(::operator new(bytes));
-        void* p = std::aligned_alloc(kHugePage, bytes);
-        if (!p) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-        ::madvise(p, bytes, MADV_HUGEPAGE);
-#endif
-        return static_cast<T*>(p);
+        return static_cast<T*>(hugepages::Allocate(bytes));
     }
 
     void deallocate(T* p, std::size_t n) noexcept {
         if (BytesFor(n) < kHugePage) ::operator delete(p);
-        else std::free(p);
+        else hugepages::Free(p);
     }
 
     template <class U>
