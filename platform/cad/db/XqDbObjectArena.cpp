@@ -1,6 +1,6 @@
 #include "platform/cad/db/XqDbObjectArena.h"
 
-#include <sys/mman.h>
+#include "platform/os/HugePages.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -20,13 +20,12 @@ std::byte* XqDbObjectArena::newBlock(std::size_t size) {
     // the read walks them with far fewer address-translation misses: the
     // whole simulation job over 10,000 rungs took 541-567 ms on huge pages
     // against 569-596 ms, its start, run and close each being faster.
-    void* p = size == kLargestBlock ? std::aligned_alloc(kLargestBlock, size) : std::malloc(size);
+    static_assert(kLargestBlock == hugepages::kPage);
+    // Both are given back with std::free (FreeBlock), as hugepages::Free does.
+    void* p = size == kLargestBlock ? hugepages::Allocate(size) : std::malloc(size);
     if (!p) throw std::bad_alloc();
     blocks_.emplace_back(static_cast<std::byte*>(p));
     capacity_ += size;
-#ifdef MADV_HUGEPAGE
-    if (size == kLargestBlock) ::madvise(p, size, MADV_HUGEPAGE);
-#endif
     return static_cast<std::byte*>(p);
 }
 
